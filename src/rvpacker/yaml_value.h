@@ -1,0 +1,118 @@
+#pragma once
+// The YAML value model shared by the reader, the writer and the conversions:
+// null, boolean, number (unsigned 64-bit, negative signed 64-bit, float), string,
+// sequence, mapping (insertion order, unique keys) and tagged value.
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <variant>
+#include <vector>
+
+namespace velk::yaml {
+
+struct Value;
+
+struct Null {
+  bool operator==(const Null&) const = default;
+};
+
+// Only negative integers are held as signed; zero and positive ones are unsigned.
+struct NegInt {
+  int64_t value;
+  bool operator==(const NegInt&) const = default;
+};
+
+using Sequence = std::vector<Value>;
+
+// Mapping keeps insertion order; a key appears at most once.
+class Mapping {
+ public:
+  using Entry = std::pair<Value, Value>;
+
+  Mapping();
+  Mapping(const Mapping&);
+  Mapping(Mapping&&) noexcept;
+  Mapping& operator=(const Mapping&);
+  Mapping& operator=(Mapping&&) noexcept;
+  ~Mapping();
+
+  // Inserts at the end, or replaces the value of an equal key in its first place.
+  void insert_or_assign(Value key, Value value);
+  Value* find(const Value& key);
+  const Value* find(const Value& key) const;
+  // Lookup by a string key, the common case.
+  Value* find(std::string_view key);
+  const Value* find(std::string_view key) const;
+  bool erase(const Value& key);
+
+  size_t size() const;
+  bool empty() const;
+  // Entries in order. After changing keys through the mutable view, call reindex().
+  std::vector<Entry>& entries();
+  const std::vector<Entry>& entries() const;
+
+  void reindex();
+
+  bool operator==(const Mapping& other) const;
+
+ private:
+  struct Index;
+  std::vector<Entry> entries_;
+  std::unique_ptr<Index> index_;  // built lazily for large mappings
+};
+
+struct Tagged {
+  std::string tag;
+  std::unique_ptr<Value> inner;
+
+  Tagged(std::string tag, Value inner);
+  Tagged(const Tagged&);
+  Tagged(Tagged&&) noexcept = default;
+  Tagged& operator=(const Tagged&);
+  Tagged& operator=(Tagged&&) noexcept = default;
+  ~Tagged();
+  bool operator==(const Tagged& other) const;
+};
+
+struct Value {
+  using Variant = std::variant<Null, bool, uint64_t, NegInt, double, std::string, Sequence, Mapping, Tagged>;
+  Variant v;
+
+  Value() : v(Null{}) {}
+  Value(Null n) : v(n) {}
+  Value(bool b) : v(b) {}
+  Value(uint64_t u) : v(u) {}
+  Value(NegInt n) : v(n) {}
+  Value(double d) : v(d) {}
+  Value(std::string s) : v(std::move(s)) {}
+  Value(const char* s) : v(std::string(s)) {}
+  Value(Sequence s) : v(std::move(s)) {}
+  Value(Mapping m) : v(std::move(m)) {}
+  Value(Tagged t) : v(std::move(t)) {}
+
+  // Any signed integer, stored as unsigned when it is not negative.
+  static Value integer(int64_t i) {
+    return i < 0 ? Value(NegInt{i}) : Value(static_cast<uint64_t>(i));
+  }
+  static Value tagged(std::string tag, Value inner) { return Value(Tagged(std::move(tag), std::move(inner))); }
+
+  template <class T>
+  bool is() const { return std::holds_alternative<T>(v); }
+  template <class T>
+  T* get() { return std::get_if<T>(&v); }
+  template <class T>
+  const T* get() const { return std::get_if<T>(&v); }
+
+  // Looks through any number of tags.
+  const Value& untagged() const;
+  Value& untagged();
+
+  // Integer value when this is an integer (not looking through tags).
+  std::optional<int64_t> as_int64() const;
+
+  bool operator==(const Value& other) const;
+};
+
+}  // namespace velk::yaml
