@@ -1,0 +1,98 @@
+import { describe, expect, it as test } from "vitest";
+import en from "./en.json";
+import it from "./it.json";
+
+type Tree = { [key: string]: string | Tree };
+
+function flatten(tree: Tree, prefix = ""): Map<string, string> {
+  const out = new Map<string, string>();
+  for (const [key, value] of Object.entries(tree)) {
+    if (typeof value === "string") out.set(prefix + key, value);
+    else for (const [k, v] of flatten(value, `${prefix}${key}.`)) out.set(k, v);
+  }
+  return out;
+}
+
+function placeholders(text: string): string[] {
+  return [...new Set([...text.matchAll(/\{\{(\w+)\}\}/g)].map((m) => m[1]))].sort();
+}
+
+// Groups in catalogue order with the number of keys each holds.
+const GROUPS: [string, number][] = [
+  ["app", 19], ["sync", 7], ["header", 24], ["sidebar", 20], ["settings", 36], ["database", 256],
+  ["commonEvents", 14], ["systemSettings", 103], ["scripts", 13], ["maps", 27], ["mapProperties", 58],
+  ["tilesetPalette", 10], ["mapCanvas", 56], ["eventEditor", 101], ["moveRoute", 93], ["templates", 24],
+  ["common", 5], ["commandEdit", 92], ["addCommand", 13], ["dataPicker", 31], ["assetPicker", 43],
+  ["iconPreview", 1], ["commands", 123], ["commandSummaries", 47], ["globalSearch", 95], ["toast", 7],
+  ["terms", 55], ["switchesVariables", 28], ["welcome", 6], ["tilesetEditor", 26],
+];
+
+// Looked up by the folder picker and the variable condition, but no screen lists them.
+const EXTRA_KEYS = ["header.selectProjectDirectory", "eventEditor.greaterOrEqual"];
+
+const PLURAL_FORMS = [
+  "moveRoute.commandsCount_other",
+  "templates.pageCount_one", "templates.pageCount_other",
+  "templates.unstarInstancesWarning_one", "templates.unstarInstancesWarning_other",
+  "templates.unstarOptionDeleteDesc_one", "templates.unstarOptionDeleteDesc_other",
+  "globalSearch.resultsCount_one", "globalSearch.resultsCount_other",
+  "globalSearch.usagesCount_one", "globalSearch.usagesCount_other",
+];
+
+const enKeys = flatten(en as Tree);
+const itKeys = flatten(it as Tree);
+
+function keysOf(group: string): string[] {
+  return [...enKeys.keys()].filter((k) => k.startsWith(`${group}.`) && !EXTRA_KEYS.includes(k));
+}
+
+describe("message catalogues", () => {
+  test("hold the same keys with the same placeholders in both languages", () => {
+    expect([...itKeys.keys()].filter((k) => !enKeys.has(k))).toEqual([]);
+    expect([...enKeys.keys()].filter((k) => !itKeys.has(k))).toEqual([]);
+    const differing = [...enKeys].filter(([k, text]) => placeholders(text).join() !== placeholders(itKeys.get(k) ?? "").join());
+    expect(differing.map(([k]) => k)).toEqual([]);
+  });
+
+  test("define exactly the listed groups, in order, with their key counts", () => {
+    for (const catalogue of [en, it]) {
+      expect(Object.keys(catalogue)).toEqual(GROUPS.map(([name]) => name));
+    }
+    expect(Object.fromEntries(GROUPS.map(([name]) => [name, keysOf(name).length]))).toEqual(Object.fromEntries(GROUPS));
+    const total = GROUPS.reduce((sum, [, count]) => sum + count, 0);
+    expect(enKeys.size).toBe(total + EXTRA_KEYS.length);
+    for (const key of EXTRA_KEYS) expect(enKeys.has(key)).toBe(true);
+  });
+
+  test("hold the run-time key families complete", () => {
+    const family = (pattern: RegExp) => [...enKeys.keys()].filter((k) => pattern.test(k));
+    expect(family(/^commands\.code_\d+$/)).toHaveLength(113);
+    expect(family(/^commands\.xp_code_\d+$/).map((k) => k.split("_").pop())).toEqual(
+      ["104", "105", "202", "203", "204", "205", "206", "312", "332"],
+    );
+    expect(family(/^moveRoute\.cmd_\d+$/)).toEqual(Array.from({ length: 45 }, (_, i) => `moveRoute.cmd_${i + 1}`));
+    expect(family(/^eventEditor\.move(Speed|Freq)\d$/)).toHaveLength(11);
+    expect(Object.keys(en.assetPicker.types)).toEqual(
+      ["bgm", "bgs", "me", "se", "audio", "parallax", "title", "character", "face", "battler", "picture", "animation", "custom"],
+    );
+  });
+
+  test("carry plural forms only where they are defined", () => {
+    expect([...enKeys.keys()].filter((k) => /_(one|other)$/.test(k))).toEqual(PLURAL_FORMS);
+    expect(enKeys.get("moveRoute.commandsCount")).toBe("{{count}} command");
+  });
+
+  test("use 78 placeholder names and never nest another key", () => {
+    const names = new Set([...enKeys.values()].flatMap(placeholders));
+    expect(names.size).toBe(78);
+    for (const catalogue of [enKeys, itKeys]) {
+      const bad = [...catalogue].filter(([, text]) => text.trim() === "" || text.includes("$t("));
+      expect(bad).toEqual([]);
+    }
+  });
+
+  test("name the program the same in both languages", () => {
+    expect(en.app.title).toBe("Velk Studio");
+    expect(it.app.title).toBe("Velk Studio");
+  });
+});
