@@ -1,0 +1,46 @@
+// The page's only way to the host: the bridge object the program's web view (or the test host)
+// puts on the window. Without it the page runs in browser mode.
+
+export interface HostBridge {
+  os?: string;
+  invoke(cmd: string, args?: Record<string, unknown>): Promise<unknown>;
+}
+
+type BridgeWindow = Window & { __VELK_IPC__?: HostBridge };
+
+export function hostBridge(): HostBridge | undefined {
+  if (typeof window === "undefined") return undefined;
+  return (window as BridgeWindow).__VELK_IPC__;
+}
+
+/** True exactly when the page runs inside the program (the host bridge is present). */
+export function isDesktopMode(): boolean {
+  return hostBridge() !== undefined;
+}
+
+/** The host rejects with plain text; anything else is turned into text. */
+export function errorText(error: unknown): string {
+  if (typeof error === "string") return error;
+  if (error instanceof Error) return error.message;
+  return String(error);
+}
+
+/** Calls a host command; rejects with the host's error text. */
+export async function invokeHost<T>(cmd: string, args?: Record<string, unknown>): Promise<T> {
+  const bridge = hostBridge();
+  if (!bridge) throw "Host bridge is not available.";
+  try {
+    return (await bridge.invoke(cmd, args)) as T;
+  } catch (error) {
+    throw errorText(error);
+  }
+}
+
+/**
+ * A yes/no question. Inside the program window.confirm answers a promise (a native message box);
+ * in a plain browser it answers at once. Either way the caller waits for a boolean.
+ */
+export async function askYesNo(text: string): Promise<boolean> {
+  const answer: unknown = await (window.confirm as (message: string) => unknown)(text);
+  return answer === true;
+}
