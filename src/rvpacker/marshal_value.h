@@ -4,6 +4,9 @@
 // Nodes live in one arena and refer to each other by index, so shared references
 // (Marshal object links) are simply two places holding the same NodeId. The reader
 // resolves links; the writer never creates them.
+// The reader refuses a link back into a value still being read (ReadError::Kind::Cyclic),
+// so every tree it returns is acyclic; nil, true, false, each Fixnum value and each
+// Symbol are one node each, shared by every place that holds them.
 #include <cstdint>
 #include <optional>
 #include <string>

@@ -1,14 +1,203 @@
 #include "rvpacker/project_conversion.h"
 
-// Placeholder until the conversion drivers land: never report success.
-namespace velk::rvpacker {
+#include <algorithm>
+#include <system_error>
+#include <vector>
 
-Result<std::string> unpack_project(const std::filesystem::path&) {
-  return fail("Conversion is not available in this build");
+#include "rvpacker/atomic_file.h"
+#include "rvpacker/command_normalisation.h"
+#include "rvpacker/data_extension.h"
+#include "rvpacker/pack.h"
+#include "rvpacker/parallel_batches.h"
+#include "rvpacker/scripts_data.h"
+#include "rvpacker/system_text.h"
+#include "rvpacker/unicode_space.h"
+#include "rvpacker/unpack.h"
+
+namespace velk::rvpacker {
+namespace fs = std::filesystem;
+
+namespace {
+
+// A file of a listed folder taken by a conversion.
+struct ListedFile {
+  fs::path path;
+  std::string stem;  // shown text: invalid UTF-8 replaced
+};
+
+bool status_readable(const fs::path& path) {
+  std::error_code ec;
+  (void)fs::status(path, ec);
+  return !ec;
 }
 
-Result<std::string> pack_project(const std::filesystem::path&, const std::optional<std::string>&) {
-  return fail("Conversion is not available in this build");
+// The regular files (links to them too) of `folder` whose extension is exactly
+// `extension`, sorted by name so that runs are repeatable.
+Result<std::vector<ListedFile>> list_files(const fs::path& folder, std::string_view extension) {
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return fail(system_error_text(ec));
+  std::vector<ListedFile> files;
+  for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) break;
+    const fs::path& path = it->path();
+    const std::string name = path.filename().native();
+    const std::string ext = file_extension(name);
+    if (ext != extension) continue;
+    std::error_code status_error;
+    if (!fs::is_regular_file(fs::status(path, status_error)) || status_error) continue;
+    files.push_back({path, lossy_utf8(name.substr(0, name.size() - ext.size() - 1))});
+  }
+  std::sort(files.begin(), files.end(), [](const ListedFile& a, const ListedFile& b) { return a.path < b.path; });
+  return files;
+}
+
+// Batches of this many files are converted at once; their results are handled in order.
+size_t batch_size() { return 2 * worker_count(); }
+
+// Staged data files of one pack: all are renamed into place at the end, or, when the
+// pack stops on an error, removed again, so that Data keeps its old files.
+class StagedSet {
+ public:
+  StagedSet() = default;
+  StagedSet(const StagedSet&) = delete;
+  StagedSet& operator=(const StagedSet&) = delete;
+  ~StagedSet() {
+    for (size_t k = committed_; k < files_.size(); ++k) discard_staged(files_[k]);
+  }
+
+  void add(StagedFile file) { files_.push_back(std::move(file)); }
+
+  // The first rename that fails answers "Failed to write <target>: <system text>".
+  Status<> commit_all() {
+    for (; committed_ < files_.size(); ++committed_) {
+      if (auto done = commit_staged(files_[committed_]); !done) {
+        const std::string target = display_path(files_[committed_].target);
+        ++committed_;  // commit_staged removed its temporary file
+        return fail("Failed to write " + target + ": " + done.error());
+      }
+    }
+    return Ok{};
+  }
+
+ private:
+  std::vector<StagedFile> files_;
+  size_t committed_ = 0;
+};
+
+Result<std::string> pack_scripts_only(const fs::path& project, const fs::path& data, const std::string& ext) {
+  auto bytes = pack_scripts(project, ext);
+  if (!bytes) return fail(bytes.error());
+  if (auto written = write_file_atomically(data / ("Scripts." + ext), *bytes); !written) {
+    return fail("Failed to write Scripts." + ext + ": " + written.error());
+  }
+  return "Packed Scripts." + ext;
+}
+
+Result<std::string> pack_one(const fs::path& project, const fs::path& data, const std::string& ext,
+                             const std::string& name) {
+  // The name picks a file inside YAML and Data, never a path elsewhere.
+  if (name.find('/') != std::string::npos || name.find('\0') != std::string::npos) {
+    return fail("Invalid database name: " + lossy_utf8(name));
+  }
+  const fs::path path = project / "YAML" / (name + ".yaml");
+  if (!status_readable(path)) return fail("File not found: " + display_path(path));
+  auto bytes = yaml_file_to_data(path, name, command_set_for(ext));
+  if (!bytes) return fail(bytes.error());
+  const fs::path target = data / (name + "." + ext);
+  if (auto written = write_file_atomically(target, *bytes); !written) {
+    return fail("Failed to write " + display_path(target) + ": " + written.error());
+  }
+  return "Packed " + lossy_utf8(name) + "." + ext;
+}
+
+Result<std::string> pack_all(const fs::path& project, const fs::path& data, const std::string& ext) {
+  const std::string success_tail = " files to Data/ (*." + ext + ")";
+  StagedSet staged;
+  size_t count = 0;
+  if (status_readable(project / "Scripts")) {
+    auto bytes = pack_scripts(project, ext);
+    if (!bytes) return fail(bytes.error());
+    auto file = stage_file(data / ("Scripts." + ext), *bytes);
+    if (!file) return fail("Failed to write Scripts." + ext + ": " + file.error());
+    staged.add(std::move(file).value());
+    ++count;
+  }
+  const fs::path yaml_folder = project / "YAML";
+  if (status_readable(yaml_folder)) {
+    auto listed = list_files(yaml_folder, "yaml");
+    if (!listed) return fail("Failed to read YAML dir: " + listed.error());
+    std::vector<ListedFile> files;
+    for (auto& file : *listed) {
+      if (file.stem != "Scripts") files.push_back(std::move(file));
+    }
+    const CommandSet commands = command_set_for(ext);
+    for (size_t begin = 0; begin < files.size(); begin += batch_size()) {
+      const size_t end = std::min(files.size(), begin + batch_size());
+      auto results = run_batch(begin, end, [&](size_t i) { return yaml_file_to_data(files[i].path, files[i].stem, commands); });
+      for (size_t k = 0; k < results.size(); ++k) {
+        if (!results[k]) return fail(results[k].error());
+        const fs::path target = data / (files[begin + k].stem + "." + ext);
+        auto file = stage_file(target, *results[k]);
+        if (!file) return fail("Failed to write " + display_path(target) + ": " + file.error());
+        staged.add(std::move(file).value());
+        ++count;
+      }
+    }
+  }
+  if (auto done = staged.commit_all(); !done) return fail(done.error());
+  return "Successfully packed " + std::to_string(count) + success_tail;
+}
+
+}  // namespace
+
+Result<std::string> unpack_project(const fs::path& project_folder) {
+  const fs::path data = project_folder / "Data";
+  if (!status_readable(data)) return fail("Data directory not found at " + display_path(data));
+  const fs::path yaml_folder = project_folder / "YAML";
+  std::error_code ec;
+  fs::create_directories(yaml_folder, ec);
+  if (ec) return fail("Failed to create YAML directory: " + system_error_text(ec));
+  const std::string ext = detect_data_extension(data);
+  auto listed = list_files(data, ext);
+  if (!listed) return fail("Failed to read Data dir: " + listed.error());
+  const std::vector<ListedFile>& files = *listed;
+
+  size_t count = 0;
+  for (size_t begin = 0; begin < files.size(); begin += batch_size()) {
+    const size_t end = std::min(files.size(), begin + batch_size());
+    auto results = run_batch(begin, end, [&](size_t i) -> Result<std::string> {
+      if (files[i].stem == "Scripts") return std::string();  // handled in order below: it writes files itself
+      return data_file_to_yaml(files[i].path, files[i].stem);
+    });
+    for (size_t k = 0; k < results.size(); ++k) {
+      const ListedFile& file = files[begin + k];
+      if (file.stem == "Scripts") {
+        auto bytes = read_whole_file(file.path);
+        if (!bytes) return fail("Failed to read " + display_path(file.path) + ": " + bytes.error());
+        if (auto done = unpack_scripts(*bytes, project_folder); !done) return fail(done.error());
+      } else {
+        if (!results[k]) return fail(results[k].error());
+        const fs::path target = yaml_folder / (file.stem + ".yaml");
+        if (auto written = write_file_atomically(target, *results[k]); !written) {
+          return fail("Failed to write " + display_path(target) + ": " + written.error());
+        }
+      }
+      ++count;
+    }
+  }
+  return "Successfully unpacked " + std::to_string(count) + " data files to YAML & Scripts";
+}
+
+Result<std::string> pack_project(const fs::path& project_folder, const std::optional<std::string>& database) {
+  const fs::path data = project_folder / "Data";
+  std::error_code ec;
+  fs::create_directories(data, ec);
+  if (ec) return fail("Failed to create Data directory: " + system_error_text(ec));
+  const std::string ext = detect_data_extension(data);
+  if (!database || trim_white_space(*database).empty() || *database == "all") return pack_all(project_folder, data, ext);
+  if (*database == "Scripts") return pack_scripts_only(project_folder, data, ext);
+  return pack_one(project_folder, data, ext, *database);
 }
 
 }  // namespace velk::rvpacker

@@ -40,6 +40,9 @@ class Mapping {
 
   // Inserts at the end, or replaces the value of an equal key in its first place.
   void insert_or_assign(Value key, Value value);
+  // Inserts at the end when no equal key is present; otherwise changes nothing
+  // (key and value are left as they were) and answers false.
+  bool try_insert(Value&& key, Value&& value);
   Value* find(const Value& key);
   const Value* find(const Value& key) const;
   // Lookup by a string key, the common case.
@@ -59,6 +62,7 @@ class Mapping {
 
  private:
   struct Index;
+  void append(Value&& key, Value&& value);
   std::vector<Entry> entries_;
   std::unique_ptr<Index> index_;  // built lazily for large mappings
 };

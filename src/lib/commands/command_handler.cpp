@@ -1,10 +1,195 @@
 #include "lib/commands/command_handler.h"
 
+#include <array>
+
+#include "lib/commands/command_arguments.h"
+#include "lib/commands/conversion_command.h"
+#include "lib/commands/file_commands.h"
+#include "lib/commands/listings.h"
+#include "lib/commands/playtest_launch.h"
+#include "lib/commands/project_paths.h"
+#include "lib/commands/runner_discovery.h"
+#include "lib/commands/sync_record.h"
+#include "lib/commands/sync_status.h"
+#include "rvpacker/system_text.h"
+
 namespace velk::commands {
 
-// Placeholder: the command table lands with the project command service.
-Result<nlohmann::json> handle_command(std::string_view name, const CommandPayload&, DesktopServices&) {
-  return fail("Command " + std::string(name) + " not found");
+namespace fs = std::filesystem;
+
+namespace {
+
+struct CommandContext {
+  DesktopServices& desktop;
+  const HostEnvironment& host;
+};
+
+using Answer = Result<CommandAnswer>;
+using Body = Answer (*)(const ArgumentReader&, const CommandContext&);
+
+struct CommandEntry {
+  std::string_view name;
+  Body body;
+};
+
+// Turns a command's own result into the channel's answer.
+template <class T, class ToJson>
+Answer answer(Result<T> result, ToJson to_json) {
+  if (!result) return fail(result.take_error());
+  return to_json(*result);
+}
+
+Answer answer_null(Status<> result) {
+  if (!result) return fail(result.take_error());
+  return CommandAnswer(nullptr);
+}
+
+const auto as_is = [](const auto& value) { return CommandAnswer(value); };
+
+// Reads `projectPath` and resolves it; the first argument of most commands.
+Result<fs::path> project_argument(const ArgumentReader& args, const CommandContext& context) {
+  auto text = args.text("projectPath");
+  if (!text) return fail(text.take_error());
+  return resolve_project_path(*text, context.host);
+}
+
+Answer list_script_files_command(const ArgumentReader& args, const CommandContext& context) {
+  auto project = project_argument(args, context);
+  if (!project) return fail(project.take_error());
+  return answer(list_script_files(*project), script_entries_json);
+}
+
+Answer list_project_files_command(const ArgumentReader& args, const CommandContext& context) {
+  auto project = project_argument(args, context);
+  if (!project) return fail(project.take_error());
+  auto sub_dir = args.text("subDir");
+  if (!sub_dir) return fail(sub_dir.take_error());
+  return answer(list_project_files(*project, *sub_dir), as_is);
+}
+
+Answer list_yaml_files_command(const ArgumentReader& args, const CommandContext& context) {
+  auto project = project_argument(args, context);
+  if (!project) return fail(project.take_error());
+  return answer(list_yaml_files(*project), as_is);
+}
+
+Answer read_project_file_command(const ArgumentReader& args, const CommandContext& context) {
+  auto project = project_argument(args, context);
+  if (!project) return fail(project.take_error());
+  auto relative = args.text("relativePath");
+  if (!relative) return fail(relative.take_error());
+  return answer(read_project_file(*project, *relative), as_is);
+}
+
+Answer write_project_file_command(const ArgumentReader& args, const CommandContext& context) {
+  auto project = project_argument(args, context);
+  if (!project) return fail(project.take_error());
+  auto relative = args.text("relativePath");
+  if (!relative) return fail(relative.take_error());
+  auto content = args.text("content");
+  if (!content) return fail(content.take_error());
+  return answer_null(write_project_file(*project, *relative, *content));
+}
+
+Answer read_file_base64_command(const ArgumentReader& args, const CommandContext& context) {
+  auto project = project_argument(args, context);
+  if (!project) return fail(project.take_error());
+  auto relative = args.text("relativePath");
+  if (!relative) return fail(relative.take_error());
+  return answer(read_file_base64(*project, *relative), as_is);
+}
+
+Answer open_project_folder_command(const ArgumentReader& args, const CommandContext& context) {
+  auto project = project_argument(args, context);
+  if (!project) return fail(project.take_error());
+  return answer_null(open_project_folder(*project, context.desktop));
+}
+
+Answer get_default_project_path_command(const ArgumentReader&, const CommandContext&) {
+  return CommandAnswer(nullptr);
+}
+
+Answer run_rvpacker_command(const ArgumentReader& args, const CommandContext& context) {
+  auto action = args.text("action");
+  if (!action) return fail(action.take_error());
+  auto project = project_argument(args, context);
+  if (!project) return fail(project.take_error());
+  auto database = args.optional_text("database");
+  if (!database) return fail(database.take_error());
+  return answer(run_rvpacker(*action, *project, *database), as_is);
+}
+
+Answer check_project_sync_command(const ArgumentReader& args, const CommandContext& context) {
+  auto project = project_argument(args, context);
+  if (!project) return fail(project.take_error());
+  return sync_status_json(check_project_sync(*project));
+}
+
+Answer dismiss_project_sync_command(const ArgumentReader& args, const CommandContext& context) {
+  auto project = project_argument(args, context);
+  if (!project) return fail(project.take_error());
+  write_sync_metadata(*project, "unpack");
+  return CommandAnswer(nullptr);
+}
+
+Answer check_playtest_status_command(const ArgumentReader& args, const CommandContext& context) {
+  auto project = project_argument(args, context);
+  if (!project) return fail(project.take_error());
+  return playtest_status_json(check_playtest_status(*project, RunnerSearch{context.host}));
+}
+
+Answer check_mkxp_config_exists_command(const ArgumentReader& args, const CommandContext& context) {
+  auto project = project_argument(args, context);
+  if (!project) return fail(project.take_error());
+  return CommandAnswer(check_mkxp_config_exists(*project));
+}
+
+Answer run_playtest_command(const ArgumentReader& args, const CommandContext& context) {
+  auto project = project_argument(args, context);
+  if (!project) return fail(project.take_error());
+  // The runner is left to run on its own; its process id is not kept.
+  auto started = run_playtest(*project, RunnerSearch{context.host});
+  return answer(std::move(started), [](const StartedPlaytest& s) { return CommandAnswer(s.message); });
+}
+
+constexpr std::array<CommandEntry, 14> kCommands = {{
+    {"list_script_files", list_script_files_command},
+    {"list_project_files", list_project_files_command},
+    {"list_yaml_files", list_yaml_files_command},
+    {"read_project_file", read_project_file_command},
+    {"write_project_file", write_project_file_command},
+    {"read_file_base64", read_file_base64_command},
+    {"open_project_folder", open_project_folder_command},
+    {"get_default_project_path", get_default_project_path_command},
+    {"run_rvpacker", run_rvpacker_command},
+    {"check_project_sync", check_project_sync_command},
+    {"dismiss_project_sync", dismiss_project_sync_command},
+    {"check_playtest_status", check_playtest_status_command},
+    {"check_mkxp_config_exists", check_mkxp_config_exists_command},
+    {"run_playtest", run_playtest_command},
+}};
+
+}  // namespace
+
+Result<CommandAnswer> handle_command(std::string_view name, const CommandPayload& payload,
+                                     DesktopServices& desktop, const HostEnvironment& host) {
+  for (const CommandEntry& entry : kCommands) {
+    if (entry.name != name) continue;
+    try {
+      Answer result = entry.body(ArgumentReader(name, payload), CommandContext{desktop, host});
+      // The page receives the error as a JSON string, which must be valid UTF-8.
+      if (!result) return fail(lossy_utf8(result.error()));
+      return result;
+    } catch (const std::exception& e) {
+      return fail(std::string(name) + " failed: " + lossy_utf8(e.what()));
+    }
+  }
+  return fail("Command " + lossy_utf8(name) + " not found");
+}
+
+Result<CommandAnswer> handle_command(std::string_view name, const CommandPayload& payload,
+                                     DesktopServices& desktop) {
+  return handle_command(name, payload, desktop, current_host_environment());
 }
 
 }  // namespace velk::commands

@@ -9,6 +9,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lib/commands/desktop_services.h"
+#include "lib/commands/host_environment.h"
 #include "rvpacker/result.h"
 
 namespace velk::commands {
@@ -17,9 +18,17 @@ namespace velk::commands {
 // or raw bytes, which no command of this program accepts.
 using CommandPayload = std::variant<nlohmann::json, std::vector<uint8_t>>;
 
+// A command's answer. Records keep their fields in the order they were written, so the
+// answer is an ordered JSON value; `.dump()` gives the compact text for the page.
+using CommandAnswer = nlohmann::ordered_json;
+
 // Runs the named command synchronously and answers its JSON value or an error text.
-// Never throws.
-Result<nlohmann::json> handle_command(std::string_view name, const CommandPayload& payload,
-                                      DesktopServices& desktop);
+// A name that is not a command answers "Command <name> not found". Never throws.
+Result<CommandAnswer> handle_command(std::string_view name, const CommandPayload& payload,
+                                     DesktopServices& desktop);
+
+// The same with the process's environment, working folder and executable given.
+Result<CommandAnswer> handle_command(std::string_view name, const CommandPayload& payload,
+                                     DesktopServices& desktop, const HostEnvironment& host);
 
 }  // namespace velk::commands

@@ -1,0 +1,142 @@
+// Page benchmark: compressed size of the initial script bundle and the time to edit a list
+// document of 2,000 items and write it back.
+//
+//   node bench/page-bench.mjs            builds the page into a temporary folder first
+//   node bench/page-bench.mjs --dist DIR measures an existing build instead
+
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { dirname, join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import { brotliCompressSync, gzipSync } from "node:zlib";
+import { build } from "vite";
+
+const root = resolve(dirname(fileURLToPath(import.meta.url)), "..");
+const SIZE_AIM = 400 * 1024;
+const EDIT_AIM_MS = 50;
+
+function argValue(name) {
+  const index = process.argv.indexOf(name);
+  return index >= 0 ? process.argv[index + 1] : undefined;
+}
+
+function buildPage() {
+  const out = mkdtempSync(join(tmpdir(), "velk-page-bench-"));
+  execFileSync("npx", ["vite", "build", "--outDir", out, "--emptyOutDir"], { cwd: root, stdio: "ignore" });
+  return out;
+}
+
+/** The scripts the start page loads before anything else: its entry and the modules it preloads. */
+function initialScripts(dist) {
+  const html = readFileSync(join(dist, "index.html"), "utf8");
+  const paths = new Set();
+  for (const match of html.matchAll(/<script[^>]*type="module"[^>]*src="([^"]+)"/g)) paths.add(match[1]);
+  for (const match of html.matchAll(/<link[^>]*rel="modulepreload"[^>]*href="([^"]+)"/g)) paths.add(match[1]);
+  return [...paths].map((p) => join(dist, p.replace(/^\.?\//, "")));
+}
+
+function measureBundle() {
+  const given = argValue("--dist");
+  const dist = given ? resolve(given) : buildPage();
+  try {
+    let raw = 0;
+    let gzip = 0;
+    let brotli = 0;
+    for (const file of initialScripts(dist)) {
+      const bytes = readFileSync(file);
+      raw += bytes.length;
+      gzip += gzipSync(bytes, { level: 9 }).length;
+      brotli += brotliCompressSync(bytes).length;
+    }
+    const kb = (n) => `${(n / 1024).toFixed(1)} KB`;
+    console.log(`initial script: ${kb(raw)} raw, ${kb(gzip)} gzip, ${kb(brotli)} brotli (aim: under ${kb(SIZE_AIM)} compressed)`);
+    if (gzip > SIZE_AIM) console.log("  ABOVE AIM");
+  } finally {
+    if (!given) rmSync(dist, { recursive: true, force: true });
+  }
+}
+
+function listFile(count) {
+  const lines = ["---", "- null"];
+  for (let id = 1; id <= count; id++) {
+    lines.push(
+      "- !ruby/object:RPG::Enemy",
+      `  id: ${id}`,
+      `  name: "Enemy ${id}"`,
+      `  battler_name: Slime`,
+      `  battler_hue: 0`,
+      `  note: ""`,
+      `  params:`,
+      ...[100, 0, 10, 10, 10, 10, 10, 10].map((v) => `    - ${v}`),
+      `  exp: ${id * 3}`,
+      `  gold: ${id * 2}`,
+      `  drop_items:`,
+      ...[0, 1, 2].map(
+        (k) => `    - !ruby/object:RPG::Enemy::DropItem\n      kind: ${k}\n      data_id: 1\n      denominator: 1`,
+      ),
+      `  actions:`,
+      `    - !ruby/object:RPG::Enemy::Action`,
+      `      skill_id: 1`,
+      `      condition_type: 0`,
+      `      condition_param1: 0`,
+      `      condition_param2: 0`,
+      `      rating: 5`,
+      `  features:`,
+      `    - !ruby/object:RPG::BaseItem::Feature`,
+      `      code: 22`,
+      `      data_id: 0`,
+      `      value: 0.95`,
+    );
+  }
+  return lines.join("\n") + "\n";
+}
+
+function median(values) {
+  const sorted = [...values].sort((a, b) => a - b);
+  return sorted[Math.floor(sorted.length / 2)];
+}
+
+async function measureListEdit() {
+  // Bundled as for the page, so the YAML library's browser build is the one measured.
+  const out = mkdtempSync(join(tmpdir(), "velk-list-bench-"));
+  let module;
+  try {
+    await build({
+      configFile: false,
+      logLevel: "silent",
+      build: {
+        outDir: out,
+        minify: false,
+        lib: { entry: join(root, "ui/foundation/yamlList.ts"), formats: ["es"], fileName: "yamlList" },
+      },
+    });
+    module = await import(join(out, "yamlList.js"));
+  } finally {
+    rmSync(out, { recursive: true, force: true });
+  }
+  const { parseYamlList, setYamlListItemFields, stringifyYamlDocument } = module;
+  const text = listFile(2000);
+  const parseTimes = [];
+  const editTimes = [];
+  for (let run = 0; run < 7; run++) {
+    let start = performance.now();
+    const list = parseYamlList(text);
+    parseTimes.push(performance.now() - start);
+    // A few edits per opened file, as a user makes them.
+    for (let edit = 0; edit < 5; edit++) {
+      const item = list.items[(run * 5 + edit) * 50];
+      const name = `Renamed ${run}.${edit}`;
+      start = performance.now();
+      setYamlListItemFields(list.doc, item.id, { name, exp: 99, actions: item.actions });
+      const written = stringifyYamlDocument(list.doc);
+      editTimes.push(performance.now() - start);
+      if (!written.includes(name)) throw new Error("edit was not written");
+    }
+  }
+  console.log(`list document of 2,000 items (${(text.length / 1024).toFixed(0)} KB): parse ${median(parseTimes).toFixed(1)} ms, field edit + write ${median(editTimes).toFixed(1)} ms (aim: under ${EDIT_AIM_MS} ms)`);
+  if (median(editTimes) > EDIT_AIM_MS) console.log("  ABOVE AIM");
+}
+
+await measureListEdit();
+measureBundle();

@@ -1,0 +1,130 @@
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { openPage, startDevhost, type Devhost } from "./harness";
+
+// What the channel and dialog scripts give the page.
+type HostWindow = {
+  __VELK_IPC__: { os: string; invoke(cmd: string, args?: object): Promise<unknown> };
+  confirm(text: string): Promise<boolean>;
+};
+
+
+describe("velk-devhost", () => {
+  let host: Devhost;
+  beforeAll(async () => {
+    host = await startDevhost({ confirm: true, pickFolder: "/tmp/velk-picked" });
+  });
+  afterAll(async () => {
+    await host?.stop();
+  });
+
+  it("runs nothing for a request without the right key or from another origin", async () => {
+    const args = { url: "https://example.com/refused" };
+    const refused = [
+      await host.call("plugin:opener|open_url", args, "wrong-key-wrong-key-"),
+      await host.call("plugin:opener|open_url", args, null),
+      await host.call("plugin:opener|open_url", args, host.key, { Origin: "http://evil.example" }),
+    ];
+    expect(refused.map((r) => r.status)).toEqual([403, 403, 403]);
+    const admitted = await host.call("plugin:opener|open_url", { url: "https://example.com/admitted" });
+    expect(admitted).toEqual({ status: 200, body: null });
+    await host.waitForOutput((l) => l === "open_url https://example.com/admitted");
+    expect(host.output().filter((l) => l.includes("refused"))).toEqual([]);
+  });
+
+  it("answers commands with JSON values and error texts", async () => {
+    expect(await host.call("plugin:app|version")).toEqual({ status: 200, body: "1.0.11" });
+    expect(await host.call("no_such_command")).toEqual({ status: 400, body: "Command no_such_command not found" });
+    expect(await host.call("plugin:window|set_size")).toEqual({
+      status: 400,
+      body: "Command plugin:window|set_size not allowed by ACL",
+    });
+    expect((await host.call("plugin:app|version", "{not json")).status).toBe(400);
+    expect(await host.call("plugin:dialog|open", { options: { directory: true, multiple: false } })).toEqual({
+      status: 200,
+      body: "/tmp/velk-picked",
+    });
+  });
+
+  it("serves the built page with the same look-up as the window", async () => {
+    const index = await fetch(`${host.url}/`);
+    expect(index.status).toBe(200);
+    expect(index.headers.get("content-type")).toBe("text/html");
+    expect(index.headers.get("access-control-allow-origin")).toBe(host.url);
+    const html = await index.text();
+    const settings = await fetch(`${host.url}/settings`);
+    expect(await settings.text()).toBe(html);
+
+    const script = /src="\.?(\/assets\/[^"]+\.js)"/.exec(html)?.[1];
+    expect(script).toBeDefined();
+    const main = await fetch(`${host.url}${script}?v=1`);
+    expect(main.status).toBe(200);
+    expect(main.headers.get("content-type")).toBe("text/javascript");
+
+    const scripts = await (await fetch(`${host.url}/__velk/page-scripts.js`)).text();
+    expect(scripts).not.toContain(host.key);
+  });
+
+  it("gives the page its channel, dialog and opener scripts", async () => {
+    const page = await openPage(host);
+    try {
+      expect(await page.evaluate(() => (window as unknown as HostWindow).__VELK_IPC__.invoke("plugin:app|version"))).toBe("1.0.11");
+      expect(await page.evaluate(() => (window as unknown as HostWindow).__VELK_IPC__.os)).toBe("linux");
+      const rejection = await page.evaluate(() =>
+        (window as unknown as HostWindow).__VELK_IPC__.invoke("no_such_command", {}).then(
+          () => "resolved",
+          (e: unknown) => e,
+        ),
+      );
+      expect(rejection).toBe("Command no_such_command not found");
+      expect(await page.evaluate(() => (window as unknown as HostWindow).confirm("Go on?"))).toBe(
+        true,
+      );
+      await host.waitForOutput((l) => l === "message Go on?");
+
+      // Links: only new-window links (or Control/Shift clicks) with the four schemes go out.
+      await page.evaluate(() => {
+        const add = (id: string, href: string, target?: string, prevent = false) => {
+          const a = document.createElement("a");
+          a.id = id;
+          a.href = href;
+          a.textContent = id;
+          if (target) a.target = target;
+          if (prevent) a.addEventListener("click", (e) => e.preventDefault());
+          document.body.appendChild(a);
+        };
+        add("blank", "https://example.com/blank", "_blank");
+        add("handled", "https://example.com/handled", "_blank", true);
+        add("plain", "https://example.com/plain");
+        add("meta", "https://example.com/meta", "_blank");
+        add("relative", "#section", "_blank");
+        add("mail", "mailto:me@example.com");
+      });
+      await page.click("#blank");
+      await page.click("#handled");
+      await page.click("#plain", { modifiers: ["Control"] });
+      await page.click("#meta", { modifiers: ["Meta"] });
+      await page.click("#relative");
+      await page.click("#mail", { modifiers: ["Shift"] });
+      await host.waitForOutput((l) => l === "open_url mailto:me@example.com");
+      const opened = host.output().filter((l) => l.startsWith("open_url https://example.com/") && !l.endsWith("admitted"));
+      expect(opened).toEqual(["open_url https://example.com/blank", "open_url https://example.com/plain"]);
+    } finally {
+      await page.close();
+    }
+  });
+});
+
+describe("velk-devhost answering no", () => {
+  it("resolves a question to false and cancels the folder picker", async () => {
+    const host = await startDevhost({ confirm: false });
+    try {
+      expect(await host.call("plugin:dialog|open", { options: { directory: true } })).toEqual({ status: 200, body: null });
+      const page = await openPage(host);
+      expect(await page.evaluate(() => (window as unknown as HostWindow).confirm("Delete?"))).toBe(
+        false,
+      );
+    } finally {
+      await host.stop();
+    }
+  });
+});

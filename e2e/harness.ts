@@ -1,0 +1,160 @@
+// Starts the test host and opens the built page in Chromium with the host's channel scripts in
+// place, the way the program's window injects them.
+import { spawn, type ChildProcess } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { fileURLToPath } from "node:url";
+import { chromium, type Browser, type Page } from "playwright-core";
+
+export const repoRoot = resolve(fileURLToPath(new URL("..", import.meta.url)));
+export const buildDir = resolve(repoRoot, process.env.VELK_BUILD_DIR ?? "build");
+
+export interface DevhostOptions {
+  /** Every folder picker answers this path; without it every pick is cancelled. */
+  pickFolder?: string;
+  /** The answer to every yes/no question (default: no). */
+  confirm?: boolean | "yes" | "no";
+}
+
+export interface CallResult {
+  status: number;
+  body: unknown;
+}
+
+export interface Devhost {
+  url: string;
+  key: string;
+  /** Lines the host reported: "open_url <url>", "open_path <path>", "reveal_item <path>", "message <text>". */
+  output(): string[];
+  /** Waits until a reported line satisfies the test (or fails after the timeout). */
+  waitForOutput(test: (line: string) => boolean, timeoutMs?: number): Promise<string>;
+  /** A command request straight over HTTP; `key` defaults to the right one (null: no key header). */
+  call(command: string, args?: unknown, key?: string | null, headers?: Record<string, string>): Promise<CallResult>;
+  stop(): Promise<void>;
+}
+
+const browserArgs = [
+  "--no-sandbox",
+  "--disable-gpu",
+  "--disable-background-networking",
+  "--disable-component-update",
+  "--disable-sync",
+  "--no-first-run",
+];
+
+function waitForListening(child: ChildProcess, lines: string[], timeoutMs: number): Promise<string> {
+  return new Promise((resolveUrl, reject) => {
+    let buffered = "";
+    let stderr = "";
+    const timer = setTimeout(() => reject(new Error(`velk-devhost did not start: ${stderr}`)), timeoutMs);
+    child.stderr?.on("data", (chunk: Buffer) => (stderr += chunk.toString()));
+    child.stdout?.on("data", (chunk: Buffer) => {
+      buffered += chunk.toString();
+      let newline: number;
+      while ((newline = buffered.indexOf("\n")) >= 0) {
+        const line = buffered.slice(0, newline);
+        buffered = buffered.slice(newline + 1);
+        const listening = /^listening on (\S+)$/.exec(line);
+        if (listening) {
+          clearTimeout(timer);
+          resolveUrl(listening[1]);
+        } else {
+          lines.push(line);
+        }
+      }
+    });
+    child.on("exit", (code) => {
+      clearTimeout(timer);
+      reject(new Error(`velk-devhost exited with ${code}: ${stderr}`));
+    });
+  });
+}
+
+export async function startDevhost(options: DevhostOptions = {}): Promise<Devhost> {
+  const dir = mkdtempSync(join(tmpdir(), "velk-devhost-"));
+  const keyFile = join(dir, "key");
+  const args = ["--port", "0", "--key-file", keyFile, "--confirm", options.confirm === true || options.confirm === "yes" ? "yes" : "no"];
+  if (options.pickFolder !== undefined) args.push("--pick-folder", options.pickFolder);
+  const child = spawn(join(buildDir, "velk-devhost"), args, { stdio: ["ignore", "pipe", "pipe"] });
+  const lines: string[] = [];
+  const pages = new Set<Page>();
+  let url: string;
+  try {
+    url = await waitForListening(child, lines, 15000);
+  } catch (e) {
+    child.kill("SIGKILL");
+    rmSync(dir, { recursive: true, force: true });
+    throw e;
+  }
+  const key = readFileSync(keyFile, "utf8");
+
+  const devhost: Devhost & { pages: Set<Page> } = {
+    url,
+    key,
+    pages,
+    output: () => [...lines],
+    async waitForOutput(test, timeoutMs = 5000) {
+      const end = Date.now() + timeoutMs;
+      for (;;) {
+        const hit = lines.find(test);
+        if (hit !== undefined) return hit;
+        if (Date.now() > end) throw new Error(`no such line in: ${JSON.stringify(lines)}`);
+        await new Promise((r) => setTimeout(r, 25));
+      }
+    },
+    async call(command, callArgs = {}, callKey = key, headers = {}) {
+      const response = await fetch(`${url}/ipc/${encodeURIComponent(command)}`, {
+        method: "POST",
+        headers: {
+          "Content-Type": "application/json",
+          ...(callKey === null ? {} : { "Velk-Invoke-Key": callKey }),
+          ...headers,
+        },
+        body: typeof callArgs === "string" ? callArgs : JSON.stringify(callArgs),
+      });
+      const text = await response.text();
+      let body: unknown = text;
+      try {
+        body = JSON.parse(text);
+      } catch {
+        // not JSON: a refusal's plain text
+      }
+      return { status: response.status, body };
+    },
+    async stop() {
+      await Promise.all([...pages].map((p) => p.close().catch(() => {})));
+      if (child.exitCode === null) {
+        const exited = new Promise((r) => child.once("exit", r));
+        child.kill("SIGTERM");
+        await exited;
+      }
+      rmSync(dir, { recursive: true, force: true });
+    },
+  };
+  return devhost;
+}
+
+/** The channel and component scripts as the host serves them, with this run's key in place. */
+export async function pageScripts(devhost: Devhost): Promise<string> {
+  const response = await fetch(`${devhost.url}/__velk/page-scripts.js`);
+  const text = await response.text();
+  return text.replace("__VELK_INVOKE_KEY__", devhost.key);
+}
+
+/** Opens `path` of the built page in a fresh Chromium; closing the page closes the browser. */
+export async function openPage(devhost: Devhost, path = "/"): Promise<Page> {
+  const scripts = await pageScripts(devhost);
+  const browser: Browser = await chromium.launch({
+    executablePath: process.env.VELK_CHROMIUM ?? "/usr/bin/chromium",
+    headless: true,
+    args: browserArgs,
+  });
+  const context = await browser.newContext({ viewport: { width: 1280, height: 840 } });
+  await context.addInitScript({ content: scripts });
+  const page = await context.newPage();
+  page.once("close", () => void browser.close().catch(() => {}));
+  (devhost as Devhost & { pages?: Set<Page> }).pages?.add(page);
+  await page.goto(devhost.url + path);
+  return page;
+}

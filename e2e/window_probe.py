@@ -1,0 +1,84 @@
+#!/usr/bin/python3
+"""Reads the page text of the running velk-studio window through the accessibility bus.
+
+Waits until the page shows "Velk Studio" and, on a start page that reports the host's answer,
+until that answer has come back. Prints the texts it saw; exits 1 when the page never got there.
+"""
+import sys
+import time
+
+import gi
+
+gi.require_version("Atspi", "2.0")
+from gi.repository import Atspi  # noqa: E402
+
+
+def collect(node, out, depth=0):
+    if depth > 40:
+        return
+    try:
+        name = node.get_name()
+        role = node.get_role_name()
+        count = node.get_child_count()
+    except Exception:
+        return
+    if name:
+        out.append((role, name))
+    try:
+        if "Text" in node.get_interfaces():
+            value = Atspi.Text.get_text(node, 0, Atspi.Text.get_character_count(node))
+            if value:
+                out.append((role, value))
+    except Exception:
+        pass
+    for i in range(count):
+        try:
+            child = node.get_child_at_index(i)
+        except Exception:
+            continue
+        if child is not None:
+            collect(child, out, depth + 1)
+
+
+def page_texts():
+    desktop = Atspi.get_desktop(0)
+    texts = []
+    for i in range(desktop.get_child_count()):
+        app = desktop.get_child_at_index(i)
+        if app is not None and app.get_name() == "velk-studio":
+            collect(app, texts)
+    return texts
+
+
+def verdict(texts):
+    roles = {role for role, _ in texts}
+    words = " | ".join(value for _, value in texts)
+    if "document web" not in roles or "Velk Studio" not in words:
+        return None
+    if "host error" in words or "no host" in words:
+        return False
+    if "host answered" in words:
+        return True  # the start page got the host's answer back
+    if "waiting for host" in words:
+        return None
+    # A page without the answer line: ready once it shows more than its title.
+    return True if any(v not in ("Velk Studio", "velk-studio") for _, v in texts) else None
+
+
+def main():
+    deadline = time.monotonic() + float(sys.argv[1] if len(sys.argv) > 1 else 20)
+    texts = []
+    while time.monotonic() < deadline:
+        texts = page_texts()
+        result = verdict(texts)
+        if result is not None:
+            for role, value in texts:
+                print(f"{role}: {value}")
+            return 0 if result else 1
+        time.sleep(0.25)
+    print("the page did not show its start screen; texts seen:", texts)
+    return 1
+
+
+if __name__ == "__main__":
+    sys.exit(main())

@@ -1,0 +1,54 @@
+#include "lib/app/configuration.h"
+
+#include <charconv>
+
+namespace velk::app {
+namespace {
+
+constexpr std::string_view kProductName = "Velk Studio";
+constexpr std::string_view kVersion = "1.0.11";
+constexpr std::string_view kIdentifier = "com.velk.studio";
+
+}  // namespace
+
+Result<shell::SemanticVersion> parse_version(std::string_view text) {
+  unsigned parts[3] = {0, 0, 0};
+  const char* p = text.data();
+  const char* end = text.data() + text.size();
+  for (int i = 0; i < 3; ++i) {
+    if (i > 0) {
+      if (p == end || *p != '.') return fail("Invalid version: " + std::string(text));
+      ++p;
+    }
+    // No leading zeros, as semantic versions require.
+    if (p == end || (*p == '0' && p + 1 != end && p[1] != '.')) return fail("Invalid version: " + std::string(text));
+    auto [next, ec] = std::from_chars(p, end, parts[i]);
+    if (ec != std::errc{} || next == p) return fail("Invalid version: " + std::string(text));
+    p = next;
+  }
+  if (p != end) return fail("Invalid version: " + std::string(text));
+  return shell::SemanticVersion{parts[0], parts[1], parts[2]};
+}
+
+Result<shell::AppConfig> build_configuration(shell::AssetTable assets) {
+  Result<shell::SemanticVersion> version = parse_version(kVersion);
+  if (!version) return fail(version.error());
+
+  shell::AppConfig config;
+  config.identity = {std::string(kProductName), *version, std::string(kIdentifier)};
+  config.package = {std::string(kProductName), *version, "Velk Studio developers", "Velk Studio & Wrapper",
+                    "velk-studio"};
+
+  shell::WindowConfig& window = config.window;
+  window.label = "main";
+  window.page = "index.html";
+  window.title = std::string(kProductName);
+  window.size = {1280, 840};
+  window.min_size = {900, 600};
+
+  config.assets = std::move(assets);
+  config.access = shell::build_access_rules();
+  return config;
+}
+
+}  // namespace velk::app

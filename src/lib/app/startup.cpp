@@ -1,0 +1,47 @@
+#include "lib/app/startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "lib/app/config_thread.h"
+#include "lib/app/configuration.h"
+#include "lib/app/setup_app.h"
+#include "lib/commands/command_handler.h"
+
+namespace velk::app {
+
+void fatal(std::string_view message) {
+  std::fprintf(stderr, "%.*s\n", static_cast<int>(message.size()), message.data());
+  std::fflush(stderr);
+  std::abort();
+}
+
+shell::ShellBuilder assemble_builder() {
+  Result<shell::ShellBuilder> builder = shell::ShellBuilder::create();
+  if (!builder) fatal("Failed to make the invoke key: " + builder.error());
+  builder->register_component(shell::make_dialog_component());
+  builder->register_component(shell::make_opener_component());
+  builder->set_command_handler(
+      [](std::string_view name, const commands::CommandPayload& payload, commands::DesktopServices& desktop) {
+        return commands::handle_command(name, payload, desktop);
+      });
+  return std::move(*builder);
+}
+
+shell::AppConfig load_configuration() {
+  Result<shell::AppConfig> config =
+      build_on_config_thread([] { return build_configuration(shell::AssetTable(shell::builtin_page_assets())); });
+  if (!config) fatal(config.error());
+  return std::move(*config);
+}
+
+void run() {
+  shell::ShellBuilder builder = assemble_builder();
+  builder.set_setup_hook(setup_app);
+  shell::AppConfig config = load_configuration();
+  Result<int> code = std::move(builder).run(std::move(config));
+  if (!code) fatal("error while running the application: " + code.error());
+  std::exit(*code);
+}
+
+}  // namespace velk::app

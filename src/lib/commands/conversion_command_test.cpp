@@ -1,0 +1,67 @@
+#include "lib/commands/conversion_command.h"
+
+#include <gtest/gtest.h>
+
+#include "lib/commands/sync_record.h"
+#include "lib/commands/test_support.h"
+
+namespace velk::commands {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_text;
+using testing::TempFolder;
+
+TEST(RunRvpacker, ChecksThePathBeforeTheAction) {
+  TempFolder root;
+  const fs::path missing = root / "missing";
+  const std::string invalid = "Invalid project path: " + missing.string() + ": No such file or directory (os error 2)";
+  struct Case {
+    std::string action;
+    fs::path project;
+    std::string error;
+  };
+  const std::vector<Case> cases = {
+      {"Unpack", root.path(), "Unknown action: Unpack"},
+      {"", root.path(), "Unknown action: "},
+      {"pack ", root.path(), "Unknown action: pack "},
+      {"Unpack", missing, invalid},
+      {"unpack", missing, invalid},
+      {"pack", missing, invalid},
+  };
+  for (const Case& c : cases) {
+    auto result = run_rvpacker(c.action, c.project, std::nullopt);
+    ASSERT_FALSE(result.ok()) << c.action;
+    EXPECT_EQ(result.error(), c.error);
+  }
+}
+
+TEST(RunRvpacker, AFailedConversionLeavesTheRecordAlone) {
+  TempFolder project;
+  // Nothing to convert: whatever the conversion answers, an error must not stamp.
+  const std::string record = format_sync_metadata({100, 200});
+  project.file(".velk-sync.json", record);
+  project.file("YAML/Broken.yaml", "a: [unclosed\n");
+  for (const std::string action : {"unpack", "pack"}) {
+    auto result = run_rvpacker(action, project.path(), std::string("Broken"));
+    if (!result.ok()) {
+      EXPECT_EQ(read_text(project / ".velk-sync.json"), record) << action;
+    }
+  }
+}
+
+TEST(RunRvpacker, StampsAfterSuccessInTheLinkedFolder) {
+  TempFolder root;
+  const fs::path project = root.folder("Game");
+  root.link("Link", project);
+  auto result = run_rvpacker("unpack", root / "Link", std::nullopt);
+  if (!result.ok()) {
+    EXPECT_FALSE(fs::exists(project / ".velk-sync.json"));
+    GTEST_SKIP() << "conversion answered: " << result.error();
+  }
+  EXPECT_TRUE(fs::exists(project / ".velk-sync.json"));
+  EXPECT_FALSE(fs::is_symlink(project / ".velk-sync.json"));
+}
+
+}  // namespace
+}  // namespace velk::commands

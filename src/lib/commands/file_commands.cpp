@@ -1,0 +1,82 @@
+#include "lib/commands/file_commands.h"
+
+#include "lib/commands/file_system.h"
+#include "lib/commands/project_paths.h"
+#include "lib/commands/text_rules.h"
+#include "rvpacker/system_text.h"
+
+namespace velk::commands {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// The first fall-back candidate that exists, or none.
+std::optional<fs::path> find_fallback(const fs::path& full) {
+  const std::string name = full.filename().string();
+  if (name.empty()) return std::nullopt;
+  for (std::string_view extension : kBase64FallbackExtensions) {
+    fs::path candidate = full.parent_path() / with_extension(name, extension);
+    if (fsys::exists(candidate)) return candidate;
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+Result<std::string> read_project_file(const fs::path& project, std::string_view relative) {
+  auto full = join_inside_project(project, relative);
+  if (!full) return fail(full.take_error());
+  if (!fsys::exists(*full)) return fail("File does not exist: " + display_path(*full));
+  auto bytes = fsys::read_file(*full);
+  if (!bytes) return fail("Failed to read " + display_path(*full) + ": " + system_error_text(bytes.error()));
+  if (!is_valid_utf8(*bytes)) {
+    return fail("Failed to read " + display_path(*full) + ": stream did not contain valid UTF-8");
+  }
+  return std::move(*bytes);
+}
+
+Status<> write_project_file(const fs::path& project, std::string_view relative, std::string_view content) {
+  auto full = join_inside_project(project, relative);
+  if (!full) return fail(full.take_error());
+  if (auto made = fsys::create_folders(full->parent_path()); !made) {
+    return fail(system_error_text(made.error()));
+  }
+  if (auto written = fsys::write_file_atomically(*full, content); !written) {
+    return fail("Failed to write " + display_path(*full) + ": " + system_error_text(written.error()));
+  }
+  return Ok{};
+}
+
+Result<std::string> read_file_base64(const fs::path& project, std::string_view relative) {
+  auto asked = join_inside_project(project, relative);
+  if (!asked) return fail(asked.take_error());
+  fs::path full = *asked;
+  if (!fsys::exists(full)) {
+    auto fallback = find_fallback(full);
+    if (!fallback) return fail("File does not exist: " + display_path(*asked));
+    full = std::move(*fallback);
+  }
+  auto bytes = fsys::read_file(full);
+  if (!bytes) return fail(system_error_text(bytes.error()));
+  return base64_encode(*bytes);
+}
+
+Status<> open_project_folder(const fs::path& project, DesktopServices& desktop) {
+  if (!fsys::exists(project)) return fail("Directory does not exist: " + display_path(project));
+  auto canonical = fsys::canonical(project);
+  const fs::path target = canonical ? *canonical : project;
+
+  if (fsys::exists(target) && desktop.open_path(target)) return Ok{};
+
+  // The open failed; show the folder selected in a file-manager window instead.
+  auto again = fsys::canonical(target);
+  if (!again) return fail("Failed to open directory: " + system_error_text(again.error()));
+  if (auto shown = desktop.reveal_item(*again); !shown) {
+    // Nothing was shown: say so instead of answering success.
+    return fail("Failed to open directory: " + shown.error());
+  }
+  return Ok{};
+}
+
+}  // namespace velk::commands

@@ -1,0 +1,219 @@
+#include "lib/commands/file_commands.h"
+
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <csignal>
+
+#include <gtest/gtest.h>
+
+#include "lib/commands/test_support.h"
+#include "lib/commands/text_rules.h"
+
+namespace velk::commands {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::FakeDesktop;
+using testing::read_text;
+using testing::TempFolder;
+
+std::vector<std::string> folder_names(const fs::path& folder) {
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
+TEST(ReadProjectFile, TextAndErrors) {
+  TempFolder project;
+  project.file("YAML/Bom.yaml", "\xEF\xBB\xBF" "a: 1\r\n");
+  project.file("YAML/Latin1.yaml", "caf\xe9");
+  project.folder("YAML/Folder");
+
+  auto bom = read_project_file(project.path(), "YAML/Bom.yaml");
+  ASSERT_TRUE(bom.ok());
+  EXPECT_EQ(*bom, "\xEF\xBB\xBF" "a: 1\r\n");
+
+  const std::string root = project.path().string();
+  const std::vector<std::pair<std::string, std::string>> failures = {
+      {"YAML/Missing.yaml", "File does not exist: " + root + "/YAML/Missing.yaml"},
+      {"YAML/Latin1.yaml", "Failed to read " + root + "/YAML/Latin1.yaml: stream did not contain valid UTF-8"},
+      {"YAML/Folder", "Failed to read " + root + "/YAML/Folder: Is a directory (os error 21)"},
+      {"../outside", "Refusing a path outside the project folder: ../outside"},
+      {"/etc/hostname", "Refusing a path outside the project folder: /etc/hostname"},
+  };
+  for (const auto& [relative, text] : failures) {
+    auto read = read_project_file(project.path(), relative);
+    ASSERT_FALSE(read.ok()) << relative;
+    EXPECT_EQ(read.error(), text);
+  }
+}
+
+TEST(WriteProjectFile, CreatesFoldersAndReplacesWhole) {
+  TempFolder project;
+  ASSERT_TRUE(write_project_file(project.path(), "Scripts/0007_New.rb", "puts 'long text'\n").ok());
+  ASSERT_TRUE(write_project_file(project.path(), "Scripts/0007_New.rb", "p 1").ok());
+  EXPECT_EQ(read_text(project / "Scripts/0007_New.rb"), "p 1");
+  // No temporary file stays behind.
+  EXPECT_EQ(folder_names(project / "Scripts"), std::vector<std::string>{"0007_New.rb"});
+}
+
+TEST(WriteProjectFile, KeepsPermissionsAndLinks) {
+  TempFolder project;
+  const fs::path real = project.file("shared/System.yaml", "old");
+  ::chmod(real.c_str(), 0640);
+  project.link("YAML/System.yaml", real);
+
+  ASSERT_TRUE(write_project_file(project.path(), "YAML/System.yaml", "new").ok());
+  EXPECT_TRUE(fs::is_symlink(project / "YAML/System.yaml"));
+  EXPECT_EQ(read_text(real), "new");
+  struct stat st {};
+  ASSERT_EQ(::stat(real.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0640u);
+}
+
+TEST(WriteProjectFile, FailuresWriteNothing) {
+  TempFolder project;
+  project.file("YAML", "not a folder");
+  auto blocked = write_project_file(project.path(), "YAML/System.yaml", "x");
+  ASSERT_FALSE(blocked.ok());
+  EXPECT_EQ(blocked.error(), "File exists (os error 17)");
+  EXPECT_EQ(read_text(project / "YAML"), "not a folder");
+
+  project.folder("Scripts/Folder.rb");
+  auto onto_folder = write_project_file(project.path(), "Scripts/Folder.rb", "x");
+  ASSERT_FALSE(onto_folder.ok());
+  EXPECT_EQ(onto_folder.error(),
+            "Failed to write " + (project / "Scripts/Folder.rb").string() + ": Is a directory (os error 21)");
+
+  project.link("Other/Null.yaml", "/dev/null");
+  auto onto_device = write_project_file(project.path(), "Other/Null.yaml", "x");
+  ASSERT_FALSE(onto_device.ok());
+  EXPECT_EQ(onto_device.error(),
+            "Failed to write " + (project / "Other/Null.yaml").string() + ": Invalid argument (os error 22)");
+  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+
+  auto outside = write_project_file(project.path(), "Scripts/../../escape.rb", "x");
+  ASSERT_FALSE(outside.ok());
+  EXPECT_EQ(outside.error(), "Refusing a path outside the project folder: Scripts/../../escape.rb");
+  EXPECT_FALSE(fs::exists(project.path().parent_path() / "escape.rb"));
+}
+
+TEST(WriteProjectFile, UnwritableFolderKeepsTheOldFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes everywhere";
+  TempFolder project;
+  project.file("YAML/System.yaml", "old");
+  fs::permissions(project / "YAML", fs::perms::owner_read | fs::perms::owner_exec);
+  auto written = write_project_file(project.path(), "YAML/System.yaml", "new");
+  ASSERT_FALSE(written.ok());
+  EXPECT_EQ(written.error(), "Failed to write " + (project / "YAML/System.yaml").string() +
+                                 ": Permission denied (os error 13)");
+  EXPECT_EQ(read_text(project / "YAML/System.yaml"), "old");
+}
+
+// A write that fails half-way (here: the file-size limit, standing in for a full disk)
+// keeps the old file and leaves no temporary file.
+TEST(WriteProjectFile, FailedWriteKeepsTheOldFile) {
+  TempFolder project;
+  project.file("YAML/System.yaml", "old");
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit = {1024, 1024};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    auto written = write_project_file(project.path(), "YAML/System.yaml", std::string(64 * 1024, 'x'));
+    const bool right_error =
+        !written.ok() && written.error() == "Failed to write " + (project / "YAML/System.yaml").string() +
+                                                ": File too large (os error 27)";
+    ::_exit(right_error ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  EXPECT_EQ(read_text(project / "YAML/System.yaml"), "old");
+  EXPECT_EQ(folder_names(project / "YAML"), std::vector<std::string>{"System.yaml"});
+}
+
+TEST(ReadFileBase64, FallbackOrder) {
+  struct Case {
+    std::vector<std::string> present;
+    std::string asked;
+    std::string answered;  // the file whose bytes come back
+  };
+  const std::vector<Case> cases = {
+      {{"Actor1.png"}, "Actor1", "Actor1.png"},
+      {{"Actor1.PNG", "Actor1.jpg"}, "Actor1", "Actor1.PNG"},
+      {{"Theme.png", "Theme.mp3"}, "Theme.ogg", "Theme.png"},
+      {{"Hero.png", "Hero.old.png"}, "Hero.old", "Hero.png"},
+      {{".hidden.png"}, ".hidden", ".hidden.png"},
+      {{"Song.AAC", "Song.flac"}, "Song", "Song.flac"},
+      {{"Song.AAC"}, "Song.wav", "Song.AAC"},
+      {{"Exact.bmp", "Exact.png"}, "Exact.bmp", "Exact.bmp"},
+  };
+  for (const Case& c : cases) {
+    TempFolder project;
+    for (const std::string& name : c.present) project.file("Graphics/Pictures/" + name, name);
+    auto answer = read_file_base64(project.path(), "Graphics/Pictures/" + c.asked);
+    ASSERT_TRUE(answer.ok()) << c.asked << ": " << answer.error();
+    EXPECT_EQ(*answer, base64_encode(c.answered)) << c.asked;
+  }
+}
+
+TEST(ReadFileBase64, TriesTheExtensionsInTableOrder) {
+  TempFolder project;
+  // Each round removes the winner; the next one in the table must answer.
+  for (std::string_view extension : kBase64FallbackExtensions) project.file("a/x." + std::string(extension), std::string(extension));
+  for (std::string_view extension : kBase64FallbackExtensions) {
+    auto answer = read_file_base64(project.path(), "a/x");
+    ASSERT_TRUE(answer.ok());
+    EXPECT_EQ(*answer, base64_encode(extension));
+    fs::remove(project / ("a/x." + std::string(extension)));
+  }
+}
+
+TEST(ReadFileBase64, EmptyMissingAndUnreadable) {
+  TempFolder project;
+  project.file("empty.png");
+  project.folder("Folder.png");
+  EXPECT_EQ(*read_file_base64(project.path(), "empty.png"), "");
+  auto missing = read_file_base64(project.path(), "Graphics/None.png");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error(), "File does not exist: " + (project / "Graphics/None.png").string());
+  auto folder = read_file_base64(project.path(), "Folder.png");
+  ASSERT_FALSE(folder.ok());
+  EXPECT_EQ(folder.error(), "Is a directory (os error 21)");
+}
+
+TEST(OpenProjectFolder, OpensRevealsOrFails) {
+  TempFolder root;
+  const fs::path project = root.folder("Game");
+  root.link("GameLink", project);
+
+  FakeDesktop opens;
+  ASSERT_TRUE(open_project_folder(root / "GameLink", opens).ok());
+  EXPECT_EQ(opens.opened, std::vector<fs::path>{project});
+  EXPECT_TRUE(opens.revealed.empty());
+
+  FakeDesktop reveals;
+  reveals.open_fails = true;
+  ASSERT_TRUE(open_project_folder(project, reveals).ok());
+  EXPECT_EQ(reveals.revealed, std::vector<fs::path>{project});
+
+  FakeDesktop neither;
+  neither.open_fails = neither.reveal_fails = true;
+  auto failed = open_project_folder(project, neither);
+  ASSERT_FALSE(failed.ok());
+  EXPECT_EQ(failed.error(), "Failed to open directory: no file manager");
+
+  FakeDesktop untouched;
+  auto missing = open_project_folder(fs::path(), untouched);
+  ASSERT_FALSE(missing.ok());
+  EXPECT_EQ(missing.error(), "Directory does not exist: ");
+  EXPECT_TRUE(untouched.opened.empty());
+}
+
+}  // namespace
+}  // namespace velk::commands

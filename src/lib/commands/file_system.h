@@ -1,0 +1,54 @@
+#pragma once
+// Thin POSIX layer for the commands. Failures carry the errno value so that callers can
+// build the system's error text. A path holding a zero byte never reaches the system:
+// it counts as missing, or fails with EINVAL.
+#include <sys/stat.h>
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rvpacker/result.h"
+
+namespace velk::commands::fsys {
+
+using std::filesystem::path;
+
+template <class T>
+using SysResult = Result<T, int>;
+inline Err<int> sys_fail(int errnum) { return Err<int>{errnum}; }
+
+// Status following symbolic links; none when it cannot be read.
+std::optional<struct stat> status_of(const path& p);
+// Status of the entry itself (a link is not followed).
+std::optional<struct stat> link_status_of(const path& p);
+
+bool exists(const path& p);
+bool is_regular_file(const path& p);
+bool is_folder(const path& p);
+
+// Modification time in whole seconds since 1970; none when unreadable or before 1970.
+std::optional<uint64_t> modification_seconds(const struct stat& st);
+
+// The whole file as bytes.
+SysResult<std::string> read_file(const path& p);
+
+// Names of a folder's entries in listing order, without "." and "..". An entry that
+// cannot be read ends the listing quietly.
+SysResult<std::vector<std::string>> list_names(const path& folder);
+
+// Absolute path with every link, "." and ".." resolved; the path must exist.
+SysResult<path> canonical(const path& p);
+
+// Creates the folder and every missing folder above it (0777 before the umask).
+SysResult<Ok> create_folders(const path& folder);
+
+// Replaces the file's contents as a whole: writes a temporary file beside the target,
+// flushes it and renames it over the target, keeping an old file's permissions. A link
+// at the target is followed, so the linked file gets the new contents. On failure the
+// old file is untouched and the temporary file is gone. Only regular files are replaced.
+SysResult<Ok> write_file_atomically(const path& target, std::string_view bytes);
+
+}  // namespace velk::commands::fsys

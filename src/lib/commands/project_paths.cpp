@@ -1,0 +1,53 @@
+#include "lib/commands/project_paths.h"
+
+#include "lib/commands/file_system.h"
+#include "lib/commands/text_rules.h"
+#include "rvpacker/system_text.h"
+
+namespace velk::commands {
+
+namespace fs = std::filesystem;
+
+fs::path resolve_project_path(std::string_view text, const HostEnvironment& host) {
+  if (trim_unicode_whitespace(text).empty()) return {};
+  // Blanks around a non-empty text stay part of the path.
+  const fs::path given{std::string(text)};
+  if (given.is_absolute() && fsys::exists(given)) return given;
+
+  if (host.working_folder) {
+    const fs::path& cwd = *host.working_folder;
+    if (fsys::exists(cwd / given)) return cwd / given;
+    if (cwd.has_relative_path() && fsys::exists(cwd.parent_path() / given)) {
+      return cwd.parent_path() / given;
+    }
+  }
+  if (host.executable) {
+    fs::path folder = host.executable->parent_path();
+    while (!folder.empty()) {
+      if (fsys::exists(folder / given)) return folder / given;
+      const fs::path parent = folder.parent_path();
+      if (parent == folder) break;
+      folder = parent;
+    }
+  }
+  return given;
+}
+
+Result<fs::path> join_inside_project(const fs::path& project, std::string_view relative) {
+  const fs::path rel{std::string(relative)};
+  const auto refuse = [&] {
+    return fail("Refusing a path outside the project folder: " + lossy_utf8(relative));
+  };
+  if (rel.has_root_path()) return refuse();
+  int depth = 0;
+  for (const fs::path& part : rel) {
+    if (part == "..") {
+      if (--depth < 0) return refuse();
+    } else if (part != "." && !part.empty()) {
+      ++depth;
+    }
+  }
+  return project / rel;
+}
+
+}  // namespace velk::commands

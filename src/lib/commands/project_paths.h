@@ -1,0 +1,23 @@
+#pragma once
+// Where a command's project folder and the files inside it are.
+#include <filesystem>
+#include <string_view>
+
+#include "lib/commands/host_environment.h"
+#include "rvpacker/result.h"
+
+namespace velk::commands {
+
+// Turns the page's `projectPath` text into the folder a command works on: an existing
+// absolute path as is; a relative one beside the working folder, its parent, or the
+// executable's folders; else the text itself. Blank text gives the empty path.
+std::filesystem::path resolve_project_path(std::string_view text, const HostEnvironment& host);
+
+// Joins a path given by the page (`relativePath`, `subDir`) to the project folder.
+// Refuses an absolute path and one whose ".." components climb above the project folder,
+// so that a page fault or a crafted name cannot reach the user's other files. Links
+// inside the project are not looked at.
+Result<std::filesystem::path> join_inside_project(const std::filesystem::path& project,
+                                                  std::string_view relative);
+
+}  // namespace velk::commands

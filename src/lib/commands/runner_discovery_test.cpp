@@ -1,0 +1,152 @@
+#include "lib/commands/runner_discovery.h"
+
+#include <gtest/gtest.h>
+
+#include "lib/commands/test_support.h"
+
+namespace velk::commands {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::environment;
+using testing::TempFolder;
+
+// root/A/B/Parent/Project is the project; root/inst holds the fake installed places.
+struct Layout {
+  TempFolder root;
+  fs::path project = root.folder("A/B/Parent/Project");
+  HostEnvironment host;
+  RunnerSearch search() const { return RunnerSearch{host, {root / "inst/one", root / "inst/two"}}; }
+};
+
+TEST(RunnerDiscovery, TriesEveryPlaceInOrder) {
+  Layout layout;
+  const TempFolder& root = layout.root;
+  root.file("configured/runner");
+  root.file("A/B/Parent/Project/mkxp.json", R"({"runnerPath": ")" + (root / "configured/runner").string() + "\"}");
+  root.file("env-runner");
+  layout.host = environment({"MKXPZ_PATH=" + (root / "env-runner").string(), "HOME=" + (root / "home").string(),
+                             "PATH=" + (root / "binA").string() + ":" + (root / "binB").string()});
+  const std::vector<std::string> expected_order = {
+      "configured/runner",
+      "env-runner",
+      "A/B/Parent/Project/mkxp-z.app",
+      "A/B/Parent/Project/Z-universal.app",
+      "A/B/Parent/Project/mkxp-z",
+      "A/B/Parent/Project/Z-universal",
+      "A/B/Parent/mkxp-z/Z-universal.app",
+      "A/B/Parent/mkxp-z/mkxp-z.app",
+      "A/B/Parent/Z-universal.app",
+      "A/B/Parent/mkxp-z.app",
+      "A/B/Parent/mkxp-z/mkxp-z",
+      "A/B/Parent/mkxp-z",
+      "A/B/Parent/Z-universal",
+      "A/B/mkxp-z.app",
+      "A/Z-universal",
+      "inst/one",
+      "inst/two",
+      "home/Applications/mkxp-z.app",
+      "home/Applications/Z-universal.app",
+      "binB/mkxp-z.exe",
+  };
+  root.file("binB/mkxp-z.exe");
+  for (const std::string& place : expected_order) {
+    if (!fs::exists(root / place)) root.folder(place);
+  }
+  root.folder("binA/mkxp-z");  // a folder on the search path is passed over
+  root.folder("mkxp-z");       // four levels up is too far
+  root.folder("A/B/Parent/Project/Z-universal.exe");
+
+  for (const std::string& place : expected_order) {
+    const auto found = find_playtest_runner(layout.project, layout.search());
+    ASSERT_TRUE(found.has_value()) << "expected " << place;
+    EXPECT_EQ(*found, root / place);
+    fs::remove_all(root / place);
+    if (place == "configured/runner") fs::remove(layout.project / "mkxp.json");
+  }
+  EXPECT_FALSE(find_playtest_runner(layout.project, layout.search()).has_value());
+}
+
+TEST(RunnerDiscovery, UnusableConfigurationMovesOn) {
+  Layout layout;
+  const TempFolder& root = layout.root;
+  const std::string runner = (root / "configured").string();
+  root.file("configured");
+  root.file("env-runner");
+  layout.host = environment({"MKXPZ_PATH=" + (root / "env-runner").string()});
+  const std::vector<std::string> configs = {
+      R"({"runnerPath": ")" + (root / "missing").string() + "\"}",
+      R"({"runnerPath": 5})",
+      R"({"runnerPath": ")" + runner + "\"} // comment",
+      R"({"runnerPath": ")" + runner + "\",}",
+      R"([")" + runner + "\"]",
+      "\xff",
+  };
+  for (const std::string& config : configs) {
+    root.file("A/B/Parent/Project/mkxp.json", config);
+    EXPECT_EQ(find_playtest_runner(layout.project, layout.search()), root / "env-runner") << config;
+  }
+  root.file("A/B/Parent/Project/mkxp.json", " {\"runnerPath\": \"" + runner + "\"}\n");
+  EXPECT_EQ(find_playtest_runner(layout.project, layout.search()), root / "configured");
+}
+
+TEST(RunnerDiscovery, EnvironmentValuesMustBeUsable) {
+  Layout layout;
+  const TempFolder& root = layout.root;
+  root.folder("env-folder");
+  root.folder("Applications/mkxp-z.app");
+  // An existing folder named by MKXPZ_PATH is taken: existence is all that counts.
+  layout.host = environment({"MKXPZ_PATH=" + (root / "env-folder").string()});
+  EXPECT_EQ(find_playtest_runner(layout.project, layout.search()), root / "env-folder");
+
+  for (const std::vector<std::string>& variables :
+       {std::vector<std::string>{"MKXPZ_PATH=" + (root / "env-folder").string() + "\xff", "HOME="},
+        std::vector<std::string>{"MKXPZ_PATH=", "HOME=" + root.path().string() + "\xff"},
+        std::vector<std::string>{"PATH=" + (root / "nothing").string() + "\xff"}}) {
+    layout.host = environment(variables);
+    EXPECT_FALSE(find_playtest_runner(layout.project, layout.search()).has_value()) << variables[0];
+  }
+  layout.host = environment({"HOME=" + root.path().string()});
+  EXPECT_EQ(find_playtest_runner(layout.project, layout.search()), root / "Applications/mkxp-z.app");
+}
+
+TEST(RunnerDiscovery, NeighbourFolders) {
+  using Paths = std::vector<fs::path>;
+  EXPECT_EQ(runner_neighbour_folders("/a/b/c/d"), (Paths{"/a/b/c", "/a/b", "/a"}));
+  EXPECT_EQ(runner_neighbour_folders("/a/b"), (Paths{"/a", "/"}));
+  EXPECT_EQ(runner_neighbour_folders("/top"), (Paths{"/"}));
+  EXPECT_EQ(runner_neighbour_folders("/"), Paths{});
+}
+
+TEST(PlaytestStatus, NamesTheRunner) {
+  Layout layout;
+  layout.root.folder("inst/two");
+  layout.root.folder("Z-universal.app");
+  const PlaytestStatus found = check_playtest_status(layout.project, layout.search());
+  EXPECT_EQ(playtest_status_json(found).dump(), R"({"available":true,"runner_name":"two","runner_type":"mkxp-z"})");
+
+  const RunnerSearch bundle_search{layout.host, {layout.root / "Z-universal.app"}};
+  EXPECT_EQ(check_playtest_status(layout.project, bundle_search).runner_name, "Z-universal.app");
+
+  // A project folder that does not exist has no runner, whatever is installed.
+  EXPECT_FALSE(check_playtest_status(layout.root / "missing", layout.search()).available);
+}
+
+TEST(PlaytestStatus, ConfigExists) {
+  Layout layout;
+  EXPECT_FALSE(check_mkxp_config_exists(layout.project));
+  layout.root.folder("A/B/Parent/Project/mkxp.json");
+  EXPECT_TRUE(check_mkxp_config_exists(layout.project));
+  EXPECT_FALSE(check_mkxp_config_exists(layout.root / "missing"));
+}
+
+TEST(PlaytestStatus, LastComponent) {
+  EXPECT_EQ(last_name_text("/x/mkxp-z.app/"), "mkxp-z.app");
+  EXPECT_EQ(last_name_text("/x/mkxp-z/."), "mkxp-z");
+  EXPECT_EQ(last_name_text("/x/.."), "");
+  EXPECT_EQ(last_name_text("/"), "");
+  EXPECT_EQ(last_name_text("/x/bad\xff"), "bad\xEF\xBF\xBD");
+}
+
+}  // namespace
+}  // namespace velk::commands

@@ -1,0 +1,112 @@
+#include "lib/commands/sync_record.h"
+
+#include <chrono>
+#include <set>
+
+#include <nlohmann/json.hpp>
+
+#include "lib/commands/file_system.h"
+#include "rvpacker/system_text.h"
+
+namespace velk::commands {
+
+namespace fs = std::filesystem;
+using json = nlohmann::json;
+
+namespace {
+
+constexpr std::string_view kPackedKey = "last_packed_at";
+constexpr std::string_view kUnpackedKey = "last_unpacked_at";
+
+// A stamp is null or a whole number from 0 to 2^64-1; anything else spoils the record.
+bool read_stamp(const json& value, std::optional<uint64_t>& stamp) {
+  if (value.is_null()) {
+    stamp.reset();
+    return true;
+  }
+  if (value.is_number_unsigned()) {
+    stamp = value.get<uint64_t>();
+    return true;
+  }
+  if (value.is_number_integer() && value.get<int64_t>() == 0) {  // "-0"
+    stamp = 0;
+    return true;
+  }
+  return false;
+}
+
+// Parses while refusing either stamp key given twice in the top-level object.
+std::optional<json> parse_without_repeated_stamps(std::string_view text) {
+  bool repeated = false;
+  std::set<std::string> seen;
+  const json::parser_callback_t watch = [&](int depth, json::parse_event_t event, json& parsed) {
+    if (event == json::parse_event_t::key && depth == 1 && parsed.is_string()) {
+      const auto& key = parsed.get_ref<const std::string&>();
+      if ((key == kPackedKey || key == kUnpackedKey) && !seen.insert(key).second) repeated = true;
+    }
+    return true;
+  };
+  json value = json::parse(text.begin(), text.end(), watch, /*allow_exceptions=*/false);
+  if (value.is_discarded() || repeated) return std::nullopt;
+  return value;
+}
+
+std::string stamp_text(const std::optional<uint64_t>& stamp) {
+  return stamp ? std::to_string(*stamp) : "null";
+}
+
+}  // namespace
+
+std::optional<SyncMetadata> parse_sync_metadata(std::string_view text) {
+  if (!is_valid_utf8(text)) return std::nullopt;
+  const auto value = parse_without_repeated_stamps(text);
+  if (!value) return std::nullopt;
+  SyncMetadata record;
+  if (value->is_object()) {
+    for (const auto& [key, stamp] : value->items()) {
+      if (key == kPackedKey && !read_stamp(stamp, record.last_packed_at)) return std::nullopt;
+      if (key == kUnpackedKey && !read_stamp(stamp, record.last_unpacked_at)) return std::nullopt;
+    }
+    return record;
+  }
+  if (value->is_array() && value->size() == 2) {
+    if (!read_stamp((*value)[0], record.last_packed_at)) return std::nullopt;
+    if (!read_stamp((*value)[1], record.last_unpacked_at)) return std::nullopt;
+    return record;
+  }
+  return std::nullopt;
+}
+
+std::optional<SyncMetadata> read_sync_metadata(const fs::path& project) {
+  const fs::path file = project / kSyncRecordName;
+  if (!fsys::exists(file)) return std::nullopt;
+  auto text = fsys::read_file(file);
+  if (!text) return std::nullopt;
+  return parse_sync_metadata(*text);
+}
+
+std::string format_sync_metadata(const SyncMetadata& record) {
+  return "{\n  \"last_packed_at\": " + stamp_text(record.last_packed_at) +
+         ",\n  \"last_unpacked_at\": " + stamp_text(record.last_unpacked_at) + "\n}";
+}
+
+uint64_t current_unix_seconds() {
+  const auto since_epoch = std::chrono::system_clock::now().time_since_epoch();
+  const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(since_epoch).count();
+  return seconds < 0 ? 0 : static_cast<uint64_t>(seconds);
+}
+
+void write_sync_metadata(const fs::path& project, std::string_view action) {
+  if (action != "unpack" && action != "pack") return;
+  const uint64_t now = current_unix_seconds();
+  SyncMetadata record = read_sync_metadata(project).value_or(SyncMetadata{});
+  if (action == "unpack") {
+    record.last_unpacked_at = now;
+  } else if (action == "pack") {
+    record.last_packed_at = now;
+  }
+  // Written whole through a temporary file, so a failed write keeps the old record.
+  [[maybe_unused]] auto written = fsys::write_file_atomically(project / kSyncRecordName, format_sync_metadata(record));
+}
+
+}  // namespace velk::commands

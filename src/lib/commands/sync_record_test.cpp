@@ -1,0 +1,117 @@
+#include "lib/commands/sync_record.h"
+
+#include <gtest/gtest.h>
+
+#include "lib/commands/test_support.h"
+
+namespace velk::commands {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::read_text;
+using testing::TempFolder;
+
+constexpr std::optional<uint64_t> none = std::nullopt;
+
+TEST(SyncRecord, ParsesTheAcceptedShapes) {
+  struct Case {
+    std::string text;
+    std::optional<SyncMetadata> expected;
+  };
+  const std::vector<Case> cases = {
+      {"{\n  \"last_packed_at\": 1,\n  \"last_unpacked_at\": 2\n}", SyncMetadata{1, 2}},
+      {R"({"last_unpacked_at": 2, "last_packed_at": null})", SyncMetadata{none, 2}},
+      {R"({"last_packed_at": 7})", SyncMetadata{7, none}},
+      {"{}", SyncMetadata{}},
+      {" \t\r\n[100, 200]\n ", SyncMetadata{100, 200}},
+      {"[null, null]", SyncMetadata{}},
+      {R"({"note": "hi", "last_packed_at": 3, "other": [1, {"x": 1}]})", SyncMetadata{3, none}},
+      {R"({"note": {"last_packed_at": 1, "last_packed_at": 2}})", SyncMetadata{}},
+      {R"({"note": 1, "note": 2, "last_unpacked_at": 18446744073709551615})", SyncMetadata{none, UINT64_MAX}},
+      // Anything else makes the record absent.
+      {R"({"last_packed_at": 1, "last_packed_at": 2})", std::nullopt},
+      {R"({"last_unpacked_at": null, "last_unpacked_at": null})", std::nullopt},
+      {R"({"last_packed_at": -5})", std::nullopt},
+      {R"({"last_packed_at": 1.5})", std::nullopt},
+      {R"({"last_packed_at": 1e3})", std::nullopt},
+      {R"({"last_packed_at": 18446744073709551616})", std::nullopt},
+      {R"({"last_packed_at": "5"})", std::nullopt},
+      {R"({"last_packed_at": true})", std::nullopt},
+      {R"({"last_packed_at": [1]})", std::nullopt},
+      {"[1]", std::nullopt},
+      {"[1, 2, 3]", std::nullopt},
+      {"[1, -2]", std::nullopt},
+      {"\"text\"", std::nullopt},
+      {"5", std::nullopt},
+      {"null", std::nullopt},
+      {"", std::nullopt},
+      {"  \n ", std::nullopt},
+      {"{} x", std::nullopt},
+      {"{} {}", std::nullopt},
+      {R"({"last_packed_at": 1,})", std::nullopt},
+      {"{\"last_packed_at\": 1} // note", std::nullopt},
+      {"{\"note\": \"\xff\"}", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(parse_sync_metadata(c.text), c.expected) << c.text;
+}
+
+TEST(SyncRecord, FormatIsFourLinesWithoutFinalLineEnd) {
+  EXPECT_EQ(format_sync_metadata(SyncMetadata{1500, none}),
+            "{\n  \"last_packed_at\": 1500,\n  \"last_unpacked_at\": null\n}");
+}
+
+TEST(SyncRecord, StampsKeepTheOtherStamp) {
+  struct Case {
+    std::optional<std::string> old_text;  // none: no record
+    std::string action;
+    std::optional<uint64_t> kept_packed;  // expected value of the stamp not written
+    std::optional<uint64_t> kept_unpacked;
+  };
+  const std::vector<Case> cases = {
+      {std::nullopt, "unpack", none, none},
+      {format_sync_metadata({none, 1000}), "pack", none, 1000},
+      {format_sync_metadata({1500, 1000}), "unpack", 1500, none},
+      {"[100, 200]", "pack", none, 200},
+      {R"({"note": "x", "last_packed_at": 9})", "unpack", 9, none},
+      {R"({"last_packed_at": 1, "last_packed_at": 2, "last_unpacked_at": 5})", "pack", none, none},
+      {R"({"last_packed_at": 1, "last_packed_at": 2})", "unpack", none, none},
+  };
+  for (const Case& c : cases) {
+    TempFolder project;
+    if (c.old_text) project.file(".velk-sync.json", *c.old_text);
+    const uint64_t before = current_unix_seconds();
+    write_sync_metadata(project.path(), c.action);
+    const uint64_t after = current_unix_seconds();
+
+    const std::string text = read_text(project / ".velk-sync.json");
+    auto record = parse_sync_metadata(text);
+    ASSERT_TRUE(record.has_value()) << text;
+    const auto& stamped = c.action == "pack" ? record->last_packed_at : record->last_unpacked_at;
+    ASSERT_TRUE(stamped.has_value());
+    EXPECT_GE(*stamped, before);
+    EXPECT_LE(*stamped, after);
+    if (c.action == "pack") {
+      EXPECT_EQ(record->last_unpacked_at, c.kept_unpacked);
+    } else {
+      EXPECT_EQ(record->last_packed_at, c.kept_packed);
+    }
+    EXPECT_EQ(text, format_sync_metadata(*record));
+  }
+}
+
+TEST(SyncRecord, ReadingFailuresAreAbsent) {
+  TempFolder project;
+  EXPECT_FALSE(read_sync_metadata(project.path()).has_value());
+  project.folder(".velk-sync.json");
+  EXPECT_FALSE(read_sync_metadata(project.path()).has_value());
+  EXPECT_FALSE(read_sync_metadata(project / "missing").has_value());
+}
+
+TEST(SyncRecord, WritingIntoAMissingFolderCreatesNothing) {
+  TempFolder root;
+  write_sync_metadata(root / "missing", "unpack");
+  EXPECT_FALSE(fs::exists(root / "missing"));
+}
+
+}  // namespace
+}  // namespace velk::commands

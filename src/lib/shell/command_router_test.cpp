@@ -1,0 +1,189 @@
+#include "lib/shell/command_router.h"
+
+#include <gtest/gtest.h>
+
+
+namespace velk::shell {
+namespace {
+
+using nlohmann::json;
+
+// Answers dialogs with what the test set; records what it was asked to open.
+class FakeDesktop final : public Desktop {
+ public:
+  std::optional<std::vector<std::string>> paths;
+  MessageChoice choice = MessageChoice::Ok;
+  std::vector<std::string> calls;
+
+  void pick_files(const FileDialogRequest& r, PathsAnswer answer) override {
+    calls.push_back(std::string("pick ") + (r.directory ? "dir " : "file ") + r.title + "|" + r.default_path);
+    answer(paths);
+  }
+  void pick_save_path(const FileDialogRequest&, PathsAnswer answer) override {
+    calls.push_back("save");
+    answer(paths);
+  }
+  void show_message(const MessageRequest& r, MessageAnswer answer) override {
+    calls.push_back("message " + r.message);
+    answer(choice);
+  }
+  Status<> open_url(const std::string& url) override {
+    calls.push_back("open_url " + url);
+    return Ok{};
+  }
+  Status<> open_path(const std::filesystem::path& p) override {
+    calls.push_back("open_path " + p.string());
+    return Ok{};
+  }
+  Status<> reveal_item(const std::filesystem::path& p) override {
+    calls.push_back("reveal " + p.string());
+    return Ok{};
+  }
+};
+
+class RouterTest : public ::testing::Test {
+ protected:
+  RouterTest() {
+    config_.identity = {"Velk Studio", {1, 0, 11}, "com.velk.studio"};
+    config_.window.label = "main";
+    config_.access = build_access_rules();
+  }
+
+  CommandRouter make_router(bool with_components = true) {
+    std::vector<std::unique_ptr<Component>> components;
+    if (with_components) {
+      components.push_back(make_dialog_component());
+      components.push_back(make_opener_component());
+    }
+    return CommandRouter(config_, std::move(components),
+                         [this](std::string_view name, const commands::CommandPayload& payload,
+                                commands::DesktopServices&) -> Result<Answer> {
+                           handled_.emplace_back(name);
+                           if (name == "fails") return fail("it failed");
+                           return Answer{{"echo", std::get<json>(payload)}};
+                         },
+                         desktop_);
+  }
+
+  // Answers synchronously in these tests: every fake answers at once.
+  Result<Answer> call(CommandRouter& router, std::string_view name, json args, std::string_view label = "main") {
+    std::optional<Result<Answer>> out;
+    router.dispatch(name, args, label, PageContext::Local, [&](Result<Answer> r) {
+      EXPECT_FALSE(out.has_value()) << "answered twice";
+      out.emplace(std::move(r));
+    });
+    EXPECT_TRUE(out.has_value()) << name;
+    return out ? std::move(*out) : Result<Answer>(fail("no answer"));
+  }
+
+  static std::string error_of(const Result<Answer>& r) { return r.ok() ? "<ok " + r->dump() + ">" : r.error(); }
+
+  AppConfig config_;
+  FakeDesktop desktop_;
+  std::vector<std::string> handled_;
+};
+
+TEST_F(RouterTest, RefusalsCarryTheirTexts) {
+  CommandRouter router = make_router();
+  CommandRouter bare = make_router(false);
+  EXPECT_EQ(error_of(call(router, "plugin:window|set_size", json::object())),
+            "Command plugin:window|set_size not allowed by ACL");
+  EXPECT_EQ(error_of(call(router, "plugin:dialog|open", json::object(), "other")),
+            "Command plugin:dialog|open not allowed by ACL");
+  EXPECT_EQ(error_of(call(router, "plugin:unknown|open", json::object())),
+            "Command plugin:unknown|open not allowed by ACL");
+  EXPECT_EQ(error_of(call(bare, "plugin:dialog|open", json::object())), "plugin dialog not found");
+  EXPECT_EQ(error_of(call(router, "plugin:event|listen", json::object())), "Command listen not found");
+  EXPECT_EQ(error_of(call(router, "plugin:opener|open_url", {{"url", "file:///etc/passwd"}})),
+            "Not allowed to open url file:///etc/passwd");
+  EXPECT_EQ(error_of(call(router, "plugin:opener|open_path", {{"path", "/tmp"}})), "Not allowed to open path /tmp");
+  EXPECT_EQ(error_of(call(router, "plugin:dialog|message", json::object())),
+            "invalid args `message` for command `message`: command message missing required key message");
+  EXPECT_EQ(error_of(call(router, "plugin:opener|open_url", {{"url", 5}})),
+            "invalid args `url` for command `open_url`: invalid type: integer `5`, expected a string");
+  EXPECT_TRUE(handled_.empty()) << "component names never reach the handler";
+  EXPECT_TRUE(desktop_.calls.empty()) << "nothing refused may run";
+}
+
+TEST_F(RouterTest, OwnCommandsGoToTheHandlerUnchecked) {
+  CommandRouter router = make_router();
+  Result<Answer> r = call(router, "get_default_project_path", {{"a", 1}}, "any-label");
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r->dump(), R"({"echo":{"a":1}})");
+  EXPECT_EQ(error_of(call(router, "fails", json::object())), "it failed");
+  EXPECT_EQ(handled_, (std::vector<std::string>{"get_default_project_path", "fails"}));
+}
+
+TEST_F(RouterTest, FolderPickerAnswersThePathOrNullOnCancel) {
+  CommandRouter router = make_router();
+  const json args = {{"options", {{"directory", true}, {"multiple", false}, {"title", "Open"}, {"defaultPath", "/p"}}}};
+  Result<Answer> cancelled = call(router, "plugin:dialog|open", args);
+  ASSERT_TRUE(cancelled.ok());
+  EXPECT_TRUE(cancelled->is_null());
+
+  desktop_.paths = std::vector<std::string>{"/home/me/Game"};
+  Result<Answer> chosen = call(router, "plugin:dialog|open", args);
+  ASSERT_TRUE(chosen.ok());
+  EXPECT_EQ(*chosen, "/home/me/Game");
+  EXPECT_EQ(desktop_.calls.front(), "pick dir Open|/p");
+
+  EXPECT_EQ(error_of(call(router, "plugin:dialog|open", {{"options", {{"directory", "yes"}}}})),
+            "invalid args `directory` for command `open`: invalid type: string \"yes\", expected a boolean");
+  EXPECT_EQ(error_of(call(router, "plugin:dialog|open", {{"options", 3}})),
+            "invalid args `options` for command `open`: invalid type: integer `3`, expected a map");
+}
+
+TEST_F(RouterTest, MessageBoxAnswersTheChosenButton) {
+  CommandRouter router = make_router();
+  desktop_.choice = MessageChoice::Cancel;
+  Result<Answer> no = call(router, "plugin:dialog|message", {{"message", "Delete?"}, {"buttons", "OkCancel"}});
+  ASSERT_TRUE(no.ok());
+  EXPECT_EQ(*no, "Cancel");
+  desktop_.choice = MessageChoice::Ok;
+  Result<Answer> yes = call(router, "plugin:dialog|message", {{"message", "Delete?"}, {"buttons", "OkCancel"}});
+  ASSERT_TRUE(yes.ok());
+  EXPECT_EQ(*yes, "Ok");
+  EXPECT_EQ(error_of(call(router, "plugin:dialog|message", {{"message", "x"}, {"buttons", "Maybe"}})),
+            "Unknown message buttons: Maybe");
+}
+
+TEST_F(RouterTest, OpenerHandsAdmittedCallsToTheDesktop) {
+  CommandRouter router = make_router();
+  ASSERT_TRUE(call(router, "plugin:opener|open_url", {{"url", "https://example.com/"}}).ok());
+  ASSERT_TRUE(call(router, "plugin:opener|reveal_item_in_dir", {{"paths", {"/p/Game"}}}).ok());
+  EXPECT_FALSE(call(router, "plugin:opener|reveal_item_in_dir", {{"paths", json::array()}}).ok());
+  EXPECT_EQ(desktop_.calls, (std::vector<std::string>{"open_url https://example.com/", "reveal /p/Game"}));
+}
+
+TEST_F(RouterTest, CoreAppCommandsReportTheIdentity) {
+  CommandRouter router = make_router();
+  EXPECT_EQ(call(router, "plugin:app|version", json::object()).value(), "1.0.11");
+  EXPECT_EQ(call(router, "plugin:app|name", json::object()).value(), "Velk Studio");
+  EXPECT_EQ(call(router, "plugin:app|identifier", json::object()).value(), "com.velk.studio");
+}
+
+TEST_F(RouterTest, ComponentArgumentsMustBeAnObject) {
+  CommandRouter router = make_router();
+  EXPECT_FALSE(call(router, "plugin:dialog|message", json::array()).ok());
+  std::optional<Result<Answer>> out;
+  router.dispatch("plugin:dialog|message", commands::CommandPayload{std::vector<uint8_t>{1, 2}}, "main",
+                  PageContext::Local, [&](Result<Answer> r) { out.emplace(std::move(r)); });
+  ASSERT_TRUE(out.has_value());
+  EXPECT_FALSE(out->ok());
+  EXPECT_TRUE(desktop_.calls.empty());
+}
+
+TEST(CallBody, EmptyIsNoArgumentsAndMalformedIsAnError) {
+  Result<commands::CommandPayload> empty = parse_call_body("x", "");
+  ASSERT_TRUE(empty.ok());
+  EXPECT_EQ(std::get<json>(*empty), json::object());
+  Result<commands::CommandPayload> parsed = parse_call_body("x", R"({"a":[1,2]})");
+  ASSERT_TRUE(parsed.ok());
+  EXPECT_EQ(std::get<json>(*parsed)["a"][1], 2);
+  Result<commands::CommandPayload> bad = parse_call_body("read_project_file", "{not json");
+  ASSERT_FALSE(bad.ok());
+  EXPECT_EQ(bad.error(), "invalid arguments for command read_project_file: the request body is not JSON");
+}
+
+}  // namespace
+}  // namespace velk::shell

@@ -1,0 +1,120 @@
+#include "rvpacker/atomic_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <random>
+
+#include "rvpacker/system_text.h"
+
+namespace velk::rvpacker {
+namespace fs = std::filesystem;
+
+namespace {
+
+class Descriptor {
+ public:
+  explicit Descriptor(int fd) : fd_(fd) {}
+  Descriptor(const Descriptor&) = delete;
+  Descriptor& operator=(const Descriptor&) = delete;
+  ~Descriptor() {
+    if (fd_ >= 0) ::close(fd_);
+  }
+  int get() const { return fd_; }
+  // Closes now, so that a failing close is reported.
+  int close() {
+    const int rc = ::close(fd_);
+    fd_ = -1;
+    return rc;
+  }
+
+ private:
+  int fd_;
+};
+
+Status<> write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(system_error_text(errno));
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return Ok{};
+}
+
+}  // namespace
+
+Result<StagedFile> stage_file(const fs::path& target, std::string_view bytes) {
+  std::random_device random;
+  const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
+  const std::string base = "." + target.filename().native() + ".velk-";
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    const fs::path temporary = folder / (base + std::to_string(random()) + ".tmp");
+    // 0666 less the file-creation mask, as a plainly created file gets.
+    Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    if (fd.get() < 0) {
+      if (errno == EEXIST) continue;
+      return fail(system_error_text(errno));
+    }
+    StagedFile staged{temporary, target};
+    auto written = write_all(fd.get(), bytes);
+    if (!written) {
+      discard_staged(staged);
+      return fail(written.error());
+    }
+    // A file being replaced keeps its permissions.
+    struct stat old_status {};
+    if (::stat(target.c_str(), &old_status) == 0 && S_ISREG(old_status.st_mode)) {
+      (void)::fchmod(fd.get(), old_status.st_mode & 07777);
+    }
+    if (fd.close() != 0) {
+      const int error = errno;
+      discard_staged(staged);
+      return fail(system_error_text(error));
+    }
+    return staged;
+  }
+  return fail(system_error_text(EEXIST));
+}
+
+Status<> commit_staged(const StagedFile& staged) {
+  if (::rename(staged.temporary.c_str(), staged.target.c_str()) != 0) {
+    const int error = errno;
+    discard_staged(staged);
+    return fail(system_error_text(error));
+  }
+  return Ok{};
+}
+
+void discard_staged(const StagedFile& staged) { ::unlink(staged.temporary.c_str()); }
+
+Status<> write_file_atomically(const fs::path& target, std::string_view bytes) {
+  auto staged = stage_file(target, bytes);
+  if (!staged) return fail(staged.error());
+  return commit_staged(*staged);
+}
+
+Result<std::string> read_whole_file(const fs::path& path) {
+  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return fail(system_error_text(errno));
+  std::string out;
+  struct stat st {};
+  if (::fstat(fd.get(), &st) == 0 && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
+  char buffer[1 << 16];
+  for (;;) {
+    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return fail(system_error_text(errno));
+    }
+    if (n == 0) break;
+    out.append(buffer, static_cast<size_t>(n));
+  }
+  return out;
+}
+
+}  // namespace velk::rvpacker

@@ -1,0 +1,29 @@
+#pragma once
+// Whole-file writes that never leave a half-written file behind: the bytes go to a
+// temporary file beside the target, which is then renamed over it.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "rvpacker/result.h"
+
+namespace velk::rvpacker {
+
+// A written temporary file waiting to replace its target.
+struct StagedFile {
+  std::filesystem::path temporary;
+  std::filesystem::path target;
+};
+
+// Errors are the system's error text alone; callers put it into their own message.
+Result<StagedFile> stage_file(const std::filesystem::path& target, std::string_view bytes);
+Status<> commit_staged(const StagedFile& staged);
+// Removes a staged file that will not be committed (our own temporary file only).
+void discard_staged(const StagedFile& staged);
+
+Status<> write_file_atomically(const std::filesystem::path& target, std::string_view bytes);
+
+// Reads a whole file; the error is the system's error text.
+Result<std::string> read_whole_file(const std::filesystem::path& path);
+
+}  // namespace velk::rvpacker

@@ -1,0 +1,24 @@
+#pragma once
+// One YAML mirror file to the bytes of its data file, through the normaliser its
+// stem selects.
+#include <filesystem>
+#include <string>
+#include <string_view>
+
+#include "rvpacker/command_normalisation.h"
+#include "rvpacker/result.h"
+#include "rvpacker/yaml_value.h"
+
+namespace velk::rvpacker {
+
+enum class Normaliser { None, Map, MapInfos, CommonEvents };
+
+// "MapInfos", any other stem beginning with "Map", "CommonEvents", else none.
+Normaliser normaliser_for(std::string_view stem);
+void normalise(yaml::Value& root, Normaliser normaliser, CommandSet commands);
+
+// Reads, parses, normalises and converts the file; errors are the full texts shown to
+// the user ("Failed to read <path>: ...", "Failed to parse <path>: ...").
+Result<std::string> yaml_file_to_data(const std::filesystem::path& path, std::string_view name, CommandSet commands);
+
+}  // namespace velk::rvpacker

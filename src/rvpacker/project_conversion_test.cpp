@@ -1,0 +1,201 @@
+#include "rvpacker/project_conversion.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "rvpacker/atomic_file.h"
+#include "rvpacker/marshal_reader.h"
+#include "rvpacker/marshal_writer.h"
+#include "rvpacker/system_text.h"
+
+namespace velk::rvpacker {
+namespace {
+namespace fs = std::filesystem;
+
+// A small valid data file: an Array holding one String.
+std::string data_file(const std::string& text) {
+  marshal::Tree tree;
+  marshal::Node s;
+  s.kind = marshal::Kind::String;
+  s.bytes = text;
+  const auto id = tree.add(std::move(s));
+  marshal::Node a;
+  a.kind = marshal::Kind::Array;
+  a.items = {id};
+  tree.root = tree.add(std::move(a));
+  return marshal::write(tree);
+}
+
+std::string scripts_file() {
+  marshal::Tree tree;
+  marshal::Node a;
+  a.kind = marshal::Kind::Array;
+  tree.root = tree.add(std::move(a));
+  return marshal::write(tree);
+}
+
+class Conversion : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("velk-project-" + std::to_string(std::random_device{}()));
+    fs::create_directories(root_);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  void write(const fs::path& relative, const std::string& bytes) {
+    fs::create_directories((root_ / relative).parent_path());
+    std::ofstream(root_ / relative, std::ios::binary) << bytes;
+  }
+  bool exists(const fs::path& relative) { return fs::exists(root_ / relative); }
+  std::string read(const fs::path& relative) { return read_whole_file(root_ / relative).value(); }
+  std::string path(const fs::path& relative) { return display_path(root_ / relative); }
+  std::string unpack() {
+    auto r = unpack_project(root_);
+    return r.ok() ? r.value() : "error: " + r.error();
+  }
+  std::string pack(std::optional<std::string> database = std::nullopt) {
+    auto r = pack_project(root_, database);
+    return r.ok() ? r.value() : "error: " + r.error();
+  }
+  fs::path root_;
+};
+
+TEST_F(Conversion, UnpackTakesTheProjectsDataFilesOnly) {
+  write("Game.rxproj", "");
+  write("Data/System.rxdata", data_file("system"));
+  write("Data/Map001.rxdata", data_file("map"));
+  write("Data/Scripts.rxdata", scripts_file());
+  write("Data/Notes.txt", "notes");
+  write("Data/Map002.RXDATA", data_file("upper"));
+  write("Data/Other.rvdata2", data_file("other engine"));
+  fs::create_directories(root_ / "Data/Old.rxdata");
+  write("YAML/Map099.yaml", "kept");
+  EXPECT_EQ(unpack(), "Successfully unpacked 3 data files to YAML & Scripts");
+  EXPECT_EQ(read("YAML/Map001.yaml"), "---\n- map\n");
+  EXPECT_TRUE(exists("YAML/System.yaml"));
+  EXPECT_TRUE(exists("YAML/Scripts.yaml"));
+  EXPECT_FALSE(exists("YAML/Map002.yaml"));
+  EXPECT_FALSE(exists("YAML/Other.yaml"));
+  EXPECT_FALSE(exists("YAML/Old.yaml"));
+  EXPECT_EQ(read("YAML/Map099.yaml"), "kept");
+}
+
+TEST_F(Conversion, UnpackOfMissingOrEmptyData) {
+  EXPECT_EQ(unpack(), "error: Data directory not found at " + path("Data"));
+  EXPECT_FALSE(exists("YAML"));
+  fs::create_directories(root_ / "Data");
+  EXPECT_EQ(unpack(), "Successfully unpacked 0 data files to YAML & Scripts");
+  EXPECT_TRUE(fs::is_directory(root_ / "YAML"));
+}
+
+TEST_F(Conversion, UnpackStopsAtTheFirstDamagedFile) {
+  write("Game.rvproj2", "");
+  write("Data/Map001.rvdata2", data_file("one"));
+  write("Data/Map002.rvdata2", data_file("two"));
+  write("Data/Map003.rvdata2", std::string("\x04\x08[\x07", 4));
+  write("Data/Map004.rvdata2", data_file("four"));
+  EXPECT_EQ(unpack(), "error: Failed to parse " + path("Data/Map003.rvdata2") + ": UnexpectedEof { offset: 4 }");
+  EXPECT_TRUE(exists("YAML/Map001.yaml"));
+  EXPECT_TRUE(exists("YAML/Map002.yaml"));
+  EXPECT_FALSE(exists("YAML/Map004.yaml"));
+}
+
+TEST_F(Conversion, UnpackReportsScriptsErrorsUnchanged) {
+  write("Game.rvproj", "");
+  write("Data/Scripts.rvdata", data_file("not records"));
+  write("Data/Map001.rvdata", data_file("map"));
+  // The String is no Array record, so it is passed over: the Scripts data itself is valid.
+  EXPECT_EQ(unpack(), "Successfully unpacked 2 data files to YAML & Scripts");
+  write("Data/Scripts.rvdata", "junk");
+  EXPECT_EQ(unpack(), "error: Failed to parse Scripts.rvdata: InvalidHeader");
+}
+
+class PackedProject : public Conversion {
+ protected:
+  void SetUp() override {
+    Conversion::SetUp();
+    write("Game.rvproj2", "");
+    write("YAML/System.yaml", "--- !ruby/object:RPG::System\ngame_title: Test\n");
+    write("YAML/Map001.yaml", "---\nevents:\n  '1':\n    pages:\n      - list: []\n");
+    write("YAML/MapInfos.yaml", "---\n1: {name: Town}\n");
+    write("YAML/CommonEvents.yaml", "---\n- null\n- {id: 1, list: []}\n");
+    write("YAML/Scripts.yaml", "---\n- {id: 1, name: Main, filename: 0001_Main.rb}\n");
+    write("YAML/Notes.yml", "not taken");
+    write("Scripts/0001_Main.rb", "p 1\n");
+  }
+};
+
+TEST_F(PackedProject, FullPackWritesEveryDataSetThroughItsNormaliser) {
+  EXPECT_EQ(pack(), "Successfully packed 5 files to Data/ (*.rvdata2)");
+  for (const char* file : {"Scripts", "System", "Map001", "MapInfos", "CommonEvents"}) {
+    EXPECT_TRUE(exists(fs::path("Data") / (std::string(file) + ".rvdata2"))) << file;
+  }
+  EXPECT_FALSE(exists("Data/Notes.rvdata2"));
+  auto map = marshal::read(read("Data/Map001.rvdata2"));
+  ASSERT_TRUE(map.ok());
+  EXPECT_EQ((*map)[map->root].class_name, "RPG::Map");
+  auto infos = marshal::read(read("Data/MapInfos.rvdata2"));
+  EXPECT_EQ((*infos)[(*infos)[infos->root].items[1]].class_name, "RPG::MapInfo");
+  auto common = marshal::read(read("Data/CommonEvents.rvdata2"));
+  EXPECT_EQ((*common)[(*common)[common->root].items[1]].class_name, "RPG::CommonEvent");
+  // Only what lies in Data: no temporary files left behind.
+  size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(root_ / "Data")) files += entry.is_regular_file();
+  EXPECT_EQ(files, 5u);
+}
+
+TEST_F(PackedProject, WithoutScriptsOrYamlFolders) {
+  write("Data/Scripts.rvdata2", "old scripts");
+  fs::remove_all(root_ / "Scripts");
+  EXPECT_EQ(pack(), "Successfully packed 4 files to Data/ (*.rvdata2)");
+  EXPECT_EQ(read("Data/Scripts.rvdata2"), "old scripts");
+
+  write("Scripts/0001_Main.rb", "p 1\n");
+  fs::remove_all(root_ / "YAML");
+  EXPECT_EQ(pack(), "Successfully packed 1 files to Data/ (*.rvdata2)");
+  fs::remove_all(root_ / "Scripts");
+  EXPECT_EQ(pack("  "), "Successfully packed 0 files to Data/ (*.rvdata2)");
+}
+
+TEST_F(PackedProject, OneDataSetOrTheScriptsAlone) {
+  EXPECT_EQ(pack("Map001"), "Packed Map001.rvdata2");
+  EXPECT_TRUE(exists("Data/Map001.rvdata2"));
+  EXPECT_FALSE(exists("Data/System.rvdata2"));
+  EXPECT_EQ(pack(" Map001"), "error: File not found: " + path("YAML/ Map001.yaml"));
+  EXPECT_EQ(pack("Map404"), "error: File not found: " + path("YAML/Map404.yaml"));
+  EXPECT_FALSE(exists("Data/Map404.rvdata2"));
+  EXPECT_EQ(pack("../YAML/Map001"), "error: Invalid database name: ../YAML/Map001");
+  EXPECT_EQ(pack("Scripts"), "Packed Scripts.rvdata2");
+  EXPECT_EQ(pack("all"), "Successfully packed 5 files to Data/ (*.rvdata2)");
+}
+
+TEST_F(PackedProject, ABadYamlFileLeavesDataAsItWas) {
+  struct Case {
+    const char* text;
+    const char* error_start;
+  };
+  const Case cases[] = {
+      {"", "Failed to parse "},
+      {"--- 1\n--- 2\n", "Failed to parse "},
+      {"--- \xff\n", "Failed to read "},
+      {"--- !binary '@@'\n", "Failed to parse "},
+  };
+  write("Data/System.rvdata2", "old system");
+  for (const auto& c : cases) {
+    write("YAML/Zzz.yaml", c.text);
+    const std::string result = pack();
+    EXPECT_TRUE(result.starts_with(std::string("error: ") + c.error_start + path("YAML/Zzz.yaml") + ": "))
+        << result;
+    EXPECT_EQ(read("Data/System.rvdata2"), "old system");
+    EXPECT_FALSE(exists("Data/Map001.rvdata2"));
+    EXPECT_FALSE(exists("Data/Scripts.rvdata2"));
+  }
+  size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(root_ / "Data")) files += entry.is_regular_file();
+  EXPECT_EQ(files, 1u);
+}
+
+}  // namespace
+}  // namespace velk::rvpacker

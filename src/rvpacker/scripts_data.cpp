@@ -1,0 +1,353 @@
+#include "rvpacker/scripts_data.h"
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <system_error>
+
+#include "rvpacker/atomic_file.h"
+#include "rvpacker/marshal_reader.h"
+#include "rvpacker/marshal_writer.h"
+#include "rvpacker/system_text.h"
+#include "rvpacker/unicode_space.h"
+#include "rvpacker/yaml_reader.h"
+#include "rvpacker/yaml_writer.h"
+
+namespace velk::rvpacker {
+using namespace std::string_view_literals;
+namespace fs = std::filesystem;
+
+namespace {
+
+using marshal::Kind;
+using marshal::Node;
+
+constexpr size_t kZlibBuffer = 32 * 1024;
+constexpr int kCompressionLevel = 6;
+// A script text beyond this is damaged data or a decompression bomb, not a script.
+constexpr size_t kMaxScriptBytes = size_t{256} << 20;
+
+Node node_of(Kind kind, std::string bytes = {}) {
+  Node node;
+  node.kind = kind;
+  node.bytes = std::move(bytes);
+  return node;
+}
+
+bool is_blank_text(std::string_view text) {
+  return std::all_of(text.begin(), text.end(), [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; });
+}
+
+std::string zlib_text(const z_stream& stream, int code) {
+  if (stream.msg) return stream.msg;
+  return zError(code);
+}
+
+std::string pad_number(size_t n) {
+  std::string digits = std::to_string(n);
+  if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
+  return digits;
+}
+
+// The id of a record: a Fixnum, or a Bignum within 64 bits cut to its low 32 bits.
+int32_t record_id(const Node& item, size_t position) {
+  if (item.kind == Kind::Fixnum) return item.fixnum;
+  if (item.kind == Kind::Bignum) {
+    const std::string_view magnitude = item.bytes;
+    if (magnitude.size() <= 8) {
+      uint64_t m = 0;
+      for (size_t k = magnitude.size(); k-- > 0;) m = (m << 8) | static_cast<unsigned char>(magnitude[k]);
+      constexpr uint64_t kTwo63 = uint64_t{1} << 63;
+      if (!item.negative && m < kTwo63) return static_cast<int32_t>(static_cast<uint32_t>(m));
+      if (item.negative && m <= kTwo63) return static_cast<int32_t>(static_cast<uint32_t>(0 - m));
+    }
+  }
+  return static_cast<int32_t>(position);
+}
+
+std::string record_title(const Node& item) {
+  if (item.kind == Kind::String) return lossy_utf8(item.bytes);
+  if (item.kind == Kind::Symbol) return is_valid_utf8(item.bytes) ? item.bytes : std::string();
+  return {};
+}
+
+const yaml::Value* manifest_field(const yaml::Mapping& m, std::string_view key) { return m.find(key); }
+
+Result<ScriptManifestEntry> manifest_entry(const yaml::Value& item, size_t position) {
+  const std::string where = "entry " + std::to_string(position + 1);
+  const auto* m = item.untagged().get<yaml::Mapping>();
+  if (!m) return fail(where + " is not a mapping");
+  ScriptManifestEntry entry;
+  const yaml::Value* id = manifest_field(*m, "id"sv);
+  const yaml::Value* name = manifest_field(*m, "name"sv);
+  const yaml::Value* filename = manifest_field(*m, "filename"sv);
+  if (!id) return fail(where + ": missing field `id`");
+  if (!name) return fail(where + ": missing field `name`");
+  if (!filename) return fail(where + ": missing field `filename`");
+  const auto id_value = id->untagged().as_int64();
+  if (!id_value || *id_value < INT32_MIN || *id_value > INT32_MAX) {
+    return fail(where + ": `id` is not an integer in the 32-bit range");
+  }
+  entry.id = static_cast<int32_t>(*id_value);
+  const auto* name_text = name->untagged().get<std::string>();
+  if (!name_text) return fail(where + ": `name` is not a string");
+  const auto* file_text = filename->untagged().get<std::string>();
+  if (!file_text) return fail(where + ": `filename` is not a string");
+  // A manifest names files inside Scripts, never a path that leads elsewhere.
+  if (file_text->empty() || *file_text == "." || *file_text == ".." ||
+      file_text->find_first_of(std::string_view("/\0", 2)) != std::string::npos) {
+    return fail(where + ": `filename` " + *file_text + " is not a plain file name");
+  }
+  entry.name = *name_text;
+  entry.filename = *file_text;
+  return entry;
+}
+
+// How many records the existing Scripts data holds; unreadable data counts as some.
+size_t existing_script_count(const fs::path& data_file) {
+  std::error_code ec;
+  if (!fs::exists(data_file, ec)) return 0;
+  auto bytes = read_whole_file(data_file);
+  if (!bytes) return 1;
+  auto tree = marshal::read(*bytes);
+  if (!tree) return 1;
+  const Node& root = (*tree)[tree->root];
+  return root.kind == Kind::Array ? root.items.size() : 1;
+}
+
+Result<std::vector<ScriptManifestEntry>> entries_from_script_files(const fs::path& project_folder,
+                                                                   std::string_view data_extension) {
+  const fs::path folder = project_folder / "Scripts";
+  std::error_code ec;
+  fs::directory_iterator it(folder, ec);
+  if (ec) return fail("Failed to read Scripts folder: " + system_error_text(ec));
+  std::vector<std::string> names;
+  for (const fs::directory_iterator end; it != end; it.increment(ec)) {
+    if (ec) return fail("Failed to read Scripts folder: " + system_error_text(ec));
+    std::string name = it->path().filename().native();
+    const auto dot = name.rfind('.');
+    if (dot != std::string::npos && dot != 0 && std::string_view(name).substr(dot + 1) == "rb") {
+      names.push_back(std::move(name));
+    }
+  }
+  const std::string data_name = "Scripts." + std::string(data_extension);
+  if (names.empty()) {
+    if (const size_t count = existing_script_count(project_folder / "Data" / data_name); count > 0) {
+      return fail("No script files in " + display_path(folder) + " and no Scripts.yaml: refusing to replace the " +
+                  std::to_string(count) + " scripts of " + data_name + " with none");
+    }
+  }
+  return manifest_from_file_names(std::move(names));
+}
+
+}  // namespace
+
+std::string script_manifest_name(std::string_view title, std::string_view text) {
+  if (!trim_white_space(title).empty()) return std::string(title);
+  return is_blank_text(text) ? "Separator" : "Script";
+}
+
+std::string script_file_name(size_t number, std::string_view title, std::string_view text) {
+  std::string base(trim_white_space(title));
+  if (base.empty()) {
+    base = is_blank_text(text) ? "Separator" : "Script";
+  } else {
+    for (char& c : base) {
+      if (std::string_view("\"*/:<>?\\|").find(c) != std::string_view::npos) c = '_';
+    }
+  }
+  return pad_number(number) + "_" + base + ".rb";
+}
+
+Result<std::string> inflate_script(std::string_view compressed) {
+  z_stream stream{};
+  if (int rc = inflateInit(&stream); rc != Z_OK) return fail(zlib_text(stream, rc));
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
+  stream.avail_in = static_cast<uInt>(compressed.size());
+  std::string out;
+  char buffer[kZlibBuffer];
+  for (;;) {
+    stream.next_out = reinterpret_cast<Bytef*>(buffer);
+    stream.avail_out = sizeof buffer;
+    const int rc = inflate(&stream, Z_NO_FLUSH);
+    out.append(buffer, sizeof buffer - stream.avail_out);
+    if (rc == Z_STREAM_END) break;
+    if (rc == Z_BUF_ERROR && stream.avail_in == 0) {
+      inflateEnd(&stream);
+      return fail("unexpected end of the compressed data");
+    }
+    if (rc != Z_OK) {
+      std::string text = zlib_text(stream, rc);
+      inflateEnd(&stream);
+      return fail(text);
+    }
+    if (out.size() > kMaxScriptBytes) {
+      inflateEnd(&stream);
+      return fail("script text larger than 256 MiB");
+    }
+  }
+  inflateEnd(&stream);
+  return out;
+}
+
+Result<std::string> deflate_script(std::string_view text, std::string_view name) {
+  z_stream stream{};
+  if (int rc = deflateInit(&stream, kCompressionLevel); rc != Z_OK) {
+    return fail("Failed to compress script '" + std::string(name) + "': " + zlib_text(stream, rc));
+  }
+  std::string out;
+  char buffer[kZlibBuffer];
+  stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(text.data()));
+  stream.avail_in = static_cast<uInt>(text.size());
+  for (;;) {
+    stream.next_out = reinterpret_cast<Bytef*>(buffer);
+    stream.avail_out = sizeof buffer;
+    const int rc = deflate(&stream, Z_FINISH);
+    out.append(buffer, sizeof buffer - stream.avail_out);
+    if (rc == Z_STREAM_END) break;
+    if (rc != Z_OK && rc != Z_BUF_ERROR) {
+      std::string message = zlib_text(stream, rc);
+      deflateEnd(&stream);
+      return fail("Failed to finish compression for '" + std::string(name) + "': " + message);
+    }
+  }
+  if (int rc = deflateEnd(&stream); rc != Z_OK) {
+    return fail("Failed to finish compression for '" + std::string(name) + "': " + zlib_text(stream, rc));
+  }
+  return out;
+}
+
+Result<std::string> write_script_manifest(const std::vector<ScriptManifestEntry>& entries) {
+  yaml::Sequence items;
+  items.reserve(entries.size());
+  for (const auto& entry : entries) {
+    yaml::Mapping m;
+    m.insert_or_assign(yaml::Value("id"), yaml::Value::integer(entry.id));
+    m.insert_or_assign(yaml::Value("name"), yaml::Value(entry.name));
+    m.insert_or_assign(yaml::Value("filename"), yaml::Value(entry.filename));
+    items.emplace_back(std::move(m));
+  }
+  return yaml::write_document(yaml::Value(std::move(items)));
+}
+
+Result<std::vector<ScriptManifestEntry>> parse_script_manifest(std::string_view text) {
+  auto document = yaml::parse_document(text);
+  if (!document) return fail(document.error());
+  std::vector<ScriptManifestEntry> entries;
+  const yaml::Value& root = document->untagged();
+  if (root.is<yaml::Null>()) return entries;
+  const auto* items = root.get<yaml::Sequence>();
+  if (!items) return fail("the manifest is not a sequence");
+  entries.reserve(items->size());
+  for (size_t k = 0; k < items->size(); ++k) {
+    auto entry = manifest_entry((*items)[k], k);
+    if (!entry) return fail(entry.error());
+    entries.push_back(std::move(entry).value());
+  }
+  return entries;
+}
+
+std::vector<ScriptManifestEntry> manifest_from_file_names(std::vector<std::string> file_names) {
+  std::sort(file_names.begin(), file_names.end());
+  std::vector<ScriptManifestEntry> entries;
+  entries.reserve(file_names.size());
+  for (size_t k = 0; k < file_names.size(); ++k) {
+    const std::string shown = lossy_utf8(file_names[k]);
+    std::string_view name = shown;
+    if (name.ends_with(".rb")) name.remove_suffix(3);
+    while (!name.empty() && (name[0] == '_' || (name[0] >= '0' && name[0] <= '9'))) name.remove_prefix(1);
+    entries.push_back({static_cast<int32_t>(k + 1), name.empty() ? shown : std::string(name), file_names[k]});
+  }
+  return entries;
+}
+
+Status<> unpack_scripts(std::string_view scripts_data, const fs::path& project_folder) {
+  auto tree = marshal::read(scripts_data);
+  if (!tree) return fail("Failed to parse Scripts.rvdata: " + tree.error().describe());
+  const Node& root = (*tree)[tree->root];
+  if (root.kind != Kind::Array) return fail("Scripts.rvdata root is not an Array");
+
+  const fs::path scripts_folder = project_folder / "Scripts";
+  std::error_code ec;
+  fs::create_directories(scripts_folder, ec);
+  if (ec) return fail("Failed to create Scripts folder: " + system_error_text(ec));
+
+  std::vector<ScriptManifestEntry> entries;
+  for (size_t position = 0; position < root.items.size(); ++position) {
+    const Node& record = (*tree)[root.items[position]];
+    if (record.kind != Kind::Array || record.items.size() < 3) continue;
+    const int32_t id = record_id((*tree)[record.items[0]], position);
+    const std::string title = record_title((*tree)[record.items[1]]);
+    const Node& code = (*tree)[record.items[2]];
+    auto text = inflate_script(code.kind == Kind::String ? std::string_view(code.bytes) : std::string_view());
+    if (!text) {
+      return fail("Failed to decompress script '" + title + "' (id: " + std::to_string(id) + "): " + text.error());
+    }
+    const std::string file_name = script_file_name(position + 1, title, *text);
+    const fs::path path = scripts_folder / file_name;
+    if (auto written = write_file_atomically(path, *text); !written) {
+      return fail("Failed to write " + display_path(path) + ": " + written.error());
+    }
+    entries.push_back({id, script_manifest_name(title, *text), file_name});
+  }
+
+  const fs::path yaml_folder = project_folder / "YAML";
+  fs::create_directories(yaml_folder, ec);
+  if (ec) return fail("Failed to create YAML directory: " + system_error_text(ec));
+  auto manifest = write_script_manifest(entries);
+  if (!manifest) return fail("Failed to serialize Scripts.yaml: " + manifest.error());
+  if (auto written = write_file_atomically(yaml_folder / "Scripts.yaml", *manifest); !written) {
+    return fail("Failed to write Scripts.yaml: " + written.error());
+  }
+  return Ok{};
+}
+
+Result<std::string> pack_scripts(const fs::path& project_folder, std::string_view data_extension) {
+  const fs::path manifest_path = project_folder / "YAML" / "Scripts.yaml";
+  std::vector<ScriptManifestEntry> entries;
+  std::error_code ec;
+  (void)fs::status(manifest_path, ec);
+  if (!ec) {
+    auto text = read_whole_file(manifest_path);
+    if (!text) return fail("Failed to read Scripts.yaml: " + text.error());
+    if (!is_valid_utf8(*text)) return fail("Failed to read Scripts.yaml: stream did not contain valid UTF-8");
+    auto parsed = parse_script_manifest(*text);
+    if (!parsed) return fail("Failed to parse Scripts.yaml: " + parsed.error());
+    entries = std::move(parsed).value();
+  } else {
+    auto listed = entries_from_script_files(project_folder, data_extension);
+    if (!listed) return fail(listed.error());
+    entries = std::move(listed).value();
+  }
+
+  marshal::Tree tree;
+  const marshal::NodeId true_node = tree.add(node_of(Kind::True));
+  Node scripts = node_of(Kind::Array);
+  scripts.items.reserve(entries.size());
+  const fs::path scripts_folder = project_folder / "Scripts";
+  for (const auto& entry : entries) {
+    const fs::path path = scripts_folder / entry.filename;
+    std::string text;
+    (void)fs::status(path, ec);
+    if (!ec) {
+      auto bytes = read_whole_file(path);
+      if (!bytes) return fail("Failed to read " + display_path(path) + ": " + bytes.error());
+      text = std::move(bytes).value();
+    }
+    auto compressed = deflate_script(text, entry.name);
+    if (!compressed) return fail(compressed.error());
+
+    Node id = node_of(Kind::Fixnum);
+    id.fixnum = entry.id;
+    Node name = node_of(Kind::String, entry.name);
+    name.ivars.emplace_back("E", true_node);  // the title is UTF-8 text
+    Node code = node_of(Kind::String, std::move(compressed).value());  // raw bytes: no encoding
+    Node record = node_of(Kind::Array);
+    record.items = {tree.add(std::move(id)), tree.add(std::move(name)), tree.add(std::move(code))};
+    scripts.items.push_back(tree.add(std::move(record)));
+  }
+  tree.root = tree.add(std::move(scripts));
+  return marshal::write(tree);
+}
+
+}  // namespace velk::rvpacker

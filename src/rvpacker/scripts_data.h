@@ -1,0 +1,44 @@
+#pragma once
+// The Scripts data file (an Array of [id, title, zlib-deflated text] records) to one
+// Ruby file per script plus the manifest YAML/Scripts.yaml, and back.
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "rvpacker/result.h"
+
+namespace velk::rvpacker {
+
+struct ScriptManifestEntry {
+  int32_t id = 0;
+  std::string name;
+  std::string filename;
+};
+
+// Writes Scripts/NNNN_<title>.rb for every record and YAML/Scripts.yaml.
+Status<> unpack_scripts(std::string_view scripts_data, const std::filesystem::path& project_folder);
+
+// Builds the Scripts data from the manifest, or without one from the script files.
+// `data_extension` names the existing Scripts data file, which a pack never replaces
+// with an empty one when the script files are missing.
+Result<std::string> pack_scripts(const std::filesystem::path& project_folder, std::string_view data_extension);
+
+// "0001_<base>.rb": the base is the trimmed title with the characters that file systems
+// refuse replaced by "_", or "Separator" / "Script" when the title is blank.
+std::string script_file_name(size_t number, std::string_view title, std::string_view text);
+// The manifest name of a title: the title as read, or the same fallback as the file name.
+std::string script_manifest_name(std::string_view title, std::string_view text);
+
+// The manifest as YAML text, and back.
+Result<std::string> write_script_manifest(const std::vector<ScriptManifestEntry>& entries);
+Result<std::vector<ScriptManifestEntry>> parse_script_manifest(std::string_view text);
+
+// Entries for the script files alone (no manifest): sorted by name, ids 1, 2, 3...
+std::vector<ScriptManifestEntry> manifest_from_file_names(std::vector<std::string> file_names);
+
+Result<std::string> inflate_script(std::string_view compressed);
+Result<std::string> deflate_script(std::string_view text, std::string_view name);
+
+}  // namespace velk::rvpacker

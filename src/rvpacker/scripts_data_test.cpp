@@ -1,0 +1,198 @@
+#include "rvpacker/scripts_data.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <random>
+
+#include "rvpacker/atomic_file.h"
+#include "rvpacker/marshal_reader.h"
+#include "rvpacker/marshal_writer.h"
+
+namespace velk::rvpacker {
+namespace {
+namespace fs = std::filesystem;
+using marshal::Kind;
+
+class ScriptsProject : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = fs::temp_directory_path() / ("velk-scripts-" + std::to_string(std::random_device{}()));
+    fs::create_directories(root_);
+  }
+  void TearDown() override { fs::remove_all(root_); }
+  void write(const fs::path& relative, const std::string& text) {
+    fs::create_directories((root_ / relative).parent_path());
+    std::ofstream(root_ / relative, std::ios::binary) << text;
+  }
+  std::string read(const fs::path& relative) { return read_whole_file(root_ / relative).value(); }
+  fs::path root_;
+};
+
+// A Scripts data Array built from records; each record is [id node, title node, code node].
+struct ScriptsBuilder {
+  marshal::Tree tree;
+  std::vector<marshal::NodeId> records;
+  marshal::NodeId add(Kind kind, std::string bytes = {}, int32_t fixnum = 0) {
+    marshal::Node n;
+    n.kind = kind;
+    n.bytes = std::move(bytes);
+    n.fixnum = fixnum;
+    return tree.add(std::move(n));
+  }
+  void record(std::vector<marshal::NodeId> items) {
+    marshal::Node n;
+    n.kind = Kind::Array;
+    n.items = std::move(items);
+    records.push_back(tree.add(std::move(n)));
+  }
+  void script(int32_t id, const std::string& title, const std::string& text) {
+    record({add(Kind::Fixnum, {}, id), add(Kind::String, title), add(Kind::String, *deflate_script(text, title))});
+  }
+  std::string bytes() {
+    marshal::Node root;
+    root.kind = Kind::Array;
+    root.items = records;
+    tree.root = tree.add(std::move(root));
+    return marshal::write(tree);
+  }
+};
+
+TEST(ScriptFileNames, TitlesAndFallbacks) {
+  struct Case {
+    size_t number;
+    const char* title;
+    const char* text;
+    const char* file;
+    const char* name;
+  };
+  const Case cases[] = {
+      {1, "Main", "x", "0001_Main.rb", "Main"},
+      {2, "", "", "0002_Separator.rb", "Separator"},
+      {3, " Game_Map ", "x", "0003_Game_Map.rb", " Game_Map "},
+      {4, "Win/Mac: a <b> ?", "", "0004_Win_Mac_ a _b_ _.rb", "Win/Mac: a <b> ?"},
+      {5, "\t ", "# one comment\n", "0005_Script.rb", "Script"},
+      {6, "\u3000", " \r\n\t", "0006_Separator.rb", "Separator"},
+      {12345, "a\"*\\|b", "", "12345_a____b.rb", "a\"*\\|b"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(script_file_name(c.number, c.title, c.text), c.file);
+    EXPECT_EQ(script_manifest_name(c.title, c.text), c.name);
+  }
+}
+
+TEST(ScriptManifest, NamesFromFilesWithoutManifest) {
+  const auto entries = manifest_from_file_names({"0010_B.rb", "0002_A.rb", "0003_.rb", "0004_2D Effects.rb"});
+  ASSERT_EQ(entries.size(), 4u);
+  const std::pair<const char*, const char*> expected[] = {
+      {"0002_A.rb", "A"}, {"0003_.rb", "0003_.rb"}, {"0004_2D Effects.rb", "D Effects"}, {"0010_B.rb", "B"}};
+  for (size_t k = 0; k < entries.size(); ++k) {
+    EXPECT_EQ(entries[k].id, static_cast<int32_t>(k + 1));
+    EXPECT_EQ(entries[k].filename, expected[k].first);
+    EXPECT_EQ(entries[k].name, expected[k].second);
+  }
+}
+
+TEST(ScriptManifest, ParseErrorsAndRoundTrip) {
+  const std::vector<ScriptManifestEntry> entries = {{1, "Main", "0001_Main.rb"}, {-7, "12", "0002_12.rb"}};
+  auto text = write_script_manifest(entries);
+  ASSERT_TRUE(text.ok());
+  auto back = parse_script_manifest(*text);
+  ASSERT_TRUE(back.ok()) << back.error();
+  ASSERT_EQ(back->size(), 2u);
+  EXPECT_EQ((*back)[1].id, -7);
+  EXPECT_EQ((*back)[1].name, "12");
+  EXPECT_TRUE(parse_script_manifest("---\n")->empty());
+  for (const char* bad : {"", "--- a\n--- b\n", "{id: 1}", "- {id: 1, name: a}", "- {id: 4294967296, name: a, filename: b}",
+                          "- {id: 1, name: a, filename: ../../etc/passwd}", "- {id: 1, name: a, filename: a, id: 2}",
+                          "- {id: x, name: a, filename: b}"}) {
+    EXPECT_FALSE(parse_script_manifest(bad).ok()) << bad;
+  }
+  EXPECT_TRUE(parse_script_manifest("- {id: 1, name: a, filename: b, extra: 1}").ok());
+}
+
+TEST_F(ScriptsProject, UnpackWritesFilesAndManifest) {
+  ScriptsBuilder b;
+  b.script(5, "Main", "p 1\n");
+  b.record({b.add(Kind::Fixnum, {}, 6)});                                              // too short: passed over
+  b.record({b.add(Kind::Nil), b.add(Kind::Symbol, "Sym"), b.add(Kind::String, *deflate_script("", ""))});
+  ASSERT_TRUE(unpack_scripts(b.bytes(), root_).ok());
+  EXPECT_EQ(read("Scripts/0001_Main.rb"), "p 1\n");
+  EXPECT_EQ(read("Scripts/0003_Sym.rb"), "");
+  EXPECT_FALSE(fs::exists(root_ / "Scripts/0002_Separator.rb"));
+  const auto manifest = parse_script_manifest(read("YAML/Scripts.yaml"));
+  ASSERT_TRUE(manifest.ok());
+  ASSERT_EQ(manifest->size(), 2u);
+  EXPECT_EQ((*manifest)[1].id, 2);  // nil id: its 0-based position
+  EXPECT_EQ((*manifest)[1].filename, "0003_Sym.rb");
+}
+
+TEST_F(ScriptsProject, UnpackErrors) {
+  EXPECT_EQ(unpack_scripts("\x04\x09", root_).error(), "Failed to parse Scripts.rvdata: InvalidHeader");
+  marshal::Tree tree;
+  tree.root = tree.add(marshal::Node{});
+  EXPECT_EQ(unpack_scripts(marshal::write(tree), root_).error(), "Scripts.rvdata root is not an Array");
+  EXPECT_FALSE(fs::exists(root_ / "Scripts"));
+  ScriptsBuilder b;
+  b.record({b.add(Kind::Fixnum, {}, 9), b.add(Kind::String, "Broken"), b.add(Kind::Fixnum)});
+  const auto error = unpack_scripts(b.bytes(), root_).error();
+  EXPECT_TRUE(error.starts_with("Failed to decompress script 'Broken' (id: 9): ")) << error;
+}
+
+TEST_F(ScriptsProject, PackFromManifestAndFromFiles) {
+  write("Scripts/0001_Main.rb", "p 1\n");
+  write("Scripts/0003_Extra.rb", "p 3\n");
+  write("YAML/Scripts.yaml", "- {id: 4, name: Main, filename: 0001_Main.rb}\n- {id: 5, name: Gone, filename: 0002_Missing.rb}\n");
+  auto packed = pack_scripts(root_, "rvdata2");
+  ASSERT_TRUE(packed.ok()) << packed.error();
+  auto tree = marshal::read(*packed);
+  ASSERT_TRUE(tree.ok());
+  const auto& root = (*tree)[tree->root];
+  ASSERT_EQ(root.items.size(), 2u);  // 0003_Extra.rb is not in the manifest
+  const auto& second = (*tree)[root.items[1]];
+  EXPECT_EQ((*tree)[second.items[0]].fixnum, 5);
+  EXPECT_EQ(*inflate_script((*tree)[second.items[2]].bytes), "");  // listed but missing: empty
+
+  fs::remove(root_ / "YAML/Scripts.yaml");
+  packed = pack_scripts(root_, "rvdata2");
+  ASSERT_TRUE(packed.ok()) << packed.error();
+  tree = marshal::read(*packed);
+  const auto& listed = (*tree)[tree->root];
+  ASSERT_EQ(listed.items.size(), 2u);
+  EXPECT_EQ((*tree)[(*tree)[listed.items[1]].items[1]].bytes, "Extra");
+  EXPECT_EQ(*inflate_script((*tree)[(*tree)[listed.items[1]].items[2]].bytes), "p 3\n");
+}
+
+TEST_F(ScriptsProject, PackWithoutScriptsRefusesToEraseExistingOnes) {
+  // No manifest and no folder to list.
+  auto packed = pack_scripts(root_, "rxdata");
+  ASSERT_FALSE(packed.ok());
+  EXPECT_TRUE(packed.error().starts_with("Failed to read Scripts folder: ")) << packed.error();
+
+  // An empty folder is fine while there are no scripts to lose...
+  fs::create_directories(root_ / "Scripts");
+  ASSERT_TRUE(pack_scripts(root_, "rxdata").ok());
+  // ...but not when the project's Scripts data holds some.
+  ScriptsBuilder b;
+  b.script(1, "Main", "p 1\n");
+  write("Data/Scripts.rxdata", b.bytes());
+  packed = pack_scripts(root_, "rxdata");
+  ASSERT_FALSE(packed.ok());
+  EXPECT_NE(packed.error().find("refusing to replace the 1 scripts of Scripts.rxdata"), std::string::npos)
+      << packed.error();
+}
+
+TEST_F(ScriptsProject, PackManifestErrors) {
+  write("YAML/Scripts.yaml", "");
+  EXPECT_TRUE(pack_scripts(root_, "rvdata").error().starts_with("Failed to parse Scripts.yaml: "));
+  write("YAML/Scripts.yaml", "- {id: 1, name: \xff, filename: a.rb}");
+  EXPECT_TRUE(pack_scripts(root_, "rvdata").error().starts_with("Failed to read Scripts.yaml: "));
+  write("YAML/Scripts.yaml", "---\n");
+  auto empty = pack_scripts(root_, "rvdata");
+  ASSERT_TRUE(empty.ok());
+  EXPECT_EQ(*empty, std::string("\x04\x08[\x00", 4));
+}
+
+}  // namespace
+}  // namespace velk::rvpacker

@@ -1,0 +1,122 @@
+#include "rvpacker/table_color_tone.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cstring>
+
+#include "rvpacker/conversion_test_support.h"
+#include "rvpacker/yaml_test_print.h"
+
+namespace velk::rvpacker {
+namespace {
+using testing::le16;
+using testing::le32;
+using testing::parse;
+
+TEST(TableToYaml, LayoutsAndShortDumps) {
+  struct Case {
+    const char* name;
+    std::string dump;
+    const char* yaml;
+  };
+  const Case cases[] = {
+      {"two dimensions", le32({2, 3, 2, 1, 6}) + le16({1, 2, 3, 4, 5, 6}),
+       "!ruby/object:Table {x: 3, y: 2, z: 1, data: ['0001 0002 0003', '0004 0005 0006']}"},
+      {"one dimension", le32({1, 4, 1, 1, 4}) + le16({10, 11, 12, 65535}),
+       "!ruby/object:Table {x: 4, y: 1, z: 1, data: ['000a 000b 000c ffff']}"},
+      {"three layers", le32({3, 1, 2, 3, 6}) + le16({1, 2, 3, 4, 5, 6}),
+       "!ruby/object:Table {x: 1, y: 2, z: 3, data: ['0001', '0002', '0003', '0004', '0005', '0006']}"},
+      {"shorter than the header", std::string(12, '\0'), "!ruby/object:Table {x: 0, y: 0, z: 0, data: []}"},
+      {"values stop early", le32({2, 2, 2, 1, 4}) + le16({7}) + "\x01",
+       "!ruby/object:Table {x: 2, y: 2, z: 1, data: ['0007 0000', '0000 0000']}"},
+      {"no layers", le32({3, 2, 2, 0, 0}), "!ruby/object:Table {x: 2, y: 2, z: 0, data: []}"},
+      {"no rows, negative size", le32({2, 2, -4, 1, 0}), "!ruby/object:Table {x: 2, y: 0, z: 1, data: []}"},
+      {"dims 0 reads the total", le32({0, 9, 9, 9, 5}) + le16({1, 2, 3, 4, 5}),
+       "!ruby/object:Table {x: 9, y: 9, z: 9, data: ['0001 0002 0003 0004 0005']}"},
+      {"surplus values left out", le32({1, 2, 1, 1, 2}) + le16({1, 2, 3}),
+       "!ruby/object:Table {x: 2, y: 1, z: 1, data: ['0001 0002']}"},
+      {"x of 0", le32({1, 0, 1, 1, 0}), "!ruby/object:Table {x: 0, y: 1, z: 1, data: ['']}"},
+  };
+  for (const auto& c : cases) {
+    auto v = table_to_yaml(c.dump);
+    ASSERT_TRUE(v.ok()) << c.name << ": " << v.error();
+    EXPECT_EQ(*v, parse(c.yaml)) << c.name;
+  }
+}
+
+TEST(TableToYaml, RefusesSizesFarBeyondTheStoredValues) {
+  // 2^31-ish sizes with a handful of bytes would otherwise make gigabytes of rows.
+  for (const std::string& dump : {le32({3, 100000, 100000, 1000, 0}), le32({2, 2147483647, 2147483647, 1, 1}) + le16({1})}) {
+    auto v = table_to_yaml(dump);
+    ASSERT_FALSE(v.ok());
+    EXPECT_NE(v.error().find("does not match"), std::string::npos) << v.error();
+  }
+}
+
+TEST(TableFromYaml, HeaderAndTokens) {
+  struct Case {
+    const char* name;
+    const char* yaml;
+    std::string dump;
+  };
+  const Case cases[] = {
+      {"round trip of two rows", "{x: 3, y: 2, z: 1, data: ['0001 0002 0003', '0004 0005 0006']}",
+       le32({2, 3, 2, 1, 6}) + le16({1, 2, 3, 4, 5, 6})},
+      {"x only: one dimension", "{x: 4, data: ['1 2 3 4']}", le32({1, 4, 1, 1, 4}) + le16({1, 2, 3, 4})},
+      {"x and y: two dimensions", "{x: 3, y: 2}", le32({2, 3, 2, 1, 6})},
+      {"z of 2: three dimensions", "{x: 2, y: 2, z: 2}", le32({3, 2, 2, 2, 8})},
+      {"a float size is no integer", "{x: 4.0, y: 1}", le32({1, 0, 1, 1, 0})},
+      {"token forms", "{x: 6, data: ['+1f 1F 12345 -1 zz +', \"0\\t1\\n2\"]}",
+       le32({1, 6, 1, 1, 6}) + le16({31, 31, 0, 0, 0, 0, 0, 1, 2})},
+      {"ffff is the pattern of -1", "{x: 2, data: ['ffff 8000']}", le32({1, 2, 1, 1, 2}) + le16({0xFFFF, 0x8000})},
+      {"data not a sequence", "{x: 1, data: '0001'}", le32({1, 1, 1, 1, 1})},
+      {"non-string rows skipped", "{x: 2, data: [7, '0001 0002']}", le32({1, 2, 1, 1, 2}) + le16({1, 2})},
+      {"negative and overflowing sizes are written as computed", "{x: -1, y: 65536, z: 65536}",
+       le32({3, -1, 65536, 65536, 0})},
+  };
+  for (const auto& c : cases) {
+    const auto v = parse(c.yaml);
+    ASSERT_TRUE(v.is<yaml::Mapping>()) << c.name;
+    EXPECT_EQ(table_from_yaml(*v.get<yaml::Mapping>()), c.dump) << c.name;
+  }
+}
+
+std::string f64s(std::initializer_list<double> values) {
+  std::string out;
+  for (double d : values) {
+    const auto u = std::bit_cast<uint64_t>(d);
+    for (int k = 0; k < 8; ++k) out.push_back(static_cast<char>((u >> (8 * k)) & 0xFF));
+  }
+  return out;
+}
+
+TEST(ColorTone, DumpsAndDefaults) {
+  EXPECT_EQ(color_to_yaml(f64s({255, 128, 0, 200})),
+            parse("!ruby/object:Color {red: 255.0, green: 128.0, blue: 0.0, alpha: 200.0}"));
+  EXPECT_EQ(tone_to_yaml(f64s({-34, 17.5, 0, 255}) + "extra"),
+            parse("!ruby/object:Tone {red: -34.0, green: 17.5, blue: 0.0, gray: 255.0}"));
+  EXPECT_EQ(color_to_yaml(std::string(24, '\0')), parse("!ruby/object:Color {}"));
+
+  struct Case {
+    const char* yaml;
+    bool tone;
+    std::string dump;
+  };
+  const Case cases[] = {
+      {"{red: 255}", false, f64s({255, 0, 0, 255})},
+      {"{}", false, f64s({0, 0, 0, 255})},
+      {"{r: 1, g: 2, b: 3, a: 4}", false, f64s({1, 2, 3, 4})},
+      {"{red: 1, green: 2, blue: 3}", true, f64s({1, 2, 3, 0})},
+      {"{r: 1, g: 2, b: 3, a: 9}", true, f64s({1, 2, 3, 9})},
+      {"{red: '12', r: 5, green: null, blue: true, gray: 1.5}", true, f64s({5, 0, 0, 1.5})},
+  };
+  for (const auto& c : cases) {
+    const auto v = parse(c.yaml);
+    const auto& m = *v.get<yaml::Mapping>();
+    EXPECT_EQ(c.tone ? tone_from_yaml(m) : color_from_yaml(m), c.dump) << c.yaml;
+  }
+}
+
+}  // namespace
+}  // namespace velk::rvpacker

@@ -1,0 +1,252 @@
+# Writes small XP, VX and VX Ace projects into the folder given on the command line:
+#   ruby make_projects.rb OUT   ->  OUT/xp, OUT/vx, OUT/vxace
+# Each has its marker file and Data/ with maps, events, a database file, System,
+# Scripts and a file of every value kind that game data can hold.
+require_relative 'rpg_classes'
+require 'fileutils'
+
+OUT = ARGV[0] or abort('usage: make_projects.rb OUT')
+
+def audio(klass, name, volume = 100, pitch = 100)
+  obj(klass, name: name, volume: volume, pitch: pitch)
+end
+
+def command(code, indent, parameters)
+  obj(RPG::EventCommand, code: code, indent: indent, parameters: parameters)
+end
+
+def move_route(steps, repeat: true)
+  list = steps.map { |code, params| obj(RPG::MoveCommand, code: code, parameters: params || []) }
+  list << obj(RPG::MoveCommand, code: 0, parameters: [])
+  obj(RPG::MoveRoute, repeat: repeat, skippable: false, wait: false, list: list)
+end
+
+def tile_table(width, height)
+  table = Table.new(width, height, 3)
+  height.times do |y|
+    width.times do |x|
+      table[x, y, 0] = 384 + (x * 7 + y) % 48
+      table[x, y, 1] = (x + y).even? ? 0 : 2000 + x
+    end
+  end
+  table[0, 0, 2] = -1
+  table[1, 0, 2] = -32768
+  table
+end
+
+# Every value kind the conversion must carry across.
+def value_kinds
+  shared = 'shared text'
+  sjis = "\x82\xa0\x82\xa2".dup.force_encoding('Shift_JIS')
+  {
+    'integers' => [0, 1, -5, 2_147_483_647, -2_147_483_648, 2_147_483_648, 2**40, -(2**40), 2**62, 2**63 - 1, -(2**63)],
+    'floats' => [1.5, -0.0, 0.0, 0.1, 3.0, 1e21, 1.5e-7, 100.0, -2.25, 5e-324, 1.7976931348623157e308,
+                 Float::INFINITY, -Float::INFINITY, Float::NAN],
+    'texts' => ['', '12', 'true', 'false', '~', 'null', 'Null', '0x10', '0o17', '1e3', '.inf', '-.nan', 'yes', 'no',
+                'on', 'off', ': x', '- a', '#c', 'a #b', 'a: b', ' lead', 'trail ', "tab\tin", "line1\nline2\n",
+                "\u0001ctl", "cr\r", 'héllo', '日本語のテキスト', "'single'", '"double"', '*star', '&amp', '!bang',
+                '%pct', '@at', '`tick', '{x}', '[x]', '2001-01-01', '? q', '|pipe', '>fold', '---', '...', ',comma',
+                "\u00a0nbsp", "\u2028sep", "tail\\", 'x' * 300],
+    'binary' => ["\xff\xfe\x00abc".b, sjis, "\x00\x01\x02".b],
+    'symbols' => [:rain, :none, :storm, :"with space", :snow],
+    'symbol_keys' => { a: 1, b: 'two', c: [:d] },
+    'integer_keys' => { 1 => 'one', -2 => 'minus two', 30 => nil },
+    'mixed_keys' => { :a => 1, 'a' => 2 },
+    'nested' => [[], {}, [[1, [2, [3]]]], { 'k' => { 'k2' => [nil, true, false] } }],
+    'colours' => [Color.new(255, 128, 0, 200), Tone.new(-34, 17.5, 0, 255), Color.new(0, 0, 0, 0)],
+    'tables' => [Table.new(4), Table.new(3, 2), Table.new(2, 2, 2), Table.new(0, 1, 1)],
+    'rect' => Rect.new(1, 2, 30, 40),
+    'shared' => [shared, shared, { 'again' => shared }],
+    'object' => obj(RPG::Item, id: 1, name: 'Potion', note: "Heals\n50 HP", price: 50)
+  }
+end
+
+def event(id, name, x, y, pages)
+  obj(RPG::Event, id: id, name: name, x: x, y: y, pages: pages)
+end
+
+def xp_page(list, route)
+  condition = obj(RPG::Event::Page::Condition, switch1_valid: false, switch2_valid: false, variable_valid: false,
+                  self_switch_valid: false, switch1_id: 1, switch2_id: 1, variable_id: 1, variable_value: 0,
+                  self_switch_ch: 'A')
+  graphic = obj(RPG::Event::Page::Graphic, tile_id: 0, character_name: '001-Fighter01', character_hue: 0,
+                direction: 2, pattern: 0, opacity: 255, blend_type: 0)
+  obj(RPG::Event::Page, condition: condition, graphic: graphic, move_type: 0, move_speed: 3, move_frequency: 3,
+      move_route: route, walk_anime: true, step_anime: false, direction_fix: false, through: false,
+      always_on_top: false, trigger: 0, list: list)
+end
+
+def vx_page(list, route, ace: false)
+  ivars = { switch1_valid: false, switch2_valid: false, variable_valid: false, self_switch_valid: false }
+  ivars[:item_valid] = false if ace
+  ivars[:actor_valid] = false if ace
+  ivars.merge!(switch1_id: 1, switch2_id: 1, variable_id: 1, variable_value: 0, self_switch_ch: 'A')
+  condition = obj(RPG::Event::Page::Condition, ivars)
+  graphic = obj(RPG::Event::Page::Graphic, tile_id: 0, character_name: 'Actor1', character_index: 3,
+                direction: 8, pattern: 1)
+  obj(RPG::Event::Page, condition: condition, graphic: graphic, move_type: 0, move_speed: 3, move_frequency: 3,
+      move_route: route, walk_anime: true, step_anime: false, direction_fix: false, through: false,
+      priority_type: 1, trigger: 0, list: list)
+end
+
+def scripts_data
+  texts = [
+    [11, 'Main', "# Main\nbegin\n  SceneManager.run\nend\n"],
+    [12, '', ''],
+    [13, ' Game_Map ', "class Game_Map\n  def setup(id)\n    @map_id = id\n  end\nend\r\n"],
+    [14, 'Win/Mac: a <b> ?', "# one comment\n"],
+    [15, 'Ünïcødé 日本', "p 'ok'\n"],
+    [2**31 - 1, '', "# a comment only\n"]
+  ]
+  texts.map { |id, title, text| [id, title.dup.force_encoding('UTF-8'), Zlib::Deflate.deflate(text)] }
+end
+
+def write_data(folder, name, ext, value)
+  File.binwrite(File.join(folder, "#{name}.#{ext}"), Marshal.dump(value))
+end
+
+def project(name, marker, ext)
+  root = File.join(OUT, name)
+  data = File.join(root, 'Data')
+  FileUtils.mkdir_p(data)
+  File.write(File.join(root, marker), "#{name} project\n")
+  File.write(File.join(data, 'Notes.txt'), "not a data file\n")
+  write_data(data, 'Scripts', ext, scripts_data)
+  write_data(data, 'Kinds', ext, value_kinds)
+  yield data
+end
+
+project('xp', 'Game.rxproj', 'rxdata') do |data|
+  route = move_route([[1], [14, [1, -2]], [44, [audio(RPG::AudioFile, '001-System01', 80, 100)]]])
+  list = [
+    command(101, 0, ['Hello there']),
+    command(241, 0, [audio(RPG::AudioFile, '001-Battle01', 100, 100)]),
+    command(223, 0, [Tone.new(-68, -68, 0, 68), 20]),
+    command(224, 0, [Color.new(255, 255, 255, 170), 8]),
+    command(205, 0, [Tone.new(10, 20, 30, 40), 20]),
+    command(209, 0, [-1, move_route([[2], [3]], repeat: false)]),
+    command(509, 0, [obj(RPG::MoveCommand, code: 2, parameters: [])]),
+    command(111, 0, [0, 1, 0]),
+    command(132, 1, [audio(RPG::AudioFile, '002-Battle02')]),
+    command(0, 1, []),
+    command(412, 0, []),
+    command(0, 0, [])
+  ]
+  events = { 1 => event(1, 'EV001', 3, 4, [xp_page(list, route)]),
+             12 => event(12, 'Chest', 7, 2, [xp_page([command(0, 0, [])], move_route([]))]) }
+  map = obj(RPG::Map, tileset_id: 1, width: 20, height: 15, autoplay_bgm: false,
+            bgm: audio(RPG::AudioFile, '', 100, 100), autoplay_bgs: false, bgs: audio(RPG::AudioFile, '', 80, 100),
+            encounter_list: [1, 2], encounter_step: 30, data: tile_table(20, 15), events: events)
+  write_data(data, 'Map001', 'rxdata', map)
+  infos = { 1 => obj(RPG::MapInfo, name: 'Town', parent_id: 0, order: 1, expanded: true, scroll_x: 320, scroll_y: 240) }
+  write_data(data, 'MapInfos', 'rxdata', infos)
+  common = [nil, obj(RPG::CommonEvent, id: 1, name: 'Heal', trigger: 0, switch_id: 1,
+                     list: [command(314, 0, [0]), command(250, 0, [audio(RPG::AudioFile, '105-Heal01', 80)]),
+                            command(0, 0, [])])]
+  write_data(data, 'CommonEvents', 'rxdata', common)
+  passages = Table.new(384)
+  priorities = Table.new(384)
+  passages[5] = 15
+  priorities[7] = 2
+  tileset = obj(RPG::Tileset, id: 1, name: 'Plains', tileset_name: '001-Grassland01', autotile_names: [''] * 7,
+                panorama_name: '', panorama_hue: 0, fog_name: '', fog_hue: 0, fog_opacity: 64, fog_blend_type: 0,
+                fog_zoom: 200, fog_sx: 0, fog_sy: 0, battleback_name: '', passages: passages,
+                priorities: priorities, terrain_tags: Table.new(384))
+  write_data(data, 'Tilesets', 'rxdata', [nil, tileset])
+  # Objects of one class with different variable sets and orders, as real files have.
+  actors = [nil, obj(RPG::Actor, id: 1, name: 'Aluxes', class_id: 1, initial_level: 1),
+            obj(RPG::Actor, name: 'Basil', id: 2, initial_level: 3),
+            obj(RPG::Actor, id: 3, name: 'Cyrus', class_id: 2, initial_level: 1, weapon_fix: true)]
+  write_data(data, 'Actors', 'rxdata', actors)
+  words = obj(RPG::System::Words, gold: 'G', hp: 'HP', sp: 'SP')
+  system = obj(RPG::System, magic_number: 12_345_678, party_members: [1, 2], elements: ['', 'Fire'],
+               switches: [nil, 'Door open', ''], variables: [nil, 'Steps'], windowskin_name: '001-Blue01',
+               title_name: '001-Title01', title_bgm: audio(RPG::AudioFile, '001-Title01'), words: words,
+               test_battlers: [], start_map_id: 1, start_x: 5, start_y: 6, edit_map_id: 1, _: 3)
+  write_data(data, 'System', 'rxdata', system)
+end
+
+project('vx', 'Game.rvproj', 'rvdata') do |data|
+  list = [
+    command(101, 0, ['Actor1', 0]),
+    command(401, 0, ['Hi!']),
+    command(241, 0, [audio(RPG::BGM, 'Town1', 100, 100)]),
+    command(245, 0, [audio(RPG::BGS, 'Rain', 90, 100)]),
+    command(249, 0, [audio(RPG::ME, 'Fanfare1')]),
+    command(250, 0, [audio(RPG::SE, 'Cursor', 80, 120)]),
+    command(132, 0, [audio(RPG::BGM, 'Battle2')]),
+    command(133, 0, [audio(RPG::ME, 'Victory1')]),
+    command(205, 0, [-1, move_route([[1], [45, ["p 'x'"]]])]),
+    command(505, 0, [obj(RPG::MoveCommand, code: 1, parameters: [])]),
+    command(223, 0, [Tone.new(0, 0, 0, 255), 60, true]),
+    command(234, 0, [1, Tone.new(-20, 0, 20, 0), 30, false]),
+    command(0, 0, [])
+  ]
+  events = { 1 => event(1, 'EV001', 3, 4, [vx_page(list, move_route([[12]]))]),
+             3 => event(3, 'EV003', 0, 0, [vx_page([command(0, 0, [])], move_route([])),
+                                            vx_page([command(0, 0, [])], move_route([]))]) }
+  map = obj(RPG::Map, width: 17, height: 13, scroll_type: 0, autoplay_bgm: true, bgm: audio(RPG::BGM, 'Field1'),
+            autoplay_bgs: false, bgs: audio(RPG::BGS, ''), disable_dashing: false, encounter_list: [],
+            encounter_step: 30, parallax_name: '', parallax_loop_x: false, parallax_loop_y: false,
+            parallax_sx: 0, parallax_sy: 0, parallax_show: false, data: tile_table(17, 13), events: events)
+  write_data(data, 'Map001', 'rvdata', map)
+  write_data(data, 'MapInfos', 'rvdata',
+             { 1 => obj(RPG::MapInfo, name: 'Field', parent_id: 0, order: 1, expanded: false, scroll_x: 0,
+                        scroll_y: 0) })
+  areas = { 1 => obj(RPG::Area, id: 1, name: 'Forest', map_id: 1, rect: Rect.new(2, 3, 5, 4),
+                     encounter_list: [1], order: 1) }
+  write_data(data, 'Areas', 'rvdata', areas)
+  write_data(data, 'CommonEvents', 'rvdata',
+             [nil, obj(RPG::CommonEvent, id: 1, name: 'Tint', trigger: 0, switch_id: 1,
+                       list: [command(224, 0, [Color.new(255, 0, 0, 128), 10, true]), command(0, 0, [])])])
+  write_data(data, 'System', 'rvdata',
+             obj(RPG::System, game_title: 'VX Test', version_id: 7_654_321, party_members: [1],
+                 elements: ['', 'Fire'], switches: [nil, 'S1'], variables: [nil, 'V1'],
+                 boat: obj(RPG::System::Vehicle, character_name: 'Vehicle', character_index: 0,
+                           bgm: audio(RPG::BGM, 'Ship'), start_map_id: 0, start_x: 0, start_y: 0),
+                 title_bgm: audio(RPG::BGM, 'Title'), battle_end_me: audio(RPG::ME, 'Victory1'),
+                 sounds: [audio(RPG::SE, 'Cursor'), audio(RPG::SE, 'Decision')],
+                 test_battlers: [obj(RPG::System::TestBattler, actor_id: 1, level: 1, weapon_id: 0)],
+                 start_map_id: 1, start_x: 0, start_y: 0))
+end
+
+project('vxace', 'Game.rvproj2', 'rvdata2') do |data|
+  list = [
+    command(236, 0, [:rain, 5, 60, false]),
+    command(236, 0, [:none, 0, 0, false]),
+    command(241, 0, [audio(RPG::BGM, 'Town1', 100, 100)]),
+    command(205, 0, [0, move_route([[4], [41, ['Actor2', 1]]])]),
+    command(505, 0, [obj(RPG::MoveCommand, code: 4, parameters: [])]),
+    command(224, 0, [Color.new(255, 255, 255, 170), 8, true]),
+    command(355, 0, ['$game_party.gain_gold(10)']),
+    command(655, 0, ['# more']),
+    command(0, 0, [])
+  ]
+  events = { 2 => event(2, 'EV002', 5, 5, [vx_page(list, move_route([[1]]), ace: true)]) }
+  map = obj(RPG::Map, display_name: 'Harbour', tileset_id: 1, width: 25, height: 19, scroll_type: 0,
+            specify_battleback: false, battleback1_name: '', battleback2_name: '', autoplay_bgm: false,
+            bgm: audio(RPG::BGM, ''), autoplay_bgs: false, bgs: audio(RPG::BGS, ''), disable_dashing: false,
+            encounter_list: [], encounter_step: 30, parallax_name: '', parallax_loop_x: false,
+            parallax_loop_y: false, parallax_sx: 0, parallax_sy: 0, parallax_show: false, note: "<note>\n",
+            data: tile_table(25, 19), events: events)
+  write_data(data, 'Map001', 'rvdata2', map)
+  write_data(data, 'MapInfos', 'rvdata2',
+             { 1 => obj(RPG::MapInfo, name: 'Harbour', parent_id: 0, order: 1, expanded: false, scroll_x: 0,
+                        scroll_y: 0) })
+  write_data(data, 'CommonEvents', 'rvdata2',
+             [nil, obj(RPG::CommonEvent, id: 1, name: 'Weather', trigger: 0, switch_id: 1,
+                       list: [command(236, 0, [:storm, 9, 0, false]), command(0, 0, [])])])
+  # Items whose floats are stored as the engine's old Ruby wrote them: the decimal
+  # text, a NUL byte and mantissa bytes. 0.8123 stands in for it until patched below.
+  items = [nil, obj(RPG::Item, id: 1, name: 'Potion', price: 50, rate: 0.8123, variance: 20, note: '')]
+  bytes = Marshal.dump(items)
+  old_float = "f\x0b0.8123".b
+  raise 'sentinel float not found' unless bytes.b.include?(old_float)
+  patched = bytes.b.sub(old_float, "f\x1b".b + "0.80000000000000004\x00\x99\x9a".b)
+  File.binwrite(File.join(data, 'Items.rvdata2'), patched)
+  write_data(data, 'System', 'rvdata2',
+             obj(RPG::System, game_title: 'Ace Test', japanese: false, currency_unit: 'G', window_tone: Tone.new(0, 0, 0),
+                 party_members: [1, 2, 3], terms: obj(RPG::System::Terms, basic: ['Level', 'Lv'], etype: ['Weapon']),
+                 opt_followers: true, switches: [nil, ''], variables: [nil, ''], start_map_id: 1,
+                 title_bgm: audio(RPG::BGM, 'Theme1'), extra: { message_speed: 2, 'plain' => :symbol_value }))
+end

@@ -1,0 +1,625 @@
+#include "rvpacker/yaml_reader.h"
+
+#include <yaml.h>
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <limits>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace velk::yaml {
+namespace {
+
+constexpr std::string_view kStandardPrefix = "tag:yaml.org,2002:";
+
+// Anchored copies and alias expansions together may add at most this much
+// (one unit per node plus one per string byte). Engine data and the page never
+// use aliases; this leaves room for hand-written ones and stops "billion laughs".
+constexpr uint64_t kMaxAliasCost = uint64_t{1} << 22;
+
+std::string at(const yaml_mark_t& mark) {
+  return "line " + std::to_string(mark.line + 1) + ", column " + std::to_string(mark.column + 1);
+}
+
+// --- Plain scalar resolution (YAML 1.2 core schema) ---
+
+bool is_digit(char c) { return c >= '0' && c <= '9'; }
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+bool is_null_word(std::string_view s) { return s.empty() || s == "~" || s == "null" || s == "Null" || s == "NULL"; }
+
+std::optional<bool> core_bool(std::string_view s) {
+  if (s == "true" || s == "True" || s == "TRUE") return true;
+  if (s == "false" || s == "False" || s == "FALSE") return false;
+  return std::nullopt;
+}
+
+// Decimal text of a float that from_chars reports out of range: the decimal
+// exponent of the first significant digit tells overflow (inf) from underflow (0).
+double out_of_range_float(std::string_view s, bool negative) {
+  long digits_before_point = 0;
+  long leading_zeros_after_point = 0;
+  bool seen_significant = false;
+  bool after_point = false;
+  size_t i = 0;
+  for (; i < s.size() && s[i] != 'e' && s[i] != 'E'; ++i) {
+    char c = s[i];
+    if (c == '.') {
+      after_point = true;
+    } else if (!seen_significant && c == '0') {
+      if (after_point) ++leading_zeros_after_point;
+    } else {
+      if (!after_point) ++digits_before_point;
+      seen_significant = true;
+    }
+  }
+  long exponent = 0;
+  if (i < s.size()) {
+    ++i;
+    bool exp_negative = false;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) exp_negative = s[i++] == '-';
+    for (; i < s.size(); ++i) {
+      if (exponent < 1'000'000'000) exponent = exponent * 10 + (s[i] - '0');
+    }
+    if (exp_negative) exponent = -exponent;
+  }
+  long magnitude = seen_significant ? (digits_before_point > 0 ? digits_before_point : -leading_zeros_after_point) + exponent : -1;
+  double result = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
+  return negative ? -result : result;
+}
+
+// `s` is already known to match the decimal float (or integer) pattern.
+double decimal_to_double(std::string_view s) {
+  bool negative = false;
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+    negative = s[0] == '-';
+    s.remove_prefix(1);
+  }
+  double value = 0;
+  auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), value, std::chars_format::general);
+  if (ec == std::errc::result_out_of_range) return out_of_range_float(s, negative);
+  if (ec != std::errc() || end != s.data() + s.size()) return std::numeric_limits<double>::quiet_NaN();
+  return negative ? -value : value;
+}
+
+// [-+]?[0-9]+
+std::optional<Value> decimal_integer(std::string_view text) {
+  std::string_view s = text;
+  bool negative = false;
+  if (!s.empty() && (s[0] == '+' || s[0] == '-')) {
+    negative = s[0] == '-';
+    s.remove_prefix(1);
+  }
+  if (s.empty()) return std::nullopt;
+  uint64_t magnitude = 0;
+  bool overflow = false;
+  for (char c : s) {
+    if (!is_digit(c)) return std::nullopt;
+    uint64_t d = static_cast<uint64_t>(c - '0');
+    if (magnitude > (UINT64_MAX - d) / 10) overflow = true;
+    if (!overflow) magnitude = magnitude * 10 + d;
+  }
+  if (!negative && !overflow) return Value(magnitude);
+  if (negative && !overflow && magnitude == 0) return Value(uint64_t{0});
+  if (negative && !overflow && magnitude <= uint64_t{1} << 63) {
+    return Value(NegInt{magnitude == uint64_t{1} << 63 ? INT64_MIN : -static_cast<int64_t>(magnitude)});
+  }
+  // Beyond 64 bits: the nearest float.
+  return Value(decimal_to_double(text));
+}
+
+// 0x[0-9a-fA-F]+ or 0o[0-7]+
+std::optional<Value> prefixed_integer(std::string_view s) {
+  if (s.size() < 3 || s[0] != '0' || (s[1] != 'x' && s[1] != 'o')) return std::nullopt;
+  const int base = s[1] == 'x' ? 16 : 8;
+  uint64_t value = 0;
+  double wide = 0;  // used once the value no longer fits 64 bits
+  bool overflow = false;
+  for (char c : s.substr(2)) {
+    int d = hex_digit(c);
+    if (d < 0 || d >= base) return std::nullopt;
+    if (!overflow && value > (UINT64_MAX - static_cast<uint64_t>(d)) / static_cast<uint64_t>(base)) {
+      overflow = true;
+      wide = static_cast<double>(value);
+    }
+    if (overflow) {
+      wide = wide * base + d;
+    } else {
+      value = value * static_cast<uint64_t>(base) + static_cast<uint64_t>(d);
+    }
+  }
+  return overflow ? Value(wide) : Value(value);
+}
+
+// [-+]?(\.[0-9]+|[0-9]+(\.[0-9]*)?)([eE][-+]?[0-9]+)?
+bool is_decimal_float(std::string_view s) {
+  size_t i = 0;
+  if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+  size_t int_digits = 0;
+  while (i < s.size() && is_digit(s[i])) ++i, ++int_digits;
+  size_t frac_digits = 0;
+  if (i < s.size() && s[i] == '.') {
+    ++i;
+    while (i < s.size() && is_digit(s[i])) ++i, ++frac_digits;
+    if (int_digits == 0 && frac_digits == 0) return false;
+  } else if (int_digits == 0) {
+    return false;
+  }
+  if (i < s.size() && (s[i] == 'e' || s[i] == 'E')) {
+    ++i;
+    if (i < s.size() && (s[i] == '+' || s[i] == '-')) ++i;
+    size_t exp_digits = 0;
+    while (i < s.size() && is_digit(s[i])) ++i, ++exp_digits;
+    if (exp_digits == 0) return false;
+  }
+  return i == s.size();
+}
+
+std::optional<double> special_float(std::string_view s) {
+  std::string_view body = s;
+  bool negative = false;
+  if (!body.empty() && (body[0] == '+' || body[0] == '-')) {
+    negative = body[0] == '-';
+    body.remove_prefix(1);
+  }
+  if (body == ".inf" || body == ".Inf" || body == ".INF") {
+    return negative ? -std::numeric_limits<double>::infinity() : std::numeric_limits<double>::infinity();
+  }
+  if (s == ".nan" || s == ".NaN" || s == ".NAN") return std::numeric_limits<double>::quiet_NaN();
+  return std::nullopt;
+}
+
+std::optional<Value> core_number(std::string_view s) {
+  if (auto v = decimal_integer(s)) return v;
+  if (auto v = prefixed_integer(s)) return v;
+  if (is_decimal_float(s)) return Value(decimal_to_double(s));
+  if (auto d = special_float(s)) return Value(*d);
+  return std::nullopt;
+}
+
+Value resolve_plain(std::string&& text) {
+  if (text.empty()) return Value(Null{});
+  // Most plain scalars are words: skip the pattern checks for them.
+  const char c = text[0];
+  const bool may_be_special = is_digit(c) || c == '-' || c == '+' || c == '.' || c == '~' || c == 'n' || c == 'N' ||
+                              c == 't' || c == 'T' || c == 'f' || c == 'F';
+  if (!may_be_special) return Value(std::move(text));
+  if (is_null_word(text)) return Value(Null{});
+  if (auto b = core_bool(text)) return Value(*b);
+  if (auto n = core_number(text)) return std::move(*n);
+  return Value(std::move(text));
+}
+
+// --- Characters that this reader and libyaml see differently ---
+//
+// The page's YAML library writes some characters raw that libyaml refuses (DEL,
+// the C1 controls, U+FFFE, U+FFFF) or takes as line breaks or byte order marks
+// (U+0085, U+2028, U+2029, U+FEFF), where YAML 1.2 reads them as ordinary
+// characters. Before parsing, each is swapped for a private-use placeholder that
+// libyaml reads as an ordinary character; scalar texts get the originals back.
+
+constexpr uint32_t kPlaceholderBase = 0x10FF00;  // U+10FF00..U+10FF3F: F4 8F BC 80..BF
+
+// Index of a character of the swapped set, or -1.
+int swapped_index(uint32_t c) {
+  if (c == 0x7F) return 0;
+  if (c >= 0x80 && c <= 0x9F) return 1 + static_cast<int>(c - 0x80);
+  switch (c) {
+    case 0x2028: return 33;
+    case 0x2029: return 34;
+    case 0xFEFF: return 35;
+    case 0xFFFE: return 36;
+    case 0xFFFF: return 37;
+    default: return -1;
+  }
+}
+
+uint32_t swapped_char(int index) {
+  if (index == 0) return 0x7F;
+  if (index <= 32) return 0x80 + static_cast<uint32_t>(index - 1);
+  static const uint32_t kRest[] = {0x2028, 0x2029, 0xFEFF, 0xFFFE, 0xFFFF};
+  return kRest[index - 33];
+}
+
+void append_utf8(std::string& out, uint32_t c) {
+  if (c < 0x80) {
+    out += static_cast<char>(c);
+  } else if (c < 0x800) {
+    out += static_cast<char>(0xC0 | (c >> 6));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else if (c < 0x10000) {
+    out += static_cast<char>(0xE0 | (c >> 12));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (c >> 18));
+    out += static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (c & 0x3F));
+  }
+}
+
+// The character starting at `i` when it belongs to the swapped set: its length and index.
+std::optional<std::pair<size_t, int>> swapped_at(std::string_view text, size_t i) {
+  const auto b = static_cast<unsigned char>(text[i]);
+  if (b == 0x7F) return std::pair<size_t, int>{1, 0};
+  if (b == 0xC2 && i + 1 < text.size()) {
+    const auto b1 = static_cast<unsigned char>(text[i + 1]);
+    if (b1 >= 0x80 && b1 <= 0x9F) return std::pair<size_t, int>{2, swapped_index(b1)};
+  }
+  if ((b == 0xE2 || b == 0xEF) && i + 2 < text.size()) {
+    const auto b1 = static_cast<unsigned char>(text[i + 1]);
+    const auto b2 = static_cast<unsigned char>(text[i + 2]);
+    if ((b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80) {
+      const uint32_t c = ((b & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
+      // A byte order mark that opens the text stays one.
+      if (c == 0xFEFF && i == 0) return std::nullopt;
+      if (int index = swapped_index(c); index >= 0) return std::pair<size_t, int>{3, index};
+    }
+  }
+  return std::nullopt;
+}
+
+bool is_placeholder_prefix(std::string_view text, size_t i) {
+  return i + 3 < text.size() && text[i] == '\xF4' && text[i + 1] == '\x8F' && text[i + 2] == '\xBC';
+}
+
+// The text with the swapped characters replaced, or nothing when it holds none
+// (the common case) or already holds a placeholder (then it is parsed as it is).
+std::optional<std::string> swap_for_libyaml(std::string_view text) {
+  size_t first = text.size();
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x7F) continue;
+    if (is_placeholder_prefix(text, i)) return std::nullopt;
+    if (first == text.size() && swapped_at(text, i)) first = i;
+  }
+  if (first == text.size()) return std::nullopt;
+  std::string out(text.substr(0, first));
+  out.reserve(text.size() + 64);
+  for (size_t i = first; i < text.size();) {
+    if (auto hit = swapped_at(text, i)) {
+      append_utf8(out, kPlaceholderBase + static_cast<uint32_t>(hit->second));
+      i += hit->first;
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
+void restore_swapped(std::string& text) {
+  if (text.find("\xF4\x8F\xBC") == std::string::npos) return;
+  std::string out;
+  out.reserve(text.size());
+  for (size_t i = 0; i < text.size();) {
+    if (is_placeholder_prefix(text, i)) {
+      const int index = static_cast<unsigned char>(text[i + 3]) - 0x80;
+      if (index >= 0 && index <= 37) {
+        append_utf8(out, swapped_char(index));
+        i += 4;
+        continue;
+      }
+    }
+    out += text[i++];
+  }
+  text = std::move(out);
+}
+
+// --- Explicitly tagged scalars ---
+
+Result<Value> standard_scalar(std::string_view name, std::string&& text, const yaml_mark_t& mark) {
+  auto invalid = [&](const char* kind) {
+    return fail("invalid " + std::string(kind) + " value \"" + text + "\" at " + at(mark));
+  };
+  if (name == "str") return Value(std::move(text));
+  if (name == "null") {
+    if (is_null_word(text)) return Value(Null{});
+    return invalid("!!null");
+  }
+  if (name == "bool") {
+    if (auto b = core_bool(text)) return Value(*b);
+    // The older YAML booleans, which an explicit tag makes unambiguous.
+    static const char* const kTrue[] = {"y", "Y", "yes", "Yes", "YES", "on", "On", "ON"};
+    static const char* const kFalse[] = {"n", "N", "no", "No", "NO", "off", "Off", "OFF"};
+    for (const char* w : kTrue) if (text == w) return Value(true);
+    for (const char* w : kFalse) if (text == w) return Value(false);
+    return invalid("!!bool");
+  }
+  if (name == "int") {
+    if (auto v = decimal_integer(text)) return std::move(*v);
+    if (auto v = prefixed_integer(text)) return std::move(*v);
+    return invalid("!!int");
+  }
+  if (name == "float") {
+    if (is_decimal_float(text)) return Value(decimal_to_double(text));
+    if (auto d = special_float(text)) return Value(*d);
+    return invalid("!!float");
+  }
+  if (name == "binary") return Value::tagged("!binary", Value(std::move(text)));
+  return Value::tagged("!!" + std::string(name), Value(std::move(text)));
+}
+
+std::string short_tag(std::string_view tag) {
+  if (tag.substr(0, kStandardPrefix.size()) == kStandardPrefix) return "!!" + std::string(tag.substr(kStandardPrefix.size()));
+  return std::string(tag);
+}
+
+// --- libyaml wrappers ---
+
+class Parser {
+ public:
+  explicit Parser(std::string_view text) {
+    ok_ = yaml_parser_initialize(&parser_) != 0;
+    if (ok_) {
+      yaml_parser_set_input_string(&parser_, reinterpret_cast<const unsigned char*>(text.data()), text.size());
+      yaml_parser_set_encoding(&parser_, YAML_UTF8_ENCODING);
+    }
+  }
+  ~Parser() {
+    if (ok_) yaml_parser_delete(&parser_);
+  }
+  Parser(const Parser&) = delete;
+  Parser& operator=(const Parser&) = delete;
+
+  bool initialized() const { return ok_; }
+  bool next(yaml_event_t* event) { return yaml_parser_parse(&parser_, event) != 0; }
+
+  std::string error_text() const {
+    const char* problem = parser_.problem ? parser_.problem : "unknown error";
+    if (parser_.error == YAML_MEMORY_ERROR) return "out of memory while parsing YAML";
+    if (parser_.error == YAML_READER_ERROR) {
+      return std::string(problem) + " at byte " + std::to_string(parser_.problem_offset);
+    }
+    std::string text = std::string(problem) + " at " + at(parser_.problem_mark);
+    if (parser_.context) text += " (" + std::string(parser_.context) + " at " + at(parser_.context_mark) + ")";
+    return text;
+  }
+
+ private:
+  yaml_parser_t parser_{};
+  bool ok_ = false;
+};
+
+class Event {
+ public:
+  Event() = default;
+  ~Event() { clear(); }
+  Event(const Event&) = delete;
+  Event& operator=(const Event&) = delete;
+
+  yaml_event_t* reset() {
+    clear();
+    return &event_;
+  }
+  void mark_filled() { filled_ = true; }
+  const yaml_event_t& operator*() const { return event_; }
+  const yaml_event_t* operator->() const { return &event_; }
+
+ private:
+  void clear() {
+    if (filled_) yaml_event_delete(&event_);
+    filled_ = false;
+  }
+  yaml_event_t event_{};
+  bool filled_ = false;
+};
+
+// --- Building values from events ---
+
+struct Built {
+  Value value;
+  uint64_t cost = 1;  // nodes plus string bytes
+  int depth = 0;      // collection levels
+};
+
+struct Anchored {
+  Value value;
+  uint64_t cost;
+  int depth;
+};
+
+struct Frame {
+  bool is_mapping = false;
+  std::optional<std::string> tag;
+  std::string anchor;
+  Sequence sequence;
+  Mapping mapping;
+  std::optional<Value> key;
+  yaml_mark_t key_mark{};
+  uint64_t cost = 1;
+  int child_depth = 0;
+};
+
+class Builder {
+ public:
+  explicit Builder(bool swapped) : swapped_(swapped) {}
+
+  Result<Ok> scalar(const yaml_event_t& e) {
+    const auto& s = e.data.scalar;
+    std::string text(reinterpret_cast<const char*>(s.value), s.length);
+    if (swapped_) restore_swapped(text);
+    const uint64_t cost = 1 + text.size();
+    Value value;
+    if (!s.tag) {
+      value = s.style == YAML_PLAIN_SCALAR_STYLE ? resolve_plain(std::move(text)) : Value(std::move(text));
+    } else {
+      std::string_view tag(reinterpret_cast<const char*>(s.tag));
+      if (tag.substr(0, kStandardPrefix.size()) == kStandardPrefix) {
+        auto resolved = standard_scalar(tag.substr(kStandardPrefix.size()), std::move(text), e.start_mark);
+        if (!resolved) return fail(resolved.take_error());
+        value = std::move(resolved).value();
+      } else {
+        value = Value::tagged(std::string(tag), Value(std::move(text)));
+      }
+    }
+    return deliver(Built{std::move(value), cost, 0}, anchor_of(s.anchor), e.start_mark);
+  }
+
+  Result<Ok> alias(const yaml_event_t& e) {
+    std::string name(reinterpret_cast<const char*>(e.data.alias.anchor));
+    auto it = anchors_.find(name);
+    if (it == anchors_.end()) return fail("unknown alias *" + name + " at " + at(e.start_mark));
+    const Anchored& a = it->second;
+    if (static_cast<int>(stack_.size()) + a.depth > kMaxDepth) {
+      return fail("nesting deeper than " + std::to_string(kMaxDepth) + " levels at " + at(e.start_mark));
+    }
+    if (auto charged = charge(a.cost, e.start_mark); !charged) return charged;
+    return deliver(Built{a.value, a.cost, a.depth}, "", e.start_mark);
+  }
+
+  Result<Ok> start(const yaml_event_t& e, bool is_mapping) {
+    if (static_cast<int>(stack_.size()) >= kMaxDepth) {
+      return fail("nesting deeper than " + std::to_string(kMaxDepth) + " levels at " + at(e.start_mark));
+    }
+    const yaml_char_t* raw_tag = is_mapping ? e.data.mapping_start.tag : e.data.sequence_start.tag;
+    const yaml_char_t* raw_anchor = is_mapping ? e.data.mapping_start.anchor : e.data.sequence_start.anchor;
+    Frame frame;
+    frame.is_mapping = is_mapping;
+    frame.anchor = anchor_of(raw_anchor);
+    if (raw_tag) {
+      std::string_view tag(reinterpret_cast<const char*>(raw_tag));
+      if (tag.substr(0, kStandardPrefix.size()) == kStandardPrefix) {
+        std::string_view name = tag.substr(kStandardPrefix.size());
+        if (name == "map" || name == "seq") {
+          if ((name == "map") != is_mapping) {
+            return fail("tag !!" + std::string(name) + " on a " + (is_mapping ? "mapping" : "sequence") + " at " +
+                        at(e.start_mark));
+          }
+        } else if (name == "str" || name == "int" || name == "float" || name == "bool" || name == "null" ||
+                   name == "binary") {
+          return fail("tag !!" + std::string(name) + " on a " + (is_mapping ? "mapping" : "sequence") + " at " +
+                      at(e.start_mark));
+        } else {
+          frame.tag = short_tag(tag);
+        }
+      } else {
+        frame.tag = std::string(tag);
+      }
+    }
+    stack_.push_back(std::move(frame));
+    return Ok{};
+  }
+
+  Result<Ok> end(const yaml_event_t& e) {
+    Frame frame = std::move(stack_.back());
+    stack_.pop_back();
+    Value value = frame.is_mapping ? Value(std::move(frame.mapping)) : Value(std::move(frame.sequence));
+    if (frame.tag) value = Value::tagged(std::move(*frame.tag), std::move(value));
+    return deliver(Built{std::move(value), frame.cost, frame.child_depth + 1}, frame.anchor, e.start_mark);
+  }
+
+  bool has_root() const { return root_.has_value(); }
+  Value take_root() { return std::move(*root_); }
+
+ private:
+  static std::string anchor_of(const yaml_char_t* anchor) {
+    return anchor ? std::string(reinterpret_cast<const char*>(anchor)) : std::string();
+  }
+
+  Result<Ok> charge(uint64_t cost, const yaml_mark_t& mark) {
+    alias_cost_ += cost;
+    if (alias_cost_ > kMaxAliasCost) return fail("aliases expand beyond the size limit at " + at(mark));
+    return Ok{};
+  }
+
+  Result<Ok> deliver(Built built, const std::string& anchor, const yaml_mark_t& mark) {
+    if (!anchor.empty()) {
+      if (auto charged = charge(built.cost, mark); !charged) return charged;
+      anchors_.insert_or_assign(anchor, Anchored{built.value, built.cost, built.depth});
+    }
+    if (stack_.empty()) {
+      root_ = std::move(built.value);
+      return Ok{};
+    }
+    Frame& parent = stack_.back();
+    parent.cost += built.cost;
+    parent.child_depth = std::max(parent.child_depth, built.depth);
+    if (!parent.is_mapping) {
+      parent.sequence.push_back(std::move(built.value));
+      return Ok{};
+    }
+    if (!parent.key) {
+      parent.key = std::move(built.value);
+      parent.key_mark = mark;
+      return Ok{};
+    }
+    if (!parent.mapping.try_insert(std::move(*parent.key), std::move(built.value))) {
+      return fail("duplicate mapping key at " + at(parent.key_mark));
+    }
+    parent.key.reset();
+    return Ok{};
+  }
+
+  std::vector<Frame> stack_;
+  std::unordered_map<std::string, Anchored> anchors_;
+  std::optional<Value> root_;
+  uint64_t alias_cost_ = 0;
+  bool swapped_;
+};
+
+Result<Ok> read_event(Parser& parser, Event& event) {
+  if (!parser.next(event.reset())) return fail(parser.error_text());
+  event.mark_filled();
+  return Ok{};
+}
+
+}  // namespace
+
+Result<Value> parse_document(std::string_view text) {
+  const std::optional<std::string> swapped = swap_for_libyaml(text);
+  Parser parser(swapped ? std::string_view(*swapped) : text);
+  if (!parser.initialized()) return fail("out of memory while parsing YAML");
+  Event event;
+  Builder builder(swapped.has_value());
+  bool document_done = false;
+  for (;;) {
+    if (auto r = read_event(parser, event); !r) return fail(r.take_error());
+    Result<Ok> step = Ok{};
+    switch (event->type) {
+      case YAML_STREAM_START_EVENT:
+        break;
+      case YAML_STREAM_END_EVENT:
+        if (!document_done) return fail("no YAML document in the text (empty input)");
+        return builder.take_root();
+      case YAML_DOCUMENT_START_EVENT:
+        if (document_done) return fail("more than one YAML document (the second starts at " + at(event->start_mark) + ")");
+        break;
+      case YAML_DOCUMENT_END_EVENT:
+        document_done = true;
+        break;
+      case YAML_ALIAS_EVENT:
+        step = builder.alias(*event);
+        break;
+      case YAML_SCALAR_EVENT:
+        step = builder.scalar(*event);
+        break;
+      case YAML_SEQUENCE_START_EVENT:
+        step = builder.start(*event, false);
+        break;
+      case YAML_MAPPING_START_EVENT:
+        step = builder.start(*event, true);
+        break;
+      case YAML_SEQUENCE_END_EVENT:
+      case YAML_MAPPING_END_EVENT:
+        step = builder.end(*event);
+        break;
+      default:
+        break;
+    }
+    if (!step) return fail(step.take_error());
+  }
+}
+
+}  // namespace velk::yaml

@@ -1,0 +1,131 @@
+import { useEffect, useRef, useState } from "react";
+import { User } from "lucide-react";
+import { loadImage } from "../services";
+import { directionToRow, isSingleCharacterSheet } from "../assetKinds";
+
+export interface CharacterSpriteProps {
+  projectPath?: string;
+  characterName?: string;
+  characterIndex?: number;
+  direction?: number;
+  pattern?: number;
+  size?: number;
+  className?: string;
+  onClick?: () => void;
+  title?: string;
+  engineType?: string;
+  characterHue?: number;
+}
+
+export interface FrameRect {
+  sx: number;
+  sy: number;
+  width: number;
+  height: number;
+}
+
+function clamp(value: number, low: number, high: number): number {
+  return Math.min(high, Math.max(low, value));
+}
+
+/** The source rectangle of one pose on a character sheet of the given size. */
+export function characterFrame(
+  sheetWidth: number,
+  sheetHeight: number,
+  name: string,
+  engine: string | undefined,
+  characterIndex: number,
+  direction: number,
+  pattern: number | undefined,
+): FrameRect {
+  const xp = engine === "xp";
+  const single = isSingleCharacterSheet(name, engine);
+  const columns = xp ? 4 : single ? 3 : 12;
+  const rows = xp || single ? 4 : 8;
+  const width = Math.floor(sheetWidth / columns);
+  const height = Math.floor(sheetHeight / rows);
+  const lastPattern = xp ? 3 : 2;
+  const column = clamp(pattern ?? (xp ? 0 : 1), 0, lastPattern);
+  let blockColumn = 0;
+  let blockRow = 0;
+  if (!single) {
+    const k = clamp(characterIndex, 0, 7);
+    blockColumn = (k % 4) * 3;
+    blockRow = Math.floor(k / 4) * 4;
+  }
+  return {
+    sx: (blockColumn + column) * width,
+    sy: (blockRow + directionToRow(direction)) * height,
+    width,
+    height,
+  };
+}
+
+/** One frame of a character sheet, or a person symbol while it loads or when it cannot. */
+export function CharacterSprite({
+  projectPath,
+  characterName,
+  characterIndex = 0,
+  direction = 2,
+  pattern,
+  size = 48,
+  className = "",
+  onClick,
+  title,
+  engineType,
+  characterHue,
+}: CharacterSpriteProps) {
+  const name = (characterName ?? "").trim();
+  const [sheet, setSheet] = useState<HTMLImageElement | null>(null);
+  const [drawn, setDrawn] = useState(false);
+  const canvasRef = useRef<HTMLCanvasElement | null>(null);
+
+  useEffect(() => {
+    let live = true;
+    setSheet(null);
+    if (!projectPath || !name) return;
+    loadImage(projectPath, `Graphics/Characters/${name}`, "image/png")
+      .then((img) => live && setSheet(img))
+      .catch(() => live && setSheet(null));
+    return () => {
+      live = false;
+    };
+  }, [projectPath, name]);
+
+  const frame = sheet
+    ? characterFrame(sheet.naturalWidth || sheet.width, sheet.naturalHeight || sheet.height, name, engineType, characterIndex, direction, pattern)
+    : null;
+
+  useEffect(() => {
+    setDrawn(false);
+    const canvas = canvasRef.current;
+    if (!sheet || !frame || !canvas || frame.width <= 0 || frame.height <= 0) return;
+    const context = canvas.getContext("2d");
+    if (!context) return;
+    canvas.width = frame.width;
+    canvas.height = frame.height;
+    context.imageSmoothingEnabled = false;
+    context.clearRect(0, 0, frame.width, frame.height);
+    context.drawImage(sheet, frame.sx, frame.sy, frame.width, frame.height, 0, 0, frame.width, frame.height);
+    setDrawn(true);
+  }, [sheet, frame?.sx, frame?.sy, frame?.width, frame?.height]);
+
+  const filter = characterHue ? `hue-rotate(${characterHue}deg)` : undefined;
+  return (
+    <div
+      className={`relative flex shrink-0 items-center justify-center ${onClick ? "cursor-pointer" : ""} ${className}`}
+      style={{ width: size, height: size }}
+      title={title}
+      onClick={onClick}
+    >
+      <canvas
+        ref={canvasRef}
+        className={drawn ? "max-h-full max-w-full object-contain" : "hidden"}
+        style={{ imageRendering: "pixelated", filter }}
+      />
+      {!drawn && (
+        <User aria-hidden="true" className="text-slate-400" size={Math.max(14, Math.floor(size * 0.42))} />
+      )}
+    </div>
+  );
+}

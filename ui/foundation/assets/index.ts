@@ -1,0 +1,12 @@
+export { AssetField } from "./AssetField";
+export type { AssetFieldProps } from "./AssetField";
+export { AssetPicker, filterAssetRows, isMidiOnly, loadAssetGroups } from "./AssetPicker";
+export type { AssetPickerProps } from "./AssetPicker";
+export { IconPicker, iconGrid, moveIconSelection } from "./IconPicker";
+export type { IconPickerProps } from "./IconPicker";
+export { IconPreview, iconCellSize, iconFilePath } from "./IconPreview";
+export type { IconPreviewProps, IconPreviewSize } from "./IconPreview";
+export { CharacterSprite, characterFrame } from "./CharacterSprite";
+export type { CharacterSpriteProps, FrameRect } from "./CharacterSprite";
+export { playbackRate, playbackVolume, useAudioPreview } from "./audioPreview";
+export type { AssetSelection, AssetSelectionExtra, AudioSelection, CharacterSelection } from "./assetSelection";

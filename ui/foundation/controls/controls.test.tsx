@@ -1,0 +1,148 @@
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { act, cleanup, fireEvent, render, renderHook, screen } from "@testing-library/react";
+import { useState } from "react";
+import { Modal } from "./Modal";
+import { NumberInput } from "./NumberInput";
+import { modalStack } from "./modalStack";
+import { useListKeyboardNav } from "./useListKeyboardNav";
+
+function Dialogs({ lowerEsc = true, onLower, onUpper }: { lowerEsc?: boolean; onLower: () => void; onUpper: () => void }) {
+  const [lower, setLower] = useState(true);
+  const [upper, setUpper] = useState(true);
+  return (
+    <>
+      <Modal isOpen={lower} closeOnEsc={lowerEsc} ariaLabel="lower" onClose={() => (onLower(), setLower(false))}>
+        <input aria-label="plain field" />
+      </Modal>
+      <Modal isOpen={upper} ariaLabel="upper" onClose={() => (onUpper(), setUpper(false))}>
+        <input
+          aria-label="own escape"
+          onKeyDown={(event) => {
+            if (event.key === "Escape") event.preventDefault();
+          }}
+        />
+      </Modal>
+    </>
+  );
+}
+
+afterEach(cleanup);
+
+const escape = (target: Element | Window = window) => fireEvent.keyDown(target, { key: "Escape" });
+
+describe("Modal Escape stack", () => {
+  it("closes only the topmost dialog per Escape", () => {
+    const onLower = vi.fn();
+    const onUpper = vi.fn();
+    render(<Dialogs onLower={onLower} onUpper={onUpper} />);
+    escape();
+    expect(onUpper).toHaveBeenCalledTimes(1);
+    expect(onLower).not.toHaveBeenCalled();
+    expect(screen.queryByRole("dialog", { name: "upper" })).toBeNull();
+    escape();
+    expect(onLower).toHaveBeenCalledTimes(1);
+    expect(modalStack).toHaveLength(0);
+  });
+
+  it("skips a dialog opened without Escape, and leaves a key handled inside alone", () => {
+    const onLower = vi.fn();
+    const onUpper = vi.fn();
+    render(<Dialogs lowerEsc={false} onLower={onLower} onUpper={onUpper} />);
+    escape(screen.getByLabelText("own escape"));
+    expect(onUpper).not.toHaveBeenCalled();
+    escape(screen.getByLabelText("own escape"));
+    expect(onUpper).not.toHaveBeenCalled();
+    escape(screen.getByLabelText("plain field"));
+    expect(onUpper).toHaveBeenCalledTimes(1);
+    escape();
+    expect(onLower).not.toHaveBeenCalled();
+  });
+
+  it("calls the latest onClose, closes on the backdrop only when asked, and can stay mounted", () => {
+    const first = vi.fn();
+    const second = vi.fn();
+    const { rerender, container } = render(<Modal onClose={first}>x</Modal>);
+    rerender(<Modal onClose={second}>x</Modal>);
+    expect(modalStack).toHaveLength(1);
+    fireEvent.click(container.firstChild as Element);
+    expect(second).not.toHaveBeenCalled();
+    escape();
+    expect(second).toHaveBeenCalledTimes(1);
+    expect(first).not.toHaveBeenCalled();
+
+    rerender(<Modal onClose={second} closeOnBackdropClick>x</Modal>);
+    fireEvent.click(screen.getByRole("dialog"));
+    expect(second).toHaveBeenCalledTimes(1);
+    fireEvent.click(container.firstChild as Element);
+    expect(second).toHaveBeenCalledTimes(2);
+
+    rerender(<Modal onClose={second} isOpen={false} keepMounted>kept</Modal>);
+    expect(screen.getByText("kept")).toBeInTheDocument();
+    expect(container.firstChild).toHaveAttribute("aria-hidden", "true");
+    expect(modalStack).toHaveLength(0);
+    rerender(<Modal onClose={second} isOpen={false}>kept</Modal>);
+    expect(screen.queryByText("kept")).toBeNull();
+  });
+});
+
+describe("useListKeyboardNav", () => {
+  const items = ["a", "b", "c"];
+  function nav(selectedIndex: number, extra: { loop?: boolean; onEnter?: () => void } = {}) {
+    const onSelect = vi.fn();
+    const { result } = renderHook(() => useListKeyboardNav({ items, selectedIndex, onSelect, ...extra }));
+    const press = (key: string) => {
+      const event = { key, preventDefault: vi.fn() };
+      act(() => result.current.handleKeyDown(event as never));
+      return event.preventDefault.mock.calls.length > 0;
+    };
+    return { onSelect, press, result };
+  }
+
+  it.each<[string, number, boolean, string, number | null]>([
+    ["Down moves on", 0, false, "ArrowDown", 1],
+    ["Down stays on the last", 2, false, "ArrowDown", null],
+    ["Down wraps with loop", 2, true, "ArrowDown", 0],
+    ["Up on the first does nothing", 0, false, "ArrowUp", null],
+    ["Up wraps with loop", 0, true, "ArrowUp", 2],
+    ["Down with nothing selected", -1, false, "ArrowDown", 0],
+    ["Up with nothing selected", -1, false, "ArrowUp", 0],
+    ["Up with nothing selected and loop", -1, true, "ArrowUp", 2],
+    ["End", 0, false, "End", 2],
+    ["Home on the first", 0, false, "Home", null],
+  ])("%s", (_name, index, loop, key, expected) => {
+    const { onSelect, press } = nav(index, { loop });
+    expect(press(key)).toBe(true);
+    if (expected === null) expect(onSelect).not.toHaveBeenCalled();
+    else expect(onSelect).toHaveBeenCalledWith(items[expected], expected);
+  });
+
+  it("Enter calls onEnter only with an item selected; other keys pass", () => {
+    const onEnter = vi.fn();
+    expect(nav(-1, { onEnter }).press("Enter")).toBe(false);
+    expect(onEnter).not.toHaveBeenCalled();
+    expect(nav(1, { onEnter }).press("Enter")).toBe(true);
+    expect(onEnter).toHaveBeenCalledWith("b", 1);
+    expect(nav(1).press("a")).toBe(false);
+  });
+
+  it("Down in the search field selects the current item even when it stays", () => {
+    const { onSelect, result } = nav(1);
+    act(() => result.current.handleSearchKeyDown({ key: "ArrowDown", preventDefault: () => {} } as never));
+    expect(onSelect).toHaveBeenCalledWith("b", 1);
+  });
+});
+
+describe("NumberInput", () => {
+  it("keeps room for a unit only when it has one", () => {
+    render(
+      <>
+        <NumberInput aria-label="plain" />
+        <NumberInput aria-label="percent" unit="%" />
+      </>,
+    );
+    expect(screen.getByLabelText("plain").className).not.toContain("pr-8");
+    expect(screen.getByLabelText("plain").className).toContain("px-3");
+    expect(screen.getByLabelText("percent").className).toContain("pr-8");
+    expect(screen.getByText("%")).toBeInTheDocument();
+  });
+});

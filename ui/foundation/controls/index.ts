@@ -1,0 +1,14 @@
+export { Select } from "./Select";
+export type { SelectOption, SelectProps } from "./Select";
+export { TextInput } from "./TextInput";
+export type { TextInputProps } from "./TextInput";
+export { NumberInput } from "./NumberInput";
+export type { NumberInputProps } from "./NumberInput";
+export { Toggle } from "./Toggle";
+export type { ToggleAccent, ToggleProps } from "./Toggle";
+export { Modal } from "./Modal";
+export type { ModalProps } from "./Modal";
+export { modalStack } from "./modalStack";
+export { useListKeyboardNav } from "./useListKeyboardNav";
+export type { ListKeyboardNav, ListKeyboardNavOptions } from "./useListKeyboardNav";
+export type { InputSize } from "./fieldStyles";

@@ -1,0 +1,316 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import * as services from "./services";
+import { installFakeBridge, installFakeImage, removeFakeBridge } from "./testing/fakeBridge";
+import type { BridgeHandler } from "./testing/fakeBridge";
+
+beforeEach(() => {
+  services.clearProjectCaches();
+  installFakeImage();
+  vi.spyOn(console, "error").mockImplementation(() => {});
+  vi.spyOn(console, "log").mockImplementation(() => {});
+});
+
+afterEach(() => {
+  removeFakeBridge();
+  vi.restoreAllMocks();
+});
+
+const P = "/games/demo";
+
+describe("browser mode", () => {
+  it.each<[string, () => Promise<unknown>, unknown]>([
+    ["selectProjectDirectory", () => services.selectProjectDirectory(""), null],
+    ["getDefaultProjectPath", () => services.getDefaultProjectPath(), null],
+    [
+      "listYamlFiles",
+      () => services.listYamlFiles(P),
+      [
+        "Items.yaml",
+        "Weapons.yaml",
+        "Armors.yaml",
+        "Actors.yaml",
+        "Classes.yaml",
+        "Skills.yaml",
+        "Enemies.yaml",
+        "States.yaml",
+        "CommonEvents.yaml",
+        "System.yaml",
+      ],
+    ],
+    [
+      "listScriptFiles",
+      () => services.listScriptFiles(P).then((l) => l.map((e) => `${e.filename}:${e.is_empty}`)),
+      [
+        "0001_Cache.rb:false",
+        "0002_Game_Actor.rb:false",
+        "0003_Separator.rb:true",
+        "0004_Game_Map.rb:false",
+        "0005_Game_Player.rb:false",
+        "0006_Main.rb:false",
+      ],
+    ],
+    ["listProjectFiles", () => services.listProjectFiles(P, "Graphics/Characters"), []],
+    ["writeProjectFile", () => services.writeProjectFile(P, "YAML/Items.yaml", "abc"), undefined],
+    ["readFileBase64", () => services.readFileBase64(P, "Graphics/System/IconSet.png"), ""],
+    ["runRvpacker all", () => services.runRvpacker("pack", P), "Simulated pack on all"],
+    ["runRvpacker one", () => services.runRvpacker("unpack", P, "Items"), "Simulated unpack on Items"],
+    ["checkPlaytestStatus", () => services.checkPlaytestStatus(P), { available: false, runner_name: null, runner_type: null }],
+    ["runPlaytest", () => services.runPlaytest(P), "Simulated playtest launched."],
+    [
+      "checkProjectSync",
+      () => services.checkProjectSync(P),
+      { has_yaml: true, has_data: false, rvdata_newer: false, engine_type: "vxace" },
+    ],
+    ["dismissProjectSync", () => services.dismissProjectSync(P), undefined],
+    ["detectEngineType", () => services.detectEngineType(P), "vxace"],
+    ["findTilesetSheet", () => services.findTilesetSheet(P, "World", "TileA"), ""],
+    ["loadImage", () => services.loadImage(P, "Graphics/Faces/Hero.png"), null],
+    ["loadTilesetImage", () => services.loadTilesetImage(P, "World"), null],
+    ["loadCharacterImage", () => services.loadCharacterImage(P, "Hero"), null],
+    ["loadParallaxImage", () => services.loadParallaxImage(P, "Sky"), null],
+  ])("%s gives its substitute answer", async (_name, call, expected) => {
+    expect(services.isDesktopMode()).toBe(false);
+    await expect(call()).resolves.toEqual(expected);
+  });
+
+  it("refuses to read files and only pretends to write", async () => {
+    await expect(services.readProjectFile(P, "YAML/Items.yaml")).rejects.toBe(
+      "File reading is only supported in desktop mode.",
+    );
+    await services.writeProjectFile(P, "YAML/Items.yaml", "12345");
+    expect(console.log).toHaveBeenCalledWith("Mock write to:", "YAML/Items.yaml", 5, "bytes");
+  });
+
+  it("opens links in a new browser window", async () => {
+    const open = vi.spyOn(window, "open").mockImplementation(() => null);
+    await services.openExternalUrl("https://example.org/");
+    expect(open).toHaveBeenCalledWith("https://example.org/", "_blank", "noopener,noreferrer");
+  });
+});
+
+describe("desktop mode", () => {
+  it.each<[string, () => Promise<unknown>, string, Record<string, unknown> | undefined]>([
+    ["listYamlFiles", () => services.listYamlFiles(P), "list_yaml_files", { projectPath: P }],
+    ["listProjectFiles", () => services.listProjectFiles(P, "Audio/SE"), "list_project_files", { projectPath: P, subDir: "Audio/SE" }],
+    ["readProjectFile", () => services.readProjectFile(P, "YAML/A.yaml"), "read_project_file", { projectPath: P, relativePath: "YAML/A.yaml" }],
+    [
+      "writeProjectFile",
+      () => services.writeProjectFile(P, "YAML/A.yaml", "x: 1\n"),
+      "write_project_file",
+      { projectPath: P, relativePath: "YAML/A.yaml", content: "x: 1\n" },
+    ],
+    ["runRvpacker empty database", () => services.runRvpacker("pack", P, ""), "run_rvpacker", { action: "pack", projectPath: P, database: null }],
+    ["runRvpacker database", () => services.runRvpacker("pack", P, "Items"), "run_rvpacker", { action: "pack", projectPath: P, database: "Items" }],
+    ["runPlaytest", () => services.runPlaytest(P), "run_playtest", { projectPath: P }],
+    ["dismissProjectSync", () => services.dismissProjectSync(P), "dismiss_project_sync", { projectPath: P }],
+    ["getDefaultProjectPath", () => services.getDefaultProjectPath(), "get_default_project_path", undefined],
+  ])("%s sends its command and arguments", async (_name, call, cmd, args) => {
+    const calls = installFakeBridge(() => "ok");
+    await call();
+    expect(calls).toEqual([{ cmd, args }]);
+  });
+
+  it("passes a chosen folder on and leaves out an empty default path", async () => {
+    const calls = installFakeBridge(() => "/chosen");
+    await expect(services.selectProjectDirectory("")).resolves.toBe("/chosen");
+    const options = calls[0].args!.options as Record<string, unknown>;
+    expect(calls[0].cmd).toBe("plugin:dialog|open");
+    expect(options).toMatchObject({ directory: true, multiple: false });
+    expect("defaultPath" in options).toBe(false);
+    installFakeBridge(() => null);
+    await expect(services.selectProjectDirectory("/start")).resolves.toBeNull();
+  });
+
+  const failing: BridgeHandler = () => Promise.reject("disk on fire");
+
+  it.each<[string, () => Promise<unknown>, unknown, string]>([
+    ["getDefaultProjectPath", () => services.getDefaultProjectPath(), null, "Failed to get default project path:"],
+    ["checkPlaytestStatus", () => services.checkPlaytestStatus(P), { available: false, runner_name: null, runner_type: null }, "Failed to check playtest status:"],
+    ["checkProjectSync", () => services.checkProjectSync(P), { has_yaml: true, has_data: false, rvdata_newer: false, engine_type: "vxace" }, "Failed to check project sync:"],
+    ["dismissProjectSync", () => services.dismissProjectSync(P), undefined, "Failed to dismiss project sync:"],
+    ["selectProjectDirectory", () => services.selectProjectDirectory(""), null, "Error opening directory dialog:"],
+  ])("%s logs a failure and answers its substitute", async (_name, call, expected, prefix) => {
+    installFakeBridge(failing);
+    await expect(call()).resolves.toEqual(expected);
+    expect(console.error).toHaveBeenCalledWith(prefix, "disk on fire");
+  });
+
+  it.each<[string, () => Promise<unknown>]>([
+    ["listYamlFiles", () => services.listYamlFiles(P)],
+    ["listScriptFiles", () => services.listScriptFiles(P)],
+    ["readProjectFile", () => services.readProjectFile(P, "a")],
+    ["writeProjectFile", () => services.writeProjectFile(P, "a", "")],
+    ["readFileBase64", () => services.readFileBase64(P, "a")],
+    ["runRvpacker", () => services.runRvpacker("pack", P)],
+    ["runPlaytest", () => services.runPlaytest(P)],
+    ["loadCharacterImage", () => services.loadCharacterImage(P, "Hero")],
+  ])("%s rejects with the host's error text", async (_name, call) => {
+    installFakeBridge(failing);
+    await expect(call()).rejects.toBe("disk on fire");
+  });
+
+  it("listProjectFiles answers an empty list on failure without logging", async () => {
+    installFakeBridge(failing);
+    await expect(services.listProjectFiles(P, "Audio/SE")).resolves.toEqual([]);
+    expect(console.error).not.toHaveBeenCalled();
+  });
+});
+
+describe("caches", () => {
+  it("keeps Base64 texts until the file is written, and sheet images until the caches are cleared", async () => {
+    let version = 1;
+    const calls = installFakeBridge((cmd) => (cmd === "read_file_base64" ? `v${version}` : null));
+    const reads = () => calls.filter((c) => c.cmd === "read_file_base64").length;
+    const path = "Graphics/Characters/Hero.png";
+
+    expect(await services.readFileBase64(P, path)).toBe("v1");
+    expect(await services.readFileBase64(P, path)).toBe("v1");
+    expect(reads()).toBe(1);
+
+    const sprite = await services.loadCharacterImage(P, "Hero");
+    expect(sprite?.src).toBe("data:image/png;base64,v1");
+    version = 2;
+    await services.writeProjectFile(P, path, "new");
+    expect(await services.readFileBase64(P, path)).toBe("v2");
+    expect(reads()).toBe(2);
+    // The sheet stays cached under its character key until the caches are cleared.
+    expect(await services.loadCharacterImage(P, "Hero")).toBe(sprite);
+
+    services.clearProjectCaches();
+    expect((await services.loadCharacterImage(P, "Hero"))?.src).toBe("data:image/png;base64,v2");
+  });
+
+  it("does not cache empty texts or images that do not decode", async () => {
+    let answer = "";
+    const calls = installFakeBridge(() => answer);
+    expect(await services.loadImage(P, "Graphics/Faces/A.png")).toBeNull();
+    answer = "bad";
+    expect(await services.loadImage(P, "Graphics/Faces/A.png")).toBeNull();
+    expect(calls).toHaveLength(2);
+    services.clearProjectCaches();
+    answer = "good";
+    const img = await services.loadImage(P, "Graphics/Faces/A.png", "image/jpeg");
+    expect(img?.src).toBe("data:image/jpeg;base64,good");
+    expect(await services.loadImage(P, "Graphics/Faces/A.png")).toBe(img);
+    expect(calls).toHaveLength(3);
+  });
+
+  it.each<[string, string, string, string[]]>([
+    [
+      "name and fallback",
+      "World",
+      "TileA",
+      [
+        "Graphics/Tilesets/World.png",
+        "Graphics/Tilesets/World",
+        "Graphics/System/World.png",
+        "Graphics/System/World",
+        "Graphics/System/TileA.png",
+        "Graphics/Tilesets/TileA.png",
+      ],
+    ],
+    ["only a fallback", "", "TileA", ["Graphics/System/TileA.png", "Graphics/Tilesets/TileA.png"]],
+  ])("the tileset search with %s tries each path once", async (_name, name, fallback, paths) => {
+    const calls = installFakeBridge(() => Promise.reject("missing"));
+    await expect(services.findTilesetSheet(P, name, fallback)).resolves.toBe("");
+    expect(calls.map((c) => c.args!.relativePath)).toEqual(paths);
+  });
+
+  it("remembers the tileset path that answered and names the requested sheet", async () => {
+    const calls = installFakeBridge((_cmd, args) =>
+      args!.relativePath === "Graphics/System/TileA.png" ? "sheet" : "",
+    );
+    const first = await services.loadTilesetImage(P, "World", "TileA");
+    expect(first?.sheetName).toBe("World");
+    expect(first?.img.src).toBe("data:image/png;base64,sheet");
+    const readsBefore = calls.length;
+    // A second search goes straight to the remembered (and by now cached) path.
+    expect(await services.findTilesetSheet(P, "World", "TileA")).toBe("sheet");
+    expect(calls.length).toBe(readsBefore);
+  });
+
+  it("finds a parallax stored as .JPG at the first attempt and decodes it as JPEG", async () => {
+    const calls = installFakeBridge(() => "/9j/4AAQ");
+    const img = await services.loadParallaxImage(P, "Sky");
+    expect(img?.src).toBe("data:image/jpeg;base64,/9j/4AAQ");
+    expect(calls.map((c) => c.args!.relativePath)).toEqual(["Graphics/Parallaxes/Sky"]);
+    await expect(services.loadParallaxImage(P, "   ")).resolves.toBeNull();
+  });
+});
+
+describe("engine detection", () => {
+  function projectHost(engine: string, files: string[] | "fail", system: string | "fail") {
+    return installFakeBridge((cmd) => {
+      if (cmd === "check_project_sync") return { has_yaml: true, has_data: true, rvdata_newer: false, engine_type: engine };
+      if (cmd === "list_yaml_files") return files === "fail" ? Promise.reject("no listing") : files;
+      if (cmd === "read_project_file") return system === "fail" ? Promise.reject("unreadable") : system;
+      return null;
+    });
+  }
+
+  it.each<[string, string, string[] | "fail", string | "fail", string]>([
+    ["host answer kept", "xp", "fail", "fail", "xp"],
+    ["XP words first", "unknown", ["System.yaml"], "words: x\nterms: y\n", "xp"],
+    ["XP magic number", "unknown", ["System.yaml"], "magic_number: 1\n", "xp"],
+    ["VX Ace terms", "unknown", ["System.yaml"], "terms: x\n", "vxace"],
+    ["VX Ace by Tilesets", "unknown", ["System.yaml", "Tilesets.yaml"], "x: 1\n", "vxace"],
+    ["Tilesets without System", "unknown", ["Tilesets.yaml"], "fail", "vxace"],
+    ["neither file", "unknown", ["Items.yaml"], "fail", "vx"],
+    ["unreadable System", "unknown", ["System.yaml"], "fail", "vx"],
+    ["failed listing", "unknown", "fail", "fail", "vx"],
+  ])("%s", async (_name, engine, files, system, expected) => {
+    const calls = projectHost(engine, files, system);
+    await expect(services.detectEngineType(P)).resolves.toBe(expected);
+    if (engine !== "unknown") expect(calls.map((c) => c.cmd)).toEqual(["check_project_sync"]);
+  });
+
+  it("answers unknown without a project and vxace when the check fails", async () => {
+    await expect(services.detectEngineType("")).resolves.toBe("unknown");
+    installFakeBridge(() => Promise.reject("no"));
+    await expect(services.detectEngineType(P)).resolves.toBe("vxace");
+  });
+});
+
+describe("opening folders and links", () => {
+  it("falls back from the host command to the opener, then to revealing the folder", async () => {
+    const calls = installFakeBridge(() => Promise.reject("nope"));
+    await services.openProjectFolder(P);
+    expect(calls).toEqual([
+      { cmd: "open_project_folder", args: { projectPath: P } },
+      { cmd: "plugin:opener|open_path", args: { path: P } },
+      { cmd: "plugin:opener|reveal_item_in_dir", args: { paths: [P] } },
+    ]);
+    expect(console.error).toHaveBeenCalledWith("Failed to open project folder:", "nope");
+  });
+
+  it("stops at the first way that works", async () => {
+    const calls = installFakeBridge((cmd) => (cmd === "plugin:opener|open_path" ? null : Promise.reject("nope")));
+    await services.openProjectFolder(P);
+    expect(calls.map((c) => c.cmd)).toEqual(["open_project_folder", "plugin:opener|open_path"]);
+    expect(console.error).not.toHaveBeenCalled();
+  });
+
+  it("opens a link in the browser when the opener fails", async () => {
+    const open = vi.spyOn(window, "open").mockImplementation(() => null);
+    installFakeBridge(() => Promise.reject("no opener"));
+    await services.openExternalUrl("https://example.org/");
+    expect(open).toHaveBeenCalledWith("https://example.org/", "_blank", "noopener,noreferrer");
+    installFakeBridge(() => null);
+    open.mockClear();
+    await services.openExternalUrl("https://example.org/");
+    expect(open).not.toHaveBeenCalled();
+  });
+});
+
+describe("askYesNo", () => {
+  it.each<[string, unknown, boolean]>([
+    ["a promised yes", Promise.resolve(true), true],
+    ["a promised no", Promise.resolve(false), false],
+    ["a plain yes", true, true],
+    ["a plain no", false, false],
+  ])("waits for %s", async (_name, answer, expected) => {
+    vi.spyOn(window, "confirm").mockImplementation(() => answer as boolean);
+    await expect(services.askYesNo("Delete?")).resolves.toBe(expected);
+    expect(window.confirm).toHaveBeenCalledWith("Delete?");
+  });
+});

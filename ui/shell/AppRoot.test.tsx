@@ -1,0 +1,226 @@
+import "../foundation/i18n";
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+vi.mock("../foundation/services", async (original) => {
+  const { fakeServices } = await import("./fakeProject");
+  return { ...(await original<object>()), ...fakeServices };
+});
+vi.mock("./CodeEditor", async () => ({ CodeEditor: (await import("./fakeProject")).FakeCodeEditor }));
+
+import { ThemeProvider } from "../foundation";
+import { AppRoot } from "./AppRoot";
+import { fakeServices, project, resetProject } from "./fakeProject";
+
+const ACTORS = "- null\n- !ruby/object:RPG::Actor\n  id: 1\n  name: Eric\n- !ruby/object:RPG::Actor\n  id: 2\n  name: Natalie\n";
+const WAIT = { timeout: 4000 };
+
+function writeYamlProject() {
+  project.files.set("YAML/Actors.yaml", ACTORS);
+  project.files.set("YAML/Items.yaml", "- null\n- !ruby/object:RPG::Item\n  id: 1\n  name: Potion\n");
+  project.files.set("YAML/System.yaml", "switches: [null, Door, '', Boss]\nvariables: [null]\n");
+  project.files.set("YAML/Map001.yaml", "width: 4\n");
+  project.files.set("Scripts/0001_Main.rb", "puts 1\n");
+}
+
+beforeEach(() => {
+  resetProject();
+  localStorage.clear();
+});
+afterEach(cleanup);
+
+function mount() {
+  render(
+    <ThemeProvider>
+      <AppRoot />
+    </ThemeProvider>,
+  );
+}
+
+const toast = () => screen.getByTestId("toast");
+const tab = (id: string) => document.querySelector(`[data-tab="${id}"]`) as HTMLElement;
+
+async function openProject(path = "/games/quest") {
+  project.pick = path;
+  fireEvent.click(await screen.findByText("Open Project Folder"));
+  await screen.findByTestId("loading-project");
+  await waitFor(() => expect(screen.queryByTestId("loading-project")).toBeNull(), WAIT);
+  await screen.findByTestId("sidebar");
+}
+
+async function showActorsAndEdit(name: string) {
+  fireEvent.click(tab("Actors"));
+  const field = await screen.findByTestId("database-name", {}, WAIT);
+  await waitFor(() => expect(field).toHaveValue("Eric"));
+  fireEvent.change(field, { target: { value: name } });
+  return field;
+}
+
+describe("opening a project", () => {
+  it("unpacks binary data without YAML once, behind the overlay, then opens normally", async () => {
+    project.sync = { has_yaml: false, has_data: true, rvdata_newer: false, engine_type: "vxace" };
+    project.rvpackerResult = async () => {
+      writeYamlProject();
+      return "Unpacked 5 files";
+    };
+    mount();
+    await openProject();
+    expect(fakeServices.runRvpacker).toHaveBeenCalledWith("unpack", "/games/quest");
+    expect(toast()).toHaveTextContent("Project unpacked and loaded successfully!");
+    expect(fakeServices.clearProjectCaches).toHaveBeenCalled();
+    await waitFor(() => expect(tab("Actors")).toHaveTextContent("2"));
+    expect(tab("SwitchesVariables")).toHaveTextContent("2");
+    expect(JSON.parse(localStorage.getItem("velk_recent_projects")!)).toEqual(["/games/quest"]);
+
+    project.sync = { has_yaml: true, has_data: true, rvdata_newer: false, engine_type: "vxace" };
+    project.pick = "/games/quest";
+    fireEvent.click(screen.getByTestId("project-button"));
+    await screen.findByTestId("loading-project");
+    await waitFor(() => expect(screen.queryByTestId("loading-project")).toBeNull(), WAIT);
+    expect(fakeServices.runRvpacker).toHaveBeenCalledTimes(1);
+  });
+
+  it("reports a failed automatic unpack and never stays blocked", async () => {
+    project.sync = { has_yaml: false, has_data: true, rvdata_newer: false, engine_type: "vxace" };
+    project.rvpackerResult = async () => {
+      throw "Failed to read Data/Map001.rvdata2: bad marshal";
+    };
+    mount();
+    await openProject();
+    expect(toast()).toHaveTextContent("Unpack failed: Failed to read Data/Map001.rvdata2: bad marshal");
+    expect(screen.queryByTestId("busy-overlay")).toBeNull();
+  });
+});
+
+describe("the external-change banner", () => {
+  it("names the newer file, hides on Dismiss and comes back when the window regains focus", async () => {
+    writeYamlProject();
+    project.sync = { ...project.sync, rvdata_newer: true, newest_data_file: "Map001.rvdata2" };
+    mount();
+    await openProject();
+    expect(screen.getByTestId("sync-banner")).toHaveTextContent("External changes detected in RPG Maker data (Map001.rvdata2)");
+    fireEvent.click(screen.getByText("Dismiss"));
+    expect(screen.queryByTestId("sync-banner")).toBeNull();
+    expect(fakeServices.dismissProjectSync).toHaveBeenCalledWith("/games/quest");
+
+    project.sync = { ...project.sync, newest_data_file: null };
+    await act(async () => {
+      window.dispatchEvent(new Event("focus"));
+    });
+    expect(await screen.findByTestId("sync-banner")).toHaveTextContent("binary data files (.rvdata / .rvdata2)");
+  });
+
+  it("asks before unpacking over unsaved changes and leaves everything on no", async () => {
+    writeYamlProject();
+    project.sync = { ...project.sync, rvdata_newer: true };
+    project.confirmAnswer = false;
+    mount();
+    await openProject();
+    const field = await showActorsAndEdit("Erica");
+    fireEvent.click(screen.getByText("Unpack Changes"));
+    await waitFor(() => expect(fakeServices.askYesNo).toHaveBeenCalled());
+    expect(fakeServices.runRvpacker).not.toHaveBeenCalled();
+    expect(field).toHaveValue("Erica");
+    expect(screen.getByTestId("save-button")).toBeEnabled();
+  });
+
+  it("after an unpack shows the new files, not the edited ones", async () => {
+    writeYamlProject();
+    project.sync = { ...project.sync, rvdata_newer: true };
+    project.rvpackerResult = async () => {
+      project.files.set("YAML/Actors.yaml", ACTORS.replace("Eric", "Ralph"));
+      return "ok";
+    };
+    mount();
+    await openProject();
+    await showActorsAndEdit("Erica");
+    fireEvent.click(screen.getByText("Unpack Changes"));
+    await waitFor(() => expect(screen.getByTestId("database-name")).toHaveValue("Ralph"), WAIT);
+    expect(fakeServices.clearProjectCaches).toHaveBeenCalled();
+    expect(screen.getByTestId("save-button")).toBeDisabled();
+    expect(screen.queryByTestId("sync-banner")).toBeNull();
+  });
+});
+
+describe("saving", () => {
+  it("saves the shown screen before a switch and names the file", async () => {
+    writeYamlProject();
+    mount();
+    await openProject();
+    await showActorsAndEdit("Erica");
+    fireEvent.click(tab("Items"));
+    await waitFor(() => expect(toast()).toHaveTextContent("Auto-saved Actors.yaml"));
+    expect(project.files.get("YAML/Actors.yaml")).toContain("name: Erica");
+    await waitFor(() => expect(screen.getByTestId("database-name")).toHaveValue("Potion"));
+  });
+
+  it("saves with Ctrl+S only when there are changes", async () => {
+    writeYamlProject();
+    mount();
+    await openProject();
+    fireEvent.keyDown(window, { key: "s", ctrlKey: true });
+    await act(async () => {});
+    expect(fakeServices.writeProjectFile).not.toHaveBeenCalled();
+
+    await showActorsAndEdit("Erica");
+    fireEvent.keyDown(window, { key: "s", ctrlKey: true });
+    await waitFor(() => expect(toast()).toHaveTextContent("Saved changes to Actors.yaml"));
+    expect(screen.getByTestId("save-button")).toBeDisabled();
+  });
+
+  it("a failed save keeps the screen and the edit, and stops the export and the playtest", async () => {
+    writeYamlProject();
+    project.failWrites.add("YAML/Actors.yaml");
+    mount();
+    await openProject();
+    await showActorsAndEdit("Erica");
+
+    fireEvent.click(tab("Items"));
+    await waitFor(() => expect(toast()).toHaveTextContent("Failed to save: Failed to write YAML/Actors.yaml"));
+    expect(screen.getByTestId("database-name")).toHaveValue("Erica");
+    expect(tab("Actors")).toHaveAttribute("aria-current", "page");
+
+    fireEvent.click(screen.getByTestId("playtest-button"));
+    await waitFor(() => expect(fakeServices.writeProjectFile).toHaveBeenCalledTimes(2));
+    await waitFor(() => expect(screen.getByTestId("playtest-button")).toBeEnabled());
+    expect(fakeServices.runPlaytest).not.toHaveBeenCalled();
+
+    fireEvent.click(screen.getByTestId("export-button"));
+    await waitFor(() => expect(toast()).toHaveTextContent("Export failed: Failed to write YAML/Actors.yaml"), WAIT);
+    expect(fakeServices.runRvpacker).not.toHaveBeenCalled();
+    expect(screen.getByTestId("save-button")).toBeEnabled();
+    expect(screen.getByTestId("database-name")).toHaveValue("Erica");
+  });
+
+  it("exports after writing unsaved changes and hides the banner", async () => {
+    writeYamlProject();
+    project.sync = { ...project.sync, rvdata_newer: true };
+    mount();
+    await openProject();
+    await showActorsAndEdit("Erica");
+    fireEvent.click(screen.getByTestId("export-button"));
+    expect(await screen.findByTestId("busy-overlay")).toHaveTextContent("Syncing to RPG Maker...");
+    await waitFor(() => expect(toast()).toHaveTextContent("Exported binary data successfully! done"), WAIT);
+    expect(project.log).toEqual(["write YAML/Actors.yaml", "rvpacker pack"]);
+    expect(screen.queryByTestId("sync-banner")).toBeNull();
+    expect(screen.queryByTestId("busy-overlay")).toBeNull();
+  });
+});
+
+describe("keyboard", () => {
+  it("undoes and redoes database edits, and toggles the search dialog", async () => {
+    writeYamlProject();
+    mount();
+    await openProject();
+    const field = await showActorsAndEdit("Erica");
+    fireEvent.keyDown(window, { key: "z", ctrlKey: true });
+    expect(field).toHaveValue("Eric");
+    fireEvent.keyDown(window, { key: "Z", ctrlKey: true, shiftKey: true });
+    expect(field).toHaveValue("Erica");
+
+    fireEvent.keyDown(window, { key: "f", ctrlKey: true });
+    expect(await screen.findByTestId("search-dialog")).toBeInTheDocument();
+    fireEvent.keyDown(window, { key: "f", ctrlKey: true });
+    await waitFor(() => expect(screen.queryByTestId("search-dialog")).toBeNull());
+  });
+});

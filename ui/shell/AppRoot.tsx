@@ -1,0 +1,107 @@
+// The page's top component: header, banner, sidebar, the routed screen and the overlays.
+import { useEffect, useState, useSyncExternalStore } from "react";
+import { useTranslation } from "react-i18next";
+import { Loader2 } from "lucide-react";
+import { handleShortcut, performAction } from "./actions";
+import { AppHeader } from "./AppHeader";
+import { AppSidebar } from "./AppSidebar";
+import { BusyOverlay } from "./BusyOverlay";
+import { ScreenArea } from "./ScreenArea";
+import { SearchDialog } from "./SearchDialog";
+import { ShellController } from "./shellController";
+import { SyncBanner } from "./SyncBanner";
+import { Toast } from "./Toast";
+import { WelcomeScreen } from "./WelcomeScreen";
+
+function LoadingProject({ path }: { path: string }) {
+  const { t } = useTranslation();
+  return (
+    <div data-testid="loading-project" className="flex h-full flex-col items-center justify-center gap-3">
+      <Loader2 className="h-8 w-8 animate-spin text-amber-500" />
+      <div className="text-sm">{t("app.loadingProject")}</div>
+      <div className="font-mono text-xs text-slate-500">{path}</div>
+    </div>
+  );
+}
+
+export function AppRoot() {
+  const [shell] = useState(() => new ShellController());
+  const state = useSyncExternalStore(shell.subscribe, shell.getState);
+
+  useEffect(() => {
+    void shell.start();
+  }, [shell]);
+
+  useEffect(() => {
+    const onKey = (event: KeyboardEvent) => handleShortcut(event, shell);
+    const onFocus = () => void shell.checkOutsideChanges();
+    window.addEventListener("keydown", onKey);
+    window.addEventListener("focus", onFocus);
+    return () => {
+      window.removeEventListener("keydown", onKey);
+      window.removeEventListener("focus", onFocus);
+    };
+  }, [shell]);
+
+  const hasProject = state.projectPath !== "";
+  return (
+    <div className="flex h-screen w-screen flex-col overflow-hidden">
+      <AppHeader
+        projectPath={state.projectPath}
+        engineType={state.engineType}
+        onProjectPathChange={(path) => void shell.requestProject(path)}
+        hasUnsavedChanges={state.dirty}
+        onSave={() => performAction("save", shell)}
+        onExport={() => performAction("export", shell)}
+        onPlaytest={() => performAction("playtest", shell)}
+        isProcessing={state.busy}
+        isExporting={state.exporting}
+        isSaving={state.saving}
+        isLoadingProject={state.loadingProject}
+        onOpenGlobalSearch={() => performAction("openSearch", shell)}
+        canPlaytest={state.playtestStatus.available}
+        playtestRunnerType={state.playtestStatus.runner_type}
+      />
+      {state.syncBanner && (
+        <SyncBanner
+          newerFile={state.syncBanner.newerFile}
+          busy={state.busy}
+          unpacking={state.unpacking}
+          onUnpack={() => void shell.unpackProject()}
+          onDismiss={shell.dismissBanner}
+        />
+      )}
+      <div className="flex min-h-0 flex-1">
+        {hasProject && (
+          <div className={state.loadingProject ? "pointer-events-none flex opacity-50" : "flex"}>
+            <AppSidebar
+              currentTab={state.currentTab}
+              engineType={state.engineType}
+              onTabSelect={shell.switchTab}
+              databaseCounts={state.counts}
+            />
+          </div>
+        )}
+        <main className="relative min-w-0 flex-1 overflow-hidden">
+          {!hasProject ? (
+            <WelcomeScreen onSelectProject={(path) => void shell.requestProject(path)} />
+          ) : state.loadingProject ? (
+            <LoadingProject path={state.projectPath} />
+          ) : (
+            <ScreenArea state={state} shell={shell} />
+          )}
+        </main>
+      </div>
+      <SearchDialog
+        isOpen={state.searchOpen}
+        onClose={shell.closeSearch}
+        projectPath={state.projectPath}
+        mapFiles={state.mapFiles}
+        initialFilter={state.searchFilter}
+        onNavigate={(result) => void shell.navigate(result)}
+      />
+      <Toast message={state.toast} onDismiss={shell.dismissToast} />
+      <BusyOverlay overlay={state.overlay} />
+    </div>
+  );
+}

@@ -1,0 +1,72 @@
+import "../foundation/i18n";
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+vi.mock("../foundation/services", async (original) => {
+  const { fakeServices } = await import("./fakeProject");
+  return { ...(await original<object>()), ...fakeServices };
+});
+
+import type { EngineType } from "../foundation";
+import { fakeServices, project, resetProject } from "./fakeProject";
+import { MkxpSettingsEditor } from "./MkxpSettingsEditor";
+import type { SaveHandler } from "./shellTypes";
+
+beforeEach(resetProject);
+afterEach(cleanup);
+
+async function editor(engineType: EngineType = "vxace") {
+  const onDirtyChange = vi.fn();
+  let save: SaveHandler | undefined;
+  render(
+    <MkxpSettingsEditor
+      projectPath="/p"
+      engineType={engineType}
+      onDirtyChange={onDirtyChange}
+      onRegisterSave={(fn) => (save = fn)}
+    />,
+  );
+  await waitFor(() => expect(fakeServices.readProjectFile).toHaveBeenCalled());
+  await act(async () => {});
+  return { onDirtyChange, save: () => save!() };
+}
+
+describe("MkxpSettingsEditor", () => {
+  it.each<[EngineType, string]>([
+    ["xp", "RGSS1"],
+    ["vx", "RGSS2"],
+    ["vxace", "RGSS3"],
+  ])("without mkxp.json a %s project shows %s and never writes", async (engine, version) => {
+    const { onDirtyChange, save } = await editor(engine);
+    expect(screen.getByTestId("rgss-version")).toHaveTextContent(version);
+    fireEvent.click(screen.getByLabelText("Fullscreen on Launch"));
+    expect(screen.getByLabelText("Fullscreen on Launch")).not.toBeChecked();
+    expect(onDirtyChange).not.toHaveBeenCalledWith(true);
+    expect(await save()).toEqual([]);
+    expect(fakeServices.writeProjectFile).not.toHaveBeenCalled();
+  });
+
+  it("keeps keys it does not edit, in place, and writes four-space JSON", async () => {
+    project.files.set("mkxp.json", JSON.stringify({ runnerPath: "/opt/mkxp", custom: [1], fullscreen: false }));
+    const { onDirtyChange, save } = await editor();
+    expect(screen.getByLabelText("Scaling Filter")).toHaveValue("1");
+    fireEvent.click(screen.getByLabelText("Fullscreen on Launch"));
+    fireEvent.click(screen.getByLabelText("Enable F12 Reset"));
+    expect(onDirtyChange).toHaveBeenLastCalledWith(true);
+    await act(async () => {
+      expect(await save()).toEqual(["mkxp.json"]);
+    });
+    expect(project.files.get("mkxp.json")).toBe(
+      '{\n    "runnerPath": "/opt/mkxp",\n    "custom": [\n        1\n    ],\n    "fullscreen": true,\n    "enableReset": true\n}',
+    );
+    expect(onDirtyChange).toHaveBeenLastCalledWith(false);
+  });
+
+  it("treats a file that is not JSON as missing and never overwrites it", async () => {
+    project.files.set("mkxp.json", "{ broken");
+    const { save } = await editor();
+    fireEvent.click(screen.getByLabelText("Enable F12 Reset"));
+    expect(await save()).toEqual([]);
+    expect(project.files.get("mkxp.json")).toBe("{ broken");
+  });
+});

@@ -1,0 +1,68 @@
+// Routes the current tab to its screen and hands it the screen contract.
+import type { ShellController, ShellState } from "./shellController";
+import { DatabaseTabEditor } from "./DatabaseTabEditor";
+import { PlaceholderScreen } from "./PlaceholderScreen";
+import { ScriptEditor } from "./ScriptEditor";
+import { SettingsScreen } from "./SettingsScreen";
+import { isDatabaseTab } from "./shellTypes";
+
+// Screens of the map, event, database-settings and search work are not part of the editor yet.
+const PLACEHOLDER_LABELS: Record<string, string> = {
+  Maps: "sidebar.maps",
+  CommonEvents: "sidebar.commonEvents",
+  Terms: "sidebar.terms",
+  System: "sidebar.system",
+  SwitchesVariables: "sidebar.switchesVariables",
+  Switches: "sidebar.switchesVariables",
+  Variables: "sidebar.switchesVariables",
+};
+
+export function ScreenArea({ state, shell }: { state: ShellState; shell: ShellController }) {
+  const { currentTab: tab, projectPath, engineType } = state;
+  const key = `${projectPath}#${state.screenGeneration}`;
+
+  if (tab === "Scripts") {
+    return (
+      <ScriptEditor
+        key={key}
+        projectPath={projectPath}
+        scripts={state.scripts}
+        onDirtyChange={shell.setDirty}
+        onRegisterSave={shell.registerSave}
+      />
+    );
+  }
+  if (tab === "Settings" || tab === "Engine") {
+    const status = state.playtestStatus;
+    return (
+      <SettingsScreen
+        key={key}
+        projectPath={projectPath}
+        engineType={engineType}
+        isMkxpAvailable={status.available && status.runner_type === "mkxp-z"}
+        onRefreshPlaytestStatus={() => void shell.refreshPlaytestStatus()}
+        initialSubTab={tab === "Engine" ? "engine" : "preferences"}
+        onDirtyChange={shell.setDirty}
+        onRegisterSave={shell.registerSave}
+      />
+    );
+  }
+  if (isDatabaseTab(tab)) {
+    return (
+      <DatabaseTabEditor
+        key={`${key}#${tab}`}
+        type={tab}
+        items={state.databaseItems}
+        iconSetBase64={state.iconSetBase64}
+        projectPath={projectPath}
+        engineType={engineType}
+        onItemChange={shell.changeItem}
+        canUndo={state.undo.undoStack.length > 0}
+        canRedo={state.undo.redoStack.length > 0}
+        onUndo={shell.undo}
+        onRedo={shell.redo}
+      />
+    );
+  }
+  return <PlaceholderScreen key={key} labelKey={PLACEHOLDER_LABELS[tab] ?? "app.title"} />;
+}

@@ -1,0 +1,101 @@
+import "../foundation/i18n";
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+vi.mock("../foundation/services", async (original) => {
+  const { fakeServices } = await import("./fakeProject");
+  return { ...(await original<object>()), ...fakeServices };
+});
+vi.mock("./CodeEditor", async () => ({ CodeEditor: (await import("./fakeProject")).FakeCodeEditor }));
+
+import type { ScriptFileEntry } from "../foundation";
+import { fakeServices, project, resetProject } from "./fakeProject";
+import { ScriptEditor } from "./ScriptEditor";
+import type { SaveHandler } from "./shellTypes";
+
+beforeEach(resetProject);
+afterEach(cleanup);
+
+function entries(spec: Record<string, string>): ScriptFileEntry[] {
+  return Object.entries(spec).map(([filename, text]) => {
+    project.files.set(`Scripts/${filename}`, text);
+    return { filename, is_empty: text === "" };
+  });
+}
+
+function mount(scripts: ScriptFileEntry[]) {
+  let save: SaveHandler | undefined;
+  const onDirtyChange = vi.fn();
+  render(
+    <ScriptEditor projectPath="/p" scripts={scripts} onDirtyChange={onDirtyChange} onRegisterSave={(fn) => (save = fn)} />,
+  );
+  return { onDirtyChange, save: () => save!() };
+}
+
+const editorText = () => screen.findByTestId("code-editor");
+
+describe("ScriptEditor", () => {
+  it("with only separators hides them all, offers to show them and still selects the first", async () => {
+    mount(entries({ "0001_A.rb": "", "0002_B.rb": "" }));
+    expect(await editorText()).toHaveValue("");
+    expect(screen.queryAllByRole("option")).toHaveLength(0);
+    expect(screen.getByTestId("separator-toggle")).toHaveAttribute("title", "Show 2 empty separator scripts");
+    expect(screen.getByText("0001_A.rb")).toBeInTheDocument();
+  });
+
+  it("filters by name and numbers the filtered list", async () => {
+    mount(entries({ "0001_Cache.rb": "a", "0002_Game_Actor.rb": "b", "0004_Game_Map.rb": "c" }));
+    await editorText();
+    fireEvent.change(screen.getByPlaceholderText("Filter scripts..."), { target: { value: "game" } });
+    const rows = screen.getAllByRole("option");
+    expect(rows.map((row) => row.textContent)).toEqual(["0002_Game_Actor#1", "0004_Game_Map#2"]);
+  });
+
+  it("writes the changed script before reading the next one", async () => {
+    mount(entries({ "0001_A.rb": "old a", "0002_B.rb": "b" }));
+    fireEvent.change(await editorText(), { target: { value: "new a" } });
+    expect(screen.getByTestId("modified-badge")).toHaveTextContent("Modified (Ctrl+S)");
+    fireEvent.click(screen.getByText("0002_B"));
+    await waitFor(() => expect(screen.getByTestId("code-editor")).toHaveValue("b"));
+    expect(project.files.get("Scripts/0001_A.rb")).toBe("new a");
+    const calls = [...fakeServices.writeProjectFile.mock.invocationCallOrder, ...fakeServices.readProjectFile.mock.invocationCallOrder];
+    expect(fakeServices.writeProjectFile.mock.invocationCallOrder[0]).toBeLessThan(
+      fakeServices.readProjectFile.mock.invocationCallOrder[1],
+    );
+    expect(calls).toHaveLength(3);
+  });
+
+  it("keeps the selection and the edit when that write fails", async () => {
+    mount(entries({ "0001_A.rb": "a", "0002_B.rb": "b" }));
+    project.failWrites.add("Scripts/0001_A.rb");
+    fireEvent.change(await editorText(), { target: { value: "edited" } });
+    fireEvent.click(screen.getByText("0002_B"));
+    await screen.findByText(/Failed to save: Failed to write Scripts\/0001_A.rb/);
+    expect(screen.getByTestId("code-editor")).toHaveValue("edited");
+    expect(screen.getByText("0001_A.rb")).toBeInTheDocument();
+  });
+
+  it("saves with the editor's own shortcut", async () => {
+    const { onDirtyChange } = mount(entries({ "0001_A.rb": "a" }));
+    const box = await editorText();
+    fireEvent.change(box, { target: { value: "a2" } });
+    fireEvent.keyDown(box, { key: "s", ctrlKey: true });
+    await screen.findByText("Saved!");
+    expect(project.files.get("Scripts/0001_A.rb")).toBe("a2");
+    expect(onDirtyChange).toHaveBeenLastCalledWith(false);
+  });
+
+  it("never writes another script's text into a file that failed to read", async () => {
+    const scripts = entries({ "0001_A.rb": "text of a", "0002_B.rb": "b" });
+    project.files.delete("Scripts/0002_B.rb");
+    const { save } = mount(scripts);
+    await editorText();
+    fireEvent.click(screen.getByText("0002_B"));
+    await screen.findByText(/Failed to read script: File does not exist/);
+    expect(screen.getByTestId("code-editor")).toHaveAttribute("readonly");
+    await act(async () => {
+      expect(await save()).toEqual([]);
+    });
+    expect(project.files.has("Scripts/0002_B.rb")).toBe(false);
+  });
+});

@@ -1,0 +1,67 @@
+// The user's actions as registered objects: a label, an optional shortcut and what they do.
+import type { ShellController } from "./shellController";
+import { isDatabaseTab } from "./shellTypes";
+
+export interface ShellAction {
+  id: string;
+  labelKey: string;
+  /** Whether a key press is this action's shortcut, given the shell's state. */
+  keyTest?: (event: KeyboardEvent, shell: ShellController) => boolean;
+  perform: (shell: ShellController) => void;
+}
+
+function withMod(event: KeyboardEvent): boolean {
+  return event.metaKey || event.ctrlKey;
+}
+
+// Undo and redo in a database tab leave multi-line text boxes and handled keys alone.
+function databaseShortcut(event: KeyboardEvent, shell: ShellController): boolean {
+  if (!isDatabaseTab(shell.getState().currentTab) || event.defaultPrevented) return false;
+  return !(document.activeElement instanceof HTMLTextAreaElement);
+}
+
+export const ACTIONS: readonly ShellAction[] = [
+  {
+    id: "save",
+    labelKey: "header.saveButton",
+    keyTest: (event) => withMod(event) && event.key === "s",
+    perform: (shell) => void shell.saveCurrentTab(),
+  },
+  {
+    id: "toggleSearch",
+    labelKey: "globalSearch.title",
+    keyTest: (event) => withMod(event) && (event.key === "f" || event.key === "F"),
+    perform: (shell) => shell.toggleSearch(),
+  },
+  {
+    id: "undo",
+    labelKey: "database.undo",
+    keyTest: (event, shell) =>
+      withMod(event) && !event.shiftKey && event.key.toLowerCase() === "z" && databaseShortcut(event, shell),
+    perform: (shell) => shell.undo(),
+  },
+  {
+    id: "redo",
+    labelKey: "database.redo",
+    keyTest: (event, shell) =>
+      withMod(event) &&
+      ((event.shiftKey && event.key.toLowerCase() === "z") || event.key.toLowerCase() === "y") &&
+      databaseShortcut(event, shell),
+    perform: (shell) => shell.redo(),
+  },
+  { id: "export", labelKey: "header.exportButton", perform: (shell) => void shell.exportProject() },
+  { id: "playtest", labelKey: "header.playtestButton", perform: (shell) => void shell.startPlaytest() },
+  { id: "openSearch", labelKey: "globalSearch.title", perform: (shell) => shell.openSearch(null) },
+];
+
+export function performAction(id: string, shell: ShellController): void {
+  ACTIONS.find((action) => action.id === id)?.perform(shell);
+}
+
+/** The window's one key listener: runs the first action whose shortcut matches. */
+export function handleShortcut(event: KeyboardEvent, shell: ShellController): void {
+  const action = ACTIONS.find((candidate) => candidate.keyTest?.(event, shell));
+  if (!action) return;
+  event.preventDefault();
+  action.perform(shell);
+}

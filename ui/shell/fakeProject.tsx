@@ -1,0 +1,100 @@
+// Test stand-ins: an in-memory project behind the command services, and a plain text box in
+// place of the code editor.
+import { vi } from "vitest";
+import type { PlaytestStatus, ProjectSyncStatus, ScriptFileEntry } from "../foundation";
+import type { CodeEditorProps } from "./CodeEditor";
+
+export interface FakeProject {
+  files: Map<string, string>;
+  sync: ProjectSyncStatus;
+  playtest: PlaytestStatus;
+  /** Relative paths whose writes fail. */
+  failWrites: Set<string>;
+  pick: string | null;
+  confirmAnswer: boolean;
+  /** Every write and conversion, in order. */
+  log: string[];
+  rvpackerResult: () => Promise<string>;
+}
+
+function freshProject(): FakeProject {
+  return {
+    files: new Map(),
+    sync: { has_yaml: true, has_data: true, rvdata_newer: false, engine_type: "vxace" },
+    playtest: { available: true, runner_name: "mkxp-z", runner_type: "mkxp-z" },
+    failWrites: new Set(),
+    pick: null,
+    confirmAnswer: true,
+    log: [],
+    rvpackerResult: async () => "done",
+  };
+}
+
+export const project: FakeProject = freshProject();
+
+export function resetProject(): void {
+  Object.assign(project, freshProject());
+  for (const fn of Object.values(fakeServices)) (fn as { mockClear?: () => void }).mockClear?.();
+}
+
+function namesUnder(folder: string): string[] {
+  return [...project.files.keys()]
+    .filter((path) => path.startsWith(folder))
+    .map((path) => path.slice(folder.length))
+    .sort();
+}
+
+export const fakeServices = {
+  getDefaultProjectPath: vi.fn(async () => null),
+  selectProjectDirectory: vi.fn(async () => project.pick),
+  checkProjectSync: vi.fn(async () => ({ ...project.sync })),
+  detectEngineType: vi.fn(async () => "vxace" as const),
+  dismissProjectSync: vi.fn(async () => {}),
+  checkPlaytestStatus: vi.fn(async () => project.playtest),
+  runPlaytest: vi.fn(async () => "Launched mkxp-z"),
+  runRvpacker: vi.fn(async (action: string) => {
+    project.log.push(`rvpacker ${action}`);
+    return project.rvpackerResult();
+  }),
+  listYamlFiles: vi.fn(async () => namesUnder("YAML/")),
+  listScriptFiles: vi.fn(async (): Promise<ScriptFileEntry[]> =>
+    namesUnder("Scripts/").map((filename) => ({
+      filename,
+      is_empty: (project.files.get(`Scripts/${filename}`) ?? "").trim() === "",
+    })),
+  ),
+  readProjectFile: vi.fn(async (_path: string, relativePath: string) => {
+    const text = project.files.get(relativePath);
+    if (text === undefined) throw `File does not exist: ${relativePath}`;
+    return text;
+  }),
+  writeProjectFile: vi.fn(async (_path: string, relativePath: string, content: string) => {
+    if (project.failWrites.has(relativePath)) throw `Failed to write ${relativePath}: Permission denied (os error 13)`;
+    project.log.push(`write ${relativePath}`);
+    project.files.set(relativePath, content);
+  }),
+  readFileBase64: vi.fn(async () => ""),
+  clearProjectCaches: vi.fn(),
+  openProjectFolder: vi.fn(async () => {}),
+  openExternalUrl: vi.fn(async () => {}),
+  askYesNo: vi.fn(async () => project.confirmAnswer),
+};
+
+export function FakeCodeEditor({ value, onChange, onSave, readOnly }: CodeEditorProps) {
+  return (
+    <textarea
+      data-testid="code-editor"
+      value={value}
+      readOnly={readOnly}
+      onChange={(event) => onChange(event.target.value)}
+      onKeyDown={(event) => {
+        if (event.ctrlKey && event.key === "s") {
+          // The code editor's own save command handles the key before the window sees it.
+          event.preventDefault();
+          event.stopPropagation();
+          onSave(event.currentTarget.value);
+        }
+      }}
+    />
+  );
+}

@@ -1,0 +1,39 @@
+import { beforeEach, describe, expect, it, vi } from "vitest";
+
+const files = vi.hoisted(() => new Map<string, string>());
+vi.mock("../foundation/services", async (original) => ({
+  ...(await original<typeof import("../foundation/services")>()),
+  listYamlFiles: vi.fn(async () => [...files.keys()].map((path) => path.replace("YAML/", ""))),
+  readProjectFile: vi.fn(async (_project: string, path: string) => {
+    const text = files.get(path);
+    if (text === undefined) throw `File does not exist: ${path}`;
+    return text;
+  }),
+}));
+
+import { loadYamlLists, switchVariableCounts } from "./projectLists";
+
+beforeEach(() => files.clear());
+
+describe("sidebar counts", () => {
+  it("counts only filled switch and variable names", () => {
+    expect(switchVariableCounts("switches: ['', Door, null, Boss]\nvariables: [null, 0, false, Gold]\n")).toEqual({
+      switches: 2,
+      variables: 1,
+    });
+    expect(switchVariableCounts("")).toEqual({ switches: 0, variables: 0 });
+    expect(switchVariableCounts("switches: 3\n")).toEqual({ switches: 0, variables: 0 });
+  });
+
+  it("counts the listed files and leaves out what cannot be read", async () => {
+    files.set("YAML/Actors.yaml", "- null\n- !ruby/object:RPG::Actor\n  id: 1\n- !ruby/object:RPG::Actor\n  id: 2\n");
+    files.set("YAML/Map001.yaml", "x: 1\n");
+    files.set("YAML/Map002.yaml", "x: 1\n");
+    files.set("YAML/MapInfos.yaml", "{}\n");
+    files.set("YAML/System.yaml", "switches: [null, A, B]\nvariables: [null, C]\n");
+    const lists = await loadYamlLists("/p");
+    expect(lists.mapFiles).toEqual(["Map001.yaml", "Map002.yaml"]);
+    expect(lists.counts).toEqual({ Maps: 2, Actors: 2, Switches: 2, Variables: 1, SwitchesVariables: 3 });
+    expect(lists.counts).not.toHaveProperty("Tilesets");
+  });
+});
