@@ -13,29 +13,20 @@ std::string ReadError::describe() const {
   using K = Kind;
   auto offset_text = [this] { return "offset: " + std::to_string(offset); };
   switch (kind) {
-    case K::UnexpectedEof:
-      return "UnexpectedEof { " + offset_text() + " }";
-    case K::InvalidHeader:
-      return "InvalidHeader";
+    case K::UnexpectedEof: return "UnexpectedEof { " + offset_text() + " }";
+    case K::InvalidHeader: return "InvalidHeader";
     case K::InvalidTag: {
       static const char kHex[] = "0123456789abcdef";
       std::string hex = {kHex[tag >> 4], kHex[tag & 15]};
       return "InvalidTag { tag: 0x" + hex + ", " + offset_text() + " }";
     }
-    case K::SymbolTableFull:
-      return "SymbolTableFull";
-    case K::UnknownSymbolLink:
-      return "UnknownSymbolLink { index: " + std::to_string(index) + " }";
-    case K::UnknownObjectLink:
-      return "UnknownObjectLink { index: " + std::to_string(index) + " }";
-    case K::LengthOverflow:
-      return "LengthOverflow { " + offset_text() + " }";
-    case K::Unsupported:
-      return "Unsupported(\"" + description + "\")";
-    case K::TooDeep:
-      return "TooDeep { " + offset_text() + " }";
-    case K::Cyclic:
-      return "Cyclic { index: " + std::to_string(index) + ", " + offset_text() + " }";
+    case K::SymbolTableFull: return "SymbolTableFull";
+    case K::UnknownSymbolLink: return "UnknownSymbolLink { index: " + std::to_string(index) + " }";
+    case K::UnknownObjectLink: return "UnknownObjectLink { index: " + std::to_string(index) + " }";
+    case K::LengthOverflow: return "LengthOverflow { " + offset_text() + " }";
+    case K::Unsupported: return "Unsupported(\"" + description + "\")";
+    case K::TooDeep: return "TooDeep { " + offset_text() + " }";
+    case K::Cyclic: return "Cyclic { index: " + std::to_string(index) + ", " + offset_text() + " }";
   }
   return "Unsupported(\"unknown fault\")";
 }
@@ -74,22 +65,29 @@ struct SymbolEntry {
 };
 
 class Reader {
+  using K = ReadError::Kind;
+
  public:
   explicit Reader(std::string_view in) : in_(in), budget_(expansion_budget(in.size())) {}
 
   Result<Tree, ReadError> run() {
+    auto failed = [this] { return Err<ReadError>{std::move(*error_)}; };
     if (in_.size() >= std::numeric_limits<NodeId>::max()) {
-      return fault(ReadError::Kind::LengthOverflow, 0);
+      fail({.kind = K::LengthOverflow, .offset = 0});
+      return failed();
     }
     // Every new node takes at least two bytes of input; reserving up front spares the
     // copies (and, for large files, the page faults) of a growing arena.
     tree_.nodes.reserve(std::min<size_t>(in_.size() / 4 + 16, 1 << 22));
     info_.reserve(tree_.nodes.capacity());
     uint8_t major = 0, minor = 0;
-    if (!take_byte(major) || !take_byte(minor)) return Err<ReadError>{std::move(*error_)};
-    if (major != 4 || minor != 8) return fault(ReadError::Kind::InvalidHeader, 0);
+    if (!take_byte(major) || !take_byte(minor)) return failed();
+    if (major != 4 || minor != 8) {
+      fail({.kind = K::InvalidHeader, .offset = 0});
+      return failed();
+    }
     Placed root;
-    if (!value(1, nullptr, root)) return Err<ReadError>{std::move(*error_)};
+    if (!value(1, nullptr, root)) return failed();
     tree_.root = root.id;
     return std::move(tree_);
   }
@@ -97,43 +95,13 @@ class Reader {
  private:
   // ---- faults ----
 
-  Err<ReadError> fault(ReadError::Kind kind, uint64_t offset) {
-    ReadError e;
-    e.kind = kind;
-    e.offset = offset;
-    return Err<ReadError>{std::move(e)};
-  }
-
+  // Records the fault for run() to return; false, so callers can return it directly.
   bool fail(ReadError e) {
     error_ = std::move(e);
     return false;
   }
-  bool fail(ReadError::Kind kind, uint64_t offset) {
-    ReadError e;
-    e.kind = kind;
-    e.offset = offset;
-    return fail(std::move(e));
-  }
   bool fail_unsupported(std::string description) {
-    ReadError e;
-    e.kind = ReadError::Kind::Unsupported;
-    e.offset = pos_;
-    e.description = std::move(description);
-    return fail(std::move(e));
-  }
-  bool fail_index(ReadError::Kind kind, int64_t index, uint64_t offset) {
-    ReadError e;
-    e.kind = kind;
-    e.index = index;
-    e.offset = offset;
-    return fail(std::move(e));
-  }
-  bool fail_tag(uint8_t tag, uint64_t offset) {
-    ReadError e;
-    e.kind = ReadError::Kind::InvalidTag;
-    e.tag = tag;
-    e.offset = offset;
-    return fail(std::move(e));
+    return fail({.kind = K::Unsupported, .offset = pos_, .description = std::move(description)});
   }
   bool fail_too_large() {
     return fail_unsupported("data expands beyond " + std::to_string(budget_) + " bytes");
@@ -142,7 +110,7 @@ class Reader {
   // ---- primitive reads ----
 
   bool take_byte(uint8_t& out) {
-    if (pos_ >= in_.size()) return fail(ReadError::Kind::UnexpectedEof, pos_);
+    if (pos_ >= in_.size()) return fail({.kind = K::UnexpectedEof, .offset = pos_});
     out = static_cast<uint8_t>(in_[pos_++]);
     return true;
   }
@@ -184,13 +152,13 @@ class Reader {
     const size_t at = pos_;
     int64_t n = 0;
     if (!take_long(n)) return false;
-    if (n < 0) return fail(ReadError::Kind::LengthOverflow, at);
+    if (n < 0) return fail({.kind = K::LengthOverflow, .offset = at});
     out = static_cast<size_t>(n);
     return true;
   }
 
   bool take_raw(size_t n, std::string_view& out) {
-    if (n > in_.size() - pos_) return fail(ReadError::Kind::UnexpectedEof, pos_);
+    if (n > in_.size() - pos_) return fail({.kind = K::UnexpectedEof, .offset = pos_});
     out = in_.substr(pos_, n);
     pos_ += n;
     return true;
@@ -242,7 +210,8 @@ class Reader {
     for (const auto& [_, child] : node.ivars) fits = fits && include(child);
     if (node.hash_default) fits = fits && include(*node.hash_default);
     if (!fits) return fail_too_large();
-    if (height + 1 > static_cast<uint32_t>(kMaxDepth)) return fail(ReadError::Kind::TooDeep, pos_);
+    if (height + 1 > static_cast<uint32_t>(kMaxDepth))
+      return fail({.kind = K::TooDeep, .offset = pos_});
     info_[id] = NodeInfo{cost, height + 1, false};
     return true;
   }
@@ -267,7 +236,7 @@ class Reader {
   bool read_symbol_body(int depth, bool with_ivars, size_t& index) {
     std::string_view name;
     if (!take_bytes(name)) return false;
-    if (symbols_.size() >= kMaxSymbols) return fail(ReadError::Kind::SymbolTableFull, pos_);
+    if (symbols_.size() >= kMaxSymbols) return fail({.kind = K::SymbolTableFull, .offset = pos_});
     index = symbols_.size();
     symbols_.push_back(SymbolEntry{name, {}, std::nullopt});
     if (!with_ivars) return true;
@@ -290,7 +259,7 @@ class Reader {
     int64_t n = 0;
     if (!take_long(n)) return false;
     if (n < 0 || static_cast<uint64_t>(n) >= symbols_.size()) {
-      return fail_index(ReadError::Kind::UnknownSymbolLink, n, at);
+      return fail({.kind = K::UnknownSymbolLink, .offset = at, .index = n});
     }
     index = static_cast<size_t>(n);
     return true;
@@ -298,7 +267,7 @@ class Reader {
 
   // A symbol where only a symbol may stand: a class, module or variable name.
   bool read_name(int depth, std::string_view& name) {
-    if (depth > kMaxReadDepth) return fail(ReadError::Kind::TooDeep, pos_);
+    if (depth > kMaxReadDepth) return fail({.kind = K::TooDeep, .offset = pos_});
     size_t at = pos_;
     uint8_t tag = 0;
     if (!take_byte(tag)) return false;
@@ -307,7 +276,7 @@ class Reader {
       with_ivars = true;
       at = pos_;
       if (!take_byte(tag)) return false;
-      if (tag != ':') return fail_tag(tag, at);
+      if (tag != ':') return fail({.kind = K::InvalidTag, .offset = at, .tag = tag});
     }
     size_t index = 0;
     if (tag == ':') {
@@ -315,7 +284,7 @@ class Reader {
     } else if (tag == ';') {
       if (!read_symbol_link(index)) return false;
     } else {
-      return fail_tag(tag, at);
+      return fail({.kind = K::InvalidTag, .offset = at, .tag = tag});
     }
     name = symbols_[index].name;
     return true;
@@ -394,7 +363,7 @@ class Reader {
     size_t words = 0;
     std::string_view magnitude;
     if (!take_byte(sign) || !take_length(words)) return false;
-    if (words > left() / 2) return fail(ReadError::Kind::UnexpectedEof, pos_);
+    if (words > left() / 2) return fail({.kind = K::UnexpectedEof, .offset = pos_});
     if (!take_raw(words * 2, magnitude)) return false;
     Node node;
     node.kind = Kind::Bignum;
@@ -541,10 +510,10 @@ class Reader {
     int64_t n = 0;
     if (!take_long(n)) return false;
     if (n < 0 || static_cast<uint64_t>(n) >= objects_.size()) {
-      return fail_index(ReadError::Kind::UnknownObjectLink, n, at);
+      return fail({.kind = K::UnknownObjectLink, .offset = at, .index = n});
     }
     const NodeId id = objects_[static_cast<size_t>(n)];
-    if (info_[id].open) return fail_index(ReadError::Kind::Cyclic, n, at);
+    if (info_[id].open) return fail({.kind = K::Cyclic, .offset = at, .index = n});
     out = Placed{id, -1, false};
     return true;
   }
@@ -558,10 +527,8 @@ class Reader {
       case Kind::UserMarshal:
       case Kind::UserClass:
       case Kind::Extended:
-      case Kind::Data:
-        return true;
-      default:
-        return false;
+      case Kind::Data: return true;
+      default: return false;
     }
   }
 
@@ -583,7 +550,7 @@ class Reader {
   }
 
   bool value(int depth, bool* ivar_pending, Placed& out) {
-    if (depth > kMaxReadDepth) return fail(ReadError::Kind::TooDeep, pos_);
+    if (depth > kMaxReadDepth) return fail({.kind = K::TooDeep, .offset = pos_});
     const size_t at = pos_;
     uint8_t tag = 0;
     if (!take_byte(tag)) return false;
@@ -621,7 +588,7 @@ class Reader {
       case 'e': return read_wrapper(depth, Kind::Extended, out);
       case '@': return read_link(at, out);
       case 'I': return read_with_ivars(depth, out);
-      default: return fail_tag(tag, at);
+      default: return fail({.kind = K::InvalidTag, .offset = at, .tag = tag});
     }
   }
 

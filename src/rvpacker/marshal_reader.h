@@ -30,7 +30,7 @@ struct ReadError {
   uint64_t offset = 0;
   uint8_t tag = 0;
   int64_t index = 0;
-  std::string description;
+  std::string description = {};
 
   // "UnexpectedEof { offset: 12 }", "InvalidTag { tag: 0x5a, offset: 3 }",
   // "Unsupported(\"...\")", ...

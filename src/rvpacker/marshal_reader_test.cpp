@@ -52,10 +52,9 @@ TEST(MarshalReader, ImmediatesAndFixnums) {
 
   // Ruby stores 2^30 - 1 and beyond as Bignums; everything below is a Fixnum record.
   t = read_fixture("fixnums.bin");
-  const std::vector<int32_t> fixnums = {0,      1,     -1,       122,       123,   -123,
-                                        -124,   255,   256,      -256,      -257,  65535,
-                                        65536,  -65536, 1 << 24, -(1 << 24) - 1,
-                                        (1 << 30) - 1, -(1 << 30)};
+  const std::vector<int32_t> fixnums = {
+      0,    1,    -1,    122,   123,    -123,    -124,           255,           256,
+      -256, -257, 65535, 65536, -65536, 1 << 24, -(1 << 24) - 1, (1 << 30) - 1, -(1 << 30)};
   for (size_t i = 0; i < fixnums.size(); ++i) {
     EXPECT_EQ(item(t, i).kind, Kind::Fixnum) << i;
     EXPECT_EQ(item(t, i).fixnum, fixnums[i]) << i;
@@ -74,7 +73,8 @@ TEST(MarshalReader, LongFixnumFormsBeyond32BitsBecomeBignums) {
   };
   const std::vector<Case> cases = {
       {hex_bytes({4, 8, 'i', 4, 0, 0, 0, 0x80}), false, hex_bytes({0, 0, 0, 0x80})},
-      {hex_bytes({4, 8, 'i', 4, 0xff, 0xff, 0xff, 0xff}), false, hex_bytes({0xff, 0xff, 0xff, 0xff})},
+      {hex_bytes({4, 8, 'i', 4, 0xff, 0xff, 0xff, 0xff}), false,
+       hex_bytes({0xff, 0xff, 0xff, 0xff})},
       {hex_bytes({4, 8, 'i', 0xfc, 0, 0, 0, 0}), true, hex_bytes({0, 0, 0, 0, 1, 0})},
   };
   for (const auto& c : cases) {
@@ -243,9 +243,9 @@ TEST(MarshalReader, NameWrappers) {
 TEST(MarshalReader, SharedReferencesStayShared) {
   Tree t = read_fixture("shared.bin");
   const auto& items = t[t.root].items;
-  EXPECT_EQ(items[0], items[1]);                    // the same AudioFile object
-  EXPECT_EQ(items[2], t[items[3]].items.at(0));     // the same String
-  EXPECT_EQ(items[4], items[5]);                    // Ruby links equal Floats too
+  EXPECT_EQ(items[0], items[1]);                 // the same AudioFile object
+  EXPECT_EQ(items[2], t[items[3]].items.at(0));  // the same String
+  EXPECT_EQ(items[4], items[5]);                 // Ruby links equal Floats too
   EXPECT_EQ(t[items[0]].kind, Kind::Object);
 
   // An encoding name String is itself linked when repeated: the link must land on it.
@@ -272,7 +272,8 @@ TEST(MarshalReader, Faults) {
       {"one byte", hex_bytes({4}), K::UnexpectedEof, "UnexpectedEof { offset: 1 }"},
       {"version 4.9", hex_bytes({4, 9, '0'}), K::InvalidHeader, "InvalidHeader"},
       {"version 3.8", hex_bytes({3, 8, '0'}), K::InvalidHeader, "InvalidHeader"},
-      {"bad type byte", hex_bytes({4, 8, 'Z'}), K::InvalidTag, "InvalidTag { tag: 0x5a, offset: 2 }"},
+      {"bad type byte", hex_bytes({4, 8, 'Z'}), K::InvalidTag,
+       "InvalidTag { tag: 0x5a, offset: 2 }"},
       {"bad nested byte", hex_bytes({4, 8, '[', 7, '0', 0xfe}), K::InvalidTag,
        "InvalidTag { tag: 0xfe, offset: 5 }"},
       {"class name not a symbol", hex_bytes({4, 8, 'o', '"', 6, 'X', 0}), K::InvalidTag,
@@ -290,10 +291,10 @@ TEST(MarshalReader, Faults) {
       {"negative string length", hex_bytes({4, 8, '"', 0xfa}), K::LengthOverflow,
        "LengthOverflow { offset: 3 }"},
       {"negative array length", hex_bytes({4, 8, '[', 0xfe, 0, 0x80}), K::LengthOverflow, ""},
-      {"string longer than the data", hex_bytes({4, 8, '"'}) + big_length + "abc",
-       K::UnexpectedEof, "UnexpectedEof { offset: 8 }"},
-      {"array longer than the data", hex_bytes({4, 8, '['}) + big_length + "0",
-       K::UnexpectedEof, "UnexpectedEof { offset: 9 }"},
+      {"string longer than the data", hex_bytes({4, 8, '"'}) + big_length + "abc", K::UnexpectedEof,
+       "UnexpectedEof { offset: 8 }"},
+      {"array longer than the data", hex_bytes({4, 8, '['}) + big_length + "0", K::UnexpectedEof,
+       "UnexpectedEof { offset: 9 }"},
       {"hash longer than the data", hex_bytes({4, 8, '{'}) + big_length, K::UnexpectedEof, ""},
       {"object with too many ivars", hex_bytes({4, 8, 'o', ':', 6, 'X'}) + big_length,
        K::UnexpectedEof, ""},
@@ -408,8 +409,8 @@ TEST(MarshalReader, LargeTableDumpReads) {
   std::string dump(20 + cells * 2, '\x01');
   std::string bytes = hex_bytes({4, 8, 'u', ':', 10, 'T', 'a', 'b', 'l', 'e', 3});
   const size_t n = dump.size();
-  bytes += hex_bytes({static_cast<int>(n & 0xff), static_cast<int>((n >> 8) & 0xff),
-                      static_cast<int>(n >> 16)});
+  bytes += hex_bytes(
+      {static_cast<int>(n & 0xff), static_cast<int>((n >> 8) & 0xff), static_cast<int>(n >> 16)});
   bytes += dump;
   Tree t = read_ok(bytes);
   EXPECT_EQ(t[t.root].bytes.size(), n);

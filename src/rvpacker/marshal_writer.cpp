@@ -56,10 +56,8 @@ bool writes_ivar_record(Kind kind) {
     case Kind::UserMarshal:
     case Kind::UserClass:
     case Kind::Extended:
-    case Kind::Data:
-      return true;
-    default:
-      return false;
+    case Kind::Data: return true;
+    default: return false;
   }
 }
 
@@ -195,9 +193,7 @@ class Writer {
         byte('"');
         bytes(node.bytes);
         break;
-      case Kind::Symbol:
-        symbol(node);
-        break;
+      case Kind::Symbol: symbol(node); break;
       case Kind::Regexp:
         byte('/');
         bytes(node.bytes);

@@ -1,6 +1,7 @@
 #include "rvpacker/marshal_writer.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -9,8 +10,6 @@
 #include <iterator>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 #include "rvpacker/marshal_reader.h"
 
@@ -52,10 +51,9 @@ Tree single(Node node) {
 
 // Fixtures in which Ruby wrote no object link: our output must be the very same bytes.
 const std::vector<std::string> kLinkFree = {
-    "immediates.bin", "fixnums.bin",    "bignums.bin",      "floats.bin",
-    "symbols.bin",    "hash_default.bin", "struct.bin",
-    "user_defined.bin", "object.bin",   "objects.bin",      "user_marshal.bin",
-    "extended.bin",   "user_class.bin", "class_module.bin", "old_float.bin"};
+    "immediates.bin",   "fixnums.bin",  "bignums.bin",      "floats.bin",       "symbols.bin",
+    "hash_default.bin", "struct.bin",   "user_defined.bin", "object.bin",       "objects.bin",
+    "user_marshal.bin", "extended.bin", "user_class.bin",   "class_module.bin", "old_float.bin"};
 
 TEST(MarshalWriter, RewritesLinkFreeFixturesByteForByte) {
   for (const auto& name : kLinkFree) {
@@ -103,8 +101,7 @@ TEST(MarshalWriter, BignumOfFourWordsAndOddMagnitudes) {
   big.kind = Kind::Bignum;
   big.negative = true;
   big.bytes = bytes_of({0, 0, 0, 0x80, 0, 0, 0, 0});  // 2^31, high zero bytes kept
-  EXPECT_EQ(hex(write(single(big))),
-            hex(bytes_of({4, 8, 'l', '-', 9, 0, 0, 0, 0x80, 0, 0, 0, 0})));
+  EXPECT_EQ(hex(write(single(big))), hex(bytes_of({4, 8, 'l', '-', 9, 0, 0, 0, 0x80, 0, 0, 0, 0})));
   big.negative = false;
   big.bytes = bytes_of({1, 2, 3});  // padded to whole 16-bit words
   EXPECT_EQ(hex(write(single(big))), hex(bytes_of({4, 8, 'l', '+', 7, 1, 2, 3, 0})));
@@ -132,10 +129,10 @@ TEST(MarshalWriter, StringWithEncodingMarkerAndNamesDeduplicated) {
   list.kind = Kind::Array;
   list.items = {tree.add(obj), tree.add(other)};
   tree.root = tree.add(list);
-  const std::string expected =
-      bytes_of({4, 8, '[', 7, 'o', ':', 13}) + "RPG::BGM" + bytes_of({6, ':', 10}) + "@name" +
-      bytes_of({'I', '"', 6, 'a', 6, ':', 6, 'E', 'T'}) +
-      bytes_of({'o', ';', 0, 6, ';', 6, 'I', '"', 6, 'b', 6, ';', 7, 'T'});
+  const std::string expected = bytes_of({4, 8, '[', 7, 'o', ':', 13}) + "RPG::BGM" +
+                               bytes_of({6, ':', 10}) + "@name" +
+                               bytes_of({'I', '"', 6, 'a', 6, ':', 6, 'E', 'T'}) +
+                               bytes_of({'o', ';', 0, 6, ';', 6, 'I', '"', 6, 'b', 6, ';', 7, 'T'});
   EXPECT_EQ(hex(write(tree)), hex(expected));
 }
 
@@ -144,8 +141,8 @@ TEST(MarshalWriter, NonAsciiNamesCarryTheUtf8Marker) {
   obj.kind = Kind::Object;
   obj.class_name = "\xc3\x89t\xc3\xa9";  // valid UTF-8
   const std::string marked = write(single(obj));
-  EXPECT_EQ(hex(marked), hex(bytes_of({4, 8, 'o', 'I', ':', 10, 0xc3, 0x89, 't', 0xc3, 0xa9, 6,
-                                       ':', 6, 'E', 'T', 0})));
+  EXPECT_EQ(hex(marked), hex(bytes_of({4, 8, 'o', 'I', ':', 10, 0xc3, 0x89, 't', 0xc3, 0xa9, 6, ':',
+                                       6, 'E', 'T', 0})));
   obj.class_name = "\xff";  // not UTF-8: left unmarked
   EXPECT_EQ(hex(write(single(obj))), hex(bytes_of({4, 8, 'o', ':', 6, 0xff, 0})));
 }
@@ -181,7 +178,8 @@ TEST(MarshalWriter, FuzzFindingsRoundTripStably) {
 // Runs Ruby's own loader on the original and on our rewrite and compares deeply.
 TEST(MarshalWriter, RubyLoadsEveryRewriteAsTheOriginal) {
   if (std::system("ruby -e 'exit 0' >/dev/null 2>&1") != 0) GTEST_SKIP() << "ruby not on PATH";
-  const fs::path out_dir = fs::temp_directory_path() / ("velk-marshal-" + std::to_string(::getpid()));
+  const fs::path out_dir =
+      fs::temp_directory_path() / ("velk-marshal-" + std::to_string(::getpid()));
   fs::create_directories(out_dir);
   std::string pairs;
   int compared = 0;

@@ -19,7 +19,7 @@ using yaml::Value;
 constexpr size_t kTableHeaderBytes = 20;
 constexpr size_t kColourBytes = 32;
 // How many missing values a Table dump may be short of before it counts as damaged.
-constexpr uint64_t kMaxPaddedValues = uint64_t{1} << 20;
+constexpr uint64_t kMaxPaddedValues = uint64_t{1} << 16;
 
 int32_t read_i32(std::string_view bytes, size_t at) {
   uint32_t u = 0;
@@ -90,15 +90,23 @@ uint16_t token_value(std::string_view token) {
   return static_cast<uint16_t>(value);
 }
 
+// Separator test with a fast path for ASCII, the only text rows normally hold.
+size_t separator_length(std::string_view row, size_t i) {
+  const auto c = static_cast<unsigned char>(row[i]);
+  if (c == ' ' || (c >= 0x09 && c <= 0x0D)) return 1;
+  if (c < 0x80) return 0;
+  return white_space_length(row, i);
+}
+
 void append_row_values(std::string& out, std::string_view row) {
   size_t i = 0;
   while (i < row.size()) {
-    if (const size_t ws = white_space_length(row, i)) {
+    if (const size_t ws = separator_length(row, i)) {
       i += ws;
       continue;
     }
     const size_t start = i;
-    while (i < row.size() && white_space_length(row, i) == 0) ++i;
+    while (i < row.size() && separator_length(row, i) == 0) ++i;
     const uint16_t v = token_value(row.substr(start, i - start));
     out.push_back(static_cast<char>(v & 0xFF));
     out.push_back(static_cast<char>(v >> 8));
@@ -168,7 +176,8 @@ Result<Value> table_to_yaml(std::string_view dump) {
     // far more than the dump holds.
     const uint64_t row_count = layers * rows_per_layer;  // both below 2^31: no overflow
     uint64_t claimed = 0;
-    if (__builtin_mul_overflow(row_count, row_length, &claimed) || claimed > available + kMaxPaddedValues) {
+    const uint64_t bound = available + kMaxPaddedValues;
+    if (__builtin_mul_overflow(row_count, row_length, &claimed) || claimed > bound || row_count > bound) {
       return fail("Table of " + std::to_string(x) + " x " + std::to_string(y) + " x " + std::to_string(z) +
                   " does not match its " + std::to_string(available) + " stored values");
     }

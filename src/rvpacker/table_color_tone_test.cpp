@@ -47,7 +47,13 @@ TEST(TableToYaml, LayoutsAndShortDumps) {
 
 TEST(TableToYaml, RefusesSizesFarBeyondTheStoredValues) {
   // 2^31-ish sizes with a handful of bytes would otherwise make gigabytes of rows.
-  for (const std::string& dump : {le32({3, 100000, 100000, 1000, 0}), le32({2, 2147483647, 2147483647, 1, 1}) + le16({1})}) {
+  const std::string dumps[] = {
+      le32({3, 100000, 100000, 1000, 0}),
+      le32({2, 2147483647, 2147483647, 1, 1}) + le16({1}),
+      // Found by fuzzing: rows of no values, but billions of them.
+      std::string("\x01\x00\xff\x1d\xff\x00\x00\x80\xb9\xb9\xb9\x09\x04\x00\xb9\x31\xb9\x00\xb9\x26\xb9", 21),
+  };
+  for (const std::string& dump : dumps) {
     auto v = table_to_yaml(dump);
     ASSERT_FALSE(v.ok());
     EXPECT_NE(v.error().find("does not match"), std::string::npos) << v.error();

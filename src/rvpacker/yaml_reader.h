@@ -12,6 +12,10 @@
 // Every other tag is kept as written on a Tagged value (standard ones in their
 // short "!!name" form); the content of a tagged scalar is always its text.
 //
+// Characters that YAML 1.2 reads as ordinary but libyaml refuses or takes as
+// breaks (DEL, C1 controls, U+2028, U+2029, U+FEFF inside the text, U+FFFE,
+// U+FFFF), which the page's YAML library writes raw, are read as content.
+//
 // Anchors and aliases are expanded into copies; the copies are bounded in total
 // size, and nesting is bounded in depth, so hostile input cannot exhaust memory
 // or the stack. Duplicate mapping keys are refused.

@@ -128,6 +128,39 @@ TEST(YamlReader, QuotedAndBlockScalarsAreStrings) {
   }
 }
 
+// Characters the page's library writes raw: YAML 1.2 reads them as ordinary
+// characters, in every scalar style.
+TEST(YamlReader, RawSpecialCharactersAreContent) {
+  const struct {
+    const char* text;
+    const char* expected;
+  } cases[] = {
+      {"- a\x7f\n", "a\x7f"},
+      {"- \xc2\x80\xc2\x9f\n", "\xc2\x80\xc2\x9f"},
+      {"- a\xc2\x85" "b\n", "a\xc2\x85" "b"},
+      {"- \"\xe2\x80\xa8\"\n", "\xe2\x80\xa8"},
+      {"- 'x\xe2\x80\xa9y'\n", "x\xe2\x80\xa9y"},
+      {"- |-\n  \xef\xbb\xbfline\n", "\xef\xbb\xbfline"},
+      {"- \xef\xbf\xbe\xef\xbf\xbf\n", "\xef\xbf\xbe\xef\xbf\xbf"},
+      {"- \"x\xc2\x85y\" # comment\xc2\x85\n", "x\xc2\x85y"},
+      // A byte order mark that opens the text is not content.
+      {"\xef\xbb\xbf- x\n", "x"},
+      // The private-use characters themselves pass through untouched.
+      {"- \xf4\x8f\xbc\x80\n", "\xf4\x8f\xbc\x80"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(parse_ok(c.text), Value(Sequence{c.expected}));
+  }
+  // A text holding both is read by libyaml alone, which refuses the raw control.
+  EXPECT_NE(parse_error("- \xf4\x8f\xbc\x80\x7f\n").find("control characters are not allowed"), std::string::npos);
+  // Keys get them back too, also at the start of a line.
+  Mapping keyed;
+  keyed.insert_or_assign("a", uint64_t{1});
+  keyed.insert_or_assign("\xef\xbb\xbfk\x7f", "v");
+  EXPECT_EQ(parse_ok("a: 1\n\xef\xbb\xbfk\x7f: v\n"), Value(keyed));
+}
+
 TEST(YamlReader, TagsAreKeptOrResolved) {
   const struct {
     const char* text;

@@ -37,9 +37,27 @@ Colour colour_by_keys(const Mapping& m) {
   return Colour::None;
 }
 
+// The tag with exactly one "!" put in front of it after removing one: a tag that
+// already begins with "!" stays as it is.
 std::string normalise_tag(std::string_view tag) {
-  if (tag != "!" && !tag.empty() && tag[0] == '!') tag.remove_prefix(1);
+  if (!tag.empty() && tag[0] == '!') return std::string(tag);
   return "!" + std::string(tag);
+}
+
+// Nodes a value will need, so that the tree is allocated once.
+size_t node_count(const Value& value) {
+  if (const auto* seq = value.get<yaml::Sequence>()) {
+    size_t n = 1;
+    for (const Value& item : *seq) n += node_count(item);
+    return n;
+  }
+  if (const auto* m = value.get<Mapping>()) {
+    size_t n = 1;
+    for (const auto& [key, item] : m->entries()) n += node_count(key) + node_count(item);
+    return n;
+  }
+  if (const auto* t = value.get<yaml::Tagged>()) return t->inner ? node_count(*t->inner) : 1;
+  return 1;
 }
 
 bool is_command_class(std::string_view name) {
@@ -244,6 +262,7 @@ class Builder {
 }  // namespace
 
 Result<marshal::NodeId> yaml_to_marshal(const yaml::Value& value, marshal::Tree& tree) {
+  tree.nodes.reserve(tree.nodes.size() + node_count(value) + 1);
   return Builder(tree).build(value, 0);
 }
 
