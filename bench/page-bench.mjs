@@ -1,5 +1,5 @@
-// Page benchmark: compressed size of the initial script bundle and the time to edit a list
-// document of 2,000 items and write it back.
+// Page benchmark: compressed size of the initial script bundle, the time to read and edit a list
+// document of 2,000 items and write it back, and the time to read a 500x500 map.
 //
 //   node bench/page-bench.mjs            builds the page into a temporary folder first
 //   node bench/page-bench.mjs --dist DIR measures an existing build instead
@@ -15,6 +15,7 @@ import { build } from "vite";
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "..");
 const SIZE_AIM = 400 * 1024;
 const EDIT_AIM_MS = 50;
+const PARSE_AIM_MS = 300;
 
 function argValue(name) {
   const index = process.argv.indexOf(name);
@@ -92,6 +93,43 @@ function listFile(count) {
   return lines.join("\n") + "\n";
 }
 
+/** A 500x500 map of three layers: Table rows of four-hex-digit tile ids, written plain. */
+function mapFile(rows = 1500, columns = 500, events = 200) {
+  const lines = [
+    "--- !ruby/object:RPG::Map",
+    "autoplay_bgm: false",
+    "bgm: !ruby/object:RPG::AudioFile",
+    '  name: ""',
+    "  pitch: 100",
+    "  volume: 100",
+    "data: !ruby/object:Table",
+    "  dim: 3",
+    `  x: ${columns}`,
+    `  y: ${rows / 3}`,
+    "  z: 3",
+    "  data:",
+  ];
+  let seed = 1;
+  const tile = () => {
+    seed = (seed * 1103515245 + 12345) & 0x7fffffff;
+    return ((seed >> 8) & 0xffff).toString(16).padStart(4, "0");
+  };
+  for (let row = 0; row < rows; row++) lines.push(`    - ${Array.from({ length: columns }, tile).join(" ")}`);
+  lines.push("events:");
+  for (let id = 1; id <= events; id++) {
+    lines.push(
+      `  ${id}: !ruby/object:RPG::Event`,
+      `    id: ${id}`,
+      `    name: EV${String(id).padStart(3, "0")}`,
+      `    x: ${id % 50}`,
+      `    y: ${id % 40}`,
+      "    pages: []",
+    );
+  }
+  lines.push("height: 500", "width: 500");
+  return lines.join("\n") + "\n";
+}
+
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor(sorted.length / 2)];
@@ -134,8 +172,19 @@ async function measureListEdit() {
       if (!written.includes(name)) throw new Error("edit was not written");
     }
   }
-  console.log(`list document of 2,000 items (${(text.length / 1024).toFixed(0)} KB): parse ${median(parseTimes).toFixed(1)} ms, field edit + write ${median(editTimes).toFixed(1)} ms (aim: under ${EDIT_AIM_MS} ms)`);
-  if (median(editTimes) > EDIT_AIM_MS) console.log("  ABOVE AIM");
+  console.log(`list document of 2,000 items (${(text.length / 1024).toFixed(0)} KB): parse ${median(parseTimes).toFixed(1)} ms (aim: under ${PARSE_AIM_MS} ms), field edit + write ${median(editTimes).toFixed(1)} ms (aim: under ${EDIT_AIM_MS} ms)`);
+  if (median(parseTimes) > PARSE_AIM_MS || median(editTimes) > EDIT_AIM_MS) console.log("  ABOVE AIM");
+
+  const map = mapFile();
+  const mapTimes = [];
+  for (let run = 0; run < 7; run++) {
+    const start = performance.now();
+    const { doc } = parseYamlList(map);
+    mapTimes.push(performance.now() - start);
+    if (doc.errors.length > 0 || !doc.contents.get("events")) throw new Error("map was not read");
+  }
+  console.log(`500x500 map (${(map.length / 1024 / 1024).toFixed(1)} MB): parse ${median(mapTimes).toFixed(1)} ms (aim: under ${PARSE_AIM_MS} ms)`);
+  if (median(mapTimes) > PARSE_AIM_MS) console.log("  ABOVE AIM");
 }
 
 await measureListEdit();

@@ -1,55 +1,103 @@
 #!/usr/bin/env bash
-# Opens the real window under Xvfb: title, size, minimum size, icon, the page's text (read through
-# the accessibility bus) with the host's answer, and a screenshot that is not blank.
+# The real window under Xvfb.
+#  1. velk-studio: title, size, minimum size, icon, the page's text (read through the
+#     accessibility bus) with the host's answer, and a screenshot that is not blank.
+#  2. the same program with a small test page: a wrong key is refused, the page cannot navigate
+#     away, links go to the system opener, the message box and the folder picker answer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 if [ -z "${VELK_SMOKE_INNER:-}" ]; then
-  exec env VELK_SMOKE_INNER=1 timeout 90 \
+  exec env VELK_SMOKE_INNER=1 timeout 100 \
     xvfb-run -a -s '-screen 0 1600x1000x24' dbus-run-session -- "$0" "$@"
 fi
 
 build_dir=${VELK_BUILD_DIR:-build}
 artifacts=e2e/artifacts
 mkdir -p "$artifacts"
+work=$(mktemp -d)
 log=$artifacts/window-smoke.log
-shot=$artifacts/window-smoke.png
+: >"$log"
 
 pids=()
 cleanup() {
   for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
+  rm -rf "$work"
 }
 trap cleanup EXIT
 failed() {
   echo "window smoke: $*" >&2
-  [ -s "$log" ] && sed 's/^/  velk-studio: /' "$log" >&2
+  [ -s "$log" ] && sed 's/^/  program: /' "$log" >&2
   exit 1
 }
+probe() { /usr/bin/python3 e2e/window_probe.py "$@"; }
+
+# The system opener's default application for links and folders: a script that notes the URL.
+mkdir -p "$work/config" "$work/data/applications"
+cat >"$work/opened.sh" <<SCRIPT
+#!/bin/sh
+echo "\$1" >>"$work/opened.txt"
+SCRIPT
+chmod +x "$work/opened.sh"
+cat >"$work/data/applications/velk-test-opener.desktop" <<DESKTOP
+[Desktop Entry]
+Type=Application
+Name=Test opener
+Exec=$work/opened.sh %u
+MimeType=x-scheme-handler/http;x-scheme-handler/https;inode/directory;
+DESKTOP
+cat >"$work/config/mimeapps.list" <<MIME
+[Default Applications]
+x-scheme-handler/http=velk-test-opener.desktop
+x-scheme-handler/https=velk-test-opener.desktop
+inode/directory=velk-test-opener.desktop
+MIME
+export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
 pids+=($!)
 
-started=$(date +%s.%N)
-"$build_dir/velk-studio" >"$log" 2>&1 &
-studio=$!
-pids+=("$studio")
+# Starts a program and waits for its visible window; sets $program and $wid.
+start_window() {
+  "$1" >>"$log" 2>&1 &
+  program=$!
+  pids+=("$program")
+  wid=
+  for _ in $(seq 1 80); do
+    wid=$(xdotool search --onlyvisible --name "$2" 2>/dev/null | head -n 1 || true)
+    [ -n "$wid" ] && return 0
+    kill -0 "$program" 2>/dev/null || failed "$1 exited before showing its window"
+    sleep 0.25
+  done
+  failed "no visible window titled \"$2\""
+}
 
-wid=
-for _ in $(seq 1 80); do
-  wid=$(xdotool search --onlyvisible --name '^Velk Studio$' 2>/dev/null | head -n 1 || true)
-  [ -n "$wid" ] && break
-  kill -0 "$studio" 2>/dev/null || failed "velk-studio exited before showing its window"
-  sleep 0.25
-done
-[ -n "$wid" ] || failed "no visible window titled \"Velk Studio\""
+# Waits for a second window titled $1, gives it the focus and presses $2.
+answer_dialog() {
+  local dialog=
+  for _ in $(seq 1 50); do
+    dialog=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | grep -vx "$wid" | tail -n 1 || true)
+    [ -n "$dialog" ] && break
+    sleep 0.2
+  done
+  if [ -z "$dialog" ]; then
+    probe text steps 1 >&2 || true
+    failed "no dialog \"$1\" appeared"
+  fi
+  xdotool windowfocus --sync "$dialog"
+  sleep 0.3
+  xdotool key "$2"
+}
 
+# 1. The program itself.
+started=$(date +%s%N)
+start_window "$build_dir/velk-studio" '^Velk Studio$'
 eval "$(xdotool getwindowgeometry --shell "$wid")"
 [ "$WIDTH" = 1280 ] && [ "$HEIGHT" = 840 ] || failed "window is ${WIDTH}x${HEIGHT}, expected 1280x840"
 xprop -id "$wid" WM_NORMAL_HINTS | grep -q 'program specified minimum size: 900 by 600' ||
   failed "minimum size is not 900x600"
-
-/usr/bin/python3 e2e/window_probe.py 20 || failed "the page did not load or the host did not answer"
-echo "window smoke: page ready after $(echo "$(date +%s.%N) - $started" | bc) s"
+probe start 20 || failed "the page did not load or the host did not answer"
+echo "window smoke: page ready after $((($(date +%s%N) - started) / 1000000)) ms"
 
 # Without a window manager GTK hands the icon over as the window's icon pixmap.
 icon=
@@ -60,11 +108,38 @@ for _ in $(seq 1 20); do
 done
 [ -n "$icon" ] || failed "the application icon was not set"
 
-import -window root "$shot"
-colours=$(convert "$shot" -format '%k' info:)
+# The text is in the page before it is painted: give the paint a moment.
+shot=$artifacts/window-smoke.png
+colours=0
+for _ in $(seq 1 40); do
+  import -window root "$shot"
+  colours=$(convert "$shot" -format '%k' info:)
+  [ "$colours" -ge 16 ] && break
+  sleep 0.25
+done
 [ "$colours" -ge 16 ] || failed "screenshot looks blank ($colours colours)"
 echo "window smoke: screenshot $shot ($colours colours)"
+kill "$program"
+wait "$program" 2>/dev/null || true
 
-kill "$studio"
-wait "$studio" 2>/dev/null || true
+# 2. The test page.
+start_window "$build_dir/e2e/velk-studio-window-fixture" '^Velk Studio$'
+probe text "version 1.0.11" 20 >/dev/null || failed "the test page did not reach the host"
+answer_dialog '^Velk Studio$' Return
+answer_dialog '^Velk Studio$' Escape
+answer_dialog '^Pick a project$' Escape
+expected="steps | ipc linux | wrong key 403 | version 1.0.11 | stayed | revealed | confirm true | confirm false | pick null | done"
+probe text "$expected" 15 >"$work/page.txt" || {
+  cat "$work/page.txt" >&2
+  failed "the test page's steps did not all pass"
+}
+import -window root "$artifacts/window-fixture.png"
+# Folders reach the application as a path or a file URL.
+for url in 'https://example.com/blank' 'https://example.com/plain' '(file://)?/etc'; do
+  grep -Eqx "$url" "$work/opened.txt" 2>/dev/null ||
+    failed "the opener was not handed $url (got: $(cat "$work/opened.txt" 2>/dev/null))"
+done
+grep -q away "$work/opened.txt" && failed "a script navigation was handed to the opener"
+kill "$program"
+wait "$program" 2>/dev/null || true
 echo "window smoke: passed"

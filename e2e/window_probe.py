@@ -1,8 +1,12 @@
 #!/usr/bin/python3
 """Reads the page text of the running velk-studio window through the accessibility bus.
 
-Waits until the page shows "Velk Studio" and, on a start page that reports the host's answer,
-until that answer has come back. Prints the texts it saw; exits 1 when the page never got there.
+  window_probe.py start SECONDS   waits until the page shows "Velk Studio" and, on a start page
+                                  that reports the host's answer, until that answer came back
+  window_probe.py text NEEDLE SECONDS
+                                  waits until some text of the page contains NEEDLE
+
+Prints the texts it saw; exits 1 when the page never got there.
 """
 import sys
 import time
@@ -65,19 +69,30 @@ def verdict(texts):
     return True if any(v not in ("Velk Studio", "velk-studio") for _, v in texts) else None
 
 
-def main():
-    deadline = time.monotonic() + float(sys.argv[1] if len(sys.argv) > 1 else 20)
+def wait(check, seconds):
+    deadline = time.monotonic() + seconds
     texts = []
     while time.monotonic() < deadline:
         texts = page_texts()
-        result = verdict(texts)
+        result = check(texts)
         if result is not None:
             for role, value in texts:
                 print(f"{role}: {value}")
             return 0 if result else 1
-        time.sleep(0.25)
-    print("the page did not show its start screen; texts seen:", texts)
+        time.sleep(0.2)
+    print("the page never got there; texts seen:", texts)
     return 1
+
+
+def main():
+    mode = sys.argv[1] if len(sys.argv) > 1 else "start"
+    if mode == "start":
+        return wait(verdict, float(sys.argv[2]) if len(sys.argv) > 2 else 20)
+    if mode == "text":
+        needle = sys.argv[2]
+        return wait(lambda texts: True if any(needle in v for _, v in texts) else None, float(sys.argv[3]))
+    print("usage: window_probe.py start SECONDS | text NEEDLE SECONDS")
+    return 2
 
 
 if __name__ == "__main__":

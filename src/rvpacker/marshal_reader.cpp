@@ -210,8 +210,9 @@ class Reader {
     for (const auto& [_, child] : node.ivars) fits = fits && include(child);
     if (node.hash_default) fits = fits && include(*node.hash_default);
     if (!fits) return fail_too_large();
-    if (height + 1 > static_cast<uint32_t>(kMaxDepth))
+    if (height + 1 > static_cast<uint32_t>(kMaxDepth)) {
       return fail({.kind = K::TooDeep, .offset = pos_});
+    }
     info_[id] = NodeInfo{cost, height + 1, false};
     return true;
   }
@@ -337,20 +338,18 @@ class Reader {
       return true;
     }
     // Only hand-made data stores a 4-byte form beyond 32 bits; keep its value.
-    {
-      Node node;
-      node.kind = Kind::Bignum;
-      node.negative = v < 0;
-      uint64_t m = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
-      while (m != 0 || node.bytes.size() % 2 != 0) {
-        node.bytes.push_back(static_cast<char>(m & 0xff));
-        m >>= 8;
-      }
-      return leaf(std::move(node), false, out);
+    Node node;
+    node.kind = Kind::Bignum;
+    node.negative = v < 0;
+    uint64_t m = v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v);
+    while (m != 0 || node.bytes.size() % 2 != 0) {
+      node.bytes.push_back(static_cast<char>(m & 0xff));
+      m >>= 8;
     }
+    return leaf(std::move(node), false, out);
   }
 
-  // A node without children that takes a place in the object table.
+  // A node without children; `registered` when it takes a place in the object table.
   bool leaf(Node node, bool registered, Placed& out) {
     NodeId id = 0;
     if (!add_node(std::move(node), false, id)) return false;

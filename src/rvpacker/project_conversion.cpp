@@ -7,8 +7,8 @@
 #include "rvpacker/atomic_file.h"
 #include "rvpacker/command_normalisation.h"
 #include "rvpacker/data_extension.h"
+#include "rvpacker/ordered_parallel.h"
 #include "rvpacker/pack.h"
-#include "rvpacker/parallel_batches.h"
 #include "rvpacker/scripts_data.h"
 #include "rvpacker/system_text.h"
 #include "rvpacker/unicode_space.h"
@@ -52,8 +52,14 @@ Result<std::vector<ListedFile>> list_files(const fs::path& folder, std::string_v
   return files;
 }
 
-// Batches of this many files are converted at once; their results are handled in order.
-size_t batch_size() { return 2 * worker_count(); }
+// How many files may be converted ahead of the one being written.
+size_t window_size() { return 2 * worker_count(); }
+
+// Records the run's error and answers false, which stops the ordered run.
+bool stop_with(std::optional<std::string>& error, std::string text) {
+  error = std::move(text);
+  return false;
+}
 
 // Staged data files of one pack: all are renamed into place at the end, or, when the
 // pack stops on an error, removed again, so that Data keeps its old files.
@@ -132,18 +138,19 @@ Result<std::string> pack_all(const fs::path& project, const fs::path& data, cons
       if (file.stem != "Scripts") files.push_back(std::move(file));
     }
     const CommandSet commands = command_set_for(ext);
-    for (size_t begin = 0; begin < files.size(); begin += batch_size()) {
-      const size_t end = std::min(files.size(), begin + batch_size());
-      auto results = run_batch(begin, end, [&](size_t i) { return yaml_file_to_data(files[i].path, files[i].stem, commands); });
-      for (size_t k = 0; k < results.size(); ++k) {
-        if (!results[k]) return fail(results[k].error());
-        const fs::path target = data / (files[begin + k].stem + "." + ext);
-        auto file = stage_file(target, *results[k]);
-        if (!file) return fail("Failed to write " + display_path(target) + ": " + file.error());
-        staged.add(std::move(file).value());
-        ++count;
-      }
-    }
+    std::optional<std::string> error;
+    const auto convert = [&](size_t i) { return yaml_file_to_data(files[i].path, files[i].stem, commands); };
+    const auto stage = [&](size_t i, Result<std::string> bytes) {
+      if (!bytes) return stop_with(error, bytes.error());
+      const fs::path target = data / (files[i].stem + "." + ext);
+      auto file = stage_file(target, *bytes);
+      if (!file) return stop_with(error, "Failed to write " + display_path(target) + ": " + file.error());
+      staged.add(std::move(file).value());
+      ++count;
+      return true;
+    };
+    run_in_order(files.size(), window_size(), convert, stage);
+    if (error) return fail(*error);
   }
   if (auto done = staged.commit_all(); !done) return fail(done.error());
   return "Successfully packed " + std::to_string(count) + success_tail;
@@ -164,28 +171,29 @@ Result<std::string> unpack_project(const fs::path& project_folder) {
   const std::vector<ListedFile>& files = *listed;
 
   size_t count = 0;
-  for (size_t begin = 0; begin < files.size(); begin += batch_size()) {
-    const size_t end = std::min(files.size(), begin + batch_size());
-    auto results = run_batch(begin, end, [&](size_t i) -> Result<std::string> {
-      if (files[i].stem == "Scripts") return std::string();  // handled in order below: it writes files itself
-      return data_file_to_yaml(files[i].path, files[i].stem);
-    });
-    for (size_t k = 0; k < results.size(); ++k) {
-      const ListedFile& file = files[begin + k];
-      if (file.stem == "Scripts") {
-        auto bytes = read_whole_file(file.path);
-        if (!bytes) return fail("Failed to read " + display_path(file.path) + ": " + bytes.error());
-        if (auto done = unpack_scripts(*bytes, project_folder); !done) return fail(done.error());
-      } else {
-        if (!results[k]) return fail(results[k].error());
-        const fs::path target = yaml_folder / (file.stem + ".yaml");
-        if (auto written = write_file_atomically(target, *results[k]); !written) {
-          return fail("Failed to write " + display_path(target) + ": " + written.error());
-        }
+  std::optional<std::string> error;
+  const auto convert = [&](size_t i) -> Result<std::string> {
+    if (files[i].stem == "Scripts") return std::string();  // handled in order below: it writes files itself
+    return data_file_to_yaml(files[i].path, files[i].stem);
+  };
+  const auto write = [&](size_t i, Result<std::string> result) {
+    const ListedFile& file = files[i];
+    if (file.stem == "Scripts") {
+      auto bytes = read_whole_file(file.path);
+      if (!bytes) return stop_with(error, "Failed to read " + display_path(file.path) + ": " + bytes.error());
+      if (auto done = unpack_scripts(*bytes, project_folder); !done) return stop_with(error, done.error());
+    } else {
+      if (!result) return stop_with(error, result.error());
+      const fs::path target = yaml_folder / (file.stem + ".yaml");
+      if (auto written = write_file_atomically(target, *result); !written) {
+        return stop_with(error, "Failed to write " + display_path(target) + ": " + written.error());
       }
-      ++count;
     }
-  }
+    ++count;
+    return true;
+  };
+  run_in_order(files.size(), window_size(), convert, write);
+  if (error) return fail(*error);
   return "Successfully unpacked " + std::to_string(count) + " data files to YAML & Scripts";
 }
 

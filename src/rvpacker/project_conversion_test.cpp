@@ -112,6 +112,28 @@ TEST_F(Conversion, UnpackReportsScriptsErrorsUnchanged) {
   EXPECT_EQ(unpack(), "error: Failed to parse Scripts.rvdata: InvalidHeader");
 }
 
+// An Array nested `depth` levels deep: the reader takes it, YAML holds less.
+std::string nested_file(int depth) {
+  std::string bytes = "\x04\x08";
+  for (int k = 0; k < depth; ++k) bytes += "[\x06";
+  return bytes + std::string("[\0", 2);
+}
+
+TEST_F(Conversion, UnpackErrorsOfTheWriterAndTheFileSystem) {
+  write("Game.rvproj2", "");
+  write("Data/Deep.rvdata2", nested_file(300));
+  const std::string deep = unpack();
+  EXPECT_TRUE(deep.starts_with("error: Failed to serialize Deep to YAML: ")) << deep;
+  EXPECT_FALSE(exists("YAML/Deep.yaml"));
+
+  fs::remove(root_ / "Data/Deep.rvdata2");
+  write("Data/Map001.rvdata2", data_file("map"));
+  fs::create_directories(root_ / "YAML/Map001.yaml");
+  const std::string blocked = unpack();
+  EXPECT_TRUE(blocked.starts_with("error: Failed to write " + path("YAML/Map001.yaml") + ": ")) << blocked;
+  EXPECT_TRUE(blocked.ends_with(")")) << blocked;  // "... (os error N)"
+}
+
 class PackedProject : public Conversion {
  protected:
   void SetUp() override {

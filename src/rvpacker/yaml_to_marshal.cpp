@@ -242,7 +242,7 @@ class Builder {
   Result<NodeId> build_tagged_scalar(const std::string& tag, const Value& inner, int depth) {
     const auto* text = inner.get<std::string>();
     if (text && (tag == kSymbolTag || tag == "!ruby/sym")) return build_raw(Kind::Symbol, *text);
-    if (text && (tag == kBinaryTag || tag == "!tag:yaml.org,2002:binary")) {
+    if (text && tag == kBinaryTag) {
       auto bytes = base64_decode(*text);
       if (!bytes) return fail("invalid Base64 text in a " + std::string(kBinaryTag) + " value");
       return build_raw(Kind::String, std::move(*bytes));

@@ -3,6 +3,7 @@
 
 import { Document, Scalar, Schema, isAlias, isCollection, isMap, isPair, isScalar, isSeq, parseDocument, visit } from "yaml";
 import type { CollectionTag, Node, Pair, YAMLMap, YAMLSeq } from "yaml";
+import { readConvertedYaml } from "./yamlListReader";
 import { rememberListSource, writeListDocument } from "./yamlListWriter";
 
 export type YamlPlain = null | boolean | number | string | YamlPlain[] | { [key: string]: YamlPlain };
@@ -15,7 +16,8 @@ export interface YamlList<T = YamlRecord> {
 
 /** Parses a list file; `items` are the records and lists of the root sequence, in file order. */
 export function parseYamlList<T = YamlRecord>(text: string): YamlList<T> {
-  const doc = parseDocument(text, { customTags: classTagsOf(text) });
+  const customTags = classTagsOf(text);
+  const doc = parseDocument(text, { customTags });
   rememberListSource(doc, text);
   let plain: unknown = null;
   try {

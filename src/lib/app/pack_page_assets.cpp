@@ -4,12 +4,14 @@
 #include <brotli/encode.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -122,20 +124,33 @@ int main(int argc, char** argv) {
   }
   std::sort(files.begin(), files.end());
 
+  // Compress on every core; the table keeps the sorted order.
+  std::vector<std::string> packed(files.size());
+  std::vector<size_t> sizes(files.size());
+  std::atomic<size_t> next{0};
+  std::atomic<bool> ok{true};
+  auto work = [&] {
+    for (size_t i = next++; i < files.size(); i = next++) {
+      std::string data;
+      if (!read_file(files[i], data) || !compress(data, packed[i])) {
+        std::fprintf(stderr, "velk-pack-assets: cannot read or compress %s\n", files[i].c_str());
+        ok = false;
+        return;
+      }
+      sizes[i] = data.size();
+    }
+  };
+  std::vector<std::thread> workers;
+  const unsigned count = std::max(1u, std::min(std::thread::hardware_concurrency(), 16u));
+  for (unsigned i = 0; i < count; ++i) workers.emplace_back(work);
+  for (std::thread& t : workers) t.join();
+  if (!ok) return 1;
+
   std::string blob;
   std::vector<Packed> entries;
-  for (const fs::path& file : files) {
-    std::string data, packed;
-    if (!read_file(file, data)) {
-      std::fprintf(stderr, "velk-pack-assets: cannot read %s\n", file.c_str());
-      return 1;
-    }
-    if (!compress(data, packed)) {
-      std::fprintf(stderr, "velk-pack-assets: cannot compress %s\n", file.c_str());
-      return 1;
-    }
-    entries.push_back({"/" + fs::relative(file, page_dir).generic_string(), blob.size(), packed.size(), data.size()});
-    blob += packed;
+  for (size_t i = 0; i < files.size(); ++i) {
+    entries.push_back({"/" + fs::relative(files[i], page_dir).generic_string(), blob.size(), packed[i].size(), sizes[i]});
+    blob += packed[i];
   }
   const fs::path cpp = argv[2], bin = argv[3];
   if (!plain_path(fs::absolute(bin).string())) {

@@ -16,11 +16,12 @@ void fatal(std::string_view message) {
   std::abort();
 }
 
-shell::ShellBuilder assemble_builder() {
+shell::ShellBuilder assemble_builder(shell::SetupHook setup_hook) {
   Result<shell::ShellBuilder> builder = shell::ShellBuilder::create();
   if (!builder) fatal("Failed to make the invoke key: " + builder.error());
   builder->register_component(shell::make_dialog_component());
   builder->register_component(shell::make_opener_component());
+  if (setup_hook) builder->set_setup_hook(std::move(setup_hook));
   builder->set_command_handler(
       [](std::string_view name, const commands::CommandPayload& payload, commands::DesktopServices& desktop) {
         return commands::handle_command(name, payload, desktop);
@@ -36,8 +37,7 @@ shell::AppConfig load_configuration() {
 }
 
 void run() {
-  shell::ShellBuilder builder = assemble_builder();
-  builder.set_setup_hook(setup_app);
+  shell::ShellBuilder builder = assemble_builder(setup_app);
   shell::AppConfig config = load_configuration();
   Result<int> code = std::move(builder).run(std::move(config));
   if (!code) fatal("error while running the application: " + code.error());

@@ -9,9 +9,9 @@ namespace velk::app {
 // Writes the message to standard error and aborts: start-up failures are not recovered.
 [[noreturn]] void fatal(std::string_view message);
 
-// Creates the builder (and with it the invoke key) and registers, in this order, the dialog
-// component, the opener component and the program's command handler.
-shell::ShellBuilder assemble_builder();
+// Creates the builder (and with it the invoke key), registers the dialog component, then the
+// opener component, and sets the setup hook (when given) and the program's command handler.
+shell::ShellBuilder assemble_builder(shell::SetupHook setup_hook = {});
 
 // Builds the configuration with the built-in page on the configuration thread.
 shell::AppConfig load_configuration();

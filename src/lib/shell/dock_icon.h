@@ -4,4 +4,4 @@
 #include <cstddef>
 #include <cstdint>
 
-extern "C" void set_macos_dock_icon(const uint8_t* bytes, size_t length);
+extern "C" __attribute__((visibility("default"))) void set_macos_dock_icon(const uint8_t* bytes, size_t length);

@@ -1,0 +1,442 @@
+// Fast reading of the YAML the data conversion writes. The YAML library reads a large file at a
+// few megabytes a second, mostly in building its token tree; database files and maps of several
+// megabytes would take seconds to open. This reader builds the same nodes straight from the text
+// for the block layout the conversion writes: mappings, lists, class tags, one-line scalars and
+// empty flow collections. Anything else (comments, blank lines, anchors, other tags, multi-line
+// or block scalars, flow content, duplicate keys) makes it give up, and the library reads the
+// text instead, so nothing it cannot be sure of is read differently.
+
+import { Pair, Scalar, YAMLMap, YAMLSeq, isScalar, parseDocument } from "yaml";
+import type { CollectionTag, Document, ParsedNode, ScalarTag, Schema } from "yaml";
+
+class GiveUp extends Error {}
+
+const NEWLINE = 10;
+const SPACE = 32;
+const TAB = 9;
+const CR = 13;
+const QUOTE = 34;
+const APOSTROPHE = 39;
+const BACKSLASH = 92;
+const HASH = 35;
+const COLON = 58;
+const DASH = 45;
+
+// Characters a plain scalar may not start with (indicators).
+const PLAIN_START_REFUSED = new Set([..."[]{},#&*!|>'\"%@`"].map((c) => c.charCodeAt(0)));
+// First characters of the texts the core schema reads as something other than a string.
+const TYPED_START = new Set([..."~nNtTfF0123456789+-."].map((c) => c.charCodeAt(0)));
+// The library refuses implicit keys longer than this.
+const MAX_KEY = 1024;
+
+const ESCAPES: Record<string, string> = {
+  "0": "\0",
+  a: "\x07",
+  b: "\b",
+  e: "\x1b",
+  f: "\f",
+  n: "\n",
+  r: "\r",
+  t: "\t",
+  v: "\v",
+  N: "\u0085",
+  _: "\u00a0",
+  L: "\u2028",
+  P: "\u2029",
+  " ": " ",
+  '"': '"',
+  "/": "/",
+  "\\": "\\",
+};
+const HEX_ESCAPE_LENGTH: Record<string, number> = { x: 2, u: 4, U: 8 };
+
+/**
+ * Reads `text` into a document equal to what the library's `parseDocument` gives with the same
+ * options, or answers undefined when the text is not in the layout this reader knows.
+ */
+export function readConvertedYaml(text: string, customTags: CollectionTag[]): Document | undefined {
+  try {
+    return new Reader(text, customTags).document();
+  } catch (error) {
+    if (error instanceof GiveUp) return undefined;
+    throw error;
+  }
+}
+
+class Reader {
+  private pos = 0;
+  private readonly schema: Schema;
+  private readonly valueTags: ScalarTag[];
+  private readonly keyTags: ScalarTag[];
+  private readonly mapTags = new Map<string, string>();
+  private readonly doc: Document;
+
+  constructor(
+    private readonly text: string,
+    customTags: CollectionTag[],
+  ) {
+    const docStart = text.startsWith("---");
+    // The library builds the document shell (options, directives, schema); the contents are ours.
+    this.doc = parseDocument(docStart ? "---\n" : "", { customTags });
+    if (this.doc.errors.length > 0 || this.doc.warnings.length > 0) throw new GiveUp();
+    this.schema = this.doc.schema;
+    const scalarTags = this.schema.tags.filter((tag): tag is ScalarTag => !tag.collection && !!tag.test);
+    this.valueTags = scalarTags.filter((tag) => tag.default === true);
+    this.keyTags = scalarTags.filter((tag) => tag.default === true || tag.default === "key");
+    for (const tag of customTags) {
+      if (tag.collection === "map" && tag.tag.startsWith("!") && !tag.tag.startsWith("!!")) {
+        this.mapTags.set(tag.tag, tag.tag);
+      }
+    }
+  }
+
+  document(): Document {
+    const text = this.text;
+    let rootTag: string | undefined;
+    if (text.startsWith("---")) {
+      const after = text.charCodeAt(3);
+      if (after === NEWLINE) {
+        this.pos = 4;
+      } else if (after === SPACE) {
+        const [tag, end] = this.tagAt(4);
+        if (text.charCodeAt(end) !== NEWLINE) throw new GiveUp();
+        rootTag = tag;
+        this.pos = end + 1;
+      } else {
+        throw new GiveUp();
+      }
+    }
+    if (this.pos >= text.length || this.indentAt(this.pos) !== 0) throw new GiveUp();
+    const contents = this.block(this.pos, 0, rootTag);
+    if (this.pos < text.length) throw new GiveUp();
+    this.doc.contents = contents;
+    const end = contents.range[2];
+    this.doc.range = [0, end, end];
+    return this.doc;
+  }
+
+  // ------------------------------------------------------------ lines
+
+  /** Spaces at the start of the line at `lineStart`; gives up on lines this reader does not know. */
+  private indentAt(lineStart: number): number {
+    const text = this.text;
+    let p = lineStart;
+    while (text.charCodeAt(p) === SPACE) p++;
+    const c = text.charCodeAt(p);
+    if (c === NEWLINE || c === HASH || c === TAB || c === CR || p >= text.length) throw new GiveUp();
+    return p - lineStart;
+  }
+
+  private isSeqItem(p: number): boolean {
+    if (this.text.charCodeAt(p) !== DASH) return false;
+    const next = this.text.charCodeAt(p + 1);
+    return next === SPACE || next === NEWLINE;
+  }
+
+  /** Where the line holding `p` ends: its newline, or the end of the text. */
+  private lineEnd(p: number): number {
+    const end = this.text.indexOf("\n", p);
+    return end < 0 ? this.text.length : end;
+  }
+
+  /** Moves to the line after a value that ended at `end`; answers the node's range end. */
+  private endLine(end: number): number {
+    const text = this.text;
+    if (end >= text.length) {
+      this.pos = end;
+      return end;
+    }
+    if (text.charCodeAt(end) !== NEWLINE) throw new GiveUp();
+    this.pos = end + 1;
+    return end + 1;
+  }
+
+  /** After a nested value: the indent of the next line, or -1 at the end of the text. */
+  private nextIndent(): number {
+    return this.pos >= this.text.length ? -1 : this.indentAt(this.pos);
+  }
+
+  // ------------------------------------------------------------ collections
+
+  private block(p: number, indent: number, tag: string | undefined): ParsedNode {
+    return this.isSeqItem(p) ? this.seq(p, indent, tag) : this.map(p, indent, tag);
+  }
+
+  private seq(start: number, indent: number, tag: string | undefined): ParsedNode {
+    // Class tags name mappings; a tagged list is left to the library.
+    if (tag !== undefined) throw new GiveUp();
+    const seq = new YAMLSeq<ParsedNode>(this.schema);
+    let p = start;
+    let end = start;
+    for (;;) {
+      if (this.text.charCodeAt(p + 1) !== SPACE) throw new GiveUp();
+      const item = this.seqItem(p + 2, indent);
+      seq.items.push(item);
+      end = item.range[2];
+      const next = this.nextIndent();
+      if (next !== indent || !this.isSeqItem(this.pos + indent)) {
+        if (next > indent) throw new GiveUp();
+        break;
+      }
+      p = this.pos + indent;
+    }
+    seq.range = [start, end, end];
+    return seq as ParsedNode;
+  }
+
+  private seqItem(p: number, indent: number): ParsedNode {
+    const text = this.text;
+    const c = text.charCodeAt(p);
+    const column = indent + 2;
+    if (c === SPACE) throw new GiveUp();
+    if (c === 33 /* ! */) {
+      const [tag, end] = this.tagAt(p);
+      if (text.charCodeAt(end) !== NEWLINE) throw new GiveUp();
+      this.pos = end + 1;
+      const inner = this.nextIndent();
+      if (inner <= indent || this.isSeqItem(this.pos + inner)) throw new GiveUp();
+      return this.map(this.pos + inner, inner, tag);
+    }
+    if (this.isSeqItem(p)) return this.seq(p, column, undefined);
+    if (this.startsMapEntry(p)) return this.map(p, column, undefined);
+    return this.inlineValue(p);
+  }
+
+  /** Whether the line from `p` is a `key: ...` entry rather than a scalar. */
+  private startsMapEntry(p: number): boolean {
+    const text = this.text;
+    const c = text.charCodeAt(p);
+    if (c === QUOTE || c === APOSTROPHE) {
+      const close = c === QUOTE ? this.doubleQuoteEnd(p) : this.singleQuoteEnd(p);
+      return text.charCodeAt(close) === COLON;
+    }
+    const end = this.lineEnd(p);
+    return text.slice(p, end).includes(": ") || text.charCodeAt(end - 1) === COLON;
+  }
+
+  private map(start: number, indent: number, tag: string | undefined): ParsedNode {
+    const map = new YAMLMap<ParsedNode, ParsedNode>(this.schema);
+    const keys = new Set<unknown>();
+    const text = this.text;
+    let p = start;
+    let end = start;
+    for (;;) {
+      if (this.isSeqItem(p)) throw new GiveUp();
+      const key = this.key(p);
+      if (!isScalar(key) || keys.has(key.value) || Number.isNaN(key.value)) throw new GiveUp();
+      keys.add(key.value);
+      const colon = key.range[1];
+      let value: ParsedNode;
+      const after = text.charCodeAt(colon + 1);
+      if (after === NEWLINE) {
+        this.pos = colon + 2;
+        const inner = this.nextIndent();
+        if (inner > indent) value = this.block(this.pos + inner, inner, undefined);
+        else if (inner === indent && this.isSeqItem(this.pos + inner)) value = this.seq(this.pos + inner, inner, undefined);
+        else throw new GiveUp();
+      } else if (after === SPACE) {
+        const v = colon + 2;
+        if (text.charCodeAt(v) === 33 /* ! */) {
+          const [valueTag, tagEnd] = this.tagAt(v);
+          if (text.charCodeAt(tagEnd) !== NEWLINE) throw new GiveUp();
+          this.pos = tagEnd + 1;
+          const inner = this.nextIndent();
+          if (inner <= indent || this.isSeqItem(this.pos + inner)) throw new GiveUp();
+          value = this.map(this.pos + inner, inner, valueTag);
+        } else {
+          value = this.inlineValue(v);
+        }
+      } else {
+        throw new GiveUp();
+      }
+      map.items.push(new Pair(key, value));
+      end = value.range[2];
+      const next = this.nextIndent();
+      if (next !== indent) {
+        if (next > indent) throw new GiveUp();
+        break;
+      }
+      p = this.pos + indent;
+    }
+    map.range = [start, end, end];
+    if (tag !== undefined) map.tag = tag;
+    return map as ParsedNode;
+  }
+
+  /** A class tag at `p`; answers its name and where it ends. */
+  private tagAt(p: number): [string, number] {
+    const text = this.text;
+    let end = p;
+    while (end < text.length) {
+      const c = text.charCodeAt(end);
+      if (c === SPACE || c === NEWLINE) break;
+      end++;
+    }
+    const tag = this.mapTags.get(text.slice(p, end));
+    if (tag === undefined) throw new GiveUp();
+    return [tag, end];
+  }
+
+  // ------------------------------------------------------------ scalars
+
+  /** A key scalar at `p`; its range's value end is the position of the `:`. */
+  private key(p: number): ParsedNode {
+    const text = this.text;
+    const c = text.charCodeAt(p);
+    let end: number;
+    let node: Scalar;
+    if (c === QUOTE) {
+      end = this.doubleQuoteEnd(p) + 1;
+      node = this.quoted(this.doubleQuotedValue(p, end), Scalar.QUOTE_DOUBLE);
+    } else if (c === APOSTROPHE) {
+      end = this.singleQuoteEnd(p) + 1;
+      node = this.quoted(text.slice(p + 1, end - 1).replaceAll("''", "'"), Scalar.QUOTE_SINGLE);
+    } else {
+      this.checkPlainStart(p);
+      const lineEnd = this.lineEnd(p);
+      // Searched within the line only: a search past it would make long files quadratic.
+      const spaced = text.slice(p, lineEnd).indexOf(": ");
+      end = spaced >= 0 ? p + spaced : lineEnd - 1;
+      if (text.charCodeAt(end) !== COLON) throw new GiveUp();
+      const source = text.slice(p, end);
+      this.checkPlainText(source);
+      node = this.plain(source, this.keyTags);
+    }
+    if (end - p > MAX_KEY || text.charCodeAt(end) !== COLON) throw new GiveUp();
+    node.range = [p, end, end];
+    return node as ParsedNode;
+  }
+
+  /** A scalar or an empty flow collection that ends its line. */
+  private inlineValue(p: number): ParsedNode {
+    const text = this.text;
+    const c = text.charCodeAt(p);
+    if (c === 91 /* [ */ || c === 123 /* { */) {
+      if (text.charCodeAt(p + 1) !== (c === 91 ? 93 : 125)) throw new GiveUp();
+      const coll = c === 91 ? new YAMLSeq(this.schema) : new YAMLMap(this.schema);
+      coll.flow = true;
+      const valueEnd = p + 2;
+      coll.range = [p, valueEnd, this.endLine(valueEnd)];
+      return coll as ParsedNode;
+    }
+    let node: Scalar;
+    let valueEnd: number;
+    if (c === QUOTE) {
+      valueEnd = this.doubleQuoteEnd(p) + 1;
+      node = this.quoted(this.doubleQuotedValue(p, valueEnd), Scalar.QUOTE_DOUBLE);
+    } else if (c === APOSTROPHE) {
+      valueEnd = this.singleQuoteEnd(p) + 1;
+      node = this.quoted(text.slice(p + 1, valueEnd - 1).replaceAll("''", "'"), Scalar.QUOTE_SINGLE);
+    } else {
+      this.checkPlainStart(p);
+      valueEnd = this.lineEnd(p);
+      const source = text.slice(p, valueEnd);
+      this.checkPlainText(source);
+      if (source.includes(": ") || source.endsWith(":")) throw new GiveUp();
+      node = this.plain(source, this.valueTags);
+    }
+    node.range = [p, valueEnd, this.endLine(valueEnd)];
+    return node as ParsedNode;
+  }
+
+  private checkPlainStart(p: number): void {
+    const text = this.text;
+    const c = text.charCodeAt(p);
+    if (PLAIN_START_REFUSED.has(c)) throw new GiveUp();
+    if (c === DASH || c === 63 /* ? */ || c === COLON) {
+      const next = text.charCodeAt(p + 1);
+      if (next === SPACE || next === NEWLINE || next === TAB || p + 1 >= text.length) throw new GiveUp();
+    }
+    if (c === DASH && text.startsWith("---", p)) throw new GiveUp();
+    if (c === 46 /* . */ && text.startsWith("...", p)) throw new GiveUp();
+  }
+
+  /** Plain text with nothing that would end it early, start a comment or be trimmed. */
+  private checkPlainText(source: string): void {
+    if (source.length === 0 || source.includes(" #") || source.includes("\t") || source.includes("\r")) {
+      throw new GiveUp();
+    }
+    if (source.charCodeAt(source.length - 1) === SPACE) throw new GiveUp();
+  }
+
+  private plain(source: string, tags: ScalarTag[]): Scalar {
+    let tag: ScalarTag | undefined;
+    if (TYPED_START.has(source.charCodeAt(0))) tag = tags.find((t) => t.test!.test(source));
+    let node: Scalar;
+    if (tag) {
+      const res = tag.resolve(source, () => {
+        throw new GiveUp();
+      }, this.doc.options);
+      node = isScalar(res) ? res : new Scalar(res);
+      if (tag.format) node.format = tag.format;
+    } else {
+      node = new Scalar(source);
+    }
+    node.source = source;
+    node.type = Scalar.PLAIN;
+    return node;
+  }
+
+  private quoted(value: string, type: Scalar.Type): Scalar {
+    const node = new Scalar(value);
+    node.source = value;
+    node.type = type;
+    return node;
+  }
+
+  /** Position of the closing quote of the one-line double-quoted scalar at `p`. */
+  private doubleQuoteEnd(p: number): number {
+    const text = this.text;
+    for (let i = p + 1; i < text.length; i++) {
+      const c = text.charCodeAt(i);
+      if (c === QUOTE) return i;
+      if (c === BACKSLASH) i++;
+      else if (c === NEWLINE || c === CR) break;
+    }
+    throw new GiveUp();
+  }
+
+  private singleQuoteEnd(p: number): number {
+    const text = this.text;
+    for (let i = p + 1; i < text.length; i++) {
+      const c = text.charCodeAt(i);
+      if (c === APOSTROPHE) {
+        if (text.charCodeAt(i + 1) !== APOSTROPHE) return i;
+        i++;
+      } else if (c === NEWLINE || c === CR) {
+        break;
+      }
+    }
+    throw new GiveUp();
+  }
+
+  private doubleQuotedValue(start: number, end: number): string {
+    const text = this.text;
+    const body = text.slice(start + 1, end - 1);
+    const first = body.indexOf("\\");
+    if (first < 0) return body;
+    let out = "";
+    let run = start + 1;
+    for (let i = start + 1 + first; i < end - 1; i++) {
+      if (text.charCodeAt(i) !== BACKSLASH) continue;
+      out += text.slice(run, i);
+      const e = text[i + 1];
+      const simple = ESCAPES[e];
+      if (simple !== undefined) {
+        out += simple;
+        i += 1;
+      } else if (e in HEX_ESCAPE_LENGTH) {
+        const digits = text.slice(i + 2, i + 2 + HEX_ESCAPE_LENGTH[e]);
+        if (!/^[0-9a-fA-F]+$/.test(digits) || digits.length !== HEX_ESCAPE_LENGTH[e]) throw new GiveUp();
+        const code = parseInt(digits, 16);
+        if (code > 0x10ffff) throw new GiveUp();
+        out += String.fromCodePoint(code);
+        i += 1 + digits.length;
+      } else {
+        throw new GiveUp();
+      }
+      run = i + 1;
+    }
+    return out + text.slice(run, end - 1);
+  }
+}
