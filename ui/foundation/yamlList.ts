@@ -17,7 +17,7 @@ export interface YamlList<T = YamlRecord> {
 /** Parses a list file; `items` are the records and lists of the root sequence, in file order. */
 export function parseYamlList<T = YamlRecord>(text: string): YamlList<T> {
   const customTags = classTagsOf(text);
-  const doc = parseDocument(text, { customTags });
+  const doc = readConvertedYaml(text, customTags) ?? parseDocument(text, { customTags });
   rememberListSource(doc, text);
   let plain: unknown = null;
   try {

@@ -53,12 +53,12 @@ TEST(RunRvpacker, AFailedConversionLeavesTheRecordAlone) {
 TEST(RunRvpacker, StampsAfterSuccessInTheLinkedFolder) {
   TempFolder root;
   const fs::path project = root.folder("Game");
+  fs::create_directories(project / "Data");
   root.link("Link", project);
   auto result = run_rvpacker("unpack", root / "Link", std::nullopt);
-  if (!result.ok()) {
-    EXPECT_FALSE(fs::exists(project / ".velk-sync.json"));
-    GTEST_SKIP() << "conversion answered: " << result.error();
-  }
+  ASSERT_TRUE(result.ok()) << result.error();
+  EXPECT_EQ(result.value(), "Successfully unpacked 0 data files to YAML & Scripts");
+  EXPECT_TRUE(fs::exists(project / "YAML"));
   EXPECT_TRUE(fs::exists(project / ".velk-sync.json"));
   EXPECT_FALSE(fs::is_symlink(project / ".velk-sync.json"));
 }
