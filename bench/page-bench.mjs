@@ -93,8 +93,8 @@ function listFile(count) {
   return lines.join("\n") + "\n";
 }
 
-/** A 500x500 map of three layers: Table rows of four-hex-digit tile ids, written plain. */
-function mapFile(rows = 1500, columns = 500, events = 200) {
+/** A 500x500 map of three layers: Table rows of four-hex-digit tile ids, plain or quoted. */
+function mapFile(quoted, rows = 1500, columns = 500, events = 200) {
   const lines = [
     "--- !ruby/object:RPG::Map",
     "autoplay_bgm: false",
@@ -114,7 +114,8 @@ function mapFile(rows = 1500, columns = 500, events = 200) {
     seed = (seed * 1103515245 + 12345) & 0x7fffffff;
     return ((seed >> 8) & 0xffff).toString(16).padStart(4, "0");
   };
-  for (let row = 0; row < rows; row++) lines.push(`    - ${Array.from({ length: columns }, tile).join(" ")}`);
+  const q = quoted ? '"' : "";
+  for (let row = 0; row < rows; row++) lines.push(`    - ${q}${Array.from({ length: columns }, tile).join(" ")}${q}`);
   lines.push("events:");
   for (let id = 1; id <= events; id++) {
     lines.push(
@@ -175,16 +176,20 @@ async function measureListEdit() {
   console.log(`list document of 2,000 items (${(text.length / 1024).toFixed(0)} KB): parse ${median(parseTimes).toFixed(1)} ms (aim: under ${PARSE_AIM_MS} ms), field edit + write ${median(editTimes).toFixed(1)} ms (aim: under ${EDIT_AIM_MS} ms)`);
   if (median(parseTimes) > PARSE_AIM_MS || median(editTimes) > EDIT_AIM_MS) console.log("  ABOVE AIM");
 
-  const map = mapFile();
-  const mapTimes = [];
-  for (let run = 0; run < 7; run++) {
-    const start = performance.now();
-    const { doc } = parseYamlList(map);
-    mapTimes.push(performance.now() - start);
-    if (doc.errors.length > 0 || !doc.contents.get("events")) throw new Error("map was not read");
+  // The conversion writes Table rows plain; other writers quote them.
+  for (const quoted of [false, true]) {
+    const map = mapFile(quoted);
+    const mapTimes = [];
+    for (let run = 0; run < 7; run++) {
+      const start = performance.now();
+      const { doc } = parseYamlList(map);
+      mapTimes.push(performance.now() - start);
+      if (doc.errors.length > 0 || !doc.contents.get("events")) throw new Error("map was not read");
+    }
+    const size = `${(map.length / 1024 / 1024).toFixed(1)} MB`;
+    console.log(`500x500 map, ${quoted ? "quoted" : "plain"} rows (${size}): parse ${median(mapTimes).toFixed(1)} ms (aim: under ${PARSE_AIM_MS} ms)`);
+    if (median(mapTimes) > PARSE_AIM_MS) console.log("  ABOVE AIM");
   }
-  console.log(`500x500 map (${(map.length / 1024 / 1024).toFixed(1)} MB): parse ${median(mapTimes).toFixed(1)} ms (aim: under ${PARSE_AIM_MS} ms)`);
-  if (median(mapTimes) > PARSE_AIM_MS) console.log("  ABOVE AIM");
 }
 
 await measureListEdit();

@@ -29,7 +29,10 @@ export interface Devhost {
   output(): string[];
   /** Waits until a reported line satisfies the test (or fails after the timeout). */
   waitForOutput(test: (line: string) => boolean, timeoutMs?: number): Promise<string>;
-  /** A command request straight over HTTP; `key` defaults to the right one (null: no key header). */
+  /**
+   * A command request straight over HTTP. `args` is sent as JSON, a string as the raw body;
+   * `key` defaults to the right one (null: no key header).
+   */
   call(command: string, args?: unknown, key?: string | null, headers?: Record<string, string>): Promise<CallResult>;
   stop(): Promise<void>;
 }

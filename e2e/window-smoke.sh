@@ -128,7 +128,7 @@ probe text "version 1.0.11" 20 >/dev/null || failed "the test page did not reach
 answer_dialog '^Velk Studio$' Return
 answer_dialog '^Velk Studio$' Escape
 answer_dialog '^Pick a project$' Escape
-expected="steps | ipc linux | wrong key 403 | version 1.0.11 | stayed | revealed | confirm true | confirm false | pick null | done"
+expected="steps | ipc linux | wrong key 403 | version 1.0.11 | large body | stayed | revealed | confirm true | confirm false | pick null | done"
 probe text "$expected" 15 >"$work/page.txt" || {
   cat "$work/page.txt" >&2
   failed "the test page's steps did not all pass"
