@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The real window under Xvfb.
 #  1. velk-studio: title, size, minimum size, icon, the page's text (read through the
-#     accessibility bus) with the host's answer, and a screenshot that is not blank.
+#     accessibility bus) with the host's answer, a screenshot that is not blank, and closing.
 #  2. the same program with a small test page: a wrong key is refused, the page cannot navigate
 #     away, links go to the system opener, the message box and the folder picker answer.
 set -euo pipefail
@@ -119,8 +119,18 @@ for _ in $(seq 1 40); do
 done
 [ "$colours" -ge 16 ] || failed "screenshot looks blank ($colours colours)"
 echo "window smoke: screenshot $shot ($colours colours)"
-kill "$program"
-wait "$program" 2>/dev/null || true
+
+# Closing the window ends the program at once, with no question asked.
+probe close "$wid"
+code=
+for _ in $(seq 1 40); do
+  if ! kill -0 "$program" 2>/dev/null; then
+    wait "$program" && code=0 || code=$?
+    break
+  fi
+  sleep 0.1
+done
+[ "$code" = 0 ] || failed "closing the window did not end the program (exit: ${code:-still running})"
 
 # 2. The test page.
 start_window "$build_dir/e2e/velk-studio-window-fixture" '^Velk Studio$'

@@ -5,6 +5,8 @@
                                   that reports the host's answer, until that answer came back
   window_probe.py text NEEDLE SECONDS
                                   waits until some text of the page contains NEEDLE
+  window_probe.py close WINDOW_ID asks the window to close, as a window manager's close button
+                                  does (WM_DELETE_WINDOW)
 
 Prints the texts it saw; exits 1 when the page never got there.
 """
@@ -84,6 +86,43 @@ def wait(check, seconds):
     return 1
 
 
+def close_window(window_id):
+    import ctypes
+
+    x11 = ctypes.cdll.LoadLibrary("libX11.so.6")
+    x11.XOpenDisplay.restype = ctypes.c_void_p
+    x11.XOpenDisplay.argtypes = [ctypes.c_char_p]
+    x11.XInternAtom.restype = ctypes.c_ulong
+    x11.XInternAtom.argtypes = [ctypes.c_void_p, ctypes.c_char_p, ctypes.c_int]
+    x11.XSendEvent.argtypes = [ctypes.c_void_p, ctypes.c_ulong, ctypes.c_int, ctypes.c_long, ctypes.c_void_p]
+    x11.XFlush.argtypes = [ctypes.c_void_p]
+    x11.XCloseDisplay.argtypes = [ctypes.c_void_p]
+
+    class ClientMessage(ctypes.Structure):
+        _fields_ = [("type", ctypes.c_int), ("serial", ctypes.c_ulong), ("send_event", ctypes.c_int),
+                    ("display", ctypes.c_void_p), ("window", ctypes.c_ulong), ("message_type", ctypes.c_ulong),
+                    ("format", ctypes.c_int), ("data", ctypes.c_long * 5)]
+
+    class Event(ctypes.Union):
+        _fields_ = [("client", ClientMessage), ("pad", ctypes.c_long * 24)]
+
+    display = x11.XOpenDisplay(None)
+    if not display:
+        print("cannot open the display")
+        return 1
+    event = Event()
+    event.client.type = 33  # ClientMessage
+    event.client.window = window_id
+    event.client.message_type = x11.XInternAtom(display, b"WM_PROTOCOLS", 0)
+    event.client.format = 32
+    event.client.data[0] = x11.XInternAtom(display, b"WM_DELETE_WINDOW", 0)
+    event.client.data[1] = 0  # CurrentTime
+    x11.XSendEvent(display, window_id, 0, 0, ctypes.byref(event))
+    x11.XFlush(display)
+    x11.XCloseDisplay(display)
+    return 0
+
+
 def main():
     mode = sys.argv[1] if len(sys.argv) > 1 else "start"
     if mode == "start":
@@ -91,7 +130,9 @@ def main():
     if mode == "text":
         needle = sys.argv[2]
         return wait(lambda texts: True if any(needle in v for _, v in texts) else None, float(sys.argv[3]))
-    print("usage: window_probe.py start SECONDS | text NEEDLE SECONDS")
+    if mode == "close":
+        return close_window(int(sys.argv[2], 0))
+    print("usage: window_probe.py start SECONDS | text NEEDLE SECONDS | close WINDOW_ID")
     return 2
 
 
