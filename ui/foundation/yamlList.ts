@@ -17,13 +17,16 @@ export interface YamlList<T = YamlRecord> {
 /** Parses a list file; `items` are the records and lists of the root sequence, in file order. */
 export function parseYamlList<T = YamlRecord>(text: string): YamlList<T> {
   const customTags = classTagsOf(text);
-  const doc = readConvertedYaml(text, customTags) ?? parseDocument(text, { customTags });
+  const fast = readConvertedYaml(text, customTags);
+  const doc = fast?.doc ?? parseDocument(text, { customTags });
   rememberListSource(doc, text);
-  let plain: unknown = null;
-  try {
-    plain = doc.toJS();
-  } catch {
-    // A broken alias and the like: the document keeps its errors, the items stay empty.
+  let plain: unknown = fast?.plain ?? null;
+  if (!fast) {
+    try {
+      plain = doc.toJS();
+    } catch {
+      // A broken alias and the like: the document keeps its errors, the items stay empty.
+    }
   }
   const items = Array.isArray(plain)
     ? (plain.filter((item) => item !== null && typeof item === "object") as T[])

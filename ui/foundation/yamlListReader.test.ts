@@ -51,6 +51,9 @@ const ENEMIES = `---
   7: seven
   1.5: float key
   true: bool key
+  ~: null key
+  __proto__: own
+  toString: own too
   row: 0001 0002 00ff 1000
   text: café — 日本
 `;
@@ -75,7 +78,7 @@ events:
     pages: []
 height: 2`;
 
-const PLAIN_LIST = "- 1\n- two\n- - 3\n- k: v\n";
+const PLAIN_LIST = '- 1\n- two\n- - 3\n- k: v\n- "q k": 1\n  \'r\': 2\n- a:b\n- key:\n  - 1\n';
 
 describe("readConvertedYaml", () => {
   // Every field of every node must be what the library gives, so that the document behaves the
@@ -86,13 +89,15 @@ describe("readConvertedYaml", () => {
     ["a list without a document start", PLAIN_LIST],
   ])("reads %s exactly as the library does", (_name, text) => {
     const customTags = classTags(text);
-    const fast = readConvertedYaml(text, customTags);
+    const read = readConvertedYaml(text, customTags);
     const slow = parseDocument(text, { customTags });
-    expect(fast).toBeDefined();
+    expect(read).toBeDefined();
+    expect(read!.plain).toStrictEqual(slow.toJS());
+    const fast = read?.doc;
     expect(slow.errors).toEqual([]);
     expect(fast!.contents).toStrictEqual(slow.contents);
     expect(fast!.range).toEqual(slow.range);
-    expect(fast!.directives.docStart).toBe(slow.directives.docStart);
+    expect(fast!.directives?.docStart).toBe(slow.directives?.docStart);
     expect(fast!.options).toEqual(slow.options);
     expect([fast!.comment, fast!.commentBefore, fast!.errors, fast!.warnings]).toEqual([
       slow.comment,
@@ -128,6 +133,7 @@ describe("readConvertedYaml", () => {
     ["a wrongly indented key", "- a: 1\n   b: 2\n"],
     ["an unknown escape", '- "\\q"\n'],
     ["an empty text", ""],
+    ["a byte order mark", "\ufeffa: 1\n"],
   ])("gives up on %s", (_name, text) => {
     expect(readConvertedYaml(text, classTags(text))).toBeUndefined();
   });

@@ -11,6 +11,10 @@ import type { CollectionTag, Document, ParsedNode, ScalarTag, Schema } from "yam
 
 class GiveUp extends Error {}
 
+function giveUp(): never {
+  throw new GiveUp();
+}
+
 const NEWLINE = 10;
 const SPACE = 32;
 const TAB = 9;
@@ -50,17 +54,50 @@ const ESCAPES: Record<string, string> = {
 };
 const HEX_ESCAPE_LENGTH: Record<string, number> = { x: 2, u: 4, U: 8 };
 
+export interface ConvertedYaml {
+  doc: Document;
+  /** The document's contents as plain values, as `doc.toJS()` gives them. */
+  plain: unknown;
+}
+
 /**
  * Reads `text` into a document equal to what the library's `parseDocument` gives with the same
  * options, or answers undefined when the text is not in the layout this reader knows.
  */
-export function readConvertedYaml(text: string, customTags: CollectionTag[]): Document | undefined {
+export function readConvertedYaml(text: string, customTags: CollectionTag[]): ConvertedYaml | undefined {
+  let doc: Document;
   try {
-    return new Reader(text, customTags).document();
+    doc = new Reader(text, customTags).document();
   } catch (error) {
     if (error instanceof GiveUp) return undefined;
     throw error;
   }
+  return { doc, plain: plainOf(doc.contents) };
+}
+
+// What the library's toJS gives for the nodes this reader builds (no anchors, aliases or merge
+// keys), without its bookkeeping.
+function plainOf(node: unknown): unknown {
+  if (node instanceof Scalar) return node.value;
+  if (node instanceof YAMLSeq) {
+    const items = node.items;
+    const out = new Array<unknown>(items.length);
+    for (let i = 0; i < items.length; i++) out[i] = plainOf(items[i]);
+    return out;
+  }
+  if (node instanceof YAMLMap) {
+    const out: Record<string, unknown> = {};
+    for (const pair of node.items as Pair<Scalar, unknown>[]) {
+      const key = pair.key.value;
+      const name = key === null ? "" : String(key);
+      const value = plainOf(pair.value);
+      // As the library does: __proto__ becomes an own field, not the object's prototype.
+      if (name === "__proto__") Object.defineProperty(out, name, { value, writable: true, enumerable: true, configurable: true });
+      else out[name] = value;
+    }
+    return out;
+  }
+  return node;
 }
 
 class Reader {
@@ -92,6 +129,8 @@ class Reader {
 
   document(): Document {
     const text = this.text;
+    // The library drops a byte order mark at the start.
+    if (text.charCodeAt(0) === 0xfeff) throw new GiveUp();
     let rootTag: string | undefined;
     if (text.startsWith("---")) {
       const after = text.charCodeAt(3);
@@ -131,12 +170,6 @@ class Reader {
     if (this.text.charCodeAt(p) !== DASH) return false;
     const next = this.text.charCodeAt(p + 1);
     return next === SPACE || next === NEWLINE;
-  }
-
-  /** Where the line holding `p` ends: its newline, or the end of the text. */
-  private lineEnd(p: number): number {
-    const end = this.text.indexOf("\n", p);
-    return end < 0 ? this.text.length : end;
   }
 
   /** Moves to the line after a value that ended at `end`; answers the node's range end. */
@@ -208,24 +241,33 @@ class Reader {
     const c = text.charCodeAt(p);
     if (c === QUOTE || c === APOSTROPHE) {
       const close = c === QUOTE ? this.doubleQuoteEnd(p) : this.singleQuoteEnd(p);
-      return text.charCodeAt(close) === COLON;
+      return text.charCodeAt(close + 1) === COLON;
     }
-    const end = this.lineEnd(p);
-    return text.slice(p, end).includes(": ") || text.charCodeAt(end - 1) === COLON;
+    for (let i = p; i < text.length; i++) {
+      const ch = text.charCodeAt(i);
+      if (ch === NEWLINE) return false;
+      if (ch === COLON && this.endsKey(i)) return true;
+    }
+    return false;
+  }
+
+  /** Whether the `:` at `i` is a mapping's value indicator. */
+  private endsKey(i: number): boolean {
+    const next = this.text.charCodeAt(i + 1);
+    return next === SPACE || next === NEWLINE || i + 1 >= this.text.length;
   }
 
   private map(start: number, indent: number, tag: string | undefined): ParsedNode {
     const map = new YAMLMap<ParsedNode, ParsedNode>(this.schema);
-    const keys = new Set<unknown>();
+    let keys: Set<unknown> | undefined;
     const text = this.text;
     let p = start;
     let end = start;
     for (;;) {
       if (this.isSeqItem(p)) throw new GiveUp();
       const key = this.key(p);
-      if (!isScalar(key) || keys.has(key.value) || Number.isNaN(key.value)) throw new GiveUp();
-      keys.add(key.value);
-      const colon = key.range[1];
+      keys = this.checkUniqueKey(map, key, keys);
+      const colon = key.range![1];
       let value: ParsedNode;
       const after = text.charCodeAt(colon + 1);
       if (after === NEWLINE) {
@@ -249,7 +291,7 @@ class Reader {
       } else {
         throw new GiveUp();
       }
-      map.items.push(new Pair(key, value));
+      map.items.push(new Pair(key as ParsedNode, value));
       end = value.range[2];
       const next = this.nextIndent();
       if (next !== indent) {
@@ -261,6 +303,22 @@ class Reader {
     map.range = [start, end, end];
     if (tag !== undefined) map.tag = tag;
     return map as ParsedNode;
+  }
+
+  // Duplicate keys are an error the library reports. Small mappings are searched, large ones get
+  // a set of their keys.
+  private checkUniqueKey(map: YAMLMap<ParsedNode, ParsedNode>, key: Scalar, keys: Set<unknown> | undefined) {
+    const value = key.value;
+    if (keys === undefined && map.items.length >= 32) {
+      keys = new Set(map.items.map((pair) => (pair.key as Scalar).value));
+    }
+    if (keys !== undefined) {
+      if (keys.has(value)) throw new GiveUp();
+      keys.add(value);
+    } else {
+      for (const pair of map.items) if ((pair.key as Scalar).value === value) throw new GiveUp();
+    }
+    return keys;
   }
 
   /** A class tag at `p`; answers its name and where it ends. */
@@ -280,7 +338,7 @@ class Reader {
   // ------------------------------------------------------------ scalars
 
   /** A key scalar at `p`; its range's value end is the position of the `:`. */
-  private key(p: number): ParsedNode {
+  private key(p: number): Scalar {
     const text = this.text;
     const c = text.charCodeAt(p);
     let end: number;
@@ -293,18 +351,12 @@ class Reader {
       node = this.quoted(text.slice(p + 1, end - 1).replaceAll("''", "'"), Scalar.QUOTE_SINGLE);
     } else {
       this.checkPlainStart(p);
-      const lineEnd = this.lineEnd(p);
-      // Searched within the line only: a search past it would make long files quadratic.
-      const spaced = text.slice(p, lineEnd).indexOf(": ");
-      end = spaced >= 0 ? p + spaced : lineEnd - 1;
-      if (text.charCodeAt(end) !== COLON) throw new GiveUp();
-      const source = text.slice(p, end);
-      this.checkPlainText(source);
-      node = this.plain(source, this.keyTags);
+      end = this.plainEnd(p, true);
+      node = this.plain(text.slice(p, end), this.keyTags);
     }
     if (end - p > MAX_KEY || text.charCodeAt(end) !== COLON) throw new GiveUp();
     node.range = [p, end, end];
-    return node as ParsedNode;
+    return node;
   }
 
   /** A scalar or an empty flow collection that ends its line. */
@@ -329,11 +381,8 @@ class Reader {
       node = this.quoted(text.slice(p + 1, valueEnd - 1).replaceAll("''", "'"), Scalar.QUOTE_SINGLE);
     } else {
       this.checkPlainStart(p);
-      valueEnd = this.lineEnd(p);
-      const source = text.slice(p, valueEnd);
-      this.checkPlainText(source);
-      if (source.includes(": ") || source.endsWith(":")) throw new GiveUp();
-      node = this.plain(source, this.valueTags);
+      valueEnd = this.plainEnd(p, false);
+      node = this.plain(text.slice(p, valueEnd), this.valueTags);
     }
     node.range = [p, valueEnd, this.endLine(valueEnd)];
     return node as ParsedNode;
@@ -351,22 +400,41 @@ class Reader {
     if (c === 46 /* . */ && text.startsWith("...", p)) throw new GiveUp();
   }
 
-  /** Plain text with nothing that would end it early, start a comment or be trimmed. */
-  private checkPlainText(source: string): void {
-    if (source.length === 0 || source.includes(" #") || source.includes("\t") || source.includes("\r")) {
-      throw new GiveUp();
+  /**
+   * Where the one-line plain scalar at `p` ends: at the key's `:` for a key, else at the line's
+   * end. Gives up on what would end it early, start a comment or be trimmed.
+   */
+  private plainEnd(p: number, key: boolean): number {
+    const text = this.text;
+    let i = p;
+    for (; i < text.length; i++) {
+      const c = text.charCodeAt(i);
+      if (c === NEWLINE) break;
+      if (c === COLON) {
+        if (!this.endsKey(i)) continue;
+        if (key) break;
+        throw new GiveUp();
+      }
+      if (c === TAB || c === CR || (c === HASH && text.charCodeAt(i - 1) === SPACE)) throw new GiveUp();
     }
-    if (source.charCodeAt(source.length - 1) === SPACE) throw new GiveUp();
+    if (key !== (text.charCodeAt(i) === COLON)) throw new GiveUp();
+    if (i === p || text.charCodeAt(i - 1) === SPACE) throw new GiveUp();
+    return i;
   }
 
   private plain(source: string, tags: ScalarTag[]): Scalar {
     let tag: ScalarTag | undefined;
-    if (TYPED_START.has(source.charCodeAt(0))) tag = tags.find((t) => t.test!.test(source));
+    if (TYPED_START.has(source.charCodeAt(0))) {
+      for (const t of tags) {
+        if (t.test!.test(source)) {
+          tag = t;
+          break;
+        }
+      }
+    }
     let node: Scalar;
     if (tag) {
-      const res = tag.resolve(source, () => {
-        throw new GiveUp();
-      }, this.doc.options);
+      const res = tag.resolve(source, giveUp, this.doc.options);
       node = isScalar(res) ? res : new Scalar(res);
       if (tag.format) node.format = tag.format;
     } else {

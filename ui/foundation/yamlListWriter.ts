@@ -8,7 +8,7 @@
 // whole document.
 
 import { Document, YAMLSeq, isAlias, isMap, isPair, isScalar, isSeq } from "yaml";
-import type { YAMLMap } from "yaml";
+import type { Scalar, YAMLMap } from "yaml";
 
 interface ListSource {
   text: string;
@@ -102,13 +102,28 @@ function writeItemBody(item: YAMLMap): string | undefined {
   }
 }
 
+// Most nodes have none of the rarer fields set; one mark stands for all of them, which keeps the
+// records of a large file small.
+const PLAIN_NODE = Symbol("plain node");
+
+function scalarExtras(node: Scalar): unknown[] | undefined {
+  const { tag, format, minFractionDigits, comment, commentBefore, spaceBefore } = node;
+  if (tag === undefined && format === undefined && minFractionDigits === undefined && comment === undefined &&
+    commentBefore === undefined && spaceBefore === undefined) {
+    return undefined;
+  }
+  return [tag, format, minFractionDigits, comment, commentBefore, spaceBefore];
+}
+
 /** Records what a node would write; false when it holds anchors or aliases. */
 function takePrint(node: unknown, out: unknown[]): boolean {
   out.push(node);
-  if (isAlias(node)) return false;
   if (isScalar(node)) {
     if (node.anchor) return false;
-    out.push(node.value, node.type, node.tag, node.format, node.minFractionDigits, node.comment, node.commentBefore, node.spaceBefore);
+    const extras = scalarExtras(node);
+    out.push(node.value, node.type);
+    if (extras) out.push(...extras);
+    else out.push(PLAIN_NODE);
     return true;
   }
   if (isMap(node) || isSeq(node)) {
@@ -125,7 +140,7 @@ function takePrint(node: unknown, out: unknown[]): boolean {
     return true;
   }
   // Plain values left in place of nodes (null keys, raw values).
-  return true;
+  return !isAlias(node);
 }
 
 /** Walks a node the way takePrint does, comparing with a record instead of building one. */
@@ -144,20 +159,13 @@ class PrintMatcher {
 
   private node(node: unknown): boolean {
     if (!this.is(node)) return false;
-    if (isAlias(node)) return false;
     if (isScalar(node)) {
-      return (
-        !node.anchor &&
-        this.is(node.value) &&
-        this.is(node.type) &&
-        this.is(node.tag) &&
-        this.is(node.format) &&
-        this.is(node.minFractionDigits) &&
-        this.is(node.comment) &&
-        this.is(node.commentBefore) &&
-        this.is(node.spaceBefore)
-      );
+      if (node.anchor || !this.is(node.value) || !this.is(node.type)) return false;
+      const extras = scalarExtras(node);
+      if (!extras) return this.is(PLAIN_NODE);
+      return extras.every((value) => this.is(value));
     }
+    if (isAlias(node)) return false;
     if (isMap(node) || isSeq(node)) {
       if (node.anchor) return false;
       if (!(this.is(node.tag) && this.is(node.flow) && this.is(node.comment) && this.is(node.commentBefore))) return false;
