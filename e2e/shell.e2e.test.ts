@@ -75,6 +75,19 @@ describe("application shell", () => {
     await shot("scripts");
   });
 
+  it("keeps the closed find panel of the code editor out of the tab order", async () => {
+    const findInputTabIndex = () =>
+      page.locator(".find-widget textarea, .find-widget input").first().getAttribute("tabindex");
+    await page.locator(".monaco-editor .view-lines").click();
+    await page.keyboard.press("Control+f");
+    await page.locator(".find-widget.visible").waitFor();
+    await expect.poll(findInputTabIndex).toBeNull();
+    await page.keyboard.press("Escape");
+    await page.locator(".find-widget.visible").waitFor({ state: "detached" });
+    await expect.poll(findInputTabIndex).toBe("-1");
+    await expect(page.getByTestId("search-dialog").count()).resolves.toBe(0);
+  });
+
   it("exports the scripts into the engine's data", async () => {
     const before = readFileSync(join(projectDir, "Data", "Scripts.rvdata2"));
     await page.getByTestId("export-button").click();

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <climits>
 #include <random>
 
 #include "rvpacker/system_text.h"
@@ -51,7 +52,8 @@ Status<> write_all(int fd, std::string_view bytes) {
 Result<StagedFile> stage_file(const fs::path& target, std::string_view bytes) {
   std::random_device random;
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
-  const std::string base = "." + target.filename().native() + ".velk-";
+  // A short prefix of the name keeps the temporary name within the name-length limit.
+  const std::string base = "." + target.filename().native().substr(0, 64) + ".velk-";
   for (int attempt = 0; attempt < 16; ++attempt) {
     const fs::path temporary = folder / (base + std::to_string(random()) + ".tmp");
     // 0666 less the file-creation mask, as a plainly created file gets.
@@ -96,6 +98,67 @@ Status<> write_file_atomically(const fs::path& target, std::string_view bytes) {
   auto staged = stage_file(target, bytes);
   if (!staged) return fail(staged.error());
   return commit_staged(*staged);
+}
+
+namespace {
+
+// The file a write to `target` lands in: a link (also a dangling one) is followed to its
+// target, so that projects that link files keep their links.
+Result<fs::path> follow_links_for_write(fs::path target) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink(target.c_str(), buffer, sizeof buffer);
+    if (n < 0) return fail(system_error_text(errno));
+    const fs::path link_target(std::string(buffer, static_cast<size_t>(n)));
+    target = link_target.is_absolute() ? link_target : target.parent_path() / link_target;
+  }
+  return fail(system_error_text(ELOOP));
+}
+
+// Gives the staged file the old file's owner (where allowed) and flushes it to the disk.
+Status<> make_durable(const fs::path& temporary, const struct stat* old) {
+  // Read-only: the staged file may already carry the old file's read-only mode.
+  Descriptor fd(::open(temporary.c_str(), O_RDONLY | O_CLOEXEC));
+  if (fd.get() < 0) return fail(system_error_text(errno));
+  if (old && (old->st_uid != ::geteuid() || old->st_gid != ::getegid())) {
+    // Keeping the owner needs the right to do so; without it the file stays ours.
+    [[maybe_unused]] const int ignored = ::fchown(fd.get(), old->st_uid, old->st_gid);
+  }
+  if (::fsync(fd.get()) != 0 || fd.close() != 0) return fail(system_error_text(errno));
+  return Ok{};
+}
+
+void sync_folder(const fs::path& folder) {
+  const int fd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+}  // namespace
+
+Status<> replace_file_contents(const fs::path& target, std::string_view bytes) {
+  // A zero byte would cut the path short and name another file.
+  if (target.native().find('\0') != std::string::npos) return fail(system_error_text(EINVAL));
+  auto destination = follow_links_for_write(target);
+  if (!destination) return fail(destination.error());
+  struct stat old {};
+  const bool replacing = ::stat(destination->c_str(), &old) == 0;
+  if (replacing && S_ISDIR(old.st_mode)) return fail(system_error_text(EISDIR));
+  // A device, pipe or socket cannot be replaced by a file.
+  if (replacing && !S_ISREG(old.st_mode)) return fail(system_error_text(EINVAL));
+
+  auto staged = stage_file(*destination, bytes);
+  if (!staged) return fail(staged.error());
+  if (auto durable = make_durable(staged->temporary, replacing ? &old : nullptr); !durable) {
+    discard_staged(*staged);
+    return durable;
+  }
+  if (auto committed = commit_staged(*staged); !committed) return committed;
+  sync_folder(destination->parent_path());
+  return Ok{};
 }
 
 Result<std::string> read_whole_file(const fs::path& path) {

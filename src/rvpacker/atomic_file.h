@@ -23,6 +23,13 @@ void discard_staged(const StagedFile& staged);
 
 Status<> write_file_atomically(const std::filesystem::path& target, std::string_view bytes);
 
+// The same for a file the user edits in place: a link at the target (also a dangling one)
+// is followed, so the linked file gets the new contents and the link stays; a folder,
+// device, pipe or socket is refused; the old file's permissions and, where the process
+// may, its owner are kept; the bytes reach the disk before the rename. On failure the
+// old file is untouched and no temporary file stays. Errors are the system's error text.
+Status<> replace_file_contents(const std::filesystem::path& target, std::string_view bytes);
+
 // Reads a whole file; the error is the system's error text.
 Result<std::string> read_whole_file(const std::filesystem::path& path);
 

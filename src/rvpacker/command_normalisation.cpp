@@ -13,8 +13,6 @@ using yaml::Value;
 
 constexpr std::string_view kEventCommandTag = "!ruby/object:RPG::EventCommand";
 constexpr std::string_view kCommonEventTag = "!ruby/object:RPG::CommonEvent";
-constexpr std::string_view kMoveRouteTag = "!ruby/object:RPG::MoveRoute";
-constexpr std::string_view kMoveCommandTag = "!ruby/object:RPG::MoveCommand";
 constexpr std::string_view kToneTag = "!ruby/object:Tone";
 constexpr std::string_view kColorTag = "!ruby/object:Color";
 
@@ -79,14 +77,6 @@ yaml::Sequence* command_parameters(Mapping& command) {
   return params ? params->get<yaml::Sequence>() : nullptr;
 }
 
-void tag_move_route_steps(Mapping& route) {
-  Value* list = route.find("list"sv);
-  if (!list) return;
-  if (auto* steps = list->get<yaml::Sequence>()) {
-    for (Value& step : *steps) ensure_tag(step, kMoveCommandTag);
-  }
-}
-
 bool has_either(const Mapping& m, std::string_view a, std::string_view b) { return m.find(a) || m.find(b); }
 
 // An untagged parameter whose keys make it a Tone or Color gets that tag.
@@ -107,6 +97,14 @@ void tag_colour_parameter(Value& parameter) {
 
 CommandSet command_set_for(std::string_view data_extension) {
   return data_extension == "rxdata" ? CommandSet::Xp : CommandSet::Vx;
+}
+
+void tag_move_route_steps(Mapping& route) {
+  Value* list = route.find("list"sv);
+  if (!list) return;
+  if (auto* steps = list->get<yaml::Sequence>()) {
+    for (Value& step : *steps) ensure_tag(step, kMoveCommandTag);
+  }
 }
 
 Mapping* ensure_tag(Value& value, std::string_view tag) {

@@ -19,6 +19,12 @@ CommandSet command_set_for(std::string_view data_extension);
 // anything else answers nothing.
 yaml::Mapping* ensure_tag(yaml::Value& value, std::string_view tag);
 
+inline constexpr std::string_view kMoveRouteTag = "!ruby/object:RPG::MoveRoute";
+inline constexpr std::string_view kMoveCommandTag = "!ruby/object:RPG::MoveCommand";
+
+// Every item of the route's untagged "list" sequence gets the move-command tag.
+void tag_move_route_steps(yaml::Mapping& route);
+
 void normalize_event_command(yaml::Value& command, CommandSet commands);
 
 // Every item of the CommonEvents sequence, and every command of its list.

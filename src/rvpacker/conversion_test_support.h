@@ -1,11 +1,15 @@
 #pragma once
-// Small helpers for the conversion tests: YAML values from text and back, and
-// Marshal trees built node by node.
+// Small helpers for the conversion tests: YAML values from text and back, Marshal
+// trees built node by node, and a throw-away project folder.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <random>
 #include <string>
 #include <string_view>
 
+#include "rvpacker/atomic_file.h"
 #include "rvpacker/marshal_value.h"
 #include "rvpacker/yaml_reader.h"
 #include "rvpacker/yaml_value.h"
@@ -87,5 +91,21 @@ inline std::string le16(std::initializer_list<int> values) {
   }
   return out;
 }
+
+// A fresh project folder for each test, removed afterwards.
+class ProjectFolderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    root_ = std::filesystem::temp_directory_path() / ("velk-project-" + std::to_string(std::random_device{}()));
+    std::filesystem::create_directories(root_);
+  }
+  void TearDown() override { std::filesystem::remove_all(root_); }
+  void write(const std::filesystem::path& relative, const std::string& bytes) {
+    std::filesystem::create_directories((root_ / relative).parent_path());
+    std::ofstream(root_ / relative, std::ios::binary) << bytes;
+  }
+  std::string read(const std::filesystem::path& relative) { return read_whole_file(root_ / relative).value(); }
+  std::filesystem::path root_;
+};
 
 }  // namespace velk::rvpacker::testing

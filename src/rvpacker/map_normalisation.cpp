@@ -15,8 +15,6 @@ constexpr std::string_view kEventTag = "!ruby/object:RPG::Event";
 constexpr std::string_view kPageTag = "!ruby/object:RPG::Event::Page";
 constexpr std::string_view kConditionTag = "!ruby/object:RPG::Event::Page::Condition";
 constexpr std::string_view kGraphicTag = "!ruby/object:RPG::Event::Page::Graphic";
-constexpr std::string_view kMoveRouteTag = "!ruby/object:RPG::MoveRoute";
-constexpr std::string_view kMoveCommandTag = "!ruby/object:RPG::MoveCommand";
 constexpr std::string_view kMapInfoTag = "!ruby/object:RPG::MapInfo";
 
 bool is_number(const Value& v) { return v.is<uint64_t>() || v.is<yaml::NegInt>() || v.is<double>(); }
@@ -54,13 +52,7 @@ void normalize_page(Mapping& page, CommandSet commands) {
   if (!page.find("graphic"sv)) page.insert_or_assign(Value("graphic"), Value::tagged(std::string(kGraphicTag), Mapping()));
   if (Mapping* graphic = ensure_tag(*page.find("graphic"sv), kGraphicTag)) fix_graphic(*graphic, commands);
   if (Value* route_value = page.find("move_route"sv)) {
-    if (Mapping* route = ensure_tag(*route_value, kMoveRouteTag)) {
-      if (Value* list = route->find("list"sv)) {
-        if (auto* steps = list->get<yaml::Sequence>()) {
-          for (Value& step : *steps) ensure_tag(step, kMoveCommandTag);
-        }
-      }
-    }
+    if (Mapping* route = ensure_tag(*route_value, kMoveRouteTag)) tag_move_route_steps(*route);
   }
   if (Value* list = page.find("list"sv)) {
     if (auto* items = list->get<yaml::Sequence>()) {

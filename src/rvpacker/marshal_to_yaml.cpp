@@ -16,9 +16,6 @@ using marshal::NodeId;
 using yaml::Mapping;
 using yaml::Value;
 
-// Far beyond the nesting of engine data; also stops a tree that loops back on itself.
-constexpr int kMaxDepth = 2048;
-
 Value bignum_to_yaml(const Node& node) {
   // Up to eight stored bytes give an integer; a longer magnitude is text even when its
   // high bytes are zero.
@@ -72,7 +69,7 @@ class Converter {
   explicit Converter(const marshal::Tree& tree) : tree_(tree) {}
 
   Result<Value> convert(NodeId id, int depth) {
-    if (depth > kMaxDepth || id >= tree_.nodes.size()) return fail("data nested too deeply");
+    if (depth > kMaxValueDepth || id >= tree_.nodes.size()) return fail("data nested too deeply");
     const Node& node = tree_[id];
     switch (node.kind) {
       case Kind::Nil: return Value();

@@ -16,6 +16,10 @@ inline constexpr std::string_view kBinaryTag = "!binary";
 // bytes as Base64 in the scalar, so the engine gets the very same dump back.
 inline constexpr std::string_view kUserDumpTagPrefix = "!ruby/dump:";
 
+// Far beyond the nesting of engine data; also stops a tree that loops back on itself.
+// Both directions of the value mapping use it.
+inline constexpr int kMaxValueDepth = 2048;
+
 // Converts `node` and everything below it. Fails only on damaged data: a Table dump whose
 // sizes claim far more values than it holds, or nesting deeper than any data file has.
 Result<yaml::Value> marshal_to_yaml(const marshal::Tree& tree, marshal::NodeId node);

@@ -7,6 +7,7 @@
 #include <random>
 
 #include "rvpacker/atomic_file.h"
+#include "rvpacker/conversion_test_support.h"
 #include "rvpacker/marshal_reader.h"
 #include "rvpacker/marshal_writer.h"
 #include "rvpacker/system_text.h"
@@ -37,19 +38,9 @@ std::string scripts_file() {
   return marshal::write(tree);
 }
 
-class Conversion : public ::testing::Test {
+class Conversion : public testing::ProjectFolderTest {
  protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() / ("velk-project-" + std::to_string(std::random_device{}()));
-    fs::create_directories(root_);
-  }
-  void TearDown() override { fs::remove_all(root_); }
-  void write(const fs::path& relative, const std::string& bytes) {
-    fs::create_directories((root_ / relative).parent_path());
-    std::ofstream(root_ / relative, std::ios::binary) << bytes;
-  }
   bool exists(const fs::path& relative) { return fs::exists(root_ / relative); }
-  std::string read(const fs::path& relative) { return read_whole_file(root_ / relative).value(); }
   std::string path(const fs::path& relative) { return display_path(root_ / relative); }
   std::string unpack() {
     auto r = unpack_project(root_);
@@ -59,7 +50,6 @@ class Conversion : public ::testing::Test {
     auto r = pack_project(root_, database);
     return r.ok() ? r.value() : "error: " + r.error();
   }
-  fs::path root_;
 };
 
 TEST_F(Conversion, UnpackTakesTheProjectsDataFilesOnly) {

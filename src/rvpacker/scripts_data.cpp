@@ -314,6 +314,11 @@ Result<std::string> pack_scripts(const fs::path& project_folder, std::string_vie
     auto parsed = parse_script_manifest(*text);
     if (!parsed) return fail("Failed to parse Scripts.yaml: " + parsed.error());
     entries = std::move(parsed).value();
+    // Without the folder every listed script would pack as empty: the game would lose them all.
+    if (!entries.empty()) {
+      (void)fs::status(project_folder / "Scripts", ec);
+      if (ec) return fail("Failed to read Scripts folder: " + system_error_text(ec));
+    }
   } else {
     auto listed = entries_from_script_files(project_folder, data_extension);
     if (!listed) return fail(listed.error());

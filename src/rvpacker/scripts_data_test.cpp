@@ -7,6 +7,7 @@
 #include <random>
 
 #include "rvpacker/atomic_file.h"
+#include "rvpacker/conversion_test_support.h"
 #include "rvpacker/marshal_reader.h"
 #include "rvpacker/marshal_writer.h"
 
@@ -15,20 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 using marshal::Kind;
 
-class ScriptsProject : public ::testing::Test {
- protected:
-  void SetUp() override {
-    root_ = fs::temp_directory_path() / ("velk-scripts-" + std::to_string(std::random_device{}()));
-    fs::create_directories(root_);
-  }
-  void TearDown() override { fs::remove_all(root_); }
-  void write(const fs::path& relative, const std::string& text) {
-    fs::create_directories((root_ / relative).parent_path());
-    std::ofstream(root_ / relative, std::ios::binary) << text;
-  }
-  std::string read(const fs::path& relative) { return read_whole_file(root_ / relative).value(); }
-  fs::path root_;
-};
+using ScriptsProject = testing::ProjectFolderTest;
 
 // A Scripts data Array built from records; each record is [id node, title node, code node].
 struct ScriptsBuilder {
@@ -181,6 +169,13 @@ TEST_F(ScriptsProject, PackWithoutScriptsRefusesToEraseExistingOnes) {
   ASSERT_FALSE(packed.ok());
   EXPECT_NE(packed.error().find("refusing to replace the 1 scripts of Scripts.rxdata"), std::string::npos)
       << packed.error();
+}
+
+TEST_F(ScriptsProject, PackWithManifestButNoScriptsFolderRefuses) {
+  write("YAML/Scripts.yaml", "- {id: 1, name: Main, filename: 0001_Main.rb}\n");
+  auto packed = pack_scripts(root_, "rvdata2");
+  ASSERT_FALSE(packed.ok());
+  EXPECT_TRUE(packed.error().starts_with("Failed to read Scripts folder: ")) << packed.error();
 }
 
 TEST_F(ScriptsProject, PackManifestErrors) {

@@ -1,5 +1,6 @@
 #include "rvpacker/yaml_to_marshal.h"
 
+#include <algorithm>
 #include <cstring>
 #include <limits>
 #include <optional>
@@ -20,7 +21,6 @@ using marshal::NodeId;
 using yaml::Mapping;
 using yaml::Value;
 
-constexpr int kMaxDepth = 2048;
 constexpr int64_t kFixnumMin = std::numeric_limits<int32_t>::min();
 constexpr int64_t kFixnumMax = std::numeric_limits<int32_t>::max();
 
@@ -37,10 +37,10 @@ Colour colour_by_keys(const Mapping& m) {
   return Colour::None;
 }
 
-// The tag with exactly one "!" put in front of it after removing one: a tag that
-// already begins with "!" stays as it is.
+// The tag with one "!" put in front of it after removing one: a tag that already
+// begins with "!" stays as it is, except the bare "!", which has none to remove.
 std::string normalise_tag(std::string_view tag) {
-  if (!tag.empty() && tag[0] == '!') return std::string(tag);
+  if (tag.size() > 1 && tag[0] == '!') return std::string(tag);
   return "!" + std::string(tag);
 }
 
@@ -102,7 +102,7 @@ class Builder {
   explicit Builder(marshal::Tree& tree) : tree_(tree) {}
 
   Result<NodeId> build(const Value& value, int depth) {
-    if (depth > kMaxDepth) return fail("data nested too deeply");
+    if (depth > kMaxValueDepth) return fail("data nested too deeply");
     if (value.is<yaml::Null>()) return add(Kind::Nil);
     if (const auto* b = value.get<bool>()) return add(*b ? Kind::True : Kind::False);
     if (const auto* u = value.get<uint64_t>()) return build_unsigned(*u);
@@ -170,6 +170,19 @@ class Builder {
     node.kind = kind;
     node.bytes = std::move(bytes);
     node.class_name = std::move(class_name);
+    return tree_.add(std::move(node));
+  }
+
+  // A Symbol of UTF-8 text: one with non-ASCII characters carries the encoding mark, as
+  // Ruby writes it; without the mark Ruby would load it as a different, binary Symbol.
+  NodeId build_symbol(const std::string& text) {
+    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    if (ascii) return build_raw(Kind::Symbol, text);
+    if (!true_node_) true_node_ = add(Kind::True);
+    Node node;
+    node.kind = Kind::Symbol;
+    node.bytes = text;
+    node.ivars.emplace_back("E", *true_node_);
     return tree_.add(std::move(node));
   }
 
@@ -241,7 +254,7 @@ class Builder {
   // that unpacking writes for Symbols, binary Strings and foreign user-defined dumps.
   Result<NodeId> build_tagged_scalar(const std::string& tag, const Value& inner, int depth) {
     const auto* text = inner.get<std::string>();
-    if (text && (tag == kSymbolTag || tag == "!ruby/sym")) return build_raw(Kind::Symbol, *text);
+    if (text && (tag == kSymbolTag || tag == "!ruby/sym")) return build_symbol(*text);
     if (text && tag == kBinaryTag) {
       auto bytes = base64_decode(*text);
       if (!bytes) return fail("invalid Base64 text in a " + std::string(kBinaryTag) + " value");

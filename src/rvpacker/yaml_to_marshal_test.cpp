@@ -4,6 +4,7 @@
 
 #include "rvpacker/conversion_test_support.h"
 #include "rvpacker/marshal_to_yaml.h"
+#include "rvpacker/marshal_writer.h"
 #include "rvpacker/yaml_test_print.h"
 
 namespace velk::rvpacker {
@@ -110,6 +111,8 @@ TEST(YamlToMarshal, TagsChooseTheClass) {
 
   EXPECT_EQ(build("!ruby/object:RPG::Map [1, 2]").node().kind, Kind::Array);
   EXPECT_EQ(build("!Custom {a: 1}").node().class_name, "!Custom");
+  EXPECT_EQ(build("!<Custom> {a: 1}").node().class_name, "!Custom");
+  EXPECT_EQ(build("! {a: 1}").node().class_name, "!!");
   EXPECT_EQ(build("!ruby/object: {}").node().class_name, "");
   const Built table = build("!ruby/object:Table {x: 1, data: ['0005']}");
   EXPECT_EQ(table.node().kind, Kind::UserDefined);
@@ -120,8 +123,14 @@ TEST(YamlToMarshal, SymbolsBinaryAndForeignDumpsComeBack) {
   const Built symbol = build("!ruby/symbol rain");
   EXPECT_EQ(symbol.node().kind, Kind::Symbol);
   EXPECT_EQ(symbol.node().bytes, "rain");
+  EXPECT_TRUE(symbol.node().ivars.empty());
   const Built digits = build("!ruby/symbol '12'");
   EXPECT_EQ(digits.node().kind, Kind::Symbol);
+  // Non-ASCII: marked as UTF-8 the way Ruby dumps :"é", so it loads as that Symbol.
+  Built accented = build("!ruby/symbol \"\u00e9\"");
+  EXPECT_EQ(accented.node().kind, Kind::Symbol);
+  accented.tree.root = accented.root;
+  EXPECT_EQ(marshal::write(accented.tree), "\x04\x08I:\x07\xc3\xa9\x06:\x06" "ET");
   const Built binary = build("!binary gqCCog==");
   EXPECT_EQ(binary.node().kind, Kind::String);
   EXPECT_EQ(binary.node().bytes, "\x82\xa0\x82\xa2");

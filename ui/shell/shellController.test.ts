@@ -56,3 +56,21 @@ describe("opening another project", () => {
     expect(project.files.get("YAML/Actors.yaml")).toContain("name: Erica");
   });
 });
+
+describe("the toasts of a screen's own save", () => {
+  it.each([
+    ["a save that does not say what it wrote", async () => undefined, "Saved changes to Maps.yaml", "Auto-saved Maps"],
+    ["a save that names its file", async () => ["Scripts/0001_Main.rb"], "Saved changes to 0001_Main.rb", "Auto-saved 0001_Main.rb"],
+  ])("%s", async (_name, save, savedText, autoSavedText) => {
+    const shell = new ShellController();
+    await shell.openProject("/p");
+    shell.registerSave(save);
+    shell.setDirty(true);
+    await shell.saveCurrentTab();
+    expect(shell.getState().toast?.text).toBe(savedText);
+
+    shell.setDirty(true);
+    await shell.switchTab("Items");
+    expect(shell.getState().toast?.text).toBe(autoSavedText);
+  });
+});

@@ -351,7 +351,7 @@ export class ShellController {
       const files = await this.saveShownScreen();
       if (files !== undefined && files.length === 0) return true;
       this.set({ dirty: false });
-      this.showToast(t("app.savedChanges", { file: savedFilesLabel(files, currentTab) }), "success");
+      this.showToast(t("app.savedChanges", { file: savedFilesLabel(files, `${currentTab}.yaml`) }), "success");
       return true;
     } catch (error) {
       this.showToast(t("app.failedToSave", { error: errorText(error) }), "error");

@@ -64,9 +64,13 @@ std::string describe_json_value(const nlohmann::json& value) {
   return "value";
 }
 
+std::string invalid_args_text(std::string_view key, std::string_view command, std::string_view reason) {
+  return "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " +
+         std::string(reason);
+}
+
 Err<std::string> ArgumentReader::invalid(std::string_view key, std::string_view reason) const {
-  return fail("invalid args `" + std::string(key) + "` for command `" + std::string(command_) +
-              "`: " + std::string(reason));
+  return fail(invalid_args_text(key, command_, reason));
 }
 
 Result<std::string> ArgumentReader::text(std::string_view key) const {

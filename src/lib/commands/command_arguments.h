@@ -29,6 +29,9 @@ class ArgumentReader {
   const CommandPayload& payload_;
 };
 
+// "invalid args `<key>` for command `<command>`: <reason>", the failure text of one argument.
+std::string invalid_args_text(std::string_view key, std::string_view command, std::string_view reason);
+
 // How a JSON value is named in a wrong-kind failure: "null", "boolean `true`",
 // "integer `5`", "floating point `1.5`", "string \"x\"", "sequence", "map".
 std::string describe_json_value(const nlohmann::json& value);

@@ -53,56 +53,52 @@ Result<fs::path> project_argument(const ArgumentReader& args, const CommandConte
   return resolve_project_path(*text, context.host);
 }
 
-Answer list_script_files_command(const ArgumentReader& args, const CommandContext& context) {
+// A command whose first argument is `projectPath`; it gets the resolved folder.
+using ProjectBody = Answer (*)(const fs::path& project, const ArgumentReader&, const CommandContext&);
+
+template <ProjectBody body>
+Answer with_project(const ArgumentReader& args, const CommandContext& context) {
   auto project = project_argument(args, context);
   if (!project) return fail(project.take_error());
-  return answer(list_script_files(*project), script_entries_json);
+  return body(*project, args, context);
 }
 
-Answer list_project_files_command(const ArgumentReader& args, const CommandContext& context) {
-  auto project = project_argument(args, context);
-  if (!project) return fail(project.take_error());
+Answer list_script_files_command(const fs::path& project, const ArgumentReader&, const CommandContext&) {
+  return answer(list_script_files(project), script_entries_json);
+}
+
+Answer list_project_files_command(const fs::path& project, const ArgumentReader& args, const CommandContext&) {
   auto sub_dir = args.text("subDir");
   if (!sub_dir) return fail(sub_dir.take_error());
-  return answer(list_project_files(*project, *sub_dir), as_is);
+  return answer(list_project_files(project, *sub_dir), as_is);
 }
 
-Answer list_yaml_files_command(const ArgumentReader& args, const CommandContext& context) {
-  auto project = project_argument(args, context);
-  if (!project) return fail(project.take_error());
-  return answer(list_yaml_files(*project), as_is);
+Answer list_yaml_files_command(const fs::path& project, const ArgumentReader&, const CommandContext&) {
+  return answer(list_yaml_files(project), as_is);
 }
 
-Answer read_project_file_command(const ArgumentReader& args, const CommandContext& context) {
-  auto project = project_argument(args, context);
-  if (!project) return fail(project.take_error());
+Answer read_project_file_command(const fs::path& project, const ArgumentReader& args, const CommandContext&) {
   auto relative = args.text("relativePath");
   if (!relative) return fail(relative.take_error());
-  return answer(read_project_file(*project, *relative), as_is);
+  return answer(read_project_file(project, *relative), as_is);
 }
 
-Answer write_project_file_command(const ArgumentReader& args, const CommandContext& context) {
-  auto project = project_argument(args, context);
-  if (!project) return fail(project.take_error());
+Answer write_project_file_command(const fs::path& project, const ArgumentReader& args, const CommandContext&) {
   auto relative = args.text("relativePath");
   if (!relative) return fail(relative.take_error());
   auto content = args.text("content");
   if (!content) return fail(content.take_error());
-  return answer_null(write_project_file(*project, *relative, *content));
+  return answer_null(write_project_file(project, *relative, *content));
 }
 
-Answer read_file_base64_command(const ArgumentReader& args, const CommandContext& context) {
-  auto project = project_argument(args, context);
-  if (!project) return fail(project.take_error());
+Answer read_file_base64_command(const fs::path& project, const ArgumentReader& args, const CommandContext&) {
   auto relative = args.text("relativePath");
   if (!relative) return fail(relative.take_error());
-  return answer(read_file_base64(*project, *relative), as_is);
+  return answer(read_file_base64(project, *relative), as_is);
 }
 
-Answer open_project_folder_command(const ArgumentReader& args, const CommandContext& context) {
-  auto project = project_argument(args, context);
-  if (!project) return fail(project.take_error());
-  return answer_null(open_project_folder(*project, context.desktop));
+Answer open_project_folder_command(const fs::path& project, const ArgumentReader&, const CommandContext& context) {
+  return answer_null(open_project_folder(project, context.desktop));
 }
 
 Answer get_default_project_path_command(const ArgumentReader&, const CommandContext&) {
@@ -119,54 +115,44 @@ Answer run_rvpacker_command(const ArgumentReader& args, const CommandContext& co
   return answer(run_rvpacker(*action, *project, *database), as_is);
 }
 
-Answer check_project_sync_command(const ArgumentReader& args, const CommandContext& context) {
-  auto project = project_argument(args, context);
-  if (!project) return fail(project.take_error());
-  return sync_status_json(check_project_sync(*project));
+Answer check_project_sync_command(const fs::path& project, const ArgumentReader&, const CommandContext&) {
+  return sync_status_json(check_project_sync(project));
 }
 
-Answer dismiss_project_sync_command(const ArgumentReader& args, const CommandContext& context) {
-  auto project = project_argument(args, context);
-  if (!project) return fail(project.take_error());
-  write_sync_metadata(*project, "unpack");
+Answer dismiss_project_sync_command(const fs::path& project, const ArgumentReader&, const CommandContext&) {
+  write_sync_metadata(project, "unpack");
   return CommandAnswer(nullptr);
 }
 
-Answer check_playtest_status_command(const ArgumentReader& args, const CommandContext& context) {
-  auto project = project_argument(args, context);
-  if (!project) return fail(project.take_error());
-  return playtest_status_json(check_playtest_status(*project, RunnerSearch{context.host}));
+Answer check_playtest_status_command(const fs::path& project, const ArgumentReader&, const CommandContext& context) {
+  return playtest_status_json(check_playtest_status(project, RunnerSearch{context.host}));
 }
 
-Answer check_mkxp_config_exists_command(const ArgumentReader& args, const CommandContext& context) {
-  auto project = project_argument(args, context);
-  if (!project) return fail(project.take_error());
-  return CommandAnswer(check_mkxp_config_exists(*project));
+Answer check_mkxp_config_exists_command(const fs::path& project, const ArgumentReader&, const CommandContext&) {
+  return CommandAnswer(check_mkxp_config_exists(project));
 }
 
-Answer run_playtest_command(const ArgumentReader& args, const CommandContext& context) {
-  auto project = project_argument(args, context);
-  if (!project) return fail(project.take_error());
+Answer run_playtest_command(const fs::path& project, const ArgumentReader&, const CommandContext& context) {
   // The runner is left to run on its own; its process id is not kept.
-  auto started = run_playtest(*project, RunnerSearch{context.host});
+  auto started = run_playtest(project, RunnerSearch{context.host});
   return answer(std::move(started), [](const StartedPlaytest& s) { return CommandAnswer(s.message); });
 }
 
 constexpr std::array<CommandEntry, 14> kCommands = {{
-    {"list_script_files", list_script_files_command},
-    {"list_project_files", list_project_files_command},
-    {"list_yaml_files", list_yaml_files_command},
-    {"read_project_file", read_project_file_command},
-    {"write_project_file", write_project_file_command},
-    {"read_file_base64", read_file_base64_command},
-    {"open_project_folder", open_project_folder_command},
+    {"list_script_files", with_project<list_script_files_command>},
+    {"list_project_files", with_project<list_project_files_command>},
+    {"list_yaml_files", with_project<list_yaml_files_command>},
+    {"read_project_file", with_project<read_project_file_command>},
+    {"write_project_file", with_project<write_project_file_command>},
+    {"read_file_base64", with_project<read_file_base64_command>},
+    {"open_project_folder", with_project<open_project_folder_command>},
     {"get_default_project_path", get_default_project_path_command},
     {"run_rvpacker", run_rvpacker_command},
-    {"check_project_sync", check_project_sync_command},
-    {"dismiss_project_sync", dismiss_project_sync_command},
-    {"check_playtest_status", check_playtest_status_command},
-    {"check_mkxp_config_exists", check_mkxp_config_exists_command},
-    {"run_playtest", run_playtest_command},
+    {"check_project_sync", with_project<check_project_sync_command>},
+    {"dismiss_project_sync", with_project<dismiss_project_sync_command>},
+    {"check_playtest_status", with_project<check_playtest_status_command>},
+    {"check_mkxp_config_exists", with_project<check_mkxp_config_exists_command>},
+    {"run_playtest", with_project<run_playtest_command>},
 }};
 
 }  // namespace

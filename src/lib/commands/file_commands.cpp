@@ -3,6 +3,7 @@
 #include "lib/commands/file_system.h"
 #include "lib/commands/project_paths.h"
 #include "lib/commands/text_rules.h"
+#include "rvpacker/atomic_file.h"
 #include "rvpacker/system_text.h"
 
 namespace velk::commands {
@@ -42,8 +43,8 @@ Status<> write_project_file(const fs::path& project, std::string_view relative, 
   if (auto made = fsys::create_folders(full->parent_path()); !made) {
     return fail(system_error_text(made.error()));
   }
-  if (auto written = fsys::write_file_atomically(*full, content); !written) {
-    return fail("Failed to write " + display_path(*full) + ": " + system_error_text(written.error()));
+  if (auto written = rvpacker::replace_file_contents(*full, content); !written) {
+    return fail("Failed to write " + display_path(*full) + ": " + written.error());
   }
   return Ok{};
 }

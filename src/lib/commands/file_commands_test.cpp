@@ -74,6 +74,46 @@ TEST(WriteProjectFile, KeepsPermissionsAndLinks) {
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
+TEST(WriteProjectFile, ReplacesAReadOnlyFile) {
+  if (::geteuid() == 0) GTEST_SKIP() << "root writes everywhere";
+  TempFolder project;
+  const fs::path file = project.file("YAML/System.yaml", "old");
+  ::chmod(file.c_str(), 0444);
+  ASSERT_TRUE(write_project_file(project.path(), "YAML/System.yaml", "new").ok());
+  EXPECT_EQ(read_text(file), "new");
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0444u);
+}
+
+TEST(WriteProjectFile, KeepsTheOwner) {
+  if (::geteuid() != 0) GTEST_SKIP() << "needs root to give a file away";
+  TempFolder project;
+  const fs::path file = project.file("YAML/System.yaml", "old");
+  ASSERT_EQ(::chown(file.c_str(), 1, 1), 0);
+  ASSERT_TRUE(write_project_file(project.path(), "YAML/System.yaml", "new").ok());
+  struct stat st {};
+  ASSERT_EQ(::stat(file.c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 1u);
+  EXPECT_EQ(st.st_gid, 1u);
+  EXPECT_EQ(read_text(file), "new");
+}
+
+// The longest name the file system takes, and a zero byte that would cut the path short
+// and land the text in another file.
+TEST(WriteProjectFile, LongNamesAndZeroBytes) {
+  TempFolder project;
+  const std::string long_name = std::string(250, 'n') + ".rb";
+  ASSERT_TRUE(write_project_file(project.path(), "Scripts/" + long_name, "p 1").ok());
+  EXPECT_EQ(read_text(project / "Scripts" / long_name), "p 1");
+  EXPECT_EQ(folder_names(project / "Scripts"), std::vector<std::string>{long_name});
+
+  auto cut = write_project_file(project.path(), std::string("Scripts/a.rb\0b", 14), "x");
+  ASSERT_FALSE(cut.ok());
+  EXPECT_TRUE(cut.error().ends_with(": Invalid argument (os error 22)")) << cut.error();
+  EXPECT_FALSE(fs::exists(project / "Scripts/a.rb"));
+}
+
 TEST(WriteProjectFile, FailuresWriteNothing) {
   TempFolder project;
   project.file("YAML", "not a folder");

@@ -45,10 +45,4 @@ SysResult<path> canonical(const path& p);
 // Creates the folder and every missing folder above it (0777 before the umask).
 SysResult<Ok> create_folders(const path& folder);
 
-// Replaces the file's contents as a whole: writes a temporary file beside the target,
-// flushes it and renames it over the target, keeping an old file's permissions. A link
-// at the target is followed, so the linked file gets the new contents. On failure the
-// old file is untouched and the temporary file is gone. Only regular files are replaced.
-SysResult<Ok> write_file_atomically(const path& target, std::string_view bytes);
-
 }  // namespace velk::commands::fsys

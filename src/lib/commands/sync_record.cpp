@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "lib/commands/file_system.h"
+#include "rvpacker/atomic_file.h"
 #include "rvpacker/system_text.h"
 
 namespace velk::commands {
@@ -106,7 +107,7 @@ void write_sync_metadata(const fs::path& project, std::string_view action) {
     record.last_packed_at = now;
   }
   // Written whole through a temporary file, so a failed write keeps the old record.
-  [[maybe_unused]] auto written = fsys::write_file_atomically(project / kSyncRecordName, format_sync_metadata(record));
+  [[maybe_unused]] auto written = rvpacker::replace_file_contents(project / kSyncRecordName, format_sync_metadata(record));
 }
 
 }  // namespace velk::commands

@@ -1,28 +1,16 @@
 #include "lib/shell/call_args.h"
 
+#include "lib/commands/command_arguments.h"
+
 namespace velk::shell {
 
-std::string json_kind(const nlohmann::json& value) {
-  switch (value.type()) {
-    case nlohmann::json::value_t::null: return "null";
-    case nlohmann::json::value_t::boolean: return std::string("boolean `") + (value.get<bool>() ? "true" : "false") + "`";
-    case nlohmann::json::value_t::number_integer:
-    case nlohmann::json::value_t::number_unsigned: return "integer `" + value.dump() + "`";
-    case nlohmann::json::value_t::number_float: return "floating point `" + value.dump() + "`";
-    case nlohmann::json::value_t::string: return "string " + value.dump();
-    case nlohmann::json::value_t::array: return "sequence";
-    case nlohmann::json::value_t::object: return "map";
-    default: return "bytes";
-  }
-}
-
 Err<std::string> CallArgs::invalid(std::string_view key, std::string_view reason) const {
-  return fail("invalid args `" + std::string(key) + "` for command `" + command_ + "`: " + std::string(reason));
+  return fail(commands::invalid_args_text(key, command_, reason));
 }
 
 Err<std::string> CallArgs::wrong_type(std::string_view key, const nlohmann::json& value,
                                       std::string_view expected) const {
-  return invalid(key, "invalid type: " + json_kind(value) + ", expected " + std::string(expected));
+  return invalid(key, "invalid type: " + commands::describe_json_value(value) + ", expected " + std::string(expected));
 }
 
 Result<std::string> CallArgs::text(std::string_view key) const {

@@ -32,7 +32,4 @@ class CallArgs {
   const nlohmann::json& args_;
 };
 
-// "null", "boolean `true`", "integer `5`", "sequence", "map", ...
-std::string json_kind(const nlohmann::json& value);
-
 }  // namespace velk::shell

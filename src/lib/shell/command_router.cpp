@@ -1,14 +1,23 @@
 #include "lib/shell/command_router.h"
 
+#include "rvpacker/system_text.h"
+
 namespace velk::shell {
 
 Result<commands::CommandPayload> parse_call_body(std::string_view name, std::string_view body) {
+  if (name.empty() || !is_valid_utf8(name)) return fail("Command name is not valid");
   if (body.empty()) return commands::CommandPayload{nlohmann::json::object()};
   nlohmann::json parsed = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
   if (parsed.is_discarded()) {
     return fail("invalid arguments for command " + std::string(name) + ": the request body is not JSON");
   }
   return commands::CommandPayload{std::move(parsed)};
+}
+
+CallResponse call_response(const Result<Answer>& answer) {
+  constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
+  if (answer) return {200, answer->dump(-1, ' ', false, kReplace)};
+  return {400, nlohmann::json(answer.error()).dump(-1, ' ', false, kReplace)};
 }
 
 CommandRouter::CommandRouter(const AppConfig& config, std::vector<std::unique_ptr<Component>> components,

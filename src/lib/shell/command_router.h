@@ -16,7 +16,16 @@ using CommandHandler = std::function<Result<Answer>(
     std::string_view name, const commands::CommandPayload& payload, commands::DesktopServices& desktop)>;
 
 // The body of a command request: empty means no arguments ({}), else it must be JSON.
+// A name that is empty or not valid UTF-8 names no command.
 Result<commands::CommandPayload> parse_call_body(std::string_view name, std::string_view body);
+
+// What a transport sends back for a finished call: 200 with the JSON value, or 400 with the
+// error as a JSON string. Text that is not valid UTF-8 is written with U+FFFD.
+struct CallResponse {
+  int status = 200;
+  std::string body;
+};
+CallResponse call_response(const Result<Answer>& answer);
 
 class CommandRouter {
  public:

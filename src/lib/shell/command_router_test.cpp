@@ -129,6 +129,9 @@ TEST_F(RouterTest, FolderPickerAnswersThePathOrNullOnCancel) {
 
   EXPECT_EQ(error_of(call(router, "plugin:dialog|open", {{"options", {{"directory", "yes"}}}})),
             "invalid args `directory` for command `open`: invalid type: string \"yes\", expected a boolean");
+  // Of several bad options the first in reading order is named.
+  EXPECT_EQ(error_of(call(router, "plugin:dialog|open", {{"options", {{"title", 5}, {"multiple", "no"}}}})),
+            "invalid args `multiple` for command `open`: invalid type: string \"no\", expected a boolean");
   EXPECT_EQ(error_of(call(router, "plugin:dialog|open", {{"options", 3}})),
             "invalid args `options` for command `open`: invalid type: integer `3`, expected a map");
 }
@@ -183,6 +186,21 @@ TEST(CallBody, EmptyIsNoArgumentsAndMalformedIsAnError) {
   Result<commands::CommandPayload> bad = parse_call_body("read_project_file", "{not json");
   ASSERT_FALSE(bad.ok());
   EXPECT_EQ(bad.error(), "invalid arguments for command read_project_file: the request body is not JSON");
+}
+
+// A name or an answer that is not valid UTF-8 must still get an answer, not end the host.
+TEST(CallBody, NamesAndAnswersThatAreNotUtf8) {
+  for (std::string_view name : {std::string_view(""), std::string_view("\xFF"), std::string_view("plugin:\xC3|x")}) {
+    Result<commands::CommandPayload> refused = parse_call_body(name, "{}");
+    ASSERT_FALSE(refused.ok());
+    EXPECT_EQ(refused.error(), "Command name is not valid");
+  }
+  const CallResponse failed = call_response(fail("Command \xFF not found"));
+  EXPECT_EQ(failed.status, 400);
+  EXPECT_EQ(failed.body, "\"Command \xEF\xBF\xBD not found\"");
+  const CallResponse answered = call_response(Answer{{"name", "a\xFF" "b"}, {"n", 1}});
+  EXPECT_EQ(answered.status, 200);
+  EXPECT_EQ(answered.body, "{\"name\":\"a\xEF\xBF\xBD" "b\",\"n\":1}");
 }
 
 }  // namespace

@@ -9,9 +9,16 @@ namespace {
 
 using nlohmann::json;
 
-
 Err<std::string> not_found(std::string_view command) {
   return fail("Command " + std::string(command) + " not found");
+}
+
+// The first failure among argument reads, in reading order.
+template <class... Reads>
+std::optional<std::string> first_failure(const Reads&... reads) {
+  std::optional<std::string> failure;
+  ((failure || reads.ok() ? void() : void(failure = reads.error())), ...);
+  return failure;
 }
 
 Result<FileDialogRequest> read_dialog_options(std::string_view command, const json& args) {
@@ -23,10 +30,7 @@ Result<FileDialogRequest> read_dialog_options(std::string_view command, const js
   auto multiple = read.optional_flag("multiple");
   auto title = read.optional_text("title");
   auto default_path = read.optional_text("defaultPath");
-  if (!directory) return fail(directory.error());
-  if (!multiple) return fail(multiple.error());
-  if (!title) return fail(title.error());
-  if (!default_path) return fail(default_path.error());
+  if (auto failure = first_failure(directory, multiple, title, default_path)) return fail(*failure);
   request.directory = directory->value_or(false);
   request.multiple = multiple->value_or(false);
   request.title = title->value_or("");
@@ -49,10 +53,7 @@ Result<MessageRequest> read_message(const json& args) {
   auto title = read.optional_text("title");
   auto kind = read.optional_text("kind");
   auto buttons = read.optional_text("buttons");
-  if (!message) return fail(message.error());
-  if (!title) return fail(title.error());
-  if (!kind) return fail(kind.error());
-  if (!buttons) return fail(buttons.error());
+  if (auto failure = first_failure(message, title, kind, buttons)) return fail(*failure);
 
   MessageRequest request;
   request.message = *message;

@@ -31,8 +31,8 @@ void respond(SoupServerMessage* msg, int status, std::string_view type, std::str
 
 // What a finished call sends back: 200 with the JSON value, 400 with the error as a JSON string.
 void respond_with(SoupServerMessage* msg, const Result<Answer>& answer) {
-  if (answer) return respond(msg, 200, "application/json", answer->dump());
-  respond(msg, 400, "application/json", nlohmann::json(answer.error()).dump());
+  const CallResponse response = call_response(answer);
+  respond(msg, response.status, "application/json", response.body);
 }
 
 std::string header(SoupServerMessage* msg, const char* name) {
@@ -52,8 +52,7 @@ void serve_command(Devhost& host, SoupServerMessage* msg, std::string_view encod
   }
   std::unique_ptr<char, decltype(&g_free)> decoded(g_uri_unescape_string(std::string(encoded_name).c_str(), nullptr),
                                                    &g_free);
-  if (!decoded || !*decoded) return respond(msg, 400, "application/json", nlohmann::json("Command name is not valid").dump());
-  const std::string name = decoded.get();
+  const std::string name = decoded ? decoded.get() : "";
 
   SoupMessageBody* request_body = soup_server_message_get_request_body(msg);
   GBytes* flat = soup_message_body_flatten(request_body);

@@ -130,20 +130,18 @@ void on_command_request(WebKitURISchemeRequest* request, gpointer data) {
   uri.remove_prefix(std::min(uri.size(), kCommandEndpoint.size()));
   uri = uri.substr(0, uri.find_first_of("?#"));
   std::unique_ptr<char, decltype(&g_free)> name(g_uri_unescape_string(std::string(uri).c_str(), nullptr), &g_free);
-  if (!name || !*name) {
-    return finish_text(request, 400, "application/json", nlohmann::json("Command name is not valid").dump());
+  const std::string command = name ? name.get() : "";
+  Result<commands::CommandPayload> payload = parse_call_body(command, read_body(request));
+  if (!payload) {
+    const CallResponse response = call_response(fail(payload.error()));
+    return finish_text(request, response.status, "application/json", response.body);
   }
-  Result<commands::CommandPayload> payload = parse_call_body(name.get(), read_body(request));
-  if (!payload) return finish_text(request, 400, "application/json", nlohmann::json(payload.error()).dump());
 
   g_object_ref(request);
-  window.router.dispatch(name.get(), *payload, window.config.window.label, PageContext::Local,
+  window.router.dispatch(command, *payload, window.config.window.label, PageContext::Local,
                          [request](Result<Answer> answer) {
-                           if (answer) {
-                             finish_text(request, 200, "application/json", answer->dump());
-                           } else {
-                             finish_text(request, 400, "application/json", nlohmann::json(answer.error()).dump());
-                           }
+                           const CallResponse response = call_response(answer);
+                           finish_text(request, response.status, "application/json", response.body);
                            g_object_unref(request);
                          });
 }

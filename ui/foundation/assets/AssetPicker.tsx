@@ -424,6 +424,31 @@ interface AudioPaneProps {
   onLevels: (volume: number, pitch: number) => void;
 }
 
+interface LevelSliderProps {
+  label: string;
+  min: number;
+  max: number;
+  value: number;
+  onChange: (value: string) => void;
+}
+
+function LevelSlider({ label, min, max, value, onChange }: LevelSliderProps) {
+  return (
+    <label className="flex items-center gap-3 text-xs">
+      <span className="w-14">{label}</span>
+      <input
+        type="range"
+        min={min}
+        max={max}
+        value={value}
+        onChange={(event) => onChange(event.target.value)}
+        className="flex-1 accent-amber-500"
+      />
+      <span className="w-10 text-right font-mono">{value}%</span>
+    </label>
+  );
+}
+
 function AudioPane({ name, group, playing, onToggle, volume, pitch, onLevels }: AudioPaneProps) {
   const { t } = useTranslation();
   const present = !!group && !group.isMissing;
@@ -443,30 +468,20 @@ function AudioPane({ name, group, playing, onToggle, volume, pitch, onLevels }: 
         </button>
       )}
       <div className="flex w-full max-w-sm flex-col gap-3">
-        <label className="flex items-center gap-3 text-xs">
-          <span className="w-14">{t("assetPicker.volume")}</span>
-          <input
-            type="range"
-            min={0}
-            max={100}
-            value={volume}
-            onChange={(event) => onLevels(numberOr(event.target.value, 0), pitch)}
-            className="flex-1 accent-amber-500"
-          />
-          <span className="w-10 text-right font-mono">{volume}%</span>
-        </label>
-        <label className="flex items-center gap-3 text-xs">
-          <span className="w-14">{t("assetPicker.pitch")}</span>
-          <input
-            type="range"
-            min={50}
-            max={150}
-            value={pitch}
-            onChange={(event) => onLevels(volume, numberOr(event.target.value, 100))}
-            className="flex-1 accent-amber-500"
-          />
-          <span className="w-10 text-right font-mono">{pitch}%</span>
-        </label>
+        <LevelSlider
+          label={t("assetPicker.volume")}
+          min={0}
+          max={100}
+          value={volume}
+          onChange={(value) => onLevels(numberOr(value, 0), pitch)}
+        />
+        <LevelSlider
+          label={t("assetPicker.pitch")}
+          min={50}
+          max={150}
+          value={pitch}
+          onChange={(value) => onLevels(volume, numberOr(value, 100))}
+        />
       </div>
     </div>
   );

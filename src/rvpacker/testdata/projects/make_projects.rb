@@ -48,7 +48,7 @@ def value_kinds
                 '%pct', '@at', '`tick', '{x}', '[x]', '2001-01-01', '? q', '|pipe', '>fold', '---', '...', ',comma',
                 "\u00a0nbsp", "\u2028sep", "tail\\", 'x' * 300],
     'binary' => ["\xff\xfe\x00abc".b, sjis, "\x00\x01\x02".b],
-    'symbols' => [:rain, :none, :storm, :"with space", :snow],
+    'symbols' => [:rain, :none, :storm, :"with space", :snow, :"pluie_é"],
     'symbol_keys' => { a: 1, b: 'two', c: [:d] },
     'integer_keys' => { 1 => 'one', -2 => 'minus two', 30 => nil },
     'mixed_keys' => { :a => 1, 'a' => 2 },
