@@ -47,9 +47,27 @@ Status<> write_all(int fd, std::string_view bytes) {
   return Ok{};
 }
 
+// The file a write to `target` lands in: a link (also a dangling one) is followed to its
+// target, so that projects that link files keep their links.
+Result<fs::path> follow_links_for_write(fs::path target) {
+  for (int hops = 0; hops < 40; ++hops) {
+    struct stat st {};
+    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink(target.c_str(), buffer, sizeof buffer);
+    if (n < 0) return fail(system_error_text(errno));
+    const fs::path link_target(std::string(buffer, static_cast<size_t>(n)));
+    target = link_target.is_absolute() ? link_target : target.parent_path() / link_target;
+  }
+  return fail(system_error_text(ELOOP));
+}
+
 }  // namespace
 
-Result<StagedFile> stage_file(const fs::path& target, std::string_view bytes) {
+Result<StagedFile> stage_file(const fs::path& link_or_target, std::string_view bytes) {
+  auto destination = follow_links_for_write(link_or_target);
+  if (!destination) return fail(destination.error());
+  const fs::path& target = *destination;
   std::random_device random;
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   // A short prefix of the name keeps the temporary name within the name-length limit.
@@ -101,21 +119,6 @@ Status<> write_file_atomically(const fs::path& target, std::string_view bytes) {
 }
 
 namespace {
-
-// The file a write to `target` lands in: a link (also a dangling one) is followed to its
-// target, so that projects that link files keep their links.
-Result<fs::path> follow_links_for_write(fs::path target) {
-  for (int hops = 0; hops < 40; ++hops) {
-    struct stat st {};
-    if (::lstat(target.c_str(), &st) != 0 || !S_ISLNK(st.st_mode)) return target;
-    char buffer[PATH_MAX];
-    const ssize_t n = ::readlink(target.c_str(), buffer, sizeof buffer);
-    if (n < 0) return fail(system_error_text(errno));
-    const fs::path link_target(std::string(buffer, static_cast<size_t>(n)));
-    target = link_target.is_absolute() ? link_target : target.parent_path() / link_target;
-  }
-  return fail(system_error_text(ELOOP));
-}
 
 // Gives the staged file the old file's owner (where allowed) and flushes it to the disk.
 Status<> make_durable(const fs::path& temporary, const struct stat* old) {

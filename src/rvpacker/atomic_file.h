@@ -16,6 +16,7 @@ struct StagedFile {
 };
 
 // Errors are the system's error text alone; callers put it into their own message.
+// A link at the target is followed: the linked file is replaced and the link stays.
 Result<StagedFile> stage_file(const std::filesystem::path& target, std::string_view bytes);
 Status<> commit_staged(const StagedFile& staged);
 // Removes a staged file that will not be committed (our own temporary file only).

@@ -72,6 +72,24 @@ TEST_F(Conversion, UnpackTakesTheProjectsDataFilesOnly) {
   EXPECT_EQ(read("YAML/Map099.yaml"), "kept");
 }
 
+TEST_F(Conversion, WritesThroughLinkedFilesAndKeepsTheLinks) {
+  write("Game.rxproj", "");
+  write("Data/Map001.rxdata", data_file("map"));
+  write("Shared/Map001.yaml", "old");
+  fs::create_directories(root_ / "YAML");
+  fs::create_symlink("../Shared/Map001.yaml", root_ / "YAML/Map001.yaml");
+  EXPECT_EQ(unpack(), "Successfully unpacked 1 data files to YAML & Scripts");
+  EXPECT_TRUE(fs::is_symlink(root_ / "YAML/Map001.yaml"));
+  EXPECT_EQ(read("Shared/Map001.yaml"), "---\n- map\n");
+
+  write("Shared/Map001.rxdata", "stale");
+  fs::remove(root_ / "Data/Map001.rxdata");
+  fs::create_symlink("../Shared/Map001.rxdata", root_ / "Data/Map001.rxdata");
+  EXPECT_EQ(pack("Map001"), "Packed Map001.rxdata");
+  EXPECT_TRUE(fs::is_symlink(root_ / "Data/Map001.rxdata"));
+  EXPECT_EQ(read("Shared/Map001.rxdata").substr(0, 2), "\x04\x08");
+}
+
 TEST_F(Conversion, UnpackOfMissingOrEmptyData) {
   EXPECT_EQ(unpack(), "error: Data directory not found at " + path("Data"));
   EXPECT_FALSE(exists("YAML"));
