@@ -46,7 +46,8 @@ Value large_map() {
   Mapping events;
   for (uint64_t id = 1; id <= 300; ++id) {
     Sequence list;
-    for (int i = 0; i < 10; ++i) list.push_back(command(101, Sequence{"Actor1", uint64_t{0}, uint64_t{0}, uint64_t{2}}));
+    for (int i = 0; i < 10; ++i)
+      list.push_back(command(101, Sequence{"Actor1", uint64_t{0}, uint64_t{0}, uint64_t{2}}));
     list.push_back(command(0, Sequence{}));
     Mapping page;
     page.insert_or_assign("list", std::move(list));

@@ -55,9 +55,9 @@ constexpr std::array<ParameterClass, 11> kXpParameterClasses = {{
 }};
 
 const ParameterClass* parameter_class(CommandSet commands, int64_t code) {
-  const std::span<const ParameterClass> rows =
-      commands == CommandSet::Xp ? std::span<const ParameterClass>(kXpParameterClasses)
-                                 : std::span<const ParameterClass>(kVxParameterClasses);
+  const std::span<const ParameterClass> rows = commands == CommandSet::Xp
+                                                   ? std::span<const ParameterClass>(kXpParameterClasses)
+                                                   : std::span<const ParameterClass>(kVxParameterClasses);
   for (const auto& row : rows) {
     if (row.code == code) return &row;
   }

@@ -32,9 +32,9 @@ TEST(NormalizeEventCommand, RestoresTagsByCodeAndKeys) {
        "!ruby/object:RPG::EventCommand {c: 205, p: [0, !Route {list: [!ruby/object:RPG::MoveCommand {code: 1}, "
        "!Keep {code: 2}, 7]}]}"},
       {"505 step", CommandSet::Vx, "{code: 505, parameters: [{code: 1, parameters: []}]}",
-       "!ruby/object:RPG::EventCommand {code: 505, parameters: [!ruby/object:RPG::MoveCommand {code: 1, parameters: []}]}"},
-      {"float and text codes: colour step only", CommandSet::Vx,
-       "{c: 241.0, p: [{name: a}, {r: 1, g: 2, b: 3, a: 4}]}",
+       "!ruby/object:RPG::EventCommand {code: 505, parameters: [!ruby/object:RPG::MoveCommand {code: 1, parameters: "
+       "[]}]}"},
+      {"float and text codes: colour step only", CommandSet::Vx, "{c: 241.0, p: [{name: a}, {r: 1, g: 2, b: 3, a: 4}]}",
        "!ruby/object:RPG::EventCommand {c: 241.0, p: [{name: a}, !ruby/object:Tone {r: 1, g: 2, b: 3, a: 4}]}"},
       {"c decides over code", CommandSet::Vx, "{c: x, code: 241, p: [{name: a}]}",
        "!ruby/object:RPG::EventCommand {c: x, code: 241, p: [{name: a}]}"},

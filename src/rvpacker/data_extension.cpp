@@ -46,7 +46,8 @@ std::string detect_data_extension(const fs::path& data_folder) {
   }
   for (const auto& engine : kEngines) {
     const std::string ext = engine.extension;
-    if (status_readable(data_folder / ("System." + ext)) || status_readable(data_folder / ("Scripts." + ext))) return ext;
+    if (status_readable(data_folder / ("System." + ext)) || status_readable(data_folder / ("Scripts." + ext)))
+      return ext;
   }
   std::error_code ec;
   fs::directory_iterator it(data_folder, ec);

@@ -57,8 +57,16 @@ TEST(FloatText, WritesShortestTextsWithoutExponent) {
     const char* text;
   };
   const Case cases[] = {
-      {1.0, "1"},       {-0.0, "-0"},   {0.5, "0.5"}, {0.1, "0.1"}, {3.0, "3"}, {1e21, "1000000000000000000000"},
-      {1.5e-7, "0.00000015"}, {kInf, "inf"}, {-kInf, "-inf"}, {std::nan(""), "nan"},
+      {1.0, "1"},
+      {-0.0, "-0"},
+      {0.5, "0.5"},
+      {0.1, "0.1"},
+      {3.0, "3"},
+      {1e21, "1000000000000000000000"},
+      {1.5e-7, "0.00000015"},
+      {kInf, "inf"},
+      {-kInf, "-inf"},
+      {std::nan(""), "nan"},
       {18446744073709551616.0, "18446744073709551616"},
   };
   for (const auto& c : cases) EXPECT_EQ(write_float_text(c.value), c.text) << c.text;
@@ -96,9 +104,10 @@ TEST(FloatText, OldMantissaFormReadsAsRubyReadsIt) {
   }
   if (std::system("ruby -e 'exit 0' >/dev/null 2>&1") != 0) GTEST_SKIP() << "ruby is not on PATH";
   // A Marshal Float record: 04 08 'f', the length as n + 5 (n < 123), the text.
-  const std::string script = "[" + hexes +
-                             "].each { |h| s = [h].pack('H*'); d = Marshal.load([4, 8, 102, s.bytesize + 5].pack('C*') + s); "
-                             "puts [d].pack('E').unpack1('H*') }";
+  const std::string script =
+      "[" + hexes +
+      "].each { |h| s = [h].pack('H*'); d = Marshal.load([4, 8, 102, s.bytesize + 5].pack('C*') + s); "
+      "puts [d].pack('E').unpack1('H*') }";
   std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(("ruby -e \"" + script + "\"").c_str(), "r"), pclose);
   ASSERT_TRUE(pipe);
   for (const auto& text : cases) {

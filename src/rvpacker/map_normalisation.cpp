@@ -49,7 +49,8 @@ void fix_graphic(Mapping& graphic, CommandSet commands) {
 
 void normalize_page(Mapping& page, CommandSet commands) {
   if (Value* condition = page.find("condition"sv)) ensure_tag(*condition, kConditionTag);
-  if (!page.find("graphic"sv)) page.insert_or_assign(Value("graphic"), Value::tagged(std::string(kGraphicTag), Mapping()));
+  if (!page.find("graphic"sv))
+    page.insert_or_assign(Value("graphic"), Value::tagged(std::string(kGraphicTag), Mapping()));
   if (Mapping* graphic = ensure_tag(*page.find("graphic"sv), kGraphicTag)) fix_graphic(*graphic, commands);
   if (Value* route_value = page.find("move_route"sv)) {
     if (Mapping* route = ensure_tag(*route_value, kMoveRouteTag)) tag_move_route_steps(*route);
@@ -102,7 +103,8 @@ void normalize_map(Value& root, CommandSet commands) {
   if (!events_value) return;
   Mapping* events = events_value->get<Mapping>();
   if (!events) {
-    if (auto* tagged = events_value->get<yaml::Tagged>(); tagged && tagged->inner) events = tagged->inner->get<Mapping>();
+    if (auto* tagged = events_value->get<yaml::Tagged>(); tagged && tagged->inner)
+      events = tagged->inner->get<Mapping>();
   }
   if (!events) return;
 

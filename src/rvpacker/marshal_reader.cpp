@@ -13,27 +13,34 @@ std::string ReadError::describe() const {
   using K = Kind;
   auto offset_text = [this] { return "offset: " + std::to_string(offset); };
   switch (kind) {
-    case K::UnexpectedEof: return "UnexpectedEof { " + offset_text() + " }";
-    case K::InvalidHeader: return "InvalidHeader";
+    case K::UnexpectedEof:
+      return "UnexpectedEof { " + offset_text() + " }";
+    case K::InvalidHeader:
+      return "InvalidHeader";
     case K::InvalidTag: {
       static const char kHex[] = "0123456789abcdef";
       std::string hex = {kHex[tag >> 4], kHex[tag & 15]};
       return "InvalidTag { tag: 0x" + hex + ", " + offset_text() + " }";
     }
-    case K::SymbolTableFull: return "SymbolTableFull";
-    case K::UnknownSymbolLink: return "UnknownSymbolLink { index: " + std::to_string(index) + " }";
-    case K::UnknownObjectLink: return "UnknownObjectLink { index: " + std::to_string(index) + " }";
-    case K::LengthOverflow: return "LengthOverflow { " + offset_text() + " }";
-    case K::Unsupported: return "Unsupported(\"" + description + "\")";
-    case K::TooDeep: return "TooDeep { " + offset_text() + " }";
-    case K::Cyclic: return "Cyclic { index: " + std::to_string(index) + ", " + offset_text() + " }";
+    case K::SymbolTableFull:
+      return "SymbolTableFull";
+    case K::UnknownSymbolLink:
+      return "UnknownSymbolLink { index: " + std::to_string(index) + " }";
+    case K::UnknownObjectLink:
+      return "UnknownObjectLink { index: " + std::to_string(index) + " }";
+    case K::LengthOverflow:
+      return "LengthOverflow { " + offset_text() + " }";
+    case K::Unsupported:
+      return "Unsupported(\"" + description + "\")";
+    case K::TooDeep:
+      return "TooDeep { " + offset_text() + " }";
+    case K::Cyclic:
+      return "Cyclic { index: " + std::to_string(index) + ", " + offset_text() + " }";
   }
   return "Unsupported(\"unknown fault\")";
 }
 
-uint64_t expansion_budget(size_t input_size) {
-  return (uint64_t{64} << 20) + uint64_t{16} * input_size;
-}
+uint64_t expansion_budget(size_t input_size) { return (uint64_t{64} << 20) + uint64_t{16} * input_size; }
 
 namespace {
 
@@ -103,9 +110,7 @@ class Reader {
   bool fail_unsupported(std::string description) {
     return fail({.kind = K::Unsupported, .offset = pos_, .description = std::move(description)});
   }
-  bool fail_too_large() {
-    return fail_unsupported("data expands beyond " + std::to_string(budget_) + " bytes");
-  }
+  bool fail_too_large() { return fail_unsupported("data expands beyond " + std::to_string(budget_) + " bytes"); }
 
   // ---- primitive reads ----
 
@@ -526,8 +531,10 @@ class Reader {
       case Kind::UserMarshal:
       case Kind::UserClass:
       case Kind::Extended:
-      case Kind::Data: return true;
-      default: return false;
+      case Kind::Data:
+        return true;
+      default:
+        return false;
     }
   }
 
@@ -543,8 +550,7 @@ class Reader {
     Ivars extra;
     if (!read_ivars(depth, extra)) return false;
     auto& ivars = tree_[out.id].ivars;
-    ivars.insert(ivars.end(), std::make_move_iterator(extra.begin()),
-                 std::make_move_iterator(extra.end()));
+    ivars.insert(ivars.end(), std::make_move_iterator(extra.begin()), std::make_move_iterator(extra.end()));
     return finish(out.id);
   }
 
@@ -554,16 +560,28 @@ class Reader {
     uint8_t tag = 0;
     if (!take_byte(tag)) return false;
     switch (tag) {
-      case '0': out = Placed{shared(Kind::Nil, nil_), -1, false}; return true;
-      case 'T': out = Placed{shared(Kind::True, true_), -1, false}; return true;
-      case 'F': out = Placed{shared(Kind::False, false_), -1, false}; return true;
-      case 'i': return read_fixnum(out);
-      case 'l': return read_bignum(out);
-      case 'f': return read_text(Kind::Float, out);
-      case '"': return read_text(Kind::String, out);
-      case 'c': return read_text(Kind::Class, out);
+      case '0':
+        out = Placed{shared(Kind::Nil, nil_), -1, false};
+        return true;
+      case 'T':
+        out = Placed{shared(Kind::True, true_), -1, false};
+        return true;
+      case 'F':
+        out = Placed{shared(Kind::False, false_), -1, false};
+        return true;
+      case 'i':
+        return read_fixnum(out);
+      case 'l':
+        return read_bignum(out);
+      case 'f':
+        return read_text(Kind::Float, out);
+      case '"':
+        return read_text(Kind::String, out);
+      case 'c':
+        return read_text(Kind::Class, out);
       case 'm':
-      case 'M': return read_text(Kind::Module, out);
+      case 'M':
+        return read_text(Kind::Module, out);
       case ':': {
         const bool with_ivars = ivar_pending && *ivar_pending;
         if (ivar_pending) *ivar_pending = false;
@@ -574,20 +592,34 @@ class Reader {
         size_t index = 0;
         return read_symbol_link(index) && symbol_value(index, out);
       }
-      case '/': return read_regexp(depth, ivar_pending, out);
-      case '[': return read_array(depth, out);
-      case '{': return read_hash(depth, false, out);
-      case '}': return read_hash(depth, true, out);
-      case 'o': return read_members(depth, Kind::Object, out);
-      case 'S': return read_members(depth, Kind::Struct, out);
-      case 'u': return read_user_defined(depth, ivar_pending, out);
-      case 'U': return read_named_holder(depth, Kind::UserMarshal, out);
-      case 'd': return read_named_holder(depth, Kind::Data, out);
-      case 'C': return read_wrapper(depth, Kind::UserClass, out);
-      case 'e': return read_wrapper(depth, Kind::Extended, out);
-      case '@': return read_link(at, out);
-      case 'I': return read_with_ivars(depth, out);
-      default: return fail({.kind = K::InvalidTag, .offset = at, .tag = tag});
+      case '/':
+        return read_regexp(depth, ivar_pending, out);
+      case '[':
+        return read_array(depth, out);
+      case '{':
+        return read_hash(depth, false, out);
+      case '}':
+        return read_hash(depth, true, out);
+      case 'o':
+        return read_members(depth, Kind::Object, out);
+      case 'S':
+        return read_members(depth, Kind::Struct, out);
+      case 'u':
+        return read_user_defined(depth, ivar_pending, out);
+      case 'U':
+        return read_named_holder(depth, Kind::UserMarshal, out);
+      case 'd':
+        return read_named_holder(depth, Kind::Data, out);
+      case 'C':
+        return read_wrapper(depth, Kind::UserClass, out);
+      case 'e':
+        return read_wrapper(depth, Kind::Extended, out);
+      case '@':
+        return read_link(at, out);
+      case 'I':
+        return read_with_ivars(depth, out);
+      default:
+        return fail({.kind = K::InvalidTag, .offset = at, .tag = tag});
     }
   }
 

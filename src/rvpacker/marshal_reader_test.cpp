@@ -13,8 +13,7 @@ namespace {
 using K = ReadError::Kind;
 
 std::string fixture(const std::string& name) {
-  std::ifstream in(std::string(VELK_SOURCE_DIR) + "/src/rvpacker/testdata/marshal/" + name,
-                   std::ios::binary);
+  std::ifstream in(std::string(VELK_SOURCE_DIR) + "/src/rvpacker/testdata/marshal/" + name, std::ios::binary);
   EXPECT_TRUE(in) << name;
   return {std::istreambuf_iterator<char>(in), {}};
 }
@@ -73,8 +72,7 @@ TEST(MarshalReader, LongFixnumFormsBeyond32BitsBecomeBignums) {
   };
   const std::vector<Case> cases = {
       {hex_bytes({4, 8, 'i', 4, 0, 0, 0, 0x80}), false, hex_bytes({0, 0, 0, 0x80})},
-      {hex_bytes({4, 8, 'i', 4, 0xff, 0xff, 0xff, 0xff}), false,
-       hex_bytes({0xff, 0xff, 0xff, 0xff})},
+      {hex_bytes({4, 8, 'i', 4, 0xff, 0xff, 0xff, 0xff}), false, hex_bytes({0xff, 0xff, 0xff, 0xff})},
       {hex_bytes({4, 8, 'i', 0xfc, 0, 0, 0, 0}), true, hex_bytes({0, 0, 0, 0, 1, 0})},
   };
   for (const auto& c : cases) {
@@ -99,8 +97,7 @@ TEST(MarshalReader, Bignums) {
 
 TEST(MarshalReader, FloatTextsAreKeptAsStored) {
   Tree t = read_fixture("floats.bin");
-  const std::vector<std::string> texts = {"1.5", "-0",   "inf",    "-inf", "nan",
-                                          "0.1", "1e21", "1.5e-7", "3"};
+  const std::vector<std::string> texts = {"1.5", "-0", "inf", "-inf", "nan", "0.1", "1e21", "1.5e-7", "3"};
   ASSERT_EQ(t[t.root].items.size(), texts.size());
   for (size_t i = 0; i < texts.size(); ++i) {
     EXPECT_EQ(item(t, i).kind, Kind::Float);
@@ -272,43 +269,34 @@ TEST(MarshalReader, Faults) {
       {"one byte", hex_bytes({4}), K::UnexpectedEof, "UnexpectedEof { offset: 1 }"},
       {"version 4.9", hex_bytes({4, 9, '0'}), K::InvalidHeader, "InvalidHeader"},
       {"version 3.8", hex_bytes({3, 8, '0'}), K::InvalidHeader, "InvalidHeader"},
-      {"bad type byte", hex_bytes({4, 8, 'Z'}), K::InvalidTag,
-       "InvalidTag { tag: 0x5a, offset: 2 }"},
-      {"bad nested byte", hex_bytes({4, 8, '[', 7, '0', 0xfe}), K::InvalidTag,
-       "InvalidTag { tag: 0xfe, offset: 5 }"},
+      {"bad type byte", hex_bytes({4, 8, 'Z'}), K::InvalidTag, "InvalidTag { tag: 0x5a, offset: 2 }"},
+      {"bad nested byte", hex_bytes({4, 8, '[', 7, '0', 0xfe}), K::InvalidTag, "InvalidTag { tag: 0xfe, offset: 5 }"},
       {"class name not a symbol", hex_bytes({4, 8, 'o', '"', 6, 'X', 0}), K::InvalidTag,
        "InvalidTag { tag: 0x22, offset: 3 }"},
-      {"symbol link with encoding", hex_bytes({4, 8, 'o', ':', 6, 'X', 6, 'I', ';', 0}),
-       K::InvalidTag, "InvalidTag { tag: 0x3b, offset: 8 }"},
-      {"unknown symbol link", hex_bytes({4, 8, ';', 0}), K::UnknownSymbolLink,
-       "UnknownSymbolLink { index: 0 }"},
-      {"symbol link past table", hex_bytes({4, 8, '[', 7, ':', 6, 'a', ';', 6}),
-       K::UnknownSymbolLink, "UnknownSymbolLink { index: 1 }"},
-      {"unknown object link", hex_bytes({4, 8, '@', 0}), K::UnknownObjectLink,
-       "UnknownObjectLink { index: 0 }"},
+      {"symbol link with encoding", hex_bytes({4, 8, 'o', ':', 6, 'X', 6, 'I', ';', 0}), K::InvalidTag,
+       "InvalidTag { tag: 0x3b, offset: 8 }"},
+      {"unknown symbol link", hex_bytes({4, 8, ';', 0}), K::UnknownSymbolLink, "UnknownSymbolLink { index: 0 }"},
+      {"symbol link past table", hex_bytes({4, 8, '[', 7, ':', 6, 'a', ';', 6}), K::UnknownSymbolLink,
+       "UnknownSymbolLink { index: 1 }"},
+      {"unknown object link", hex_bytes({4, 8, '@', 0}), K::UnknownObjectLink, "UnknownObjectLink { index: 0 }"},
       {"negative object link", hex_bytes({4, 8, '[', 6, '@', 0xfa}), K::UnknownObjectLink,
        "UnknownObjectLink { index: -1 }"},
-      {"negative string length", hex_bytes({4, 8, '"', 0xfa}), K::LengthOverflow,
-       "LengthOverflow { offset: 3 }"},
+      {"negative string length", hex_bytes({4, 8, '"', 0xfa}), K::LengthOverflow, "LengthOverflow { offset: 3 }"},
       {"negative array length", hex_bytes({4, 8, '[', 0xfe, 0, 0x80}), K::LengthOverflow, ""},
       {"string longer than the data", hex_bytes({4, 8, '"'}) + big_length + "abc", K::UnexpectedEof,
        "UnexpectedEof { offset: 8 }"},
       {"array longer than the data", hex_bytes({4, 8, '['}) + big_length + "0", K::UnexpectedEof,
        "UnexpectedEof { offset: 9 }"},
       {"hash longer than the data", hex_bytes({4, 8, '{'}) + big_length, K::UnexpectedEof, ""},
-      {"object with too many ivars", hex_bytes({4, 8, 'o', ':', 6, 'X'}) + big_length,
-       K::UnexpectedEof, ""},
-      {"bignum longer than the data", hex_bytes({4, 8, 'l', '+'}) + big_length, K::UnexpectedEof,
-       ""},
+      {"object with too many ivars", hex_bytes({4, 8, 'o', ':', 6, 'X'}) + big_length, K::UnexpectedEof, ""},
+      {"bignum longer than the data", hex_bytes({4, 8, 'l', '+'}) + big_length, K::UnexpectedEof, ""},
       {"cyclic array", fixture("cyclic_array.bin"), K::Cyclic, "Cyclic { index: 0, offset: 4 }"},
       {"cyclic object", fixture("cyclic_object.bin"), K::Cyclic, ""},
       {"hash default is the hash", hex_bytes({4, 8, '}', 0, '@', 0}), K::Cyclic, ""},
       {"ivars on nil", hex_bytes({4, 8, 'I', '0', 6, ':', 6, 'E', 'T'}), K::Unsupported,
        "Unsupported(\"instance variables on a value that cannot hold them\")"},
-      {"ivars on a link", hex_bytes({4, 8, '[', 7, '"', 0, 'I', '@', 6, 6, ':', 6, 'E', 'T'}),
-       K::Unsupported, ""},
-      {"ivar linking to its owner", hex_bytes({4, 8, 'I', '"', 0, 6, ':', 6, 'E', '@', 0}),
-       K::Cyclic, ""},
+      {"ivars on a link", hex_bytes({4, 8, '[', 7, '"', 0, 'I', '@', 6, 6, ':', 6, 'E', 'T'}), K::Unsupported, ""},
+      {"ivar linking to its owner", hex_bytes({4, 8, 'I', '"', 0, 6, ':', 6, 'E', '@', 0}), K::Cyclic, ""},
   };
   for (const auto& c : cases) {
     auto result = read(c.bytes);
@@ -321,15 +309,14 @@ TEST(MarshalReader, Faults) {
 }
 
 TEST(MarshalReader, EveryTruncationIsUnexpectedEof) {
-  for (const char* name : {"fixnums.bin", "strings.bin", "symbols.bin", "object.bin", "shared.bin",
-                           "user_defined.bin", "hash_default.bin", "regexp.bin", "extended.bin"}) {
+  for (const char* name : {"fixnums.bin", "strings.bin", "symbols.bin", "object.bin", "shared.bin", "user_defined.bin",
+                           "hash_default.bin", "regexp.bin", "extended.bin"}) {
     const std::string bytes = fixture(name);
     ASSERT_TRUE(read(bytes).ok()) << name;
     for (size_t n = 0; n < bytes.size(); ++n) {
       auto result = read(std::string_view(bytes).substr(0, n));
       ASSERT_FALSE(result.ok()) << name << " cut at " << n;
-      EXPECT_EQ(result.error().kind, K::UnexpectedEof)
-          << name << " cut at " << n << ": " << result.error().describe();
+      EXPECT_EQ(result.error().kind, K::UnexpectedEof) << name << " cut at " << n << ": " << result.error().describe();
       EXPECT_LE(result.error().offset, n) << name;
     }
   }
@@ -394,8 +381,8 @@ TEST(MarshalReader, SymbolTableIsBounded) {
   // An Object with one new ivar name per entry, one more than the table holds.
   const size_t count = kMaxSymbols + 1;
   std::string bytes = hex_bytes({4, 8, 'o', ':', 6, 'C', 3});
-  bytes += hex_bytes({static_cast<int>(count & 0xff), static_cast<int>((count >> 8) & 0xff),
-                      static_cast<int>(count >> 16)});
+  bytes +=
+      hex_bytes({static_cast<int>(count & 0xff), static_cast<int>((count >> 8) & 0xff), static_cast<int>(count >> 16)});
   bytes.reserve(bytes.size() + count * 4);
   for (size_t i = 0; i < count; ++i) bytes += hex_bytes({':', 6, 'a', '0'});
   auto result = read(bytes);
@@ -409,8 +396,7 @@ TEST(MarshalReader, LargeTableDumpReads) {
   std::string dump(20 + cells * 2, '\x01');
   std::string bytes = hex_bytes({4, 8, 'u', ':', 10, 'T', 'a', 'b', 'l', 'e', 3});
   const size_t n = dump.size();
-  bytes += hex_bytes(
-      {static_cast<int>(n & 0xff), static_cast<int>((n >> 8) & 0xff), static_cast<int>(n >> 16)});
+  bytes += hex_bytes({static_cast<int>(n & 0xff), static_cast<int>((n >> 8) & 0xff), static_cast<int>(n >> 16)});
   bytes += dump;
   Tree t = read_ok(bytes);
   EXPECT_EQ(t[t.root].bytes.size(), n);

@@ -72,11 +72,16 @@ class Converter {
     if (depth > kMaxValueDepth || id >= tree_.nodes.size()) return fail("data nested too deeply");
     const Node& node = tree_[id];
     switch (node.kind) {
-      case Kind::Nil: return Value();
-      case Kind::True: return Value(true);
-      case Kind::False: return Value(false);
-      case Kind::Fixnum: return Value::integer(node.fixnum);
-      case Kind::Bignum: return bignum_to_yaml(node);
+      case Kind::Nil:
+        return Value();
+      case Kind::True:
+        return Value(true);
+      case Kind::False:
+        return Value(false);
+      case Kind::Fixnum:
+        return Value::integer(node.fixnum);
+      case Kind::Bignum:
+        return bignum_to_yaml(node);
       case Kind::Float: {
         const auto d = read_float_text(node.bytes);
         return d ? Value(*d) : Value();
@@ -84,11 +89,16 @@ class Converter {
       case Kind::String:
         if (is_valid_utf8(node.bytes)) return Value(node.bytes);
         return Value::tagged(std::string(kBinaryTag), Value(base64_encode(node.bytes)));
-      case Kind::Symbol: return Value::tagged(std::string(kSymbolTag), Value(lossy_utf8(node.bytes)));
-      case Kind::Array: return convert_array(node, depth);
-      case Kind::Hash: return convert_hash(node, depth);
-      case Kind::Object: return convert_object(node, depth);
-      case Kind::UserDefined: return convert_user_dump(node);
+      case Kind::Symbol:
+        return Value::tagged(std::string(kSymbolTag), Value(lossy_utf8(node.bytes)));
+      case Kind::Array:
+        return convert_array(node, depth);
+      case Kind::Hash:
+        return convert_hash(node, depth);
+      case Kind::Object:
+        return convert_object(node, depth);
+      case Kind::UserDefined:
+        return convert_user_dump(node);
       case Kind::UserMarshal:
       case Kind::UserClass:
       case Kind::Extended:
@@ -99,7 +109,8 @@ class Converter {
       case Kind::Regexp:
       case Kind::Struct:
       case Kind::Class:
-      case Kind::Module: return Value();
+      case Kind::Module:
+        return Value();
     }
     return Value();
   }

@@ -80,14 +80,14 @@ TEST(MarshalToYaml, HashesKeepFirstPlaceOfRepeatedKeys) {
 TEST(MarshalToYaml, ObjectsAndTheirKeys) {
   TreeBuilder b;
   const auto params = b.array({b.str(""), b.fixnum(0)});
-  const auto command = b.object("RPG::EventCommand", {{"@code", b.fixnum(101)}, {"@indent", b.fixnum(0)},
-                                                      {"@parameters", params}});
+  const auto command =
+      b.object("RPG::EventCommand", {{"@code", b.fixnum(101)}, {"@indent", b.fixnum(0)}, {"@parameters", params}});
   EXPECT_EQ(convert(b, command), parse("!ruby/object:RPG::EventCommand {c: 101, i: 0, p: ['', 0]}"));
   const auto move = b.object("RPG::MoveCommand", {{"@code", b.fixnum(1)}, {"@parameters", b.array({})}});
   EXPECT_EQ(convert(b, move), parse("!ruby/object:RPG::MoveCommand {code: 1, parameters: []}"));
   // Variable order is kept as stored, whatever the class usually has.
-  const auto bgm = b.object("RPG::BGM", {{"@volume", b.fixnum(80)}, {"@name", b.str("Town")}, {"@@odd", b.fixnum(1)},
-                                         {"bare", b.fixnum(2)}});
+  const auto bgm = b.object(
+      "RPG::BGM", {{"@volume", b.fixnum(80)}, {"@name", b.str("Town")}, {"@@odd", b.fixnum(1)}, {"bare", b.fixnum(2)}});
   EXPECT_EQ(convert(b, bgm), parse("!ruby/object:RPG::BGM {volume: 80, name: Town, '@odd': 1, bare: 2}"));
   EXPECT_EQ(convert(b, b.object("", {})), parse("!ruby/object:Object {}"));
 }

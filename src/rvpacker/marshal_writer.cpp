@@ -12,8 +12,7 @@ namespace {
 
 // Whether a name needs Ruby's UTF-8 marker: non-ASCII and valid UTF-8.
 bool is_non_ascii_utf8(std::string_view s) {
-  const bool non_ascii =
-      std::any_of(s.begin(), s.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
+  const bool non_ascii = std::any_of(s.begin(), s.end(), [](char c) { return static_cast<uint8_t>(c) >= 0x80; });
   return non_ascii && is_valid_utf8(s);
 }
 
@@ -27,8 +26,10 @@ bool writes_ivar_record(Kind kind) {
     case Kind::UserMarshal:
     case Kind::UserClass:
     case Kind::Extended:
-    case Kind::Data: return true;
-    default: return false;
+    case Kind::Data:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -94,9 +95,7 @@ class Writer {
     return true;
   }
 
-  void remember_symbol(std::string_view name) {
-    symbols_.emplace(name, static_cast<uint32_t>(symbols_.size()));
-  }
+  void remember_symbol(std::string_view name) { symbols_.emplace(name, static_cast<uint32_t>(symbols_.size())); }
 
   void name(std::string_view text) {
     if (symbol_link(text)) return;
@@ -142,9 +141,15 @@ class Writer {
     const bool ivar_record = writes_ivar_record(node.kind) && !node.ivars.empty();
     if (ivar_record) byte('I');
     switch (node.kind) {
-      case Kind::Nil: byte('0'); break;
-      case Kind::True: byte('T'); break;
-      case Kind::False: byte('F'); break;
+      case Kind::Nil:
+        byte('0');
+        break;
+      case Kind::True:
+        byte('T');
+        break;
+      case Kind::False:
+        byte('F');
+        break;
       case Kind::Fixnum:
         byte('i');
         long_(node.fixnum);
@@ -164,7 +169,9 @@ class Writer {
         byte('"');
         bytes(node.bytes);
         break;
-      case Kind::Symbol: symbol(node); break;
+      case Kind::Symbol:
+        symbol(node);
+        break;
       case Kind::Regexp:
         byte('/');
         bytes(node.bytes);

@@ -129,8 +129,7 @@ TEST(MarshalWriter, StringWithEncodingMarkerAndNamesDeduplicated) {
   list.kind = Kind::Array;
   list.items = {tree.add(obj), tree.add(other)};
   tree.root = tree.add(list);
-  const std::string expected = bytes_of({4, 8, '[', 7, 'o', ':', 13}) + "RPG::BGM" +
-                               bytes_of({6, ':', 10}) + "@name" +
+  const std::string expected = bytes_of({4, 8, '[', 7, 'o', ':', 13}) + "RPG::BGM" + bytes_of({6, ':', 10}) + "@name" +
                                bytes_of({'I', '"', 6, 'a', 6, ':', 6, 'E', 'T'}) +
                                bytes_of({'o', ';', 0, 6, ';', 6, 'I', '"', 6, 'b', 6, ';', 7, 'T'});
   EXPECT_EQ(hex(write(tree)), hex(expected));
@@ -141,8 +140,7 @@ TEST(MarshalWriter, NonAsciiNamesCarryTheUtf8Marker) {
   obj.kind = Kind::Object;
   obj.class_name = "\xc3\x89t\xc3\xa9";  // valid UTF-8
   const std::string marked = write(single(obj));
-  EXPECT_EQ(hex(marked), hex(bytes_of({4, 8, 'o', 'I', ':', 10, 0xc3, 0x89, 't', 0xc3, 0xa9, 6, ':',
-                                       6, 'E', 'T', 0})));
+  EXPECT_EQ(hex(marked), hex(bytes_of({4, 8, 'o', 'I', ':', 10, 0xc3, 0x89, 't', 0xc3, 0xa9, 6, ':', 6, 'E', 'T', 0})));
   obj.class_name = "\xff";  // not UTF-8: left unmarked
   EXPECT_EQ(hex(write(single(obj))), hex(bytes_of({4, 8, 'o', ':', 6, 0xff, 0})));
 }
@@ -178,8 +176,7 @@ TEST(MarshalWriter, FuzzFindingsRoundTripStably) {
 // Runs Ruby's own loader on the original and on our rewrite and compares deeply.
 TEST(MarshalWriter, RubyLoadsEveryRewriteAsTheOriginal) {
   if (std::system("ruby -e 'exit 0' >/dev/null 2>&1") != 0) GTEST_SKIP() << "ruby not on PATH";
-  const fs::path out_dir =
-      fs::temp_directory_path() / ("velk-marshal-" + std::to_string(::getpid()));
+  const fs::path out_dir = fs::temp_directory_path() / ("velk-marshal-" + std::to_string(::getpid()));
   fs::create_directories(out_dir);
   std::string pairs;
   int compared = 0;

@@ -18,10 +18,17 @@ Normaliser normaliser_for(std::string_view stem) {
 
 void normalise(yaml::Value& root, Normaliser normaliser, CommandSet commands) {
   switch (normaliser) {
-    case Normaliser::Map: normalize_map(root, commands); break;
-    case Normaliser::MapInfos: normalize_map_infos(root); break;
-    case Normaliser::CommonEvents: normalize_common_events(root, commands); break;
-    case Normaliser::None: break;
+    case Normaliser::Map:
+      normalize_map(root, commands);
+      break;
+    case Normaliser::MapInfos:
+      normalize_map_infos(root);
+      break;
+    case Normaliser::CommonEvents:
+      normalize_common_events(root, commands);
+      break;
+    case Normaliser::None:
+      break;
   }
 }
 

@@ -203,7 +203,8 @@ Result<std::string> pack_project(const fs::path& project_folder, const std::opti
   fs::create_directories(data, ec);
   if (ec) return fail("Failed to create Data directory: " + system_error_text(ec));
   const std::string ext = detect_data_extension(data);
-  if (!database || trim_white_space(*database).empty() || *database == "all") return pack_all(project_folder, data, ext);
+  if (!database || trim_white_space(*database).empty() || *database == "all")
+    return pack_all(project_folder, data, ext);
   if (*database == "Scripts") return pack_scripts_only(project_folder, data, ext);
   return pack_one(project_folder, data, ext, *database);
 }

@@ -216,8 +216,7 @@ TEST_F(PackedProject, ABadYamlFileLeavesDataAsItWas) {
   for (const auto& c : cases) {
     write("YAML/Zzz.yaml", c.text);
     const std::string result = pack();
-    EXPECT_TRUE(result.starts_with(std::string("error: ") + c.error_start + path("YAML/Zzz.yaml") + ": "))
-        << result;
+    EXPECT_TRUE(result.starts_with(std::string("error: ") + c.error_start + path("YAML/Zzz.yaml") + ": ")) << result;
     EXPECT_EQ(read("Data/System.rvdata2"), "old system");
     EXPECT_FALSE(exists("Data/Map001.rvdata2"));
     EXPECT_FALSE(exists("Data/Scripts.rvdata2"));

@@ -345,7 +345,7 @@ Result<std::string> pack_scripts(const fs::path& project_folder, std::string_vie
     Node id = node_of(Kind::Fixnum);
     id.fixnum = entry.id;
     Node name = node_of(Kind::String, entry.name);
-    name.ivars.emplace_back("E", true_node);  // the title is UTF-8 text
+    name.ivars.emplace_back("E", true_node);                           // the title is UTF-8 text
     Node code = node_of(Kind::String, std::move(compressed).value());  // raw bytes: no encoding
     Node record = node_of(Kind::Array);
     record.items = {tree.add(std::move(id)), tree.add(std::move(name)), tree.add(std::move(code))};

@@ -92,9 +92,9 @@ TEST(ScriptManifest, ParseErrorsAndRoundTrip) {
   EXPECT_EQ((*back)[1].id, -7);
   EXPECT_EQ((*back)[1].name, "12");
   EXPECT_TRUE(parse_script_manifest("---\n")->empty());
-  for (const char* bad : {"", "--- a\n--- b\n", "{id: 1}", "- {id: 1, name: a}", "- {id: 4294967296, name: a, filename: b}",
-                          "- {id: 1, name: a, filename: ../../etc/passwd}", "- {id: 1, name: a, filename: a, id: 2}",
-                          "- {id: x, name: a, filename: b}"}) {
+  for (const char* bad : {"", "--- a\n--- b\n", "{id: 1}", "- {id: 1, name: a}",
+                          "- {id: 4294967296, name: a, filename: b}", "- {id: 1, name: a, filename: ../../etc/passwd}",
+                          "- {id: 1, name: a, filename: a, id: 2}", "- {id: x, name: a, filename: b}"}) {
     EXPECT_FALSE(parse_script_manifest(bad).ok()) << bad;
   }
   EXPECT_TRUE(parse_script_manifest("- {id: 1, name: a, filename: b, extra: 1}").ok());
@@ -103,7 +103,7 @@ TEST(ScriptManifest, ParseErrorsAndRoundTrip) {
 TEST_F(ScriptsProject, UnpackWritesFilesAndManifest) {
   ScriptsBuilder b;
   b.script(5, "Main", "p 1\n");
-  b.record({b.add(Kind::Fixnum, {}, 6)});                                              // too short: passed over
+  b.record({b.add(Kind::Fixnum, {}, 6)});  // too short: passed over
   b.record({b.add(Kind::Nil), b.add(Kind::Symbol, "Sym"), b.add(Kind::String, *deflate_script("", ""))});
   ASSERT_TRUE(unpack_scripts(b.bytes(), root_).ok());
   EXPECT_EQ(read("Scripts/0001_Main.rb"), "p 1\n");
@@ -131,7 +131,8 @@ TEST_F(ScriptsProject, UnpackErrors) {
 TEST_F(ScriptsProject, PackFromManifestAndFromFiles) {
   write("Scripts/0001_Main.rb", "p 1\n");
   write("Scripts/0003_Extra.rb", "p 3\n");
-  write("YAML/Scripts.yaml", "- {id: 4, name: Main, filename: 0001_Main.rb}\n- {id: 5, name: Gone, filename: 0002_Missing.rb}\n");
+  write("YAML/Scripts.yaml",
+        "- {id: 4, name: Main, filename: 0001_Main.rb}\n- {id: 5, name: Gone, filename: 0002_Missing.rb}\n");
   auto packed = pack_scripts(root_, "rvdata2");
   ASSERT_TRUE(packed.ok()) << packed.error();
   auto tree = marshal::read(*packed);

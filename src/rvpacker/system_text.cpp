@@ -39,10 +39,18 @@ size_t invalid_run_length(std::string_view s, size_t i) {
   const unsigned char c = byte(i);
   size_t want = 0;
   unsigned char lo = 0x80, hi = 0xBF;
-  if (c >= 0xC2 && c <= 0xDF) want = 2;
-  else if (c >= 0xE0 && c <= 0xEF) { want = 3; if (c == 0xE0) lo = 0xA0; if (c == 0xED) hi = 0x9F; }
-  else if (c >= 0xF0 && c <= 0xF4) { want = 4; if (c == 0xF0) lo = 0x90; if (c == 0xF4) hi = 0x8F; }
-  else return 1;
+  if (c >= 0xC2 && c <= 0xDF)
+    want = 2;
+  else if (c >= 0xE0 && c <= 0xEF) {
+    want = 3;
+    if (c == 0xE0) lo = 0xA0;
+    if (c == 0xED) hi = 0x9F;
+  } else if (c >= 0xF0 && c <= 0xF4) {
+    want = 4;
+    if (c == 0xF0) lo = 0x90;
+    if (c == 0xF4) hi = 0x8F;
+  } else
+    return 1;
   size_t k = 1;
   while (k < want && i + k < s.size()) {
     const unsigned char b = byte(i + k);

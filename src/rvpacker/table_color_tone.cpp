@@ -46,7 +46,9 @@ void append_f64(std::string& out, double value) {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-Value tagged(std::string_view tag, Mapping mapping) { return Value::tagged(std::string(tag), Value(std::move(mapping))); }
+Value tagged(std::string_view tag, Mapping mapping) {
+  return Value::tagged(std::string(tag), Value(std::move(mapping)));
+}
 
 Mapping table_header(int32_t x, int32_t y, int32_t z) {
   Mapping m;
@@ -207,7 +209,8 @@ std::string table_from_yaml(const Mapping& mapping) {
   const int32_t y = table_size(mapping, "y", 1);
   const int32_t z = table_size(mapping, "z", 1);
   const int32_t dims = z >= 2 ? 3 : (y >= 2 ? 2 : 1);
-  const auto total = static_cast<int32_t>(static_cast<uint32_t>(x) * static_cast<uint32_t>(y) * static_cast<uint32_t>(z));
+  const auto total =
+      static_cast<int32_t>(static_cast<uint32_t>(x) * static_cast<uint32_t>(y) * static_cast<uint32_t>(z));
   std::string out;
   append_i32(out, dims);
   append_i32(out, x);

@@ -75,7 +75,8 @@ double out_of_range_float(std::string_view s, bool negative) {
     }
     if (exp_negative) exponent = -exponent;
   }
-  long magnitude = seen_significant ? (digits_before_point > 0 ? digits_before_point : -leading_zeros_after_point) + exponent : -1;
+  long magnitude =
+      seen_significant ? (digits_before_point > 0 ? digits_before_point : -leading_zeros_after_point) + exponent : -1;
   double result = magnitude > 0 ? std::numeric_limits<double>::infinity() : 0.0;
   return negative ? -result : result;
 }
@@ -217,12 +218,18 @@ int swapped_index(uint32_t c) {
   if (c == 0x7F) return 0;
   if (c >= 0x80 && c <= 0x9F) return 1 + static_cast<int>(c - 0x80);
   switch (c) {
-    case 0x2028: return 33;
-    case 0x2029: return 34;
-    case 0xFEFF: return 35;
-    case 0xFFFE: return 36;
-    case 0xFFFF: return 37;
-    default: return -1;
+    case 0x2028:
+      return 33;
+    case 0x2029:
+      return 34;
+    case 0xFEFF:
+      return 35;
+    case 0xFFFE:
+      return 36;
+    case 0xFFFF:
+      return 37;
+    default:
+      return -1;
   }
 }
 
@@ -334,8 +341,10 @@ Result<Value> standard_scalar(std::string_view name, std::string&& text, const y
     // The older YAML booleans, which an explicit tag makes unambiguous.
     static const char* const kTrue[] = {"y", "Y", "yes", "Yes", "YES", "on", "On", "ON"};
     static const char* const kFalse[] = {"n", "N", "no", "No", "NO", "off", "Off", "OFF"};
-    for (const char* w : kTrue) if (text == w) return Value(true);
-    for (const char* w : kFalse) if (text == w) return Value(false);
+    for (const char* w : kTrue)
+      if (text == w) return Value(true);
+    for (const char* w : kFalse)
+      if (text == w) return Value(false);
     return invalid("!!bool");
   }
   if (name == "int") {
@@ -353,7 +362,8 @@ Result<Value> standard_scalar(std::string_view name, std::string&& text, const y
 }
 
 std::string short_tag(std::string_view tag) {
-  if (tag.substr(0, kStandardPrefix.size()) == kStandardPrefix) return "!!" + std::string(tag.substr(kStandardPrefix.size()));
+  if (tag.substr(0, kStandardPrefix.size()) == kStandardPrefix)
+    return "!!" + std::string(tag.substr(kStandardPrefix.size()));
   return std::string(tag);
 }
 
@@ -595,7 +605,8 @@ Result<Value> parse_document(std::string_view text) {
         if (!document_done) return fail("no YAML document in the text (empty input)");
         return builder.take_root();
       case YAML_DOCUMENT_START_EVENT:
-        if (document_done) return fail("more than one YAML document (the second starts at " + at(event->start_mark) + ")");
+        if (document_done)
+          return fail("more than one YAML document (the second starts at " + at(event->start_mark) + ")");
         break;
       case YAML_DOCUMENT_END_EVENT:
         document_done = true;

@@ -1,13 +1,13 @@
 #include "rvpacker/yaml_reader.h"
 
-#include "rvpacker/yaml_test_support.h"
-
 #include <gtest/gtest.h>
 
 #include <cmath>
 #include <filesystem>
 #include <limits>
 #include <string>
+
+#include "rvpacker/yaml_test_support.h"
 
 namespace velk::yaml {
 namespace {
@@ -137,7 +137,10 @@ TEST(YamlReader, RawSpecialCharactersAreContent) {
   } cases[] = {
       {"- a\x7f\n", "a\x7f"},
       {"- \xc2\x80\xc2\x9f\n", "\xc2\x80\xc2\x9f"},
-      {"- a\xc2\x85" "b\n", "a\xc2\x85" "b"},
+      {"- a\xc2\x85"
+       "b\n",
+       "a\xc2\x85"
+       "b"},
       {"- \"\xe2\x80\xa8\"\n", "\xe2\x80\xa8"},
       {"- 'x\xe2\x80\xa9y'\n", "x\xe2\x80\xa9y"},
       {"- |-\n  \xef\xbb\xbfline\n", "\xef\xbb\xbfline"},
@@ -234,11 +237,12 @@ TEST(YamlReader, ReadsWhatThePageWrites) {
       "            c: 0\n"
       "            p: []\n";
   Mapping table = map_of({{"x", uint64_t{2}}, {"y", uint64_t{1}}, {"z", uint64_t{1}}, {"data", Sequence{"0000 ffff"}}});
-  Mapping first_command = map_of({{"i", uint64_t{0}}, {"c", uint64_t{101}},
-                                  {"p", Sequence{"", uint64_t{0}, uint64_t{0}, uint64_t{2}}}});
+  Mapping first_command =
+      map_of({{"i", uint64_t{0}}, {"c", uint64_t{101}}, {"p", Sequence{"", uint64_t{0}, uint64_t{0}, uint64_t{2}}}});
   Mapping end_command = map_of({{"i", uint64_t{0}}, {"c", uint64_t{0}}, {"p", Sequence{}}});
   Mapping page = map_of({{"list", Sequence{first_command, end_command}}});
-  Mapping event = map_of({{"id", uint64_t{1}}, {"pages", Sequence{Value::tagged("!ruby/object:RPG::Event::Page", page)}}});
+  Mapping event =
+      map_of({{"id", uint64_t{1}}, {"pages", Sequence{Value::tagged("!ruby/object:RPG::Event::Page", page)}}});
   Mapping events;
   events.insert_or_assign(uint64_t{1}, Value::tagged("!ruby/object:RPG::Event", event));
   Mapping map = map_of({
@@ -302,8 +306,9 @@ TEST(YamlReader, BoundsNestingDepth) {
 TEST(YamlReader, DocumentCount) {
   EXPECT_NE(parse_error("").find("no YAML document"), std::string::npos);
   EXPECT_NE(parse_error("# only a comment\n").find("no YAML document"), std::string::npos);
-  EXPECT_NE(parse_error("a: 1\n---\nb: 2\n").find("more than one YAML document (the second starts at line 2, column 1)"),
-            std::string::npos);
+  EXPECT_NE(
+      parse_error("a: 1\n---\nb: 2\n").find("more than one YAML document (the second starts at line 2, column 1)"),
+      std::string::npos);
   EXPECT_NE(parse_error("--- 1\n--- 2\n").find("more than one YAML document"), std::string::npos);
   // A document of only its start marker is null; an end marker alone ends it.
   EXPECT_EQ(parse_ok("---\n"), Value(Null{}));
@@ -377,7 +382,8 @@ process.stdout.write(parts.join('\u0000'));
 
   std::vector<std::string> docs;
   size_t start = 0;
-  for (size_t nul; (nul = out.find('\0', start)) != std::string::npos; start = nul + 1) docs.push_back(out.substr(start, nul - start));
+  for (size_t nul; (nul = out.find('\0', start)) != std::string::npos; start = nul + 1)
+    docs.push_back(out.substr(start, nul - start));
   docs.push_back(out.substr(start));
   ASSERT_EQ(docs.size(), 4u) << out.substr(0, 500);
 

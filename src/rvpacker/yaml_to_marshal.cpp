@@ -176,7 +176,8 @@ class Builder {
   // A Symbol of UTF-8 text: one with non-ASCII characters carries the encoding mark, as
   // Ruby writes it; without the mark Ruby would load it as a different, binary Symbol.
   NodeId build_symbol(const std::string& text) {
-    const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+    const bool ascii =
+        std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
     if (ascii) return build_raw(Kind::Symbol, text);
     if (!true_node_) true_node_ = add(Kind::True);
     Node node;
@@ -202,9 +203,12 @@ class Builder {
 
   Result<NodeId> build_untagged_mapping(const Mapping& m, int depth) {
     switch (colour_by_keys(m)) {
-      case Colour::Tone: return build_raw(Kind::UserDefined, tone_from_yaml(m), "Tone");
-      case Colour::Color: return build_raw(Kind::UserDefined, color_from_yaml(m), "Color");
-      case Colour::None: break;
+      case Colour::Tone:
+        return build_raw(Kind::UserDefined, tone_from_yaml(m), "Tone");
+      case Colour::Color:
+        return build_raw(Kind::UserDefined, color_from_yaml(m), "Color");
+      case Colour::None:
+        break;
     }
     std::vector<NodeId> items;
     items.reserve(2 * m.size());
@@ -229,8 +233,7 @@ class Builder {
     const auto* mapping = inner.get<Mapping>();
     if (!mapping) return build_tagged_scalar(tag, inner, depth);
 
-    const std::string class_name =
-        tag.starts_with(kObjectTagPrefix) ? tag.substr(kObjectTagPrefix.size()) : tag;
+    const std::string class_name = tag.starts_with(kObjectTagPrefix) ? tag.substr(kObjectTagPrefix.size()) : tag;
     if (class_name == "Tone") return build_raw(Kind::UserDefined, tone_from_yaml(*mapping), "Tone");
     if (class_name == "Color") return build_raw(Kind::UserDefined, color_from_yaml(*mapping), "Color");
     if (class_name == "Table") return build_raw(Kind::UserDefined, table_from_yaml(*mapping), "Table");

@@ -54,8 +54,8 @@ TEST(YamlToMarshal, IntegerWidths) {
 }
 
 TEST(YamlToMarshal, FloatTextsAndStrings) {
-  const std::pair<const char*, const char*> floats[] = {
-      {"1.0", "1"}, {"-0.0", "-0"}, {"0.5", "0.5"}, {".nan", "nan"}, {".inf", "inf"}, {"-.inf", "-inf"}};
+  const std::pair<const char*, const char*> floats[] = {{"1.0", "1"},    {"-0.0", "-0"},  {"0.5", "0.5"},
+                                                        {".nan", "nan"}, {".inf", "inf"}, {"-.inf", "-inf"}};
   for (const auto& [yaml, text] : floats) EXPECT_EQ(build(yaml).node().bytes, text) << yaml;
 
   const Built s = build("'18446744073709551616'");
@@ -130,7 +130,9 @@ TEST(YamlToMarshal, SymbolsBinaryAndForeignDumpsComeBack) {
   Built accented = build("!ruby/symbol \"\u00e9\"");
   EXPECT_EQ(accented.node().kind, Kind::Symbol);
   accented.tree.root = accented.root;
-  EXPECT_EQ(marshal::write(accented.tree), "\x04\x08I:\x07\xc3\xa9\x06:\x06" "ET");
+  EXPECT_EQ(marshal::write(accented.tree),
+            "\x04\x08I:\x07\xc3\xa9\x06:\x06"
+            "ET");
   const Built binary = build("!binary gqCCog==");
   EXPECT_EQ(binary.node().kind, Kind::String);
   EXPECT_EQ(binary.node().bytes, "\x82\xa0\x82\xa2");

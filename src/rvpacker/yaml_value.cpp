@@ -78,9 +78,7 @@ const Value* Mapping::find(std::string_view key) const {
   return nullptr;
 }
 
-Value* Mapping::find(std::string_view key) {
-  return const_cast<Value*>(static_cast<const Mapping*>(this)->find(key));
-}
+Value* Mapping::find(std::string_view key) { return const_cast<Value*>(static_cast<const Mapping*>(this)->find(key)); }
 
 const Value* Mapping::find(const Value& key) const {
   if (const auto* s = key.get<std::string>()) return find(std::string_view(*s));

@@ -97,17 +97,21 @@ struct Value {
   Value(Tagged t) : v(std::move(t)) {}
 
   // Any signed integer, stored as unsigned when it is not negative.
-  static Value integer(int64_t i) {
-    return i < 0 ? Value(NegInt{i}) : Value(static_cast<uint64_t>(i));
-  }
+  static Value integer(int64_t i) { return i < 0 ? Value(NegInt{i}) : Value(static_cast<uint64_t>(i)); }
   static Value tagged(std::string tag, Value inner) { return Value(Tagged(std::move(tag), std::move(inner))); }
 
   template <class T>
-  bool is() const { return std::holds_alternative<T>(v); }
+  bool is() const {
+    return std::holds_alternative<T>(v);
+  }
   template <class T>
-  T* get() { return std::get_if<T>(&v); }
+  T* get() {
+    return std::get_if<T>(&v);
+  }
   template <class T>
-  const T* get() const { return std::get_if<T>(&v); }
+  const T* get() const {
+    return std::get_if<T>(&v);
+  }
 
   // Looks through any number of tags.
   const Value& untagged() const;

@@ -115,8 +115,8 @@ StringForm string_form(std::string_view s, size_t* invalid_at) {
       if (is_plain_digit_text(s)) return StringForm::Plain;
       plain = false;
     } else if (first < 0x80) {
-      plain = is_ascii_letter(first) || first == '_' || first == '$' || first == '(' || first == ')' ||
-              first == '/' || first == ';' || first == '\\' || first == '^';
+      plain = is_ascii_letter(first) || first == '_' || first == '$' || first == '(' || first == ')' || first == '/' ||
+              first == ';' || first == '\\' || first == '^';
       if (plain && is_ascii_letter(first)) plain = !is_reserved_word(s);
     }
     if (s.back() == ' ' || s.back() == ':') plain = false;
@@ -147,9 +147,7 @@ const char kHex[] = "0123456789ABCDEF";
 void append_quoted(std::string& out, std::string_view s) {
   out += '"';
   size_t run = 0;  // start of the bytes copied as they are
-  auto flush = [&](size_t i) {
-    out.append(s.data() + run, i - run);
-  };
+  auto flush = [&](size_t i) { out.append(s.data() + run, i - run); };
   for (size_t i = 0; i < s.size();) {
     const auto b = static_cast<unsigned char>(s[i]);
     if (b >= 0x20 && b < 0x7F && b != '"' && b != '\\') {
@@ -163,17 +161,39 @@ void append_quoted(std::string& out, std::string_view s) {
     }
     flush(i);
     switch (c.code) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case 0x00: out += "\\0"; break;
-      case 0x07: out += "\\a"; break;
-      case 0x08: out += "\\b"; break;
-      case 0x09: out += "\\t"; break;
-      case 0x0A: out += "\\n"; break;
-      case 0x0B: out += "\\v"; break;
-      case 0x0C: out += "\\f"; break;
-      case 0x0D: out += "\\r"; break;
-      case 0x1B: out += "\\e"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case 0x00:
+        out += "\\0";
+        break;
+      case 0x07:
+        out += "\\a";
+        break;
+      case 0x08:
+        out += "\\b";
+        break;
+      case 0x09:
+        out += "\\t";
+        break;
+      case 0x0A:
+        out += "\\n";
+        break;
+      case 0x0B:
+        out += "\\v";
+        break;
+      case 0x0C:
+        out += "\\f";
+        break;
+      case 0x0D:
+        out += "\\r";
+        break;
+      case 0x1B:
+        out += "\\e";
+        break;
       default:
         if (c.code <= 0xFF) {
           out += "\\x";
@@ -217,8 +237,23 @@ void append_float(std::string& out, double d) {
 bool is_tag_char(unsigned char c) {
   if (is_ascii_letter(c) || is_ascii_digit(c)) return true;
   switch (c) {
-    case '-': case ';': case '/': case '?': case ':': case '@': case '&': case '=':
-    case '+': case '$': case '_': case '.': case '~': case '*': case '\'': case '(': case ')':
+    case '-':
+    case ';':
+    case '/':
+    case '?':
+    case ':':
+    case '@':
+    case '&':
+    case '=':
+    case '+':
+    case '$':
+    case '_':
+    case '.':
+    case '~':
+    case '*':
+    case '\'':
+    case '(':
+    case ')':
       return true;
     default:
       return false;
@@ -241,8 +276,8 @@ void append_tag_text(std::string& out, std::string_view s, bool verbatim = false
 // The standard tags that the reader resolves away: a tag of that text can only
 // have been written verbatim, and must be written so again to survive.
 bool is_core_tag_name(std::string_view name) {
-  return name == "str" || name == "int" || name == "float" || name == "bool" || name == "null" ||
-         name == "binary" || name == "seq" || name == "map";
+  return name == "str" || name == "int" || name == "float" || name == "bool" || name == "null" || name == "binary" ||
+         name == "seq" || name == "map";
 }
 
 bool is_scalar(const Value& v) { return !v.is<Sequence>() && !v.is<Mapping>() && !v.is<Tagged>(); }
@@ -269,7 +304,8 @@ size_t estimated_size(const Value& v, size_t indent) {
   }
   if (const auto* m = v.get<Mapping>()) {
     size_t n = 3;
-    for (const auto& [key, item] : m->entries()) n += indent + 2 + estimated_size(key, 0) + estimated_size(item, indent + 2);
+    for (const auto& [key, item] : m->entries())
+      n += indent + 2 + estimated_size(key, 0) + estimated_size(item, indent + 2);
     return n;
   }
   if (const auto* t = v.get<Tagged>()) return t->tag.size() + 2 + estimated_size(tagged_inner(*t), indent);
@@ -381,8 +417,12 @@ class Writer {
     } else if (const auto* s = v.get<std::string>()) {
       size_t invalid_at = 0;
       switch (string_form(*s, &invalid_at)) {
-        case StringForm::Plain: out_ += *s; break;
-        case StringForm::Quoted: append_quoted(out_, *s); break;
+        case StringForm::Plain:
+          out_ += *s;
+          break;
+        case StringForm::Quoted:
+          append_quoted(out_, *s);
+          break;
         case StringForm::Invalid:
           return error("a string is not valid UTF-8 (byte " + std::to_string(invalid_at) + ")");
       }

@@ -57,31 +57,45 @@ TEST(YamlWriter, LayoutOfATaggedDocument) {
   keyed.insert_or_assign(Mapping(), "y");
   keyed.insert_or_assign(uint64_t{7}, Null{});
   Mapping events;
-  events.insert_or_assign(uint64_t{1}, tagged_map("RPG::Event", {
-      {"id", uint64_t{1}},
-      {"name", "EV001"},
-      {"pages", Sequence{tagged_map("RPG::Event::Page", {
-           {"condition", tagged_map("RPG::Event::Page::Condition", {})},
-           {"list", Sequence{
-               tagged_map("RPG::EventCommand", {{"c", uint64_t{101}}, {"i", uint64_t{0}},
-                                                {"p", Sequence{"", uint64_t{0}, Value::integer(-1), uint64_t{2}}}}),
-               tagged_map("RPG::EventCommand", {{"c", uint64_t{0}}, {"i", uint64_t{0}}, {"p", Sequence{}}}),
-           }},
-       })}},
-  }));
-  Value map = tagged_map("RPG::Map", {
-      {"autoplay_bgm", true},
-      {"bgm", tagged_map("RPG::BGM", {{"name", "Town"}, {"pitch", uint64_t{100}}, {"volume", uint64_t{80}}})},
-      {"data", tagged_map("Table", {{"x", uint64_t{2}}, {"y", uint64_t{1}}, {"z", uint64_t{1}},
-                                    {"data", Sequence{"0000 ffff"}}})},
-      {"encounter_list", Sequence{}},
-      {"events", events},
-      {"note", "line1\nline2"},
-      {"scale", 1.0},
-      {"weather", Value::tagged("!ruby/symbol", "rain")},
-      {"nested", Sequence{Sequence{uint64_t{1}, uint64_t{2}}, Sequence{}, map_of({{"a", uint64_t{1}}, {"b", "12"}})}},
-      {"keyed", keyed},
-  });
+  events.insert_or_assign(
+      uint64_t{1},
+      tagged_map(
+          "RPG::Event",
+          {
+              {"id", uint64_t{1}},
+              {"name", "EV001"},
+              {"pages", Sequence{tagged_map(
+                            "RPG::Event::Page",
+                            {
+                                {"condition", tagged_map("RPG::Event::Page::Condition", {})},
+                                {"list",
+                                 Sequence{
+                                     tagged_map("RPG::EventCommand",
+                                                {{"c", uint64_t{101}},
+                                                 {"i", uint64_t{0}},
+                                                 {"p", Sequence{"", uint64_t{0}, Value::integer(-1), uint64_t{2}}}}),
+                                     tagged_map("RPG::EventCommand",
+                                                {{"c", uint64_t{0}}, {"i", uint64_t{0}}, {"p", Sequence{}}}),
+                                 }},
+                            })}},
+          }));
+  Value map = tagged_map(
+      "RPG::Map",
+      {
+          {"autoplay_bgm", true},
+          {"bgm", tagged_map("RPG::BGM", {{"name", "Town"}, {"pitch", uint64_t{100}}, {"volume", uint64_t{80}}})},
+          {"data",
+           tagged_map("Table",
+                      {{"x", uint64_t{2}}, {"y", uint64_t{1}}, {"z", uint64_t{1}}, {"data", Sequence{"0000 ffff"}}})},
+          {"encounter_list", Sequence{}},
+          {"events", events},
+          {"note", "line1\nline2"},
+          {"scale", 1.0},
+          {"weather", Value::tagged("!ruby/symbol", "rain")},
+          {"nested",
+           Sequence{Sequence{uint64_t{1}, uint64_t{2}}, Sequence{}, map_of({{"a", uint64_t{1}}, {"b", "12"}})}},
+          {"keyed", keyed},
+      });
   const char* expected =
       "--- !ruby/object:RPG::Map\n"
       "autoplay_bgm: true\n"
@@ -366,22 +380,33 @@ Value sample_for_other_readers() {
     by_key.insert_or_assign(s, s);
   }
   Mapping events;
-  events.insert_or_assign(uint64_t{1}, tagged_map("RPG::Event", {{"id", uint64_t{1}}, {"name", "EV001"}, {"pages", Sequence{
-      tagged_map("RPG::Event::Page", {{"condition", tagged_map("RPG::Event::Page::Condition", {})}, {"list", Sequence{
-          tagged_map("RPG::EventCommand", {{"c", uint64_t{101}}, {"i", uint64_t{0}}, {"p", Sequence{"yes", uint64_t{0}}}}),
-      }}})}}}));
-  return tagged_map("RPG::Map", {
-      {"strings", strings},
-      {"by_key", by_key},
-      {"numbers", Sequence{uint64_t{0}, UINT64_MAX, Value(NegInt{INT64_MIN}), 1.5, -0.0, 1e21, 5e-324, 0.1,
-                           std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                           std::numeric_limits<double>::quiet_NaN(), true, false, Null{}}},
-      {"bgm", tagged_map("RPG::BGM", {{"name", "Town"}, {"volume", uint64_t{80}}})},
-      {"table", tagged_map("Table", {{"x", uint64_t{2}}, {"data", Sequence{"0000 ffff", "0001 0002"}}})},
-      {"events", events},
-      {"weather", Value::tagged("!ruby/symbol", "rain")},
-      {"empty", Sequence{Sequence{}, Mapping(), tagged_map("RPG::BGM", {})}},
-  });
+  events.insert_or_assign(
+      uint64_t{1},
+      tagged_map("RPG::Event",
+                 {{"id", uint64_t{1}},
+                  {"name", "EV001"},
+                  {"pages", Sequence{tagged_map(
+                                "RPG::Event::Page",
+                                {{"condition", tagged_map("RPG::Event::Page::Condition", {})},
+                                 {"list", Sequence{
+                                              tagged_map("RPG::EventCommand", {{"c", uint64_t{101}},
+                                                                               {"i", uint64_t{0}},
+                                                                               {"p", Sequence{"yes", uint64_t{0}}}}),
+                                          }}})}}}));
+  return tagged_map(
+      "RPG::Map",
+      {
+          {"strings", strings},
+          {"by_key", by_key},
+          {"numbers", Sequence{uint64_t{0}, UINT64_MAX, Value(NegInt{INT64_MIN}), 1.5, -0.0, 1e21, 5e-324, 0.1,
+                               std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                               std::numeric_limits<double>::quiet_NaN(), true, false, Null{}}},
+          {"bgm", tagged_map("RPG::BGM", {{"name", "Town"}, {"volume", uint64_t{80}}})},
+          {"table", tagged_map("Table", {{"x", uint64_t{2}}, {"data", Sequence{"0000 ffff", "0001 0002"}}})},
+          {"events", events},
+          {"weather", Value::tagged("!ruby/symbol", "rain")},
+          {"empty", Sequence{Sequence{}, Mapping(), tagged_map("RPG::BGM", {})}},
+      });
 }
 
 TEST(YamlWriter, RubyReadsTheSameData) {

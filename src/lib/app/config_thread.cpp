@@ -23,8 +23,7 @@ void* run_job(void* data) {
 
 }  // namespace
 
-Result<shell::AppConfig> build_on_config_thread(std::function<Result<shell::AppConfig>()> build,
-                                                size_t stack_size) {
+Result<shell::AppConfig> build_on_config_thread(std::function<Result<shell::AppConfig>()> build, size_t stack_size) {
   const std::string refusal = "unable to create thread with 8MiB stack: ";
   Job job{std::move(build), std::nullopt};
   pthread_attr_t attr;

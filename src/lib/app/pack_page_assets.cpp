@@ -63,9 +63,7 @@ std::string literal(const std::string& text) {
 }
 
 // The blob's path goes into an assembler string inside a C++ string: keep it plain.
-bool plain_path(const std::string& path) {
-  return path.find_first_of("\"\\\n") == std::string::npos;
-}
+bool plain_path(const std::string& path) { return path.find_first_of("\"\\\n") == std::string::npos; }
 
 std::string table_source(const std::vector<Packed>& entries, const fs::path& blob, size_t blob_size) {
   std::ostringstream src;
@@ -74,12 +72,16 @@ std::string table_source(const std::vector<Packed>& entries, const fs::path& blo
          "asm(\".section .rodata\\n\"\n"
          "    \".balign 16\\n\"\n"
          "    \"velk_page_blob:\\n\"\n"
-         "    \".incbin \\\"" << fs::absolute(blob).string() << "\\\"\\n\"\n"
+         "    \".incbin \\\""
+      << fs::absolute(blob).string()
+      << "\\\"\\n\"\n"
          "    \".byte 0\\n\"\n"
          "    \".previous\\n\");\n"
          "extern \"C\" const unsigned char velk_page_blob[];\n\n"
          "namespace velk::shell {\n\n"
-         "// " << entries.size() << " files, " << blob_size << " compressed bytes.\n"
+         "// "
+      << entries.size() << " files, " << blob_size
+      << " compressed bytes.\n"
          "std::span<const AssetEntry> builtin_page_assets() {\n"
          "  static const AssetEntry kEntries[] = {\n";
   for (const Packed& e : entries) {
@@ -149,7 +151,8 @@ int main(int argc, char** argv) {
   std::string blob;
   std::vector<Packed> entries;
   for (size_t i = 0; i < files.size(); ++i) {
-    entries.push_back({"/" + fs::relative(files[i], page_dir).generic_string(), blob.size(), packed[i].size(), sizes[i]});
+    entries.push_back(
+        {"/" + fs::relative(files[i], page_dir).generic_string(), blob.size(), packed[i].size(), sizes[i]});
     blob += packed[i];
   }
   const fs::path cpp = argv[2], bin = argv[3];

@@ -6,7 +6,8 @@
 asm(".section .rodata\n"
     ".balign 16\n"
     "velk_dock_icon:\n"
-    ".incbin \"" VELK_DOCK_ICON_PATH "\"\n"
+    ".incbin \"" VELK_DOCK_ICON_PATH
+    "\"\n"
     "velk_dock_icon_end:\n"
     ".previous\n");
 extern "C" const unsigned char velk_dock_icon[];

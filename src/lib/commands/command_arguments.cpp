@@ -51,7 +51,8 @@ std::string describe_json_value(const nlohmann::json& value) {
     case Kind::number_float:
       return "floating point `" + float_text(value.get<double>()) + "`";
     case Kind::string:
-      return "string " + nlohmann::json(value.get<std::string>()).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+      return "string " +
+             nlohmann::json(value.get<std::string>()).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     case Kind::array:
       return "sequence";
     case Kind::object:
@@ -65,8 +66,7 @@ std::string describe_json_value(const nlohmann::json& value) {
 }
 
 std::string invalid_args_text(std::string_view key, std::string_view command, std::string_view reason) {
-  return "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " +
-         std::string(reason);
+  return "invalid args `" + std::string(key) + "` for command `" + std::string(command) + "`: " + std::string(reason);
 }
 
 Err<std::string> ArgumentReader::invalid(std::string_view key, std::string_view reason) const {
@@ -89,8 +89,8 @@ Result<std::string> ArgumentReader::text(std::string_view key) const {
 
 Result<std::optional<std::string>> ArgumentReader::optional_text(std::string_view key) const {
   if (!std::holds_alternative<nlohmann::json>(payload_)) {
-    return invalid(key, "command " + std::string(command_) + " expected a value for key " +
-                            std::string(key) + " but the IPC call used a bytes payload");
+    return invalid(key, "command " + std::string(command_) + " expected a value for key " + std::string(key) +
+                            " but the IPC call used a bytes payload");
   }
   const auto& object = std::get<nlohmann::json>(payload_);
   if (!object.is_object()) return std::optional<std::string>{};

@@ -1,11 +1,10 @@
 #pragma once
 // Reads a command's arguments out of the call's payload, with the failure texts the page
 // receives for a missing key, a value of the wrong JSON kind or a bytes payload.
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "lib/commands/command_handler.h"
 #include "rvpacker/result.h"
@@ -14,8 +13,7 @@ namespace velk::commands {
 
 class ArgumentReader {
  public:
-  ArgumentReader(std::string_view command, const CommandPayload& payload)
-      : command_(command), payload_(payload) {}
+  ArgumentReader(std::string_view command, const CommandPayload& payload) : command_(command), payload_(payload) {}
 
   // A required text argument.
   Result<std::string> text(std::string_view key) const;

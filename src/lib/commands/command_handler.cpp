@@ -101,9 +101,7 @@ Answer open_project_folder_command(const fs::path& project, const ArgumentReader
   return answer_null(open_project_folder(project, context.desktop));
 }
 
-Answer get_default_project_path_command(const ArgumentReader&, const CommandContext&) {
-  return CommandAnswer(nullptr);
-}
+Answer get_default_project_path_command(const ArgumentReader&, const CommandContext&) { return CommandAnswer(nullptr); }
 
 Answer run_rvpacker_command(const ArgumentReader& args, const CommandContext& context) {
   auto action = args.text("action");
@@ -157,8 +155,8 @@ constexpr std::array<CommandEntry, 14> kCommands = {{
 
 }  // namespace
 
-Result<CommandAnswer> handle_command(std::string_view name, const CommandPayload& payload,
-                                     DesktopServices& desktop, const HostEnvironment& host) {
+Result<CommandAnswer> handle_command(std::string_view name, const CommandPayload& payload, DesktopServices& desktop,
+                                     const HostEnvironment& host) {
   for (const CommandEntry& entry : kCommands) {
     if (entry.name != name) continue;
     try {
@@ -173,8 +171,7 @@ Result<CommandAnswer> handle_command(std::string_view name, const CommandPayload
   return fail("Command " + lossy_utf8(name) + " not found");
 }
 
-Result<CommandAnswer> handle_command(std::string_view name, const CommandPayload& payload,
-                                     DesktopServices& desktop) {
+Result<CommandAnswer> handle_command(std::string_view name, const CommandPayload& payload, DesktopServices& desktop) {
   return handle_command(name, payload, desktop, current_host_environment());
 }
 

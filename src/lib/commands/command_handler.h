@@ -1,12 +1,11 @@
 #pragma once
 // The program's own commands, picked by name; the shell's command channel calls this.
 #include <cstdint>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
 #include <variant>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "lib/commands/desktop_services.h"
 #include "lib/commands/host_environment.h"
@@ -24,11 +23,10 @@ using CommandAnswer = nlohmann::ordered_json;
 
 // Runs the named command synchronously and answers its JSON value or an error text.
 // A name that is not a command answers "Command <name> not found". Never throws.
-Result<CommandAnswer> handle_command(std::string_view name, const CommandPayload& payload,
-                                     DesktopServices& desktop);
+Result<CommandAnswer> handle_command(std::string_view name, const CommandPayload& payload, DesktopServices& desktop);
 
 // The same with the process's environment, working folder and executable given.
-Result<CommandAnswer> handle_command(std::string_view name, const CommandPayload& payload,
-                                     DesktopServices& desktop, const HostEnvironment& host);
+Result<CommandAnswer> handle_command(std::string_view name, const CommandPayload& payload, DesktopServices& desktop,
+                                     const HostEnvironment& host);
 
 }  // namespace velk::commands

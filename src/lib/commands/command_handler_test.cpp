@@ -71,11 +71,16 @@ TEST(CommandHandler, ArgumentFailureTexts) {
 
 TEST(CommandHandler, DescribesJsonValuesAsTheFailureTextNamesThem) {
   const std::vector<std::pair<json, std::string>> cases = {
-      {json(nullptr), "null"},           {json(false), "boolean `false`"},
-      {json(5), "integer `5`"},          {json(-5), "integer `-5`"},
-      {json(1000.0), "floating point `1000.0`"}, {json(0.0001), "floating point `0.0001`"},
-      {json(-2.5), "floating point `-2.5`"},     {json("x"), "string \"x\""},
-      {json::array({1}), "sequence"},    {json::object(), "map"},
+      {json(nullptr), "null"},
+      {json(false), "boolean `false`"},
+      {json(5), "integer `5`"},
+      {json(-5), "integer `-5`"},
+      {json(1000.0), "floating point `1000.0`"},
+      {json(0.0001), "floating point `0.0001`"},
+      {json(-2.5), "floating point `-2.5`"},
+      {json("x"), "string \"x\""},
+      {json::array({1}), "sequence"},
+      {json::object(), "map"},
   };
   for (const auto& [value, text] : cases) EXPECT_EQ(describe_json_value(value), text) << value.dump();
 }
@@ -87,8 +92,8 @@ TEST(CommandHandler, NamesAreMatchedExactly) {
 }
 
 TEST(CommandHandler, DefaultProjectPathIsAlwaysNull) {
-  for (const CommandPayload& payload :
-       {CommandPayload(json::object()), CommandPayload(json{{"projectPath", 5}}), CommandPayload(std::vector<uint8_t>{1})}) {
+  for (const CommandPayload& payload : {CommandPayload(json::object()), CommandPayload(json{{"projectPath", 5}}),
+                                        CommandPayload(std::vector<uint8_t>{1})}) {
     auto answer = call("get_default_project_path", payload);
     ASSERT_TRUE(answer.ok());
     EXPECT_TRUE(answer->is_null());
@@ -105,9 +110,10 @@ TEST(CommandHandler, ExtraKeysAreIgnored) {
 
 TEST(CommandHandler, OptionalDatabaseMayBeMissingOrNull) {
   TempFolder project;
-  for (const json& payload : {json{{"action", "Pack"}, {"projectPath", project.path().string()}},
-                              json{{"action", "Pack"}, {"projectPath", project.path().string()}, {"database", nullptr}},
-                              json{{"action", "Pack"}, {"projectPath", project.path().string()}, {"database", "Items"}}}) {
+  for (const json& payload :
+       {json{{"action", "Pack"}, {"projectPath", project.path().string()}},
+        json{{"action", "Pack"}, {"projectPath", project.path().string()}, {"database", nullptr}},
+        json{{"action", "Pack"}, {"projectPath", project.path().string()}, {"database", "Items"}}}) {
     // The arguments were read: the command itself answers.
     EXPECT_EQ(error_of(call("run_rvpacker", payload)), "Unknown action: Pack");
   }
@@ -124,9 +130,8 @@ TEST(CommandHandler, RecordsKeepTheirFieldOrder) {
 
   auto sync = call("check_project_sync", args);
   ASSERT_TRUE(sync.ok());
-  EXPECT_EQ(sync->dump(),
-            R"({"has_yaml":false,"has_data":false,"rvdata_newer":false,"newest_data_file":null,)"
-            R"("newest_data_time":null,"newest_yaml_time":null,"engine_type":"vx"})");
+  EXPECT_EQ(sync->dump(), R"({"has_yaml":false,"has_data":false,"rvdata_newer":false,"newest_data_file":null,)"
+                          R"("newest_data_time":null,"newest_yaml_time":null,"engine_type":"vx"})");
 
   auto playtest = call("check_playtest_status", args);
   ASSERT_TRUE(playtest.ok());
@@ -136,7 +141,8 @@ TEST(CommandHandler, RecordsKeepTheirFieldOrder) {
 TEST(CommandHandler, CommandsAnswerThroughTheTable) {
   TempFolder project;
   const std::string root = project.path().string();
-  auto written = call("write_project_file", json{{"projectPath", root}, {"relativePath", "YAML/A.yaml"}, {"content", "a: 1\n"}});
+  auto written =
+      call("write_project_file", json{{"projectPath", root}, {"relativePath", "YAML/A.yaml"}, {"content", "a: 1\n"}});
   ASSERT_TRUE(written.ok()) << written.error();
   EXPECT_TRUE(written->is_null());
 

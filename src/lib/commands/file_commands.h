@@ -14,8 +14,7 @@ namespace velk::commands {
 Result<std::string> read_project_file(const std::filesystem::path& project, std::string_view relative);
 
 // Creates missing folders, then replaces the file as a whole.
-Status<> write_project_file(const std::filesystem::path& project, std::string_view relative,
-                            std::string_view content);
+Status<> write_project_file(const std::filesystem::path& project, std::string_view relative, std::string_view content);
 
 // The file's bytes as Base64; a missing file is sought under the picture and sound
 // extensions in a fixed order.
@@ -23,8 +22,8 @@ Result<std::string> read_file_base64(const std::filesystem::path& project, std::
 
 // The extensions tried, in order, when the asked-for file is missing.
 inline constexpr std::string_view kBase64FallbackExtensions[] = {
-    "png", "PNG", "jpg", "JPG", "jpeg", "JPEG", "webp", "WEBP", "ogg", "OGG", "mp3", "MP3",
-    "wav", "WAV", "mid", "MID", "midi", "MIDI", "m4a", "M4A", "flac", "FLAC", "aac", "AAC"};
+    "png", "PNG", "jpg", "JPG", "jpeg", "JPEG", "webp", "WEBP", "ogg",  "OGG",  "mp3", "MP3",
+    "wav", "WAV", "mid", "MID", "midi", "MIDI", "m4a",  "M4A",  "flac", "FLAC", "aac", "AAC"};
 
 // Opens the folder in the desktop's file manager, or shows it selected there.
 Status<> open_project_folder(const std::filesystem::path& project, DesktopServices& desktop);

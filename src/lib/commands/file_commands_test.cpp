@@ -1,12 +1,11 @@
 #include "lib/commands/file_commands.h"
 
+#include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <csignal>
-
-#include <gtest/gtest.h>
 
 #include "lib/commands/test_support.h"
 #include "lib/commands/text_rules.h"
@@ -28,13 +27,17 @@ std::vector<std::string> folder_names(const fs::path& folder) {
 
 TEST(ReadProjectFile, TextAndErrors) {
   TempFolder project;
-  project.file("YAML/Bom.yaml", "\xEF\xBB\xBF" "a: 1\r\n");
+  project.file("YAML/Bom.yaml",
+               "\xEF\xBB\xBF"
+               "a: 1\r\n");
   project.file("YAML/Latin1.yaml", "caf\xe9");
   project.folder("YAML/Folder");
 
   auto bom = read_project_file(project.path(), "YAML/Bom.yaml");
   ASSERT_TRUE(bom.ok());
-  EXPECT_EQ(*bom, "\xEF\xBB\xBF" "a: 1\r\n");
+  EXPECT_EQ(*bom,
+            "\xEF\xBB\xBF"
+            "a: 1\r\n");
 
   const std::string root = project.path().string();
   const std::vector<std::pair<std::string, std::string>> failures = {
@@ -148,8 +151,8 @@ TEST(WriteProjectFile, UnwritableFolderKeepsTheOldFile) {
   fs::permissions(project / "YAML", fs::perms::owner_read | fs::perms::owner_exec);
   auto written = write_project_file(project.path(), "YAML/System.yaml", "new");
   ASSERT_FALSE(written.ok());
-  EXPECT_EQ(written.error(), "Failed to write " + (project / "YAML/System.yaml").string() +
-                                 ": Permission denied (os error 13)");
+  EXPECT_EQ(written.error(),
+            "Failed to write " + (project / "YAML/System.yaml").string() + ": Permission denied (os error 13)");
   EXPECT_EQ(read_text(project / "YAML/System.yaml"), "old");
 }
 
@@ -165,9 +168,9 @@ TEST(WriteProjectFile, FailedWriteKeepsTheOldFile) {
     const struct rlimit limit = {1024, 1024};
     ::setrlimit(RLIMIT_FSIZE, &limit);
     auto written = write_project_file(project.path(), "YAML/System.yaml", std::string(64 * 1024, 'x'));
-    const bool right_error =
-        !written.ok() && written.error() == "Failed to write " + (project / "YAML/System.yaml").string() +
-                                                ": File too large (os error 27)";
+    const bool right_error = !written.ok() && written.error() == "Failed to write " +
+                                                                     (project / "YAML/System.yaml").string() +
+                                                                     ": File too large (os error 27)";
     ::_exit(right_error ? 0 : 1);
   }
   int status = 0;
@@ -205,7 +208,8 @@ TEST(ReadFileBase64, FallbackOrder) {
 TEST(ReadFileBase64, TriesTheExtensionsInTableOrder) {
   TempFolder project;
   // Each round removes the winner; the next one in the table must answer.
-  for (std::string_view extension : kBase64FallbackExtensions) project.file("a/x." + std::string(extension), std::string(extension));
+  for (std::string_view extension : kBase64FallbackExtensions)
+    project.file("a/x." + std::string(extension), std::string(extension));
   for (std::string_view extension : kBase64FallbackExtensions) {
     auto answer = read_file_base64(project.path(), "a/x");
     ASSERT_TRUE(answer.ok());

@@ -10,8 +10,7 @@ namespace velk::commands {
 namespace {
 
 bool entry_has_name(std::string_view entry, std::string_view name) {
-  return entry.size() > name.size() && entry.substr(0, name.size()) == name &&
-         entry[name.size()] == '=';
+  return entry.size() > name.size() && entry.substr(0, name.size()) == name && entry[name.size()] == '=';
 }
 
 }  // namespace
@@ -23,8 +22,7 @@ std::optional<std::string> HostEnvironment::get(std::string_view name) const {
   return std::nullopt;
 }
 
-std::vector<std::string> HostEnvironment::with_variable(std::string_view name,
-                                                        std::string_view value) const {
+std::vector<std::string> HostEnvironment::with_variable(std::string_view name, std::string_view value) const {
   std::vector<std::string> result;
   result.reserve(variables.size() + 1);
   for (const std::string& entry : variables) {

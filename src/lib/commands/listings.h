@@ -19,8 +19,7 @@ struct ScriptFileEntry {
 // `project` is the resolved project folder.
 Result<std::vector<ScriptFileEntry>> list_script_files(const std::filesystem::path& project);
 Result<std::vector<std::string>> list_yaml_files(const std::filesystem::path& project);
-Result<std::vector<std::string>> list_project_files(const std::filesystem::path& project,
-                                                    std::string_view sub_dir);
+Result<std::vector<std::string>> list_project_files(const std::filesystem::path& project, std::string_view sub_dir);
 
 // True when every line is blank or, stripped of blanks, begins with "#".
 bool is_comment_only_script(std::string_view text);

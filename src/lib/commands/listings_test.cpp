@@ -35,7 +35,7 @@ TEST(ListScriptFiles, ListsRegularRbFilesInByteOrder) {
   auto listed = list_script_files(project.path());
   ASSERT_TRUE(listed.ok()) << listed.error();
   EXPECT_EQ(names_of(*listed), (std::vector<std::string>{".old.rb", "0001_A.rb", "0002_B.rb", "0005_Link.rb",
-                                                          "Z_upper.rb", "a_lower.rb"}));
+                                                         "Z_upper.rb", "a_lower.rb"}));
 }
 
 TEST(ListScriptFiles, EmptinessRule) {

@@ -1,9 +1,8 @@
 #include "lib/commands/playtest_launch.h"
 
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
-
-#include <gtest/gtest.h>
 
 #include "lib/commands/test_support.h"
 
@@ -105,8 +104,7 @@ TEST(RunPlaytest, BundleFailures) {
     std::function<std::string(Launch&)> error;
   };
   const std::vector<Case> cases = {
-      {"no Contents",
-       [](Launch& l) { return l.root.folder("mkxp-z.app"); },
+      {"no Contents", [](Launch& l) { return l.root.folder("mkxp-z.app"); },
        [](Launch& l) { return "Invalid macOS app bundle structure at " + (l.root / "mkxp-z.app").string(); }},
       {"empty MacOS",
        [](Launch& l) {
@@ -114,20 +112,17 @@ TEST(RunPlaytest, BundleFailures) {
          return l.root / "mkxp-z.app";
        },
        [](Launch&) { return std::string("Could not find binary in app bundle Contents/MacOS"); }},
-      {"upper-case extension is no bundle",
-       [](Launch& l) { return l.root.folder("MKXP-Z.APP/Contents/MacOS"); },
+      {"upper-case extension is no bundle", [](Launch& l) { return l.root.folder("MKXP-Z.APP/Contents/MacOS"); },
        [](Launch& l) {
          return "Failed to spawn mkxp-z at " + (l.root / "MKXP-Z.APP/Contents/MacOS").string() +
                 ": Permission denied (os error 13)";
        }},
-      {"no runner",
-       [](Launch& l) { return l.root / "missing"; },
+      {"no runner", [](Launch& l) { return l.root / "missing"; },
        [](Launch&) {
          return std::string(
              "Could not find a compatible playtest engine. On macOS and Linux, mkxp-z is required to playtest.");
        }},
-      {"not executable",
-       [](Launch& l) { return l.root.file("bin/mkxp-z", "#!/bin/sh\n"); },
+      {"not executable", [](Launch& l) { return l.root.file("bin/mkxp-z", "#!/bin/sh\n"); },
        [](Launch& l) {
          return "Failed to spawn mkxp-z at " + (l.root / "bin/mkxp-z").string() + ": Permission denied (os error 13)";
        }},
@@ -171,7 +166,8 @@ TEST(RunPlaytest, RefusesAShadowBundleOfAnotherUser) {
   launch.fake_runner("R/mkxp-z.app/Contents/MacOS/run");
   auto started = launch.run(launch.root / "R/mkxp-z.app", launch.project);
   ASSERT_FALSE(started.ok());
-  EXPECT_EQ(started.error(), "Refusing to use the shadow bundle at " + shadow.string() + ": it belongs to another user");
+  EXPECT_EQ(started.error(),
+            "Refusing to use the shadow bundle at " + shadow.string() + ": it belongs to another user");
   EXPECT_FALSE(fs::exists(shadow / "Contents"));
 }
 

@@ -35,9 +35,7 @@ fs::path resolve_project_path(std::string_view text, const HostEnvironment& host
 
 Result<fs::path> join_inside_project(const fs::path& project, std::string_view relative) {
   const fs::path rel{std::string(relative)};
-  const auto refuse = [&] {
-    return fail("Refusing a path outside the project folder: " + lossy_utf8(relative));
-  };
+  const auto refuse = [&] { return fail("Refusing a path outside the project folder: " + lossy_utf8(relative)); };
   if (rel.has_root_path()) return refuse();
   int depth = 0;
   for (const fs::path& part : rel) {

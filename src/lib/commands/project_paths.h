@@ -17,7 +17,6 @@ std::filesystem::path resolve_project_path(std::string_view text, const HostEnvi
 // Refuses an absolute path and one whose ".." components climb above the project folder,
 // so that a page fault or a crafted name cannot reach the user's other files. Links
 // inside the project are not looked at.
-Result<std::filesystem::path> join_inside_project(const std::filesystem::path& project,
-                                                  std::string_view relative);
+Result<std::filesystem::path> join_inside_project(const std::filesystem::path& project, std::string_view relative);
 
 }  // namespace velk::commands

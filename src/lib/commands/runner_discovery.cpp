@@ -60,8 +60,7 @@ std::optional<fs::path> runner_on_search_path(const HostEnvironment& host) {
 }  // namespace
 
 std::vector<fs::path> default_installed_runner_places() {
-  return {"/Applications/mkxp-z.app", "/Applications/Z-universal.app", "/usr/local/bin/mkxp-z",
-          "/usr/bin/mkxp-z"};
+  return {"/Applications/mkxp-z.app", "/Applications/Z-universal.app", "/usr/local/bin/mkxp-z", "/usr/bin/mkxp-z"};
 }
 
 std::vector<fs::path> runner_neighbour_folders(const fs::path& project) {

@@ -1,9 +1,8 @@
 #include "lib/commands/sync_record.h"
 
 #include <chrono>
-#include <set>
-
 #include <nlohmann/json.hpp>
+#include <set>
 
 #include "lib/commands/file_system.h"
 #include "rvpacker/atomic_file.h"
@@ -52,9 +51,7 @@ std::optional<json> parse_without_repeated_stamps(std::string_view text) {
   return value;
 }
 
-std::string stamp_text(const std::optional<uint64_t>& stamp) {
-  return stamp ? std::to_string(*stamp) : "null";
-}
+std::string stamp_text(const std::optional<uint64_t>& stamp) { return stamp ? std::to_string(*stamp) : "null"; }
 
 }  // namespace
 
@@ -107,7 +104,8 @@ void write_sync_metadata(const fs::path& project, std::string_view action) {
     record.last_packed_at = now;
   }
   // Written whole through a temporary file, so a failed write keeps the old record.
-  [[maybe_unused]] auto written = rvpacker::replace_file_contents(project / kSyncRecordName, format_sync_metadata(record));
+  [[maybe_unused]] auto written =
+      rvpacker::replace_file_contents(project / kSyncRecordName, format_sync_metadata(record));
 }
 
 }  // namespace velk::commands

@@ -30,31 +30,70 @@ std::vector<PermissionManifest> core_manifests() {
   // Read-only queries, events, paths, images, menus and trays; nothing that creates, closes,
   // moves or resizes a window or changes its title.
   return {
-      core_manifest("app", {"version", "name", "identifier", "bundle_type", "supports_multiple_windows",
-                            "default_window_icon"}),
+      core_manifest(
+          "app", {"version", "name", "identifier", "bundle_type", "supports_multiple_windows", "default_window_icon"}),
       core_manifest("event", {"listen", "unlisten", "emit", "emit_to"}),
       core_manifest("image", {"new", "from_bytes", "from_path", "rgba", "size"}),
-      core_manifest("menu", {"new", "append", "prepend", "insert", "remove", "remove_at", "items", "get",
-                             "popup", "create_default", "set_as_app_menu", "set_as_window_menu", "text",
-                             "set_text", "is_enabled", "set_enabled", "set_accelerator",
-                             "set_as_windows_menu_for_nsapp", "set_as_help_menu_for_nsapp", "is_checked",
-                             "set_checked", "set_icon"}),
-      core_manifest("path", {"resolve_directory", "resolve", "normalize", "join", "dirname", "extname",
-                             "basename", "is_absolute"}),
+      core_manifest("menu", {"new",
+                             "append",
+                             "prepend",
+                             "insert",
+                             "remove",
+                             "remove_at",
+                             "items",
+                             "get",
+                             "popup",
+                             "create_default",
+                             "set_as_app_menu",
+                             "set_as_window_menu",
+                             "text",
+                             "set_text",
+                             "is_enabled",
+                             "set_enabled",
+                             "set_accelerator",
+                             "set_as_windows_menu_for_nsapp",
+                             "set_as_help_menu_for_nsapp",
+                             "is_checked",
+                             "set_checked",
+                             "set_icon"}),
+      core_manifest("path", {"resolve_directory", "resolve", "normalize", "join", "dirname", "extname", "basename",
+                             "is_absolute"}),
       core_manifest("resources", {"close"}),
-      core_manifest("tray", {"new", "get_by_id", "remove_by_id", "set_icon", "set_menu", "set_tooltip",
-                             "set_title", "set_visible", "set_temp_dir_path", "set_icon_as_template",
-                             "set_show_menu_on_left_click"}),
-      core_manifest("webview", {"get_all_webviews", "webview_position", "webview_size",
-                                "internal_toggle_devtools"}),
-      core_manifest("window", {"get_all_windows", "scale_factor", "inner_position", "outer_position",
-                               "inner_size", "outer_size", "is_fullscreen", "is_minimized", "is_maximized",
-                               "is_focused", "is_decorated", "is_resizable", "is_maximizable",
-                               "is_minimizable", "is_closable", "is_visible", "is_enabled", "title",
-                               "current_monitor", "primary_monitor", "monitor_from_point",
-                               "available_monitors", "cursor_position", "theme", "is_always_on_top",
-                               "is_always_on_bottom", "is_visible_on_all_workspaces", "is_skip_taskbar",
-                               "is_content_protected", "is_title_hidden", "internal_toggle_maximize"}),
+      core_manifest("tray",
+                    {"new", "get_by_id", "remove_by_id", "set_icon", "set_menu", "set_tooltip", "set_title",
+                     "set_visible", "set_temp_dir_path", "set_icon_as_template", "set_show_menu_on_left_click"}),
+      core_manifest("webview", {"get_all_webviews", "webview_position", "webview_size", "internal_toggle_devtools"}),
+      core_manifest("window", {"get_all_windows",
+                               "scale_factor",
+                               "inner_position",
+                               "outer_position",
+                               "inner_size",
+                               "outer_size",
+                               "is_fullscreen",
+                               "is_minimized",
+                               "is_maximized",
+                               "is_focused",
+                               "is_decorated",
+                               "is_resizable",
+                               "is_maximizable",
+                               "is_minimizable",
+                               "is_closable",
+                               "is_visible",
+                               "is_enabled",
+                               "title",
+                               "current_monitor",
+                               "primary_monitor",
+                               "monitor_from_point",
+                               "available_monitors",
+                               "cursor_position",
+                               "theme",
+                               "is_always_on_top",
+                               "is_always_on_bottom",
+                               "is_visible_on_all_workspaces",
+                               "is_skip_taskbar",
+                               "is_content_protected",
+                               "is_title_hidden",
+                               "internal_toggle_maximize"}),
   };
 }
 
@@ -98,13 +137,11 @@ void grant_permission(AccessRules& rules, const PermissionManifest& m, const Per
     if (grants.empty()) grants.push_back(grant);
   }
   if (m.component == "opener") {
-    rules.opener_scope.urls.allow.insert(rules.opener_scope.urls.allow.end(), p.url_scope.begin(),
-                                         p.url_scope.end());
+    rules.opener_scope.urls.allow.insert(rules.opener_scope.urls.allow.end(), p.url_scope.begin(), p.url_scope.end());
   }
 }
 
-void grant_set(AccessRules& rules, std::string_view component, std::string_view set_or_permission,
-               const Grant& grant) {
+void grant_set(AccessRules& rules, std::string_view component, std::string_view set_or_permission, const Grant& grant) {
   for (const PermissionManifest& m : rules.manifests) {
     if (m.component != component) continue;
     if (auto set = m.sets.find(std::string(set_or_permission)); set != m.sets.end()) {
@@ -141,9 +178,7 @@ std::string lower_scheme(std::string_view url) {
   return out;
 }
 
-std::string with_suffix(std::string_view with) {
-  return with.empty() ? std::string() : " with " + std::string(with);
-}
+std::string with_suffix(std::string_view with) { return with.empty() ? std::string() : " with " + std::string(with); }
 
 }  // namespace
 
@@ -186,8 +221,8 @@ AccessRules build_access_rules() {
   return rules;
 }
 
-Status<> admit_component_call(const AccessRules& rules, std::string_view full_name,
-                              std::string_view window_label, PageContext context) {
+Status<> admit_component_call(const AccessRules& rules, std::string_view full_name, std::string_view window_label,
+                              PageContext context) {
   const std::string refusal = "Command " + std::string(full_name) + " not allowed by ACL";
   if (auto denied = rules.denied.find(full_name); denied != rules.denied.end()) {
     for (const Grant& g : denied->second) {

@@ -20,9 +20,9 @@ struct Grant {
 };
 
 struct Permission {
-  std::string identifier;             // "allow-<command>"
-  std::vector<std::string> commands;  // bare command names it allows
-  std::vector<std::string> url_scope; // url patterns it adds to the component's scope
+  std::string identifier;              // "allow-<command>"
+  std::vector<std::string> commands;   // bare command names it allows
+  std::vector<std::string> url_scope;  // url patterns it adds to the component's scope
 };
 
 struct PermissionManifest {
@@ -60,8 +60,8 @@ std::string full_command_name(std::string_view component, std::string_view comma
 AccessRules build_access_rules();
 
 // Step 3 of admission, for a name beginning with "plugin:".
-Status<> admit_component_call(const AccessRules& rules, std::string_view full_name,
-                              std::string_view window_label, PageContext context);
+Status<> admit_component_call(const AccessRules& rules, std::string_view full_name, std::string_view window_label,
+                              PageContext context);
 
 // The opener's scope; `with` is the application named by the call, empty for the default one.
 Status<> check_open_url(const OpenerScope& scope, std::string_view url, std::string_view with);

@@ -46,10 +46,17 @@ TEST(AccessRules, GrantsTheFourSetsToTheMainWindowOnly) {
 TEST(AccessRules, OpenerScopeAdmitsTheFourUrlSchemesOnly) {
   const OpenerScope scope = build_access_rules().opener_scope;
   const std::vector<std::pair<std::string, bool>> cases = {
-      {"https://example.com/a?b", true}, {"http://localhost:8080/", true}, {"mailto:someone@example.com", true},
-      {"tel:+3912345", true},            {"HTTPS://EXAMPLE.COM", true},    {"file:///etc/passwd", false},
-      {"javascript:alert(1)", false},    {"velk://localhost/", false},     {"ftp://example.com", false},
-      {" https://example.com", false},   {"", false},
+      {"https://example.com/a?b", true},
+      {"http://localhost:8080/", true},
+      {"mailto:someone@example.com", true},
+      {"tel:+3912345", true},
+      {"HTTPS://EXAMPLE.COM", true},
+      {"file:///etc/passwd", false},
+      {"javascript:alert(1)", false},
+      {"velk://localhost/", false},
+      {"ftp://example.com", false},
+      {" https://example.com", false},
+      {"", false},
   };
   for (const auto& [url, allowed] : cases) {
     Status<> r = check_open_url(scope, url, "");
@@ -76,9 +83,17 @@ TEST(AccessRules, GlobMatch) {
     bool match;
   };
   const std::vector<Case> cases = {
-      {"main", "main", true},      {"main", "main2", false},  {"ma*", "main", true},     {"*", "", true},
-      {"http://*", "http://", true}, {"http://*", "https://x", false}, {"a?c", "abc", true}, {"a?c", "ac", false},
-      {"*b*b", "abxbab", true},    {"", "", true},            {"", "x", false},
+      {"main", "main", true},
+      {"main", "main2", false},
+      {"ma*", "main", true},
+      {"*", "", true},
+      {"http://*", "http://", true},
+      {"http://*", "https://x", false},
+      {"a?c", "abc", true},
+      {"a?c", "ac", false},
+      {"*b*b", "abxbab", true},
+      {"", "", true},
+      {"", "x", false},
   };
   for (const Case& c : cases) EXPECT_EQ(glob_match(c.pattern, c.text), c.match) << c.pattern << " / " << c.text;
 }

@@ -10,9 +10,7 @@ namespace velk::shell {
 
 struct SemanticVersion {
   unsigned major = 0, minor = 0, patch = 0;
-  std::string text() const {
-    return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch);
-  }
+  std::string text() const { return std::to_string(major) + "." + std::to_string(minor) + "." + std::to_string(patch); }
 };
 
 struct Identity {

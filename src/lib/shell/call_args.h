@@ -1,12 +1,11 @@
 #pragma once
 // Reads the arguments of a component command from its JSON object, with the failure texts the
 // page receives for a missing or mistyped one.
+#include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 #include "rvpacker/result.h"
 

@@ -12,8 +12,8 @@
 
 namespace velk::shell {
 
-using CommandHandler = std::function<Result<Answer>(
-    std::string_view name, const commands::CommandPayload& payload, commands::DesktopServices& desktop)>;
+using CommandHandler = std::function<Result<Answer>(std::string_view name, const commands::CommandPayload& payload,
+                                                    commands::DesktopServices& desktop)>;
 
 // The body of a command request: empty means no arguments ({}), else it must be JSON.
 // A name that is empty or not valid UTF-8 names no command.
@@ -30,8 +30,8 @@ CallResponse call_response(const Result<Answer>& answer);
 class CommandRouter {
  public:
   // `components` in registration order; the core sets are added after them.
-  CommandRouter(const AppConfig& config, std::vector<std::unique_ptr<Component>> components,
-                CommandHandler handler, Desktop& desktop);
+  CommandRouter(const AppConfig& config, std::vector<std::unique_ptr<Component>> components, CommandHandler handler,
+                Desktop& desktop);
 
   // Calls `reply` exactly once, now or later on the main thread.
   void dispatch(std::string_view name, const commands::CommandPayload& payload, std::string_view window_label,

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-
 namespace velk::shell {
 namespace {
 
@@ -55,14 +54,15 @@ class RouterTest : public ::testing::Test {
       components.push_back(make_dialog_component());
       components.push_back(make_opener_component());
     }
-    return CommandRouter(config_, std::move(components),
-                         [this](std::string_view name, const commands::CommandPayload& payload,
-                                commands::DesktopServices&) -> Result<Answer> {
-                           handled_.emplace_back(name);
-                           if (name == "fails") return fail("it failed");
-                           return Answer{{"echo", std::get<json>(payload)}};
-                         },
-                         desktop_);
+    return CommandRouter(
+        config_, std::move(components),
+        [this](std::string_view name, const commands::CommandPayload& payload,
+               commands::DesktopServices&) -> Result<Answer> {
+          handled_.emplace_back(name);
+          if (name == "fails") return fail("it failed");
+          return Answer{{"echo", std::get<json>(payload)}};
+        },
+        desktop_);
   }
 
   // Answers synchronously in these tests: every fake answers at once.
@@ -198,9 +198,14 @@ TEST(CallBody, NamesAndAnswersThatAreNotUtf8) {
   const CallResponse failed = call_response(fail("Command \xFF not found"));
   EXPECT_EQ(failed.status, 400);
   EXPECT_EQ(failed.body, "\"Command \xEF\xBF\xBD not found\"");
-  const CallResponse answered = call_response(Answer{{"name", "a\xFF" "b"}, {"n", 1}});
+  const CallResponse answered = call_response(Answer{{"name",
+                                                      "a\xFF"
+                                                      "b"},
+                                                     {"n", 1}});
   EXPECT_EQ(answered.status, 200);
-  EXPECT_EQ(answered.body, "{\"name\":\"a\xEF\xBF\xBD" "b\",\"n\":1}");
+  EXPECT_EQ(answered.body,
+            "{\"name\":\"a\xEF\xBF\xBD"
+            "b\",\"n\":1}");
 }
 
 }  // namespace

@@ -3,10 +3,9 @@
 // plus an optional script placed in the page before the page's own.
 #include <functional>
 #include <memory>
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
-
-#include <nlohmann/json.hpp>
 
 #include "lib/shell/app_config.h"
 #include "lib/shell/desktop.h"
@@ -31,8 +30,7 @@ class Component {
   virtual std::string page_script() const { return {}; }
   // `args` is a JSON object. A command the component does not have answers
   // "Command <command> not found".
-  virtual void call(std::string_view command, const nlohmann::json& args, const CallContext& context,
-                    Reply reply) = 0;
+  virtual void call(std::string_view command, const nlohmann::json& args, const CallContext& context, Reply reply) = 0;
 };
 
 std::unique_ptr<Component> make_dialog_component();

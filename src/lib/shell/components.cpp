@@ -9,9 +9,7 @@ namespace {
 
 using nlohmann::json;
 
-Err<std::string> not_found(std::string_view command) {
-  return fail("Command " + std::string(command) + " not found");
-}
+Err<std::string> not_found(std::string_view command) { return fail("Command " + std::string(command) + " not found"); }
 
 // The first failure among argument reads, in reading order.
 template <class... Reads>
@@ -77,10 +75,14 @@ Result<MessageRequest> read_message(const json& args) {
 
 std::string choice_text(MessageChoice choice) {
   switch (choice) {
-    case MessageChoice::Ok: return "Ok";
-    case MessageChoice::Cancel: return "Cancel";
-    case MessageChoice::Yes: return "Yes";
-    case MessageChoice::No: return "No";
+    case MessageChoice::Ok:
+      return "Ok";
+    case MessageChoice::Cancel:
+      return "Cancel";
+    case MessageChoice::Yes:
+      return "Yes";
+    case MessageChoice::No:
+      return "No";
   }
   return "Cancel";
 }

@@ -17,10 +17,14 @@ void FixedDesktop::show_message(const MessageRequest& request, MessageAnswer ans
   report_("message " + request.message);
   const bool yes = answers_.confirm;
   switch (request.buttons) {
-    case MessageButtons::Ok: return answer(MessageChoice::Ok);
-    case MessageButtons::OkCancel: return answer(yes ? MessageChoice::Ok : MessageChoice::Cancel);
-    case MessageButtons::YesNo: return answer(yes ? MessageChoice::Yes : MessageChoice::No);
-    case MessageButtons::YesNoCancel: return answer(yes ? MessageChoice::Yes : MessageChoice::Cancel);
+    case MessageButtons::Ok:
+      return answer(MessageChoice::Ok);
+    case MessageButtons::OkCancel:
+      return answer(yes ? MessageChoice::Ok : MessageChoice::Cancel);
+    case MessageButtons::YesNo:
+      return answer(yes ? MessageChoice::Yes : MessageChoice::No);
+    case MessageButtons::YesNoCancel:
+      return answer(yes ? MessageChoice::Yes : MessageChoice::Cancel);
   }
 }
 

@@ -59,8 +59,8 @@ void set_start_location(GtkFileChooser* chooser, const std::string& path, bool s
 void run_file_dialog(GtkWindow* parent, GtkFileChooserAction action, const FileDialogRequest& request,
                      PathsAnswer answer) {
   const bool save = action == GTK_FILE_CHOOSER_ACTION_SAVE;
-  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(
-      request.title.empty() ? nullptr : request.title.c_str(), parent, action, save ? "_Save" : "_Open", "_Cancel");
+  GtkFileChooserNative* dialog = gtk_file_chooser_native_new(request.title.empty() ? nullptr : request.title.c_str(),
+                                                             parent, action, save ? "_Save" : "_Open", "_Cancel");
   GtkFileChooser* chooser = GTK_FILE_CHOOSER(dialog);
   gtk_native_dialog_set_modal(GTK_NATIVE_DIALOG(dialog), TRUE);
   gtk_file_chooser_set_select_multiple(chooser, request.multiple);
@@ -78,10 +78,14 @@ struct MessageCall {
 
 MessageChoice choice_of(gint response, MessageButtons buttons) {
   switch (response) {
-    case GTK_RESPONSE_OK: return MessageChoice::Ok;
-    case GTK_RESPONSE_YES: return MessageChoice::Yes;
-    case GTK_RESPONSE_NO: return MessageChoice::No;
-    default: break;  // Cancel, or the box was closed
+    case GTK_RESPONSE_OK:
+      return MessageChoice::Ok;
+    case GTK_RESPONSE_YES:
+      return MessageChoice::Yes;
+    case GTK_RESPONSE_NO:
+      return MessageChoice::No;
+    default:
+      break;  // Cancel, or the box was closed
   }
   if (buttons == MessageButtons::Ok) return MessageChoice::Ok;
   if (buttons == MessageButtons::YesNo) return MessageChoice::No;
@@ -96,9 +100,12 @@ void on_message_response(GtkDialog* dialog, gint response, gpointer data) {
 
 GtkMessageType message_type(MessageKind kind) {
   switch (kind) {
-    case MessageKind::Warning: return GTK_MESSAGE_WARNING;
-    case MessageKind::Error: return GTK_MESSAGE_ERROR;
-    case MessageKind::Info: break;
+    case MessageKind::Warning:
+      return GTK_MESSAGE_WARNING;
+    case MessageKind::Error:
+      return GTK_MESSAGE_ERROR;
+    case MessageKind::Info:
+      break;
   }
   return GTK_MESSAGE_INFO;
 }
@@ -145,8 +152,8 @@ bool show_items_over_dbus(const std::string& uri) {
   if (!bus) return false;
   const char* uris[] = {uri.c_str(), nullptr};
   GVariant* reply = g_dbus_connection_call_sync(
-      bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1",
-      "ShowItems", g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 3000, nullptr, nullptr);
+      bus, "org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1", "ShowItems",
+      g_variant_new("(^ass)", uris, ""), nullptr, G_DBUS_CALL_FLAGS_NONE, 3000, nullptr, nullptr);
   g_object_unref(bus);
   if (!reply) return false;
   g_variant_unref(reply);
@@ -165,9 +172,9 @@ void GtkDesktop::pick_save_path(const FileDialogRequest& request, PathsAnswer an
 }
 
 void GtkDesktop::show_message(const MessageRequest& request, MessageAnswer answer) {
-  GtkWidget* dialog = gtk_message_dialog_new(parent_, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
-                                             message_type(request.kind), GTK_BUTTONS_NONE, "%s",
-                                             request.message.c_str());
+  GtkWidget* dialog =
+      gtk_message_dialog_new(parent_, static_cast<GtkDialogFlags>(GTK_DIALOG_MODAL | GTK_DIALOG_DESTROY_WITH_PARENT),
+                             message_type(request.kind), GTK_BUTTONS_NONE, "%s", request.message.c_str());
   gtk_window_set_title(GTK_WINDOW(dialog), request.title.empty() ? "Velk Studio" : request.title.c_str());
   add_buttons(GTK_DIALOG(dialog), request.buttons);
   auto* call = new MessageCall{std::move(answer), request.buttons};

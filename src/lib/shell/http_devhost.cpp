@@ -66,14 +66,13 @@ void serve_command(Devhost& host, SoupServerMessage* msg, std::string_view encod
   auto pending = std::make_shared<bool>(true);  // still inside this handler
   auto answered = std::make_shared<bool>(false);
   g_object_ref(msg);
-  host.router.dispatch(name, *payload, "main", PageContext::Local,
-                       [msg, pending, answered](Result<Answer> answer) {
-                         if (*answered) return;
-                         *answered = true;
-                         respond_with(msg, answer);
-                         if (!*pending) soup_server_message_unpause(msg);
-                         g_object_unref(msg);
-                       });
+  host.router.dispatch(name, *payload, "main", PageContext::Local, [msg, pending, answered](Result<Answer> answer) {
+    if (*answered) return;
+    *answered = true;
+    respond_with(msg, answer);
+    if (!*pending) soup_server_message_unpause(msg);
+    g_object_unref(msg);
+  });
   *pending = false;
   if (!*answered) soup_server_message_pause(msg);
 }

@@ -8,8 +8,7 @@
 namespace velk::shell {
 
 AssetTable::AssetTable(std::span<const AssetEntry> entries) : entries_(entries.begin(), entries.end()) {
-  std::sort(entries_.begin(), entries_.end(),
-            [](const AssetEntry& a, const AssetEntry& b) { return a.key < b.key; });
+  std::sort(entries_.begin(), entries_.end(), [](const AssetEntry& a, const AssetEntry& b) { return a.key < b.key; });
 }
 
 const AssetEntry* AssetTable::find(std::string_view key) const {

@@ -61,7 +61,10 @@ std::optional<std::string> type_from_signature(std::span<const uint8_t> body) {
   if (starts_with(body, "\x00\x01\x00\x00"sv) || starts_with(body, "OTTO"sv) || starts_with(body, "true"sv)) {
     return "application/font-sfnt";
   }
-  if (starts_with(body, "\x00" "asm"sv)) return "application/wasm";
+  if (starts_with(body,
+                  "\x00"
+                  "asm"sv))
+    return "application/wasm";
   if (starts_with(body, "%PDF-"sv)) return "application/pdf";
   // A start page reached through the fall-backs must still be shown as a page.
   size_t at = 0;
@@ -78,11 +81,21 @@ std::string type_from_extension(std::string_view path) {
   std::string ext(name.substr(dot + 1));
   std::transform(ext.begin(), ext.end(), ext.begin(), [](unsigned char c) { return std::tolower(c); });
   static constexpr std::array<std::pair<std::string_view, std::string_view>, 16> kTypes{{
-      {"html", "text/html"},       {"htm", "text/html"},           {"js", "text/javascript"},
-      {"mjs", "text/javascript"},  {"css", "text/css"},            {"json", "application/json"},
-      {"png", "image/png"},        {"svg", "image/svg+xml"},       {"ico", "image/x-icon"},
-      {"ttf", "application/font-sfnt"}, {"woff", "font/woff"},     {"woff2", "font/woff2"},
-      {"wasm", "application/wasm"}, {"txt", "text/plain"},         {"map", "application/json"},
+      {"html", "text/html"},
+      {"htm", "text/html"},
+      {"js", "text/javascript"},
+      {"mjs", "text/javascript"},
+      {"css", "text/css"},
+      {"json", "application/json"},
+      {"png", "image/png"},
+      {"svg", "image/svg+xml"},
+      {"ico", "image/x-icon"},
+      {"ttf", "application/font-sfnt"},
+      {"woff", "font/woff"},
+      {"woff2", "font/woff2"},
+      {"wasm", "application/wasm"},
+      {"txt", "text/plain"},
+      {"map", "application/json"},
       {"webp", "image/webp"},
   }};
   for (const auto& [e, type] : kTypes) {

@@ -7,14 +7,20 @@ namespace velk::shell {
 std::string channel_script(std::string_view os, std::string_view endpoint, std::optional<std::string_view> key) {
   const std::string key_text(key ? *key : kInvokeKeyPlaceholder);
   return "(() => {\n"
-         "  const key = " + nlohmann::json(key_text).dump() + ";\n"
-         "  const endpoint = " + nlohmann::json(std::string(endpoint)).dump() + ";\n"
+         "  const key = " +
+         nlohmann::json(key_text).dump() +
+         ";\n"
+         "  const endpoint = " +
+         nlohmann::json(std::string(endpoint)).dump() +
+         ";\n"
          "  const errorText = (e) => (e && typeof e.message === \"string\" ? e.message : String(e));\n"
          "  const invoke = (cmd, args) =>\n"
          "    fetch(endpoint + encodeURIComponent(String(cmd)), {\n"
          "      method: \"POST\",\n"
          "      cache: \"no-store\",\n"
-         "      headers: { \"Content-Type\": \"application/json\", \"" + std::string(kInvokeKeyHeader) + "\": key },\n"
+         "      headers: { \"Content-Type\": \"application/json\", \"" +
+         std::string(kInvokeKeyHeader) +
+         "\": key },\n"
          "      body: JSON.stringify(args === undefined ? {} : args),\n"
          "    }).then(\n"
          "      async (response) => {\n"
@@ -26,7 +32,9 @@ std::string channel_script(std::string_view os, std::string_view endpoint, std::
          "      },\n"
          "      (e) => { throw errorText(e); },\n"
          "    );\n"
-         "  window.__VELK_IPC__ = Object.freeze({ os: " + nlohmann::json(std::string(os)).dump() + ", invoke });\n"
+         "  window.__VELK_IPC__ = Object.freeze({ os: " +
+         nlohmann::json(std::string(os)).dump() +
+         ", invoke });\n"
          "})();\n";
 }
 

@@ -26,12 +26,9 @@ struct Window {
   WebKitWebView* view = nullptr;
 };
 
-bool is_own_page(std::string_view uri) {
-  return uri == kPageOrigin || uri.starts_with(std::string(kPageOrigin) + "/");
-}
+bool is_own_page(std::string_view uri) { return uri == kPageOrigin || uri.starts_with(std::string(kPageOrigin) + "/"); }
 
-void finish(WebKitURISchemeRequest* request, int status, std::string_view type, std::string_view origin,
-            GBytes* body) {
+void finish(WebKitURISchemeRequest* request, int status, std::string_view type, std::string_view origin, GBytes* body) {
   GInputStream* stream = g_memory_input_stream_new_from_bytes(body);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, g_bytes_get_size(body));
   webkit_uri_scheme_response_set_status(response, status, soup_status_get_phrase(status));
@@ -72,8 +69,8 @@ void page_job_done(GObject*, GAsyncResult* result, gpointer data) {
   auto* job = static_cast<PageJob*>(g_task_get_task_data(G_TASK(result)));
   PageResponse& r = job->response;
   auto* body = new std::vector<uint8_t>(std::move(r.body));
-  GBytes* bytes = g_bytes_new_with_free_func(body->data(), body->size(),
-                                             [](gpointer p) { delete static_cast<std::vector<uint8_t>*>(p); }, body);
+  GBytes* bytes = g_bytes_new_with_free_func(
+      body->data(), body->size(), [](gpointer p) { delete static_cast<std::vector<uint8_t>*>(p); }, body);
   finish(request, r.status, r.content_type, r.allow_origin, bytes);
   g_bytes_unref(bytes);
   g_object_unref(request);
@@ -185,9 +182,8 @@ gboolean run_setup_hook(gpointer data) {
 
 void add_user_script(WebKitUserContentManager* manager, const std::string& source) {
   static const char* const kAllowList[] = {"velk://localhost/*", nullptr};
-  WebKitUserScript* script =
-      webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
-                             WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kAllowList, nullptr);
+  WebKitUserScript* script = webkit_user_script_new(source.c_str(), WEBKIT_USER_CONTENT_INJECT_TOP_FRAME,
+                                                    WEBKIT_USER_SCRIPT_INJECT_AT_DOCUMENT_START, kAllowList, nullptr);
   webkit_user_content_manager_add_script(manager, script);
   webkit_user_script_unref(script);
 }
@@ -232,8 +228,8 @@ Result<int> ShellBuilder::run(AppConfig config) && {
   add_user_script(content, channel_script("linux", kCommandEndpoint, key_));
   for (const std::string& script : router.page_scripts()) add_user_script(content, script);
 
-  window.view = WEBKIT_WEB_VIEW(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager",
-                                             content, nullptr));
+  window.view = WEBKIT_WEB_VIEW(
+      g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
   WebKitSettings* settings = webkit_web_view_get_settings(window.view);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
   g_signal_connect(window.view, "decide-policy", G_CALLBACK(on_decide_policy), &window);
