@@ -21,7 +21,7 @@ function placeholders(text: string): string[] {
 const GROUPS: [string, number][] = [
   ["app", 19], ["sync", 7], ["header", 24], ["sidebar", 20], ["settings", 36], ["database", 256],
   ["commonEvents", 14], ["systemSettings", 103], ["scripts", 13], ["maps", 27], ["mapProperties", 58],
-  ["tilesetPalette", 10], ["mapCanvas", 56], ["eventEditor", 101], ["moveRoute", 93], ["templates", 24],
+  ["tilesetPalette", 10], ["mapCanvas", 56], ["eventEditor", 101], ["moveRoute", 99], ["templates", 24],
   ["common", 5], ["commandEdit", 92], ["addCommand", 13], ["dataPicker", 31], ["assetPicker", 43],
   ["iconPreview", 1], ["commands", 123], ["commandSummaries", 47], ["globalSearch", 95], ["toast", 7],
   ["terms", 55], ["switchesVariables", 28], ["welcome", 6], ["tilesetEditor", 26],

@@ -1,0 +1,14 @@
+// The map editor's public face: what other features and the map's own screens import.
+
+// Tile engine: ids, sheets, autotile shapes, the layer Table, passability.
+export * from "./model/tileIds";
+export * from "./model/shapes";
+export * from "./model/drawInfo";
+export * from "./model/autotiles";
+export * from "./model/table";
+export * from "./model/passability";
+
+// Motion and looks of events: move commands, route previews, sprite frames.
+export * from "./motion/moveCommands";
+export * from "./motion/routePreview";
+export * from "./motion/sprites";
