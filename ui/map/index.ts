@@ -12,3 +12,12 @@ export * from "./model/passability";
 export * from "./motion/moveCommands";
 export * from "./motion/routePreview";
 export * from "./motion/sprites";
+
+// Sheets and drawing shared by the palette and the canvas.
+export * from "./render/sheets";
+export * from "./render/drawTile";
+
+// Tileset palette.
+export * from "./palette/paletteModel";
+export { TilesetPalette } from "./palette/TilesetPalette";
+export type { TilesetPaletteProps } from "./palette/TilesetPalette";

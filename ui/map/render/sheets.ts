@@ -1,0 +1,137 @@
+// The one loader of a tileset's sheets, shared by the palette and the canvas.
+
+import { useEffect, useState } from "react";
+import { loadImage, loadTilesetImage } from "../../foundation/services";
+import {
+  resolveTilesetSheetName,
+  tilesetSheetFallback,
+  VX_SHEET_SLOTS,
+  XP_AUTOTILE_SLOTS,
+  xpAutotileName,
+  xpTilesetName,
+  type SheetSlot,
+  type VxSheetSlot,
+} from "../model/drawInfo";
+import type { TileIdSpace, TilesetRecord } from "../model/tileIds";
+
+export interface SheetRequest {
+  slot: SheetSlot;
+  /** The sheet's name; for an XP autotile the name in Graphics/Autotiles. */
+  name: string;
+  /** The name looked for when `name` does not load (VX / VX Ace slots only). */
+  fallback: string;
+}
+
+export type TilesetSheets = Partial<Record<SheetSlot, HTMLImageElement>>;
+
+/** The sheets a tileset draws with: XP's tileset and named autotiles, or the given VX / VX Ace slots. */
+export function sheetRequests(
+  space: TileIdSpace,
+  tileset: TilesetRecord | null | undefined,
+  slots: readonly VxSheetSlot[] = VX_SHEET_SLOTS,
+): SheetRequest[] {
+  const requests: SheetRequest[] = [];
+  if (space === "xp") {
+    const name = xpTilesetName(tileset);
+    if (name) requests.push({ slot: "xp_tileset", name, fallback: "" });
+    XP_AUTOTILE_SLOTS.forEach((slot, k) => {
+      const autotile = xpAutotileName(tileset, k);
+      if (autotile) requests.push({ slot, name: autotile, fallback: "" });
+    });
+    return requests;
+  }
+  for (const slot of slots) {
+    const name = resolveTilesetSheetName(tileset, slot);
+    const fallback = tilesetSheetFallback(tileset, slot);
+    if (name || fallback) requests.push({ slot, name, fallback });
+  }
+  return requests;
+}
+
+function hasWidth(img: HTMLImageElement | null | undefined): img is HTMLImageElement {
+  return !!img && (img.naturalWidth || img.width) > 0;
+}
+
+async function firstLoaded(attempts: Array<() => Promise<HTMLImageElement | null>>): Promise<HTMLImageElement | null> {
+  let lastError: unknown = null;
+  for (const attempt of attempts) {
+    try {
+      const img = await attempt();
+      if (hasWidth(img)) return img;
+    } catch (error) {
+      lastError = error;
+    }
+  }
+  if (lastError !== null) throw lastError;
+  return null;
+}
+
+function loadSheet(projectPath: string, request: SheetRequest): Promise<HTMLImageElement | null> {
+  if (request.slot.startsWith("xp_autotile_")) {
+    const name = request.name;
+    return firstLoaded([
+      () => loadImage(projectPath, `Graphics/Autotiles/${name}.png`),
+      () => loadImage(projectPath, `Graphics/Autotiles/${name}`),
+      () => loadImage(projectPath, `Graphics/Tilesets/${name}.png`),
+    ]);
+  }
+  return firstLoaded([async () => (await loadTilesetImage(projectPath, request.name, request.fallback))?.img ?? null]);
+}
+
+const reported = new Set<string>();
+
+function reportOnce(projectPath: string, request: SheetRequest, error: unknown): void {
+  const name = request.name || request.fallback;
+  const key = `${projectPath}\n${request.slot}\n${name}`;
+  if (reported.has(key)) return;
+  reported.add(key);
+  console.warn(`Failed to load ${name}:`, error ?? "no readable image");
+}
+
+/** Loads every requested sheet; a sheet that is missing or not an image is left out and reported once. */
+export async function loadTilesetSheets(projectPath: string, requests: readonly SheetRequest[]): Promise<TilesetSheets> {
+  const sheets: TilesetSheets = {};
+  if (!projectPath) return sheets;
+  await Promise.all(
+    requests.map(async (request) => {
+      try {
+        const img = await loadSheet(projectPath, request);
+        if (img) sheets[request.slot] = img;
+        else reportOnce(projectPath, request, null);
+      } catch (error) {
+        reportOnce(projectPath, request, error);
+      }
+    }),
+  );
+  return sheets;
+}
+
+export interface LoadedSheets {
+  sheets: TilesetSheets;
+  loading: boolean;
+}
+
+const NO_SHEETS: LoadedSheets = { sheets: {}, loading: false };
+
+/**
+ * The sheets of the requests, loaded again whenever the project or the requests change; an
+ * answer that arrives after they changed is dropped.
+ */
+export function useTilesetSheets(projectPath: string, requests: readonly SheetRequest[]): LoadedSheets {
+  const key = `${projectPath}\n${JSON.stringify(requests)}`;
+  const [state, setState] = useState<{ key: string } & LoadedSheets>({ key: "", ...NO_SHEETS });
+  useEffect(() => {
+    let live = true;
+    setState({ key, sheets: {}, loading: requests.length > 0 });
+    void loadTilesetSheets(projectPath, requests).then((sheets) => {
+      if (live) setState({ key, sheets, loading: false });
+    });
+    return () => {
+      live = false;
+    };
+    // The key stands for the project and the requests.
+    // eslint-disable-next-line react-hooks/exhaustive-deps
+  }, [key]);
+  // Until the effect has run for new inputs, the old sheets must not show.
+  return state.key === key ? state : { sheets: {}, loading: requests.length > 0 };
+}
