@@ -9,7 +9,8 @@
 #include <string>
 #include <string_view>
 
-#include "rvpacker/atomic_file.h"
+#include "base/atomic_file.h"
+#include "base/file_system.h"
 #include "rvpacker/marshal_value.h"
 #include "rvpacker/yaml_reader.h"
 #include "rvpacker/yaml_value.h"
@@ -104,7 +105,7 @@ class ProjectFolderTest : public ::testing::Test {
     std::filesystem::create_directories((root_ / relative).parent_path());
     std::ofstream(root_ / relative, std::ios::binary) << bytes;
   }
-  std::string read(const std::filesystem::path& relative) { return read_whole_file(root_ / relative).value(); }
+  std::string read(const std::filesystem::path& relative) { return fsys::read_whole_file(root_ / relative).value(); }
   std::filesystem::path root_;
 };
 

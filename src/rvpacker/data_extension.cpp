@@ -3,7 +3,7 @@
 #include <array>
 #include <system_error>
 
-#include "rvpacker/system_text.h"
+#include "base/system_text.h"
 
 namespace velk::rvpacker {
 namespace fs = std::filesystem;

@@ -4,7 +4,7 @@
 #include <cmath>
 #include <limits>
 
-#include "rvpacker/system_text.h"
+#include "base/system_text.h"
 
 namespace velk::rvpacker {
 namespace {

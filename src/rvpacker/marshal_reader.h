@@ -7,8 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "rvpacker/marshal_value.h"
-#include "rvpacker/result.h"
 
 namespace velk::marshal {
 

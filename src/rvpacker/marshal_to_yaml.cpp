@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "rvpacker/base64_text.h"
+#include "base/base64_text.h"
+#include "base/system_text.h"
 #include "rvpacker/float_text.h"
-#include "rvpacker/system_text.h"
 #include "rvpacker/table_color_tone.h"
 
 namespace velk::rvpacker {

@@ -2,8 +2,8 @@
 // The value mapping from a Marshal tree to the YAML mirror of a data file.
 #include <string_view>
 
+#include "base/result.h"
 #include "rvpacker/marshal_value.h"
-#include "rvpacker/result.h"
 #include "rvpacker/yaml_value.h"
 
 namespace velk::rvpacker {

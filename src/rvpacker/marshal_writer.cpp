@@ -5,7 +5,7 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "rvpacker/system_text.h"
+#include "base/system_text.h"
 
 namespace velk::marshal {
 namespace {

@@ -1,9 +1,10 @@
 #include "rvpacker/pack.h"
 
-#include "rvpacker/atomic_file.h"
+#include "base/atomic_file.h"
+#include "base/file_system.h"
+#include "base/system_text.h"
 #include "rvpacker/map_normalisation.h"
 #include "rvpacker/marshal_writer.h"
-#include "rvpacker/system_text.h"
 #include "rvpacker/yaml_reader.h"
 #include "rvpacker/yaml_to_marshal.h"
 
@@ -34,7 +35,7 @@ void normalise(yaml::Value& root, Normaliser normaliser, CommandSet commands) {
 
 Result<std::string> yaml_file_to_data(const std::filesystem::path& path, std::string_view name, CommandSet commands) {
   const std::string shown = display_path(path);
-  auto text = read_whole_file(path);
+  auto text = fsys::read_whole_file(path);
   if (!text) return fail("Failed to read " + shown + ": " + text.error());
   if (!is_valid_utf8(*text)) return fail("Failed to read " + shown + ": stream did not contain valid UTF-8");
   auto value = yaml::parse_document(*text);

@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "rvpacker/command_normalisation.h"
-#include "rvpacker/result.h"
 #include "rvpacker/yaml_value.h"
 
 namespace velk::rvpacker {

@@ -4,14 +4,15 @@
 #include <system_error>
 #include <vector>
 
-#include "rvpacker/atomic_file.h"
+#include "base/atomic_file.h"
+#include "base/file_system.h"
+#include "base/system_text.h"
+#include "base/unicode_space.h"
 #include "rvpacker/command_normalisation.h"
 #include "rvpacker/data_extension.h"
 #include "rvpacker/ordered_parallel.h"
 #include "rvpacker/pack.h"
 #include "rvpacker/scripts_data.h"
-#include "rvpacker/system_text.h"
-#include "rvpacker/unicode_space.h"
 #include "rvpacker/unpack.h"
 
 namespace velk::rvpacker {
@@ -179,7 +180,7 @@ Result<std::string> unpack_project(const fs::path& project_folder) {
   const auto write = [&](size_t i, Result<std::string> result) {
     const ListedFile& file = files[i];
     if (file.stem == "Scripts") {
-      auto bytes = read_whole_file(file.path);
+      auto bytes = fsys::read_whole_file(file.path);
       if (!bytes) return stop_with(error, "Failed to read " + display_path(file.path) + ": " + bytes.error());
       if (auto done = unpack_scripts(*bytes, project_folder); !done) return stop_with(error, done.error());
     } else {

@@ -6,11 +6,11 @@
 #include <fstream>
 #include <random>
 
-#include "rvpacker/atomic_file.h"
+#include "base/atomic_file.h"
+#include "base/system_text.h"
 #include "rvpacker/conversion_test_support.h"
 #include "rvpacker/marshal_reader.h"
 #include "rvpacker/marshal_writer.h"
-#include "rvpacker/system_text.h"
 
 namespace velk::rvpacker {
 namespace {

@@ -5,11 +5,12 @@
 #include <algorithm>
 #include <system_error>
 
-#include "rvpacker/atomic_file.h"
+#include "base/atomic_file.h"
+#include "base/file_system.h"
+#include "base/system_text.h"
+#include "base/unicode_space.h"
 #include "rvpacker/marshal_reader.h"
 #include "rvpacker/marshal_writer.h"
-#include "rvpacker/system_text.h"
-#include "rvpacker/unicode_space.h"
 #include "rvpacker/yaml_reader.h"
 #include "rvpacker/yaml_writer.h"
 
@@ -107,7 +108,7 @@ Result<ScriptManifestEntry> manifest_entry(const yaml::Value& item, size_t posit
 size_t existing_script_count(const fs::path& data_file) {
   std::error_code ec;
   if (!fs::exists(data_file, ec)) return 0;
-  auto bytes = read_whole_file(data_file);
+  auto bytes = fsys::read_whole_file(data_file);
   if (!bytes) return 1;
   auto tree = marshal::read(*bytes);
   if (!tree) return 1;
@@ -308,7 +309,7 @@ Result<std::string> pack_scripts(const fs::path& project_folder, std::string_vie
   std::error_code ec;
   (void)fs::status(manifest_path, ec);
   if (!ec) {
-    auto text = read_whole_file(manifest_path);
+    auto text = fsys::read_whole_file(manifest_path);
     if (!text) return fail("Failed to read Scripts.yaml: " + text.error());
     if (!is_valid_utf8(*text)) return fail("Failed to read Scripts.yaml: stream did not contain valid UTF-8");
     auto parsed = parse_script_manifest(*text);
@@ -335,7 +336,7 @@ Result<std::string> pack_scripts(const fs::path& project_folder, std::string_vie
     std::string text;
     (void)fs::status(path, ec);
     if (!ec) {
-      auto bytes = read_whole_file(path);
+      auto bytes = fsys::read_whole_file(path);
       if (!bytes) return fail("Failed to read " + display_path(path) + ": " + bytes.error());
       text = std::move(bytes).value();
     }

@@ -6,7 +6,7 @@
 #include <fstream>
 #include <random>
 
-#include "rvpacker/atomic_file.h"
+#include "base/atomic_file.h"
 #include "rvpacker/conversion_test_support.h"
 #include "rvpacker/marshal_reader.h"
 #include "rvpacker/marshal_writer.h"

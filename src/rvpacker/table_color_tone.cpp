@@ -7,7 +7,7 @@
 #include <limits>
 #include <optional>
 
-#include "rvpacker/unicode_space.h"
+#include "base/unicode_space.h"
 
 namespace velk::rvpacker {
 using namespace std::string_view_literals;

@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-#include "rvpacker/result.h"
+#include "base/result.h"
 #include "rvpacker/yaml_value.h"
 
 namespace velk::rvpacker {

@@ -1,15 +1,16 @@
 #include "rvpacker/unpack.h"
 
-#include "rvpacker/atomic_file.h"
+#include "base/atomic_file.h"
+#include "base/file_system.h"
+#include "base/system_text.h"
 #include "rvpacker/marshal_reader.h"
 #include "rvpacker/marshal_to_yaml.h"
-#include "rvpacker/system_text.h"
 #include "rvpacker/yaml_writer.h"
 
 namespace velk::rvpacker {
 
 Result<std::string> data_file_to_yaml(const std::filesystem::path& path, const std::string& stem) {
-  auto bytes = read_whole_file(path);
+  auto bytes = fsys::read_whole_file(path);
   if (!bytes) return fail("Failed to read " + display_path(path) + ": " + bytes.error());
   auto tree = marshal::read(*bytes);
   if (!tree) return fail("Failed to parse " + display_path(path) + ": " + tree.error().describe());

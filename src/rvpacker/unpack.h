@@ -3,7 +3,7 @@
 #include <filesystem>
 #include <string>
 
-#include "rvpacker/result.h"
+#include "base/result.h"
 
 namespace velk::rvpacker {
 

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "base/utf8.h"
+
 namespace velk::yaml {
 namespace {
 
@@ -262,20 +264,12 @@ void append_utf8(std::string& out, uint32_t c) {
 std::optional<std::pair<size_t, int>> swapped_at(std::string_view text, size_t i) {
   const auto b = static_cast<unsigned char>(text[i]);
   if (b == 0x7F) return std::pair<size_t, int>{1, 0};
-  if (b == 0xC2 && i + 1 < text.size()) {
-    const auto b1 = static_cast<unsigned char>(text[i + 1]);
-    if (b1 >= 0x80 && b1 <= 0x9F) return std::pair<size_t, int>{2, swapped_index(b1)};
-  }
-  if ((b == 0xE2 || b == 0xEF) && i + 2 < text.size()) {
-    const auto b1 = static_cast<unsigned char>(text[i + 1]);
-    const auto b2 = static_cast<unsigned char>(text[i + 2]);
-    if ((b1 & 0xC0) == 0x80 && (b2 & 0xC0) == 0x80) {
-      const uint32_t c = ((b & 0x0F) << 12) | ((b1 & 0x3F) << 6) | (b2 & 0x3F);
-      // A byte order mark that opens the text stays one.
-      if (c == 0xFEFF && i == 0) return std::nullopt;
-      if (int index = swapped_index(c); index >= 0) return std::pair<size_t, int>{3, index};
-    }
-  }
+  if (b != 0xC2 && b != 0xE2 && b != 0xEF) return std::nullopt;
+  const Utf8Char c = decode_utf8(text, i);
+  if (c.length < 2) return std::nullopt;
+  // A byte order mark that opens the text stays one.
+  if (c.code == 0xFEFF && i == 0) return std::nullopt;
+  if (int index = swapped_index(c.code); index >= 0) return std::pair<size_t, int>{c.length, index};
   return std::nullopt;
 }
 

@@ -21,7 +21,7 @@
 // or the stack. Duplicate mapping keys are refused.
 #include <string_view>
 
-#include "rvpacker/result.h"
+#include "base/result.h"
 #include "rvpacker/yaml_value.h"
 
 namespace velk::yaml {

@@ -6,7 +6,7 @@
 #include <optional>
 #include <string>
 
-#include "rvpacker/base64_text.h"
+#include "base/base64_text.h"
 #include "rvpacker/float_text.h"
 #include "rvpacker/marshal_to_yaml.h"
 #include "rvpacker/table_color_tone.h"

@@ -1,7 +1,7 @@
 #pragma once
 // The value mapping from a (normalised) YAML mirror back to a Marshal tree.
+#include "base/result.h"
 #include "rvpacker/marshal_value.h"
-#include "rvpacker/result.h"
 #include "rvpacker/yaml_value.h"
 
 namespace velk::rvpacker {

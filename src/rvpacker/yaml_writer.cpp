@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "base/utf8.h"
 #include "rvpacker/yaml_reader.h"
 
 namespace velk::yaml {
@@ -19,42 +20,6 @@ enum class Slot {
   MapValue,  // after "key:"; a block collection goes on the next lines
   Compact,   // after "-", "?" or ":"; an untagged block collection starts on the same line
 };
-
-// One decoded UTF-8 character, or length 0 when the bytes are not valid UTF-8.
-struct Char {
-  uint32_t code = 0;
-  size_t length = 0;
-};
-
-Char decode(std::string_view s, size_t i) {
-  const auto b0 = static_cast<unsigned char>(s[i]);
-  if (b0 < 0x80) return {b0, 1};
-  auto cont = [&](size_t k) -> int {
-    if (i + k >= s.size()) return -1;
-    const auto b = static_cast<unsigned char>(s[i + k]);
-    return (b & 0xC0) == 0x80 ? (b & 0x3F) : -1;
-  };
-  if (b0 >= 0xC2 && b0 <= 0xDF) {
-    int c1 = cont(1);
-    if (c1 < 0) return {};
-    return {static_cast<uint32_t>(((b0 & 0x1F) << 6) | c1), 2};
-  }
-  if (b0 >= 0xE0 && b0 <= 0xEF) {
-    int c1 = cont(1), c2 = cont(2);
-    if (c1 < 0 || c2 < 0) return {};
-    uint32_t code = ((b0 & 0x0F) << 12) | (c1 << 6) | c2;
-    if (code < 0x800 || (code >= 0xD800 && code <= 0xDFFF)) return {};
-    return {code, 3};
-  }
-  if (b0 >= 0xF0 && b0 <= 0xF4) {
-    int c1 = cont(1), c2 = cont(2), c3 = cont(3);
-    if (c1 < 0 || c2 < 0 || c3 < 0) return {};
-    uint32_t code = ((b0 & 0x07) << 18) | (c1 << 12) | (c2 << 6) | c3;
-    if (code < 0x10000 || code > 0x10FFFF) return {};
-    return {code, 4};
-  }
-  return {};
-}
 
 // Characters that readers take as line breaks, byte order marks or non-characters:
 // always escaped, so a double-quoted string keeps them exactly.
@@ -130,7 +95,7 @@ StringForm string_form(std::string_view s, size_t* invalid_at) {
       ++i;
       continue;
     }
-    Char c = decode(s, i);
+    Utf8Char c = decode_utf8(s, i);
     if (c.length == 0) {
       *invalid_at = i;
       return StringForm::Invalid;
@@ -154,7 +119,7 @@ void append_quoted(std::string& out, std::string_view s) {
       ++i;
       continue;
     }
-    Char c = b < 0x80 ? Char{b, 1} : decode(s, i);
+    Utf8Char c = b < 0x80 ? Utf8Char{b, 1, 0} : decode_utf8(s, i);
     if (b >= 0x80 && !must_escape(c.code)) {
       i += c.length;
       continue;
@@ -433,7 +398,7 @@ class Writer {
   bool tag(std::string_view t) {
     if (t.empty()) return error("an empty tag cannot be written");
     for (size_t i = 0; i < t.size();) {
-      Char c = decode(t, i);
+      Utf8Char c = decode_utf8(t, i);
       if (c.length == 0) return error("a tag is not valid UTF-8");
       i += c.length;
     }

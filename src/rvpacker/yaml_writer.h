@@ -10,7 +10,7 @@
 // double-quoted on one line, so every byte of it survives.
 #include <string>
 
-#include "rvpacker/result.h"
+#include "base/result.h"
 #include "rvpacker/yaml_value.h"
 
 namespace velk::yaml {

@@ -4,7 +4,7 @@
 
 #include <optional>
 
-#include "rvpacker/system_text.h"
+#include "base/system_text.h"
 
 namespace velk::app {
 namespace {

@@ -1,6 +1,6 @@
 #pragma once
 // The setup hook: sets the application icon from the built-in image. Never fails.
-#include "rvpacker/result.h"
+#include "base/result.h"
 
 namespace velk::app {
 

@@ -2,7 +2,8 @@
 
 #include <array>
 
-#include "lib/commands/command_arguments.h"
+#include "base/json_arguments.h"
+#include "base/system_text.h"
 #include "lib/commands/conversion_command.h"
 #include "lib/commands/file_commands.h"
 #include "lib/commands/listings.h"
@@ -11,7 +12,6 @@
 #include "lib/commands/runner_discovery.h"
 #include "lib/commands/sync_record.h"
 #include "lib/commands/sync_status.h"
-#include "rvpacker/system_text.h"
 
 namespace velk::commands {
 
@@ -160,7 +160,9 @@ Result<CommandAnswer> handle_command(std::string_view name, const CommandPayload
   for (const CommandEntry& entry : kCommands) {
     if (entry.name != name) continue;
     try {
-      Answer result = entry.body(ArgumentReader(name, payload), CommandContext{desktop, host});
+      const auto* args = std::get_if<nlohmann::json>(&payload);
+      const ArgumentReader reader = args ? ArgumentReader(name, *args) : ArgumentReader::for_bytes_payload(name);
+      Answer result = entry.body(reader, CommandContext{desktop, host});
       // The page receives the error as a JSON string, which must be valid UTF-8.
       if (!result) return fail(lossy_utf8(result.error()));
       return result;

@@ -7,9 +7,9 @@
 #include <variant>
 #include <vector>
 
+#include "base/result.h"
 #include "lib/commands/desktop_services.h"
 #include "lib/commands/host_environment.h"
-#include "rvpacker/result.h"
 
 namespace velk::commands {
 

@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "lib/commands/command_arguments.h"
+#include "base/json_arguments.h"
 #include "lib/commands/test_support.h"
 
 namespace velk::commands {

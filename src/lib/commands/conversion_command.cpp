@@ -1,9 +1,9 @@
 #include "lib/commands/conversion_command.h"
 
-#include "lib/commands/file_system.h"
+#include "base/file_system.h"
+#include "base/system_text.h"
 #include "lib/commands/sync_record.h"
 #include "rvpacker/project_conversion.h"
-#include "rvpacker/system_text.h"
 
 namespace velk::commands {
 

@@ -3,7 +3,7 @@
 // tests pass a fake). Keeps every toolkit type out of the commands.
 #include <filesystem>
 
-#include "rvpacker/result.h"
+#include "base/result.h"
 
 namespace velk::commands {
 

@@ -1,10 +1,11 @@
 #include "lib/commands/file_commands.h"
 
-#include "lib/commands/file_system.h"
+#include "base/atomic_file.h"
+#include "base/base64_text.h"
+#include "base/file_system.h"
+#include "base/system_text.h"
 #include "lib/commands/project_paths.h"
 #include "lib/commands/text_rules.h"
-#include "rvpacker/atomic_file.h"
-#include "rvpacker/system_text.h"
 
 namespace velk::commands {
 
@@ -29,8 +30,8 @@ Result<std::string> read_project_file(const fs::path& project, std::string_view 
   auto full = join_inside_project(project, relative);
   if (!full) return fail(full.take_error());
   if (!fsys::exists(*full)) return fail("File does not exist: " + display_path(*full));
-  auto bytes = fsys::read_file(*full);
-  if (!bytes) return fail("Failed to read " + display_path(*full) + ": " + system_error_text(bytes.error()));
+  auto bytes = fsys::read_whole_file(*full);
+  if (!bytes) return fail("Failed to read " + display_path(*full) + ": " + bytes.error());
   if (!is_valid_utf8(*bytes)) {
     return fail("Failed to read " + display_path(*full) + ": stream did not contain valid UTF-8");
   }
@@ -43,7 +44,7 @@ Status<> write_project_file(const fs::path& project, std::string_view relative, 
   if (auto made = fsys::create_folders(full->parent_path()); !made) {
     return fail(system_error_text(made.error()));
   }
-  if (auto written = rvpacker::replace_file_contents(*full, content); !written) {
+  if (auto written = replace_file_contents(*full, content); !written) {
     return fail("Failed to write " + display_path(*full) + ": " + written.error());
   }
   return Ok{};
@@ -58,8 +59,8 @@ Result<std::string> read_file_base64(const fs::path& project, std::string_view r
     if (!fallback) return fail("File does not exist: " + display_path(*asked));
     full = std::move(*fallback);
   }
-  auto bytes = fsys::read_file(full);
-  if (!bytes) return fail(system_error_text(bytes.error()));
+  auto bytes = fsys::read_whole_file(full);
+  if (!bytes) return fail(bytes.take_error());
   return base64_encode(*bytes);
 }
 

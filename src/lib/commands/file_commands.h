@@ -5,8 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "lib/commands/desktop_services.h"
-#include "rvpacker/result.h"
 
 namespace velk::commands {
 

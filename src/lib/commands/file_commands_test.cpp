@@ -7,6 +7,7 @@
 
 #include <csignal>
 
+#include "base/base64_text.h"
 #include "lib/commands/test_support.h"
 #include "lib/commands/text_rules.h"
 

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <functional>
 
-#include "lib/commands/file_system.h"
+#include "base/file_system.h"
+#include "base/system_text.h"
+#include "base/unicode_space.h"
 #include "lib/commands/project_paths.h"
 #include "lib/commands/text_rules.h"
-#include "rvpacker/system_text.h"
 
 namespace velk::commands {
 
@@ -43,7 +44,7 @@ bool script_is_empty(const fs::path& file) {
   if (!st) return false;
   if (st->st_size == 0) return true;
   if (st->st_size > kLargestCommentOnlyScript) return false;
-  auto text = fsys::read_file(file);
+  auto text = fsys::read_whole_file(file);
   if (!text || !is_valid_utf8(*text)) return false;
   return is_comment_only_script(*text);
 }
@@ -56,7 +57,7 @@ bool is_comment_only_script(std::string_view text) {
     std::string_view line = text.substr(0, end);
     text = end == std::string_view::npos ? std::string_view{} : text.substr(end + 1);
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
-    line = trim_unicode_whitespace(line);
+    line = trim_white_space(line);
     if (!line.empty() && line.front() != '#') return false;
   }
   return true;

@@ -6,8 +6,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.h"
 #include "lib/commands/command_handler.h"
-#include "rvpacker/result.h"
 
 namespace velk::commands {
 

@@ -7,9 +7,9 @@
 #include <cerrno>
 #include <vector>
 
-#include "lib/commands/file_system.h"
+#include "base/file_system.h"
+#include "base/system_text.h"
 #include "lib/commands/text_rules.h"
-#include "rvpacker/system_text.h"
 
 namespace velk::commands {
 

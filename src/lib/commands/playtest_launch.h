@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 
+#include "base/result.h"
 #include "lib/commands/runner_discovery.h"
-#include "rvpacker/result.h"
 
 namespace velk::commands {
 

@@ -1,15 +1,16 @@
 #include "lib/commands/project_paths.h"
 
-#include "lib/commands/file_system.h"
+#include "base/file_system.h"
+#include "base/system_text.h"
+#include "base/unicode_space.h"
 #include "lib/commands/text_rules.h"
-#include "rvpacker/system_text.h"
 
 namespace velk::commands {
 
 namespace fs = std::filesystem;
 
 fs::path resolve_project_path(std::string_view text, const HostEnvironment& host) {
-  if (trim_unicode_whitespace(text).empty()) return {};
+  if (trim_white_space(text).empty()) return {};
   // Blanks around a non-empty text stay part of the path.
   const fs::path given{std::string(text)};
   if (given.is_absolute() && fsys::exists(given)) return given;

@@ -3,8 +3,8 @@
 #include <filesystem>
 #include <string_view>
 
+#include "base/result.h"
 #include "lib/commands/host_environment.h"
-#include "rvpacker/result.h"
 
 namespace velk::commands {
 

@@ -2,8 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
-#include "lib/commands/file_system.h"
-#include "rvpacker/system_text.h"
+#include "base/file_system.h"
+#include "base/system_text.h"
 
 namespace velk::commands {
 
@@ -29,7 +29,7 @@ std::optional<std::string> utf8_variable(const HostEnvironment& host, std::strin
 }
 
 std::optional<fs::path> configured_runner(const fs::path& project) {
-  auto text = fsys::read_file(project / "mkxp.json");
+  auto text = fsys::read_whole_file(project / "mkxp.json");
   if (!text || !is_valid_utf8(*text)) return std::nullopt;
   const auto config = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
   if (!config.is_object()) return std::nullopt;

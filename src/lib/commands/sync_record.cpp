@@ -4,9 +4,9 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "lib/commands/file_system.h"
-#include "rvpacker/atomic_file.h"
-#include "rvpacker/system_text.h"
+#include "base/atomic_file.h"
+#include "base/file_system.h"
+#include "base/system_text.h"
 
 namespace velk::commands {
 
@@ -78,7 +78,7 @@ std::optional<SyncMetadata> parse_sync_metadata(std::string_view text) {
 std::optional<SyncMetadata> read_sync_metadata(const fs::path& project) {
   const fs::path file = project / kSyncRecordName;
   if (!fsys::exists(file)) return std::nullopt;
-  auto text = fsys::read_file(file);
+  auto text = fsys::read_whole_file(file);
   if (!text) return std::nullopt;
   return parse_sync_metadata(*text);
 }
@@ -104,8 +104,7 @@ void write_sync_metadata(const fs::path& project, std::string_view action) {
     record.last_packed_at = now;
   }
   // Written whole through a temporary file, so a failed write keeps the old record.
-  [[maybe_unused]] auto written =
-      rvpacker::replace_file_contents(project / kSyncRecordName, format_sync_metadata(record));
+  [[maybe_unused]] auto written = replace_file_contents(project / kSyncRecordName, format_sync_metadata(record));
 }
 
 }  // namespace velk::commands

@@ -2,11 +2,11 @@
 
 #include <initializer_list>
 
-#include "lib/commands/file_system.h"
+#include "base/file_system.h"
+#include "base/system_text.h"
 #include "lib/commands/sync_record.h"
 #include "lib/commands/text_rules.h"
 #include "rvpacker/data_extension.h"
-#include "rvpacker/system_text.h"
 
 namespace velk::commands {
 
@@ -69,7 +69,7 @@ std::optional<uint64_t> reference_time(const std::optional<SyncMetadata>& record
 }
 
 std::string engine_from_system_yaml(const fs::path& yaml_folder) {
-  auto text = fsys::read_file(yaml_folder / "System.yaml");
+  auto text = fsys::read_whole_file(yaml_folder / "System.yaml");
   if (text && is_valid_utf8(*text)) {
     if (text->find("words:") != std::string::npos) return "xp";
     if (text->find("magic_number:") != std::string::npos) return "xp";

@@ -1,11 +1,6 @@
 #include "lib/commands/text_rules.h"
 
-#include "rvpacker/base64_text.h"
-#include "rvpacker/unicode_space.h"
-
 namespace velk::commands {
-
-std::string_view trim_unicode_whitespace(std::string_view text) { return rvpacker::trim_white_space(text); }
 
 std::optional<std::string_view> extension_of(std::string_view name) {
   if (name == "." || name == "..") return std::nullopt;
@@ -21,7 +16,5 @@ std::string with_extension(std::string_view name, std::string_view extension) {
   result += extension;
   return result;
 }
-
-std::string base64_encode(std::string_view bytes) { return rvpacker::base64_encode(bytes); }
 
 }  // namespace velk::commands

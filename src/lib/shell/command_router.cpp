@@ -1,6 +1,6 @@
 #include "lib/shell/command_router.h"
 
-#include "rvpacker/system_text.h"
+#include "base/system_text.h"
 
 namespace velk::shell {
 

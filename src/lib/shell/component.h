@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
 #include "lib/shell/app_config.h"
 #include "lib/shell/desktop.h"
-#include "rvpacker/result.h"
 
 namespace velk::shell {
 

@@ -1,6 +1,6 @@
 #include <array>
 
-#include "lib/shell/call_args.h"
+#include "base/json_arguments.h"
 #include "lib/shell/component.h"
 #include "lib/shell/page_scripts.h"
 
@@ -20,9 +20,9 @@ std::optional<std::string> first_failure(const Reads&... reads) {
 }
 
 Result<FileDialogRequest> read_dialog_options(std::string_view command, const json& args) {
-  Result<json> options = CallArgs(command, args).optional_object("options");
+  Result<json> options = ArgumentReader(command, args).optional_object("options");
   if (!options) return fail(options.error());
-  CallArgs read(command, *options);
+  ArgumentReader read(command, *options);
   FileDialogRequest request;
   auto directory = read.optional_flag("directory");
   auto multiple = read.optional_flag("multiple");
@@ -46,7 +46,7 @@ std::optional<E> parse_name(const std::optional<std::string>& text,
 }
 
 Result<MessageRequest> read_message(const json& args) {
-  CallArgs read("message", args);
+  ArgumentReader read("message", args);
   auto message = read.text("message");
   auto title = read.optional_text("title");
   auto kind = read.optional_text("kind");
@@ -136,7 +136,7 @@ class OpenerComponent final : public Component {
 
  private:
   static Result<Answer> run(std::string_view command, const json& args, const CallContext& context) {
-    CallArgs read(command, args);
+    ArgumentReader read(command, args);
     const OpenerScope& scope = context.config.access.opener_scope;
     if (command == "open_url" || command == "open_path") {
       const bool url = command == "open_url";

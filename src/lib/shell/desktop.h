@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
+#include "base/result.h"
 #include "lib/commands/desktop_services.h"
-#include "rvpacker/result.h"
 
 namespace velk::shell {
 

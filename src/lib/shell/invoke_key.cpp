@@ -5,8 +5,8 @@
 #include <array>
 #include <cerrno>
 
+#include "base/system_text.h"
 #include "lib/shell/z85.h"
-#include "rvpacker/system_text.h"
 
 namespace velk::shell {
 

@@ -3,7 +3,7 @@
 // command requests run.
 #include <string>
 
-#include "rvpacker/result.h"
+#include "base/result.h"
 
 namespace velk::shell {
 

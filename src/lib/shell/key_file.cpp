@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "rvpacker/system_text.h"
+#include "base/system_text.h"
 
 namespace velk::shell {
 

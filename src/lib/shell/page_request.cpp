@@ -5,7 +5,7 @@
 #include <cctype>
 #include <optional>
 
-#include "rvpacker/system_text.h"
+#include "base/system_text.h"
 
 namespace velk::shell {
 namespace {

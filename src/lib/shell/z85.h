@@ -4,7 +4,7 @@
 #include <span>
 #include <string>
 
-#include "rvpacker/result.h"
+#include "base/result.h"
 
 namespace velk::shell {
 

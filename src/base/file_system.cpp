@@ -1,4 +1,4 @@
-#include "lib/commands/file_system.h"
+#include "base/file_system.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -9,7 +9,9 @@
 #include <cerrno>
 #include <cstdio>
 
-namespace velk::commands::fsys {
+#include "base/system_text.h"
+
+namespace velk::fsys {
 namespace {
 
 bool has_nul(const path& p) { return p.native().find('\0') != std::string::npos; }
@@ -60,25 +62,28 @@ std::optional<uint64_t> modification_seconds(const struct stat& st) {
   return static_cast<uint64_t>(st.st_mtim.tv_sec);
 }
 
-SysResult<std::string> read_file(const path& p) {
-  if (has_nul(p)) return sys_fail(EINVAL);
-  FileDescriptor fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return sys_fail(errno);
-  std::string bytes;
+Result<std::string> read_whole_file(const path& p) {
+  if (has_nul(p)) return fail(system_error_text(EINVAL));
+  // Non-blocking, so that opening a pipe with no writer returns at once.
+  FileDescriptor fd(::open(p.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOCTTY));
+  if (fd.get() < 0) return fail(system_error_text(errno));
   struct stat st {};
-  if (::fstat(fd.get(), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-    bytes.reserve(static_cast<size_t>(st.st_size));
-  }
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
+  if (::fstat(fd.get(), &st) != 0) return fail(system_error_text(errno));
+  if (S_ISDIR(st.st_mode)) return fail(system_error_text(EISDIR));
+  if (!S_ISREG(st.st_mode)) return fail(std::string(kNotRegularFile));
+  const auto size = static_cast<size_t>(st.st_size);
+  std::string bytes(size, '\0');
+  size_t filled = 0;
+  while (filled < size) {
+    const ssize_t n = ::read(fd.get(), bytes.data() + filled, size - filled);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return sys_fail(errno);
+      return fail(system_error_text(errno));
     }
-    if (n == 0) break;
-    bytes.append(buffer, static_cast<size_t>(n));
+    if (n == 0) break;  // the file shrank while we read it
+    filled += static_cast<size_t>(n);
   }
+  bytes.resize(filled);
   return bytes;
 }
 
@@ -123,4 +128,4 @@ SysResult<Ok> create_folders(const path& folder) {
   return sys_fail(err);
 }
 
-}  // namespace velk::commands::fsys
+}  // namespace velk::fsys

@@ -3,7 +3,7 @@
 #include <cstddef>
 #include <string_view>
 
-namespace velk::rvpacker {
+namespace velk {
 
 // Byte length of the White_Space character starting at text[at], or 0 when there is none.
 size_t white_space_length(std::string_view text, size_t at);
@@ -11,4 +11,4 @@ size_t white_space_length(std::string_view text, size_t at);
 // `text` without its leading and trailing White_Space.
 std::string_view trim_white_space(std::string_view text);
 
-}  // namespace velk::rvpacker
+}  // namespace velk

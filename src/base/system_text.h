@@ -4,13 +4,9 @@
 #include <string>
 #include <string_view>
 
+#include "base/utf8.h"
+
 namespace velk {
-
-// Decodes bytes as UTF-8; every maximal invalid sequence becomes one U+FFFD.
-std::string lossy_utf8(std::string_view bytes);
-
-// Strict UTF-8 check.
-bool is_valid_utf8(std::string_view bytes);
 
 // A path as shown inside an error text: its bytes as lossy UTF-8.
 std::string display_path(const std::filesystem::path& path);

@@ -1,5 +1,5 @@
 #pragma once
-// Thin POSIX layer for the commands. Failures carry the errno value so that callers can
+// Thin POSIX layer of the host. Failures carry the errno value so that callers can
 // build the system's error text. A path holding a zero byte never reaches the system:
 // it counts as missing, or fails with EINVAL.
 #include <sys/stat.h>
@@ -10,11 +10,14 @@
 #include <string_view>
 #include <vector>
 
-#include "rvpacker/result.h"
+#include "base/result.h"
 
-namespace velk::commands::fsys {
+namespace velk::fsys {
 
 using std::filesystem::path;
+
+// The reason given for reading a pipe, socket or device as a file.
+inline constexpr std::string_view kNotRegularFile = "not a regular file";
 
 template <class T>
 using SysResult = Result<T, int>;
@@ -32,8 +35,11 @@ bool is_folder(const path& p);
 // Modification time in whole seconds since 1970; none when unreadable or before 1970.
 std::optional<uint64_t> modification_seconds(const struct stat& st);
 
-// The whole file as bytes.
-SysResult<std::string> read_file(const path& p);
+// The whole of a regular file as bytes; the error is the system's error text. Anything
+// else is refused without waiting on it: a folder with the system's text for reading
+// one, a pipe, socket or device with "not a regular file". At most the size the file
+// had when opened is read.
+Result<std::string> read_whole_file(const path& p);
 
 // Names of a folder's entries in listing order, without "." and "..". An entry that
 // cannot be read ends the listing quietly.
@@ -45,4 +51,4 @@ SysResult<path> canonical(const path& p);
 // Creates the folder and every missing folder above it (0777 before the umask).
 SysResult<Ok> create_folders(const path& folder);
 
-}  // namespace velk::commands::fsys
+}  // namespace velk::fsys

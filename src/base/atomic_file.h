@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "rvpacker/result.h"
+#include "base/result.h"
 
-namespace velk::rvpacker {
+namespace velk {
 
 // A written temporary file waiting to replace its target.
 struct StagedFile {
@@ -31,7 +31,4 @@ Status<> write_file_atomically(const std::filesystem::path& target, std::string_
 // old file is untouched and no temporary file stays. Errors are the system's error text.
 Status<> replace_file_contents(const std::filesystem::path& target, std::string_view bytes);
 
-// Reads a whole file; the error is the system's error text.
-Result<std::string> read_whole_file(const std::filesystem::path& path);
-
-}  // namespace velk::rvpacker
+}  // namespace velk

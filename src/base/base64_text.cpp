@@ -1,8 +1,8 @@
-#include "rvpacker/base64_text.h"
+#include "base/base64_text.h"
 
 #include <cstdint>
 
-namespace velk::rvpacker {
+namespace velk {
 namespace {
 
 constexpr char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
@@ -78,4 +78,4 @@ std::optional<std::string> base64_decode(std::string_view text) {
   return out;
 }
 
-}  // namespace velk::rvpacker
+}  // namespace velk

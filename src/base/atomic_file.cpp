@@ -1,4 +1,4 @@
-#include "rvpacker/atomic_file.h"
+#include "base/atomic_file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -8,9 +8,9 @@
 #include <climits>
 #include <random>
 
-#include "rvpacker/system_text.h"
+#include "base/system_text.h"
 
-namespace velk::rvpacker {
+namespace velk {
 namespace fs = std::filesystem;
 
 namespace {
@@ -164,23 +164,4 @@ Status<> replace_file_contents(const fs::path& target, std::string_view bytes) {
   return Ok{};
 }
 
-Result<std::string> read_whole_file(const fs::path& path) {
-  Descriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (fd.get() < 0) return fail(system_error_text(errno));
-  std::string out;
-  struct stat st {};
-  if (::fstat(fd.get(), &st) == 0 && st.st_size > 0) out.reserve(static_cast<size_t>(st.st_size));
-  char buffer[1 << 16];
-  for (;;) {
-    const ssize_t n = ::read(fd.get(), buffer, sizeof buffer);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return fail(system_error_text(errno));
-    }
-    if (n == 0) break;
-    out.append(buffer, static_cast<size_t>(n));
-  }
-  return out;
-}
-
-}  // namespace velk::rvpacker
+}  // namespace velk

@@ -1,9 +1,9 @@
-#include "lib/commands/command_arguments.h"
+#include "base/json_arguments.h"
 
 #include <charconv>
 #include <cmath>
 
-namespace velk::commands {
+namespace velk {
 namespace {
 
 // Shortest round-trip digits, written out without an exponent and always with a
@@ -73,33 +73,68 @@ Err<std::string> ArgumentReader::invalid(std::string_view key, std::string_view 
   return fail(invalid_args_text(key, command_, reason));
 }
 
-Result<std::string> ArgumentReader::text(std::string_view key) const {
-  auto value = optional_text(key);
-  if (!value) return fail(value.take_error());
-  if (!value->has_value()) {
-    // Either the key is missing or it holds null.
-    const auto& object = std::get<nlohmann::json>(payload_);
-    if (object.is_object() && object.contains(key)) {
-      return invalid(key, "invalid type: null, expected a string");
-    }
-    return invalid(key, "command " + std::string(command_) + " missing required key " + std::string(key));
+Err<std::string> ArgumentReader::missing(std::string_view key) const {
+  return invalid(key, "command " + command_ + " missing required key " + std::string(key));
+}
+
+Err<std::string> ArgumentReader::wrong_type(std::string_view key, const nlohmann::json& value,
+                                            std::string_view expected) const {
+  return invalid(key, "invalid type: " + describe_json_value(value) + ", expected " + std::string(expected));
+}
+
+Result<const nlohmann::json*> ArgumentReader::find(std::string_view key) const {
+  if (!args_) {
+    return invalid(key, "command " + command_ + " expected a value for key " + std::string(key) +
+                            " but the IPC call used a bytes payload");
   }
-  return std::move(**value);
+  if (!args_->is_object()) return static_cast<const nlohmann::json*>(nullptr);
+  const auto it = args_->find(key);
+  return it == args_->end() ? nullptr : &*it;
+}
+
+Result<std::string> ArgumentReader::text(std::string_view key) const {
+  auto found = find(key);
+  if (!found) return fail(found.take_error());
+  if (!*found) return missing(key);
+  if (!(*found)->is_string()) return wrong_type(key, **found, "a string");
+  return (*found)->get<std::string>();
 }
 
 Result<std::optional<std::string>> ArgumentReader::optional_text(std::string_view key) const {
-  if (!std::holds_alternative<nlohmann::json>(payload_)) {
-    return invalid(key, "command " + std::string(command_) + " expected a value for key " + std::string(key) +
-                            " but the IPC call used a bytes payload");
-  }
-  const auto& object = std::get<nlohmann::json>(payload_);
-  if (!object.is_object()) return std::optional<std::string>{};
-  const auto found = object.find(key);
-  if (found == object.end() || found->is_null()) return std::optional<std::string>{};
-  if (!found->is_string()) {
-    return invalid(key, "invalid type: " + describe_json_value(*found) + ", expected a string");
-  }
-  return std::optional<std::string>{found->get<std::string>()};
+  auto found = find(key);
+  if (!found) return fail(found.take_error());
+  if (!*found || (*found)->is_null()) return std::optional<std::string>{};
+  if (!(*found)->is_string()) return wrong_type(key, **found, "a string");
+  return std::optional<std::string>{(*found)->get<std::string>()};
 }
 
-}  // namespace velk::commands
+Result<std::optional<bool>> ArgumentReader::optional_flag(std::string_view key) const {
+  auto found = find(key);
+  if (!found) return fail(found.take_error());
+  if (!*found || (*found)->is_null()) return std::optional<bool>{};
+  if (!(*found)->is_boolean()) return wrong_type(key, **found, "a boolean");
+  return std::optional<bool>{(*found)->get<bool>()};
+}
+
+Result<std::vector<std::string>> ArgumentReader::texts(std::string_view key) const {
+  auto found = find(key);
+  if (!found) return fail(found.take_error());
+  if (!*found) return missing(key);
+  if (!(*found)->is_array()) return wrong_type(key, **found, "a sequence");
+  std::vector<std::string> out;
+  for (const nlohmann::json& item : **found) {
+    if (!item.is_string()) return wrong_type(key, item, "a string");
+    out.push_back(item.get<std::string>());
+  }
+  return out;
+}
+
+Result<nlohmann::json> ArgumentReader::optional_object(std::string_view key) const {
+  auto found = find(key);
+  if (!found) return fail(found.take_error());
+  if (!*found || (*found)->is_null()) return nlohmann::json::object();
+  if (!(*found)->is_object()) return wrong_type(key, **found, "a map");
+  return **found;
+}
+
+}  // namespace velk

@@ -1,0 +1,65 @@
+#include <gtest/gtest.h>
+
+#include "base/base64_text.h"
+#include "base/unicode_space.h"
+#include "base/utf8.h"
+
+namespace velk {
+namespace {
+
+TEST(BaseText, Base64) {
+  const std::vector<std::pair<std::string, std::string>> cases = {
+      {"", ""},
+      {"f", "Zg=="},
+      {"fo", "Zm8="},
+      {"foo", "Zm9v"},
+      {"foob", "Zm9vYg=="},
+      {"fooba", "Zm9vYmE="},
+      {"foobar", "Zm9vYmFy"},
+      {std::string("\xff\xfe\x00", 3), "//4A"},
+      {std::string("\xfb\xff", 2), "+/8="},
+  };
+  for (const auto& [bytes, text] : cases) EXPECT_EQ(base64_encode(bytes), text);
+}
+
+TEST(BaseText, TrimsUnicodeWhiteSpace) {
+  EXPECT_EQ(trim_white_space(" \t#x\r\n"), "#x");
+  EXPECT_EQ(trim_white_space("\xE3\x80\x80"
+                             "a b"
+                             "\xE2\x80\xAF"),
+            "a b");
+  EXPECT_EQ(trim_white_space("\xC2\x85\xE2\x80\xA8"), "");
+  // A byte-order mark is not white space.
+  EXPECT_EQ(trim_white_space("\xEF\xBB\xBF#"), "\xEF\xBB\xBF#");
+  // U+001F is not white space either.
+  EXPECT_EQ(trim_white_space("\x1f"), "\x1f");
+}
+
+TEST(BaseText, Utf8Walker) {
+  struct Case {
+    std::string bytes;
+    bool valid;
+    std::string lossy;
+  };
+  const std::string r = "\xEF\xBF\xBD";
+  const std::vector<Case> cases = {
+      {"plain", true, "plain"},
+      {"\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80", true, "\xC3\xA9\xE2\x82\xAC\xF0\x9F\x98\x80"},
+      {"a\xE9"
+       "b",
+       false, "a" + r + "b"},                      // Latin-1
+      {"\xC0\xAF", false, r + r},                  // overlong: no valid prefix
+      {"\xED\xA0\x80", false, r + r + r},          // surrogate
+      {"\xF4\x90\x80\x80", false, r + r + r + r},  // past U+10FFFF
+      {"\xE2\x82", false, r},                      // cut short: one maximal prefix
+      {"\xF0\x9F\x98x", false, r + "x"},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << c.lossy;
+    EXPECT_EQ(lossy_utf8(c.bytes), c.lossy);
+  }
+  EXPECT_EQ(decode_utf8("\xE2\x82\xAC", 0).code, 0x20ACu);
+}
+
+}  // namespace
+}  // namespace velk
