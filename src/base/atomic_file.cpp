@@ -4,10 +4,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <random>
 
+#include "base/file_system.h"
 #include "base/system_text.h"
 
 namespace velk {
@@ -47,6 +49,20 @@ Status<> write_all(int fd, std::string_view bytes) {
   return Ok{};
 }
 
+constexpr std::string_view kTemporaryMark = ".velk-";
+constexpr std::string_view kTemporaryEnd = ".tmp";
+constexpr size_t kTemporaryNameKept = 64;
+
+// "." + at most 64 bytes of the target's name + ".velk-" + digits + ".tmp".
+bool is_temporary_name(std::string_view name) {
+  if (!name.starts_with('.') || !name.ends_with(kTemporaryEnd)) return false;
+  const size_t mark = name.rfind(kTemporaryMark);
+  if (mark == std::string_view::npos || mark < 2 || mark - 1 > kTemporaryNameKept) return false;
+  const std::string_view digits =
+      name.substr(mark + kTemporaryMark.size(), name.size() - kTemporaryEnd.size() - mark - kTemporaryMark.size());
+  return !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // The file a write to `target` lands in: a link (also a dangling one) is followed to its
 // target, so that projects that link files keep their links.
 Result<fs::path> follow_links_for_write(fs::path target) {
@@ -71,9 +87,9 @@ Result<StagedFile> stage_file(const fs::path& link_or_target, std::string_view b
   std::random_device random;
   const fs::path folder = target.parent_path().empty() ? fs::path(".") : target.parent_path();
   // A short prefix of the name keeps the temporary name within the name-length limit.
-  const std::string base = "." + target.filename().native().substr(0, 64) + ".velk-";
+  const std::string base = "." + target.filename().native().substr(0, kTemporaryNameKept) + std::string(kTemporaryMark);
   for (int attempt = 0; attempt < 16; ++attempt) {
-    const fs::path temporary = folder / (base + std::to_string(random()) + ".tmp");
+    const fs::path temporary = folder / (base + std::to_string(random()) + std::string(kTemporaryEnd));
     // 0666 less the file-creation mask, as a plainly created file gets.
     Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (fd.get() < 0) {
@@ -111,6 +127,20 @@ Status<> commit_staged(const StagedFile& staged) {
 }
 
 void discard_staged(const StagedFile& staged) { ::unlink(staged.temporary.c_str()); }
+
+void remove_stale_temporaries(const fs::path& folder, std::chrono::system_clock::time_point run_started) {
+  const auto names = fsys::list_names(folder);
+  if (!names) return;
+  const auto started = std::chrono::duration_cast<std::chrono::nanoseconds>(run_started.time_since_epoch()).count();
+  for (const std::string& name : *names) {
+    if (!is_temporary_name(name)) continue;
+    const fs::path entry = (folder.empty() ? fs::path(".") : folder) / name;
+    const auto st = fsys::link_status_of(entry);
+    if (!st || !S_ISREG(st->st_mode)) continue;
+    const long long changed = static_cast<long long>(st->st_mtim.tv_sec) * 1'000'000'000LL + st->st_mtim.tv_nsec;
+    if (changed < started) ::unlink(entry.c_str());
+  }
+}
 
 Status<> write_file_atomically(const fs::path& target, std::string_view bytes) {
   auto staged = stage_file(target, bytes);

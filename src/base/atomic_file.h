@@ -1,6 +1,7 @@
 #pragma once
 // Whole-file writes that never leave a half-written file behind: the bytes go to a
 // temporary file beside the target, which is then renamed over it.
+#include <chrono>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -21,6 +22,11 @@ Result<StagedFile> stage_file(const std::filesystem::path& target, std::string_v
 Status<> commit_staged(const StagedFile& staged);
 // Removes a staged file that will not be committed (our own temporary file only).
 void discard_staged(const StagedFile& staged);
+
+// Removes the temporary files that a killed run left in `folder`: regular files named
+// exactly as `stage_file` names them, last changed before `run_started`. Nothing else is
+// touched; failures are ignored.
+void remove_stale_temporaries(const std::filesystem::path& folder, std::chrono::system_clock::time_point run_started);
 
 Status<> write_file_atomically(const std::filesystem::path& target, std::string_view bytes);
 

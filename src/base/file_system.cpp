@@ -111,6 +111,45 @@ SysResult<path> canonical(const path& p) {
   return result;
 }
 
+namespace {
+
+std::optional<path> resolved_place(const path& p, int hops) {
+  if (hops > 40) return std::nullopt;
+  const path here = p.empty() ? path(".") : p;
+  if (auto canonical_path = fsys::canonical(here)) return *canonical_path;
+  const auto entry = link_status_of(here);
+  if (entry && S_ISLNK(entry->st_mode)) {
+    char buffer[PATH_MAX];
+    const ssize_t n = ::readlink(here.c_str(), buffer, sizeof buffer);
+    if (n < 0) return std::nullopt;
+    const path target(std::string(buffer, static_cast<size_t>(n)));
+    return resolved_place(target.is_absolute() ? target : here.parent_path() / target, hops + 1);
+  }
+  const path name = here.filename();
+  const path parent = here.parent_path();
+  if (parent == here) return here;  // the root
+  auto base = resolved_place(parent, hops);
+  if (!base) return std::nullopt;
+  if (name == "..") return base->parent_path();
+  if (name.empty() || name == ".") return base;
+  return *base / name;
+}
+
+}  // namespace
+
+std::optional<path> resolved_place(const path& p) {
+  if (has_nul(p)) return std::nullopt;
+  return resolved_place(p, 0);
+}
+
+bool is_within(const path& place, const path& folder) {
+  auto inner = place.begin();
+  for (auto outer = folder.begin(); outer != folder.end(); ++outer, ++inner) {
+    if (inner == place.end() || *inner != *outer) return false;
+  }
+  return true;
+}
+
 SysResult<Ok> create_folders(const path& folder) {
   if (folder.empty()) return Ok{};
   if (has_nul(folder)) return sys_fail(EINVAL);

@@ -48,6 +48,15 @@ SysResult<std::vector<std::string>> list_names(const path& folder);
 // Absolute path with every link, "." and ".." resolved; the path must exist.
 SysResult<path> canonical(const path& p);
 
+// Where a path leads once every link on the way is followed, also a dangling link at its
+// end (where a write would create the file) and a path whose last parts do not exist
+// yet: the canonical form of its longest existing part, with the rest added. None when
+// links loop or nest too deeply.
+std::optional<path> resolved_place(const path& p);
+
+// Whether `place` is `folder` or lies below it; both must be resolved places.
+bool is_within(const path& place, const path& folder);
+
 // Creates the folder and every missing folder above it (0777 before the umask).
 SysResult<Ok> create_folders(const path& folder);
 

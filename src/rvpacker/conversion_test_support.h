@@ -2,6 +2,7 @@
 // Small helpers for the conversion tests: YAML values from text and back, Marshal
 // trees built node by node, and a throw-away project folder.
 #include <gtest/gtest.h>
+#include <sys/time.h>
 
 #include <filesystem>
 #include <fstream>
@@ -91,6 +92,12 @@ inline std::string le16(std::initializer_list<int> values) {
     out.push_back(static_cast<char>((v >> 8) & 0xFF));
   }
   return out;
+}
+
+// Sets the modification time (whole seconds since 1970) of an entry.
+inline void set_mtime(const std::filesystem::path& path, long seconds) {
+  const struct timeval times[2] = {{seconds, 0}, {seconds, 0}};
+  ::utimes(path.c_str(), times);
 }
 
 // A fresh project folder for each test, removed afterwards.

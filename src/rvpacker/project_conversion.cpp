@@ -1,6 +1,7 @@
 #include "rvpacker/project_conversion.h"
 
 #include <algorithm>
+#include <chrono>
 #include <system_error>
 #include <vector>
 
@@ -160,12 +161,16 @@ Result<std::string> pack_all(const fs::path& project, const fs::path& data, cons
 }  // namespace
 
 Result<std::string> unpack_project(const fs::path& project_folder) {
+  const auto started = std::chrono::system_clock::now();
   const fs::path data = project_folder / "Data";
   if (!status_readable(data)) return fail("Data directory not found at " + display_path(data));
   const fs::path yaml_folder = project_folder / "YAML";
   std::error_code ec;
   fs::create_directories(yaml_folder, ec);
   if (ec) return fail("Failed to create YAML directory: " + system_error_text(ec));
+  // What a killed run left behind goes before this run writes anything.
+  remove_stale_temporaries(yaml_folder, started);
+  remove_stale_temporaries(project_folder / "Scripts", started);
   const std::string ext = detect_data_extension(data);
   auto listed = list_files(data, ext);
   if (!listed) return fail("Failed to read Data dir: " + listed.error());
@@ -199,10 +204,13 @@ Result<std::string> unpack_project(const fs::path& project_folder) {
 }
 
 Result<std::string> pack_project(const fs::path& project_folder, const std::optional<std::string>& database) {
+  const auto started = std::chrono::system_clock::now();
   const fs::path data = project_folder / "Data";
   std::error_code ec;
   fs::create_directories(data, ec);
   if (ec) return fail("Failed to create Data directory: " + system_error_text(ec));
+  // A killed pack can leave a staged file for every data file.
+  remove_stale_temporaries(data, started);
   const std::string ext = detect_data_extension(data);
   if (!database || trim_white_space(*database).empty() || *database == "all")
     return pack_all(project_folder, data, ext);

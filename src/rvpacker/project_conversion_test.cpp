@@ -1,7 +1,11 @@
 #include "rvpacker/project_conversion.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <csignal>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -211,6 +215,9 @@ TEST_F(PackedProject, ABadYamlFileLeavesDataAsItWas) {
       {"--- 1\n--- 2\n", "Failed to parse "},
       {"--- \xff\n", "Failed to read "},
       {"--- !binary '@@'\n", "Failed to parse "},
+      // Ruby cannot load an object of a class it cannot name.
+      {"--- !ruby/object:\nid: 1\n", "Failed to parse "},
+      {"---\n- !ruby/object:RPG:: {id: 1}\n", "Failed to parse "},
   };
   write("Data/System.rvdata2", "old system");
   for (const auto& c : cases) {
@@ -224,6 +231,83 @@ TEST_F(PackedProject, ABadYamlFileLeavesDataAsItWas) {
   size_t files = 0;
   for (const auto& entry : fs::directory_iterator(root_ / "Data")) files += entry.is_regular_file();
   EXPECT_EQ(files, 1u);
+}
+
+// What a killed run left behind: our own staged files, by their exact name, and older than
+// the run that finds them. Anything else stays.
+TEST_F(PackedProject, AConversionRemovesTheStaleTemporaryFilesOfAKilledRun) {
+  struct Case {
+    const char* name;
+    bool removed;
+  };
+  const Case cases[] = {
+      {".Map001.rvdata2.velk-123456.tmp", true},
+      {".Scripts.rvdata2.velk-1.tmp", true},
+      {".a.velk-b.velk-42.tmp", true},
+      {".Map001.rvdata2.velk-12a.tmp", false},  // not our digits
+      {"Map001.rvdata2.velk-1.tmp", false},     // not hidden
+      {"..velk-1.tmp", false},                  // no target name
+      {".Map001.rvdata2.velk-.tmp", false},
+      {".Map001.rvdata2.velk-1.tmp.keep", false},
+      {".notes.tmp", false},
+  };
+  for (const char* folder : {"Data", "YAML", "Scripts"}) {
+    for (const Case& c : cases) {
+      write(fs::path(folder) / c.name, "partial");
+      testing::set_mtime(root_ / folder / c.name, 1000);
+    }
+    write(fs::path(folder) / ".Fresh.velk-7.tmp", "another run's, still being written");
+    testing::set_mtime(root_ / folder / ".Fresh.velk-7.tmp", 4102444800);  // 2100
+    fs::create_directories(root_ / folder / ".Dir.velk-9.tmp");
+  }
+  ASSERT_EQ(pack(), "Successfully packed 5 files to Data/ (*.rvdata2)");
+  fs::remove(root_ / "Data/Scripts.rvdata2");  // unpack then writes Scripts from nothing
+  ASSERT_TRUE(unpack().starts_with("Successfully unpacked")) << unpack();
+  for (const char* folder : {"Data", "YAML", "Scripts"}) {
+    for (const Case& c : cases) EXPECT_EQ(exists(fs::path(folder) / c.name), !c.removed) << folder << "/" << c.name;
+    EXPECT_TRUE(exists(fs::path(folder) / ".Fresh.velk-7.tmp")) << folder;
+    EXPECT_TRUE(exists(fs::path(folder) / ".Dir.velk-9.tmp")) << folder;
+  }
+}
+
+// A pack killed while it stages its files leaves them in Data; the next pack takes them
+// away and every data file it leaves is whole.
+TEST_F(PackedProject, APackAfterAKilledPackLeavesNoTemporaryFiles) {
+  for (int i = 2; i < 400; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "YAML/Map%03d.yaml", i);
+    write(name,
+          "--- !ruby/object:RPG::Map\nwidth: 20\nevents: {}\ndata: !ruby/object:Table {x: 2, y: 2, z: 1, data: "
+          "['0001 0002', '0003 0004']}\nnote: '" +
+              std::string(20000, 'n') + "'\n");
+  }
+  const auto temporaries = [&] {
+    size_t count = 0;
+    for (const auto& entry : fs::directory_iterator(root_ / "Data")) {
+      count += entry.path().filename().string().find(".velk-") != std::string::npos;
+    }
+    return count;
+  };
+  fs::create_directories(root_ / "Data");
+  size_t left = 0;
+  for (int attempt = 0; attempt < 5 && left == 0; ++attempt) {
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      for (;;) (void)pack_project(root_, std::nullopt);
+    }
+    for (int polls = 0; polls < 20000 && temporaries() == 0; ++polls) ::usleep(100);
+    ::kill(child, SIGKILL);
+    ::waitpid(child, nullptr, 0);
+    left = temporaries();
+  }
+  ASSERT_GT(left, 0u) << "the pack was never caught while staging";
+
+  ASSERT_EQ(pack(), "Successfully packed 403 files to Data/ (*.rvdata2)");
+  EXPECT_EQ(temporaries(), 0u);
+  for (const auto& entry : fs::directory_iterator(root_ / "Data")) {
+    EXPECT_TRUE(marshal::read(read(fs::path("Data") / entry.path().filename())).ok()) << entry.path();
+  }
 }
 
 }  // namespace

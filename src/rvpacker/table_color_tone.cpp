@@ -50,6 +50,10 @@ Value tagged(std::string_view tag, Mapping mapping) {
   return Value::tagged(std::string(tag), Value(std::move(mapping)));
 }
 
+// The count of dimensions that the sizes imply; a Table stored with another count keeps
+// its own under the key "dims".
+int32_t implied_dims(int32_t y, int32_t z) { return z >= 2 ? 3 : (y >= 2 ? 2 : 1); }
+
 Mapping table_header(int32_t x, int32_t y, int32_t z) {
   Mapping m;
   m.insert_or_assign(Value("x"), Value::integer(x));
@@ -200,6 +204,9 @@ Result<Value> table_to_yaml(std::string_view dump) {
     }
   }
   Mapping m = table_header(x, y, z);
+  // An empty frame of an animation is a 0 x 0 Table of two dimensions, which the sizes
+  // alone would pack as one.
+  if (dims >= 1 && dims <= 3 && dims != implied_dims(y, z)) m.insert_or_assign(Value("dims"), Value::integer(dims));
   m.insert_or_assign(Value("data"), Value(std::move(rows)));
   return tagged(kTableTag, std::move(m));
 }
@@ -208,7 +215,8 @@ std::string table_from_yaml(const Mapping& mapping) {
   const int32_t x = table_size(mapping, "x", 0);
   const int32_t y = table_size(mapping, "y", 1);
   const int32_t z = table_size(mapping, "z", 1);
-  const int32_t dims = z >= 2 ? 3 : (y >= 2 ? 2 : 1);
+  const int32_t stored_dims = table_size(mapping, "dims", 0);
+  const int32_t dims = stored_dims >= 1 && stored_dims <= 3 ? stored_dims : implied_dims(y, z);
   const auto total =
       static_cast<int32_t>(static_cast<uint32_t>(x) * static_cast<uint32_t>(y) * static_cast<uint32_t>(z));
   std::string out;

@@ -30,8 +30,8 @@ TEST(TableToYaml, LayoutsAndShortDumps) {
       {"shorter than the header", std::string(12, '\0'), "!ruby/object:Table {x: 0, y: 0, z: 0, data: []}"},
       {"values stop early", le32({2, 2, 2, 1, 4}) + le16({7}) + "\x01",
        "!ruby/object:Table {x: 2, y: 2, z: 1, data: ['0007 0000', '0000 0000']}"},
-      {"no layers", le32({3, 2, 2, 0, 0}), "!ruby/object:Table {x: 2, y: 2, z: 0, data: []}"},
-      {"no rows, negative size", le32({2, 2, -4, 1, 0}), "!ruby/object:Table {x: 2, y: 0, z: 1, data: []}"},
+      {"no layers", le32({3, 2, 2, 0, 0}), "!ruby/object:Table {x: 2, y: 2, z: 0, dims: 3, data: []}"},
+      {"no rows, negative size", le32({2, 2, -4, 1, 0}), "!ruby/object:Table {x: 2, y: 0, z: 1, dims: 2, data: []}"},
       {"dims 0 reads the total", le32({0, 9, 9, 9, 5}) + le16({1, 2, 3, 4, 5}),
        "!ruby/object:Table {x: 9, y: 9, z: 9, data: ['0001 0002 0003 0004 0005']}"},
       {"surplus values left out", le32({1, 2, 1, 1, 2}) + le16({1, 2, 3}),
@@ -80,11 +80,40 @@ TEST(TableFromYaml, HeaderAndTokens) {
       {"non-string rows skipped", "{x: 2, data: [7, '0001 0002']}", le32({1, 2, 1, 1, 2}) + le16({1, 2})},
       {"negative and overflowing sizes are written as computed", "{x: -1, y: 65536, z: 65536}",
        le32({3, -1, 65536, 65536, 0})},
+      {"dims kept from the key", "{x: 0, y: 0, dims: 2}", le32({2, 0, 0, 1, 0})},
+      {"dims out of range derived", "{x: 3, y: 2, dims: 4}", le32({2, 3, 2, 1, 6})},
+      {"dims of another kind derived", "{x: 3, dims: '3'}", le32({1, 3, 1, 1, 3})},
   };
   for (const auto& c : cases) {
     const auto v = parse(c.yaml);
     ASSERT_TRUE(v.is<yaml::Mapping>()) << c.name;
     EXPECT_EQ(table_from_yaml(*v.get<yaml::Mapping>()), c.dump) << c.name;
+  }
+}
+
+// Every stored count of dimensions comes back after unpacking and packing, also where the
+// sizes alone imply another (an empty two-dimensional frame of an animation).
+TEST(Table, HeadersSurviveARoundTrip) {
+  struct Case {
+    std::string dump;
+    bool keyed;  // the YAML carries "dims"
+  };
+  const Case cases[] = {
+      {le32({2, 0, 0, 1, 0}), true},
+      {le32({1, 0, 1, 1, 0}), false},
+      {le32({3, 0, 1, 1, 0}), true},
+      {le32({3, 2, 1, 1, 2}) + le16({1, 2}), true},
+      {le32({2, 2, 1, 1, 2}) + le16({7, 8}), true},
+      {le32({1, 4, 1, 1, 4}) + le16({1, 2, 3, 4}), false},
+      {le32({2, 2, 2, 1, 4}) + le16({1, 2, 3, 4}), false},
+      {le32({3, 1, 1, 2, 2}) + le16({5, 6}), false},
+  };
+  for (const Case& c : cases) {
+    auto v = table_to_yaml(c.dump);
+    ASSERT_TRUE(v.ok()) << v.error();
+    const auto& mapping = *v->untagged().get<yaml::Mapping>();
+    EXPECT_EQ(mapping.find(std::string_view("dims")) != nullptr, c.keyed) << ::testing::PrintToString(*v);
+    EXPECT_EQ(table_from_yaml(mapping), c.dump) << ::testing::PrintToString(*v);
   }
 }
 

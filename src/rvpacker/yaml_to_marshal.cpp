@@ -7,6 +7,7 @@
 #include <string>
 
 #include "base/base64_text.h"
+#include "base/utf8.h"
 #include "rvpacker/float_text.h"
 #include "rvpacker/marshal_to_yaml.h"
 #include "rvpacker/table_color_tone.h"
@@ -58,6 +59,28 @@ size_t node_count(const Value& value) {
   }
   if (const auto* t = value.get<yaml::Tagged>()) return t->inner ? node_count(*t->inner) : 1;
   return 1;
+}
+
+// A Ruby constant path such as RPG::Event::Page: segments that start with a capital letter
+// and go on with letters, digits and underscores. Bytes past ASCII count as letters, since
+// Ruby allows such names.
+bool is_constant_path(std::string_view name) {
+  const auto is_word = [](unsigned char c) {
+    return c >= 0x80 || c == '_' || (c >= '0' && c <= '9') || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+  };
+  size_t start = 0;
+  while (true) {
+    const size_t end = std::min(name.find("::", start), name.size());
+    const std::string_view segment = name.substr(start, end - start);
+    if (segment.empty()) return false;
+    const auto first = static_cast<unsigned char>(segment.front());
+    if (!(first >= 0x80 || (first >= 'A' && first <= 'Z'))) return false;
+    if (!std::all_of(segment.begin(), segment.end(), [&](char c) { return is_word(static_cast<unsigned char>(c)); })) {
+      return false;
+    }
+    if (end == name.size()) return true;
+    start = end + 2;
+  }
 }
 
 bool is_command_class(std::string_view name) {
@@ -233,7 +256,12 @@ class Builder {
     const auto* mapping = inner.get<Mapping>();
     if (!mapping) return build_tagged_scalar(tag, inner, depth);
 
-    const std::string class_name = tag.starts_with(kObjectTagPrefix) ? tag.substr(kObjectTagPrefix.size()) : tag;
+    const bool object_tag = tag.starts_with(kObjectTagPrefix);
+    const std::string class_name = object_tag ? tag.substr(kObjectTagPrefix.size()) : tag;
+    // Ruby refuses to load an object whose class it cannot name.
+    if (object_tag && !is_constant_path(class_name)) {
+      return fail("the class tag " + lossy_utf8(tag) + " names no Ruby class");
+    }
     if (class_name == "Tone") return build_raw(Kind::UserDefined, tone_from_yaml(*mapping), "Tone");
     if (class_name == "Color") return build_raw(Kind::UserDefined, color_from_yaml(*mapping), "Color");
     if (class_name == "Table") return build_raw(Kind::UserDefined, table_from_yaml(*mapping), "Table");

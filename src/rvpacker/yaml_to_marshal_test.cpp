@@ -30,6 +30,17 @@ Built build_value(const yaml::Value& v) {
 
 Built build(std::string_view text) { return build_value(parse(text)); }
 
+// Ruby cannot load an object whose class it cannot name, so such a tag stops the pack.
+TEST(YamlToMarshal, RefusesClassTagsThatNameNoClass) {
+  for (const char* text : {"!ruby/object: {}", "!ruby/object:rpg {}", "!ruby/object:RPG:: {}", "!ruby/object:::Map {}",
+                           "!ruby/object:RPG::::Map {}", "!ruby/object:1Map {}", "[!ruby/object: {a: 1}]"}) {
+    marshal::Tree tree;
+    auto id = yaml_to_marshal(parse(text), tree);
+    ASSERT_FALSE(id.ok()) << text;
+    EXPECT_NE(id.error().find("names no Ruby class"), std::string::npos) << id.error();
+  }
+}
+
 TEST(YamlToMarshal, IntegerWidths) {
   struct Case {
     yaml::Value value;
@@ -113,7 +124,7 @@ TEST(YamlToMarshal, TagsChooseTheClass) {
   EXPECT_EQ(build("!Custom {a: 1}").node().class_name, "!Custom");
   EXPECT_EQ(build("!<Custom> {a: 1}").node().class_name, "!Custom");
   EXPECT_EQ(build("! {a: 1}").node().class_name, "!!");
-  EXPECT_EQ(build("!ruby/object: {}").node().class_name, "");
+  EXPECT_EQ(build("!ruby/object:Game_Ext::Map_1 {}").node().class_name, "Game_Ext::Map_1");
   const Built table = build("!ruby/object:Table {x: 1, data: ['0005']}");
   EXPECT_EQ(table.node().kind, Kind::UserDefined);
   EXPECT_EQ(table.node().class_name, "Table");

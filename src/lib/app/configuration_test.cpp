@@ -1,32 +1,54 @@
 #include "lib/app/configuration.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <filesystem>
 
 #include "lib/app/config_thread.h"
 #include "lib/app/startup.h"
+#include "lib/commands/file_commands.h"
+#include "lib/shell/command_router.h"
+#include "lib/shell/fixed_desktop.h"
+#include "lib/shell/page_request.h"
 
 namespace velk::app {
 namespace {
 
-TEST(Configuration, HoldsTheProgramsFixedValues) {
-  Result<shell::AppConfig> config = build_configuration(shell::AssetTable{});
+// What the program's window and page get from the built configuration.
+TEST(Configuration, AdmitsOnlyItsOwnWindowsCallsAndServesItsStartPage) {
+  Result<shell::AppConfig> config = build_configuration(shell::AssetTable(shell::builtin_page_assets()));
   ASSERT_TRUE(config.ok());
-  EXPECT_EQ(config->identity.product_name, "Velk Studio");
-  EXPECT_EQ(config->identity.identifier, "com.velk.studio");
-  EXPECT_EQ(config->identity.version.text(), "1.0.11");
-  EXPECT_EQ(config->package.description, "Velk Studio & Wrapper");
-  EXPECT_EQ(config->package.package_name, "velk-studio");
-  const shell::WindowConfig& w = config->window;
-  EXPECT_EQ(w.label, "main");
-  EXPECT_EQ(w.page, "index.html");
-  EXPECT_EQ(w.title, "Velk Studio");
-  EXPECT_EQ(w.size.width, 1280);
-  EXPECT_EQ(w.size.height, 840);
-  EXPECT_EQ(w.min_size.width, 900);
-  EXPECT_EQ(w.min_size.height, 600);
-  EXPECT_TRUE(w.resizable && w.maximizable && w.closable);
-  EXPECT_FALSE(w.fullscreen || w.maximized);
-  EXPECT_EQ(config->access.allowed.size(), 98u);
+  const shell::AccessRules& rules = config->access;
+  const std::string& window = config->window.label;
+  for (const char* call : {"plugin:dialog|open", "plugin:dialog|message", "plugin:opener|open_url",
+                           "plugin:opener|reveal_item_in_dir", "plugin:app|version"}) {
+    EXPECT_TRUE(admit_component_call(rules, call, window, shell::PageContext::Local).ok()) << call;
+    EXPECT_FALSE(admit_component_call(rules, call, "other", shell::PageContext::Local).ok()) << call;
+    EXPECT_FALSE(admit_component_call(rules, call, window, shell::PageContext::Remote).ok()) << call;
+  }
+  EXPECT_FALSE(admit_component_call(rules, "plugin:fs|read_file", window, shell::PageContext::Local).ok());
+
+  // The identity the page reads through the app component.
+  shell::FixedDesktop desktop({}, [](const std::string&) {});
+  shell::CommandRouter router(*config, {}, {}, desktop);
+  std::vector<std::string> answers;
+  for (const char* call : {"plugin:app|name", "plugin:app|version", "plugin:app|identifier"}) {
+    router.dispatch(call, nlohmann::json::object(), window, shell::PageContext::Local,
+                    [&](Result<shell::Answer> answer) { answers.push_back(answer ? answer->dump() : answer.error()); });
+  }
+  EXPECT_EQ(answers, (std::vector<std::string>{"\"Velk Studio\"", "\"1.0.11\"", "\"com.velk.studio\""}));
+
+  // The window's first page is the start page of the built-in assets.
+  const shell::PageResponse page =
+      answer_page_request(config->assets, "velk://localhost/" + config->window.page, "velk://localhost");
+  EXPECT_EQ(page.status, 200);
+  EXPECT_EQ(page.content_type, "text/html");
+  EXPECT_NE(std::string(page.body.begin(), page.body.end()).find("<html"), std::string::npos);
+  EXPECT_GE(config->window.size.width, config->window.min_size.width);
+  EXPECT_GE(config->window.size.height, config->window.min_size.height);
 }
 
 TEST(Configuration, ParseVersion) {
@@ -81,6 +103,33 @@ TEST(ConfigThread, ABuildFailureIsPassedOn) {
   Result<shell::AppConfig> config = build_on_config_thread([]() -> Result<shell::AppConfig> { return fail("nope"); });
   ASSERT_FALSE(config.ok());
   EXPECT_EQ(config.error(), "nope");
+}
+
+// The programs ignore SIGXFSZ: a write past the file-size limit answers an error and
+// leaves no temporary file, where the signal would end the process.
+TEST(PrepareProcess, AWritePastTheFileSizeLimitFailsInsteadOfKillingTheProcess) {
+  char folder[] = "/tmp/velk-fsize-XXXXXX";
+  ASSERT_NE(::mkdtemp(folder), nullptr);
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    prepare_process();
+    const struct rlimit limit = {4096, 4096};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    auto written = commands::write_project_file(folder, "YAML/Map001.yaml", std::string(1 << 20, 'x'));
+    const bool too_large = !written.ok() && written.error().ends_with("File too large (os error 27)");
+    size_t left = 0;
+    for (const auto& entry : std::filesystem::directory_iterator(std::filesystem::path(folder) / "YAML")) {
+      (void)entry;
+      ++left;
+    }
+    ::_exit(too_large && left == 0 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  std::filesystem::remove_all(folder);
+  ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0);
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 TEST(StartupDeathTest, FatalWritesTheMessageAndAborts) {

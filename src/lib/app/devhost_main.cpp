@@ -52,6 +52,7 @@ int main(int argc, char** argv) {
     std::fprintf(stderr, "velk-devhost: %s\n%s", options.error().c_str(), kUsage);
     return 2;
   }
+  velk::app::prepare_process();
   velk::shell::ShellBuilder builder = velk::app::assemble_builder();
   velk::shell::AppConfig config = velk::app::load_configuration();
   velk::Result<int> code = velk::shell::run_devhost(std::move(builder), std::move(config), *options);

@@ -1,5 +1,6 @@
 #include "lib/app/startup.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,6 +16,8 @@ void fatal(std::string_view message) {
   std::fflush(stderr);
   std::abort();
 }
+
+void prepare_process() { std::signal(SIGXFSZ, SIG_IGN); }
 
 shell::ShellBuilder assemble_builder(shell::SetupHook setup_hook) {
   Result<shell::ShellBuilder> builder = shell::ShellBuilder::create();
@@ -37,6 +40,7 @@ shell::AppConfig load_configuration() {
 }
 
 void run() {
+  prepare_process();
   shell::ShellBuilder builder = assemble_builder(setup_app);
   shell::AppConfig config = load_configuration();
   Result<int> code = std::move(builder).run(std::move(config));

@@ -9,6 +9,10 @@ namespace velk::app {
 // Writes the message to standard error and aborts: start-up failures are not recovered.
 [[noreturn]] void fatal(std::string_view message);
 
+// Process settings both programs need before anything else: a write past the file-size
+// limit fails with an error instead of killing the process with SIGXFSZ.
+void prepare_process();
+
 // Creates the builder (and with it the invoke key), registers the dialog component, then the
 // opener component, and sets the setup hook (when given) and the program's command handler.
 shell::ShellBuilder assemble_builder(shell::SetupHook setup_hook = {});

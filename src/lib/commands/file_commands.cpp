@@ -1,5 +1,7 @@
 #include "lib/commands/file_commands.h"
 
+#include <chrono>
+
 #include "base/atomic_file.h"
 #include "base/base64_text.h"
 #include "base/file_system.h"
@@ -39,11 +41,13 @@ Result<std::string> read_project_file(const fs::path& project, std::string_view 
 }
 
 Status<> write_project_file(const fs::path& project, std::string_view relative, std::string_view content) {
+  const auto started = std::chrono::system_clock::now();
   auto full = join_inside_project(project, relative);
   if (!full) return fail(full.take_error());
   if (auto made = fsys::create_folders(full->parent_path()); !made) {
     return fail(system_error_text(made.error()));
   }
+  remove_stale_temporaries(full->parent_path(), started);
   if (auto written = replace_file_contents(*full, content); !written) {
     return fail("Failed to write " + display_path(*full) + ": " + written.error());
   }
@@ -57,6 +61,7 @@ Result<std::string> read_file_base64(const fs::path& project, std::string_view r
   if (!fsys::exists(full)) {
     auto fallback = find_fallback(full);
     if (!fallback) return fail("File does not exist: " + display_path(*asked));
+    if (auto inside = check_inside_project(project, *fallback, relative); !inside) return fail(inside.take_error());
     full = std::move(*fallback);
   }
   auto bytes = fsys::read_whole_file(full);

@@ -132,12 +132,12 @@ TEST(WriteProjectFile, FailuresWriteNothing) {
   EXPECT_EQ(onto_folder.error(),
             "Failed to write " + (project / "Scripts/Folder.rb").string() + ": Is a directory (os error 21)");
 
-  project.link("Other/Null.yaml", "/dev/null");
-  auto onto_device = write_project_file(project.path(), "Other/Null.yaml", "x");
-  ASSERT_FALSE(onto_device.ok());
-  EXPECT_EQ(onto_device.error(),
-            "Failed to write " + (project / "Other/Null.yaml").string() + ": Invalid argument (os error 22)");
-  EXPECT_TRUE(fs::is_character_file("/dev/null"));
+  ASSERT_EQ(::mkfifo((project / "Other.yaml").c_str(), 0644), 0);
+  auto onto_pipe = write_project_file(project.path(), "Other.yaml", "x");
+  ASSERT_FALSE(onto_pipe.ok());
+  EXPECT_EQ(onto_pipe.error(),
+            "Failed to write " + (project / "Other.yaml").string() + ": Invalid argument (os error 22)");
+  EXPECT_TRUE(fs::is_fifo(project / "Other.yaml"));
 
   auto outside = write_project_file(project.path(), "Scripts/../../escape.rb", "x");
   ASSERT_FALSE(outside.ok());

@@ -34,9 +34,26 @@ fs::path resolve_project_path(std::string_view text, const HostEnvironment& host
   return given;
 }
 
+namespace {
+
+Err<std::string> refuse_outside(std::string_view relative) {
+  return fail("Refusing a path outside the project folder: " + lossy_utf8(relative));
+}
+
+}  // namespace
+
+Status<> check_inside_project(const fs::path& project, const fs::path& full, std::string_view relative) {
+  // A zero byte never reaches the system: the command fails on it by itself.
+  if (full.native().find('\0') != std::string::npos) return Ok{};
+  const auto folder = fsys::resolved_place(project);
+  const auto place = fsys::resolved_place(full);
+  if (!folder || !place || !fsys::is_within(*place, *folder)) return refuse_outside(relative);
+  return Ok{};
+}
+
 Result<fs::path> join_inside_project(const fs::path& project, std::string_view relative) {
   const fs::path rel{std::string(relative)};
-  const auto refuse = [&] { return fail("Refusing a path outside the project folder: " + lossy_utf8(relative)); };
+  const auto refuse = [&] { return refuse_outside(relative); };
   if (rel.has_root_path()) return refuse();
   int depth = 0;
   for (const fs::path& part : rel) {
@@ -46,7 +63,9 @@ Result<fs::path> join_inside_project(const fs::path& project, std::string_view r
       ++depth;
     }
   }
-  return project / rel;
+  fs::path full = project / rel;
+  if (auto inside = check_inside_project(project, full, relative); !inside) return fail(inside.take_error());
+  return full;
 }
 
 }  // namespace velk::commands

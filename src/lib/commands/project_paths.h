@@ -14,9 +14,15 @@ namespace velk::commands {
 std::filesystem::path resolve_project_path(std::string_view text, const HostEnvironment& host);
 
 // Joins a path given by the page (`relativePath`, `subDir`) to the project folder.
-// Refuses an absolute path and one whose ".." components climb above the project folder,
-// so that a page fault or a crafted name cannot reach the user's other files. Links
-// inside the project are not looked at.
+// Refuses an absolute path, one whose ".." components climb above the project folder, and
+// one that leads outside the project's resolved folder once every link is followed (a
+// project from elsewhere may carry links to the user's other files). Links that stay
+// inside the project are fine.
 Result<std::filesystem::path> join_inside_project(const std::filesystem::path& project, std::string_view relative);
+
+// The same test for a path already joined (a fall-back candidate); `relative` is the
+// text shown in the error.
+Status<> check_inside_project(const std::filesystem::path& project, const std::filesystem::path& full,
+                              std::string_view relative);
 
 }  // namespace velk::commands

@@ -1,15 +1,18 @@
 # The engine's classes that dump themselves as bytes, shared by the fixture scripts of
 # marshal/ and projects/ (and the benchmark).
 
-# A grid of 16-bit cells: dims, sizes and count, then the cells, x fastest.
+# A grid of 16-bit cells: dims, sizes and count, then the cells, x fastest. As in the
+# engine, the count of dimensions is the count of sizes given, whatever their values.
 class Table
   attr_reader :dims, :xsize, :ysize, :zsize, :data
 
-  def initialize(x, y = 1, z = 1, data = nil)
-    @dims = z > 1 ? 3 : (y > 1 ? 2 : 1)
+  def initialize(x, y = nil, z = nil, data = nil)
+    @dims = z ? 3 : (y ? 2 : 1)
     @xsize = x
-    @ysize = y
-    @zsize = z
+    @ysize = y || 1
+    @zsize = z || 1
+    y = @ysize
+    z = @zsize
     @data = data || Array.new(x * y * z, 0)
   end
 

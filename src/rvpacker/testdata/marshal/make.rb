@@ -25,7 +25,7 @@ fixture 'struct', Point.new(3, 'four')
 sjis_regexp = Regexp.new('あ'.encode('Shift_JIS'))
 # The Regexp's place in the object table comes before its encoding name's.
 fixture 'regexp', [/ab+c/ix, /é/, sjis_regexp, 'あ'.encode('Shift_JIS'), sjis_regexp]
-fixture 'user_defined', [Table.new(3, 2, 1, [1, 2, 3, 4, 5, -1]), Color.new(255.0, 128.0, 0.0),
+fixture 'user_defined', [Table.new(3, 2, nil, [1, 2, 3, 4, 5, -1]), Color.new(255.0, 128.0, 0.0),
                          Tone.new(-34.0, 0.0, 17.0, 68.0)]
 fixture 'object', RPG::EventCommand.new(101, 0, ['', 0, 0, 2])
 fixture 'objects', [RPG::AudioFile.new('A', 80), RPG::AudioFile.new('B', 90, 50)]

@@ -54,7 +54,9 @@ def value_kinds
     'mixed_keys' => { :a => 1, 'a' => 2 },
     'nested' => [[], {}, [[1, [2, [3]]]], { 'k' => { 'k2' => [nil, true, false] } }],
     'colours' => [Color.new(255, 128, 0, 200), Tone.new(-34, 17.5, 0, 255), Color.new(0, 0, 0, 0)],
-    'tables' => [Table.new(4), Table.new(3, 2), Table.new(2, 2, 2), Table.new(0, 1, 1)],
+    'tables' => [Table.new(4), Table.new(3, 2), Table.new(2, 2, 2), Table.new(0, 1, 1),
+                 # headers whose sizes imply fewer dimensions than they have (an empty animation frame is 0 x 0)
+                 Table.new(0, 0), Table.new(5, 1), Table.new(0), Table.new(2, 0, 0), Table.new(3, 1, 1)],
     'rect' => Rect.new(1, 2, 30, 40),
     'shared' => [shared, shared, { 'again' => shared }],
     'object' => obj(RPG::Item, id: 1, name: 'Potion', note: "Heals\n50 HP", price: 50)
