@@ -22,8 +22,8 @@ const GROUPS: [string, number][] = [
   ["app", 19], ["sync", 7], ["header", 24], ["sidebar", 20], ["settings", 36], ["database", 256],
   ["commonEvents", 14], ["systemSettings", 103], ["scripts", 13], ["maps", 27], ["mapProperties", 58],
   ["tilesetPalette", 10], ["mapCanvas", 56], ["eventEditor", 101], ["moveRoute", 99], ["templates", 24],
-  ["common", 5], ["commandEdit", 92], ["addCommand", 13], ["dataPicker", 31], ["assetPicker", 43],
-  ["iconPreview", 1], ["commands", 123], ["commandSummaries", 47], ["globalSearch", 95], ["toast", 7],
+  ["common", 5], ["commandEdit", 92], ["addCommand", 13], ["dataPicker", 32], ["assetPicker", 43],
+  ["iconPreview", 1], ["commands", 127], ["commandSummaries", 51], ["globalSearch", 95], ["toast", 7],
   ["terms", 55], ["switchesVariables", 28], ["welcome", 6], ["tilesetEditor", 26],
 ];
 
@@ -66,9 +66,10 @@ describe("message catalogues", () => {
 
   test("hold the run-time key families complete", () => {
     const family = (pattern: RegExp) => [...enKeys.keys()].filter((k) => pattern.test(k));
-    expect(family(/^commands\.code_\d+$/)).toHaveLength(113);
+    expect(family(/^commands\.code_\d+$/)).toHaveLength(115);
+    expect(family(/^commands\.code_60\d$/)).toEqual(["commands.code_601", "commands.code_602", "commands.code_603", "commands.code_604", "commands.code_605"]);
     expect(family(/^commands\.xp_code_\d+$/).map((k) => k.split("_").pop())).toEqual(
-      ["104", "105", "202", "203", "204", "205", "206", "312", "332"],
+      ["104", "105", "202", "203", "204", "205", "206", "221", "222", "312", "332"],
     );
     expect(family(/^moveRoute\.cmd_\d+$/)).toEqual(Array.from({ length: 45 }, (_, i) => `moveRoute.cmd_${i + 1}`));
     expect(family(/^eventEditor\.move(Speed|Freq)\d$/)).toHaveLength(11);

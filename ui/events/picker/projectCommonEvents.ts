@@ -1,0 +1,37 @@
+// The common events of the project file, for pickers whose context knows none.
+import { useEffect, useState } from "react";
+import { parseYamlList, readProjectFile } from "../../foundation";
+import type { NamedEntry } from "../../shell/shellTypes";
+import { isPositiveId } from "./pickerModel";
+
+export const COMMON_EVENTS_FILE = "YAML/CommonEvents.yaml";
+
+/** Id and name of every common event in the project's file; nothing when it cannot be read. */
+export async function readProjectCommonEvents(projectPath: string): Promise<NamedEntry[]> {
+  try {
+    const { items } = parseYamlList(await readProjectFile(projectPath, COMMON_EVENTS_FILE));
+    const events: NamedEntry[] = [];
+    for (const item of items) {
+      if (isPositiveId(item.id)) events.push({ id: item.id, name: typeof item.name === "string" ? item.name : "" });
+    }
+    return events;
+  } catch {
+    return [];
+  }
+}
+
+/** Reads the project's common events once `enabled` turns true for a project. */
+export function useProjectCommonEvents(enabled: boolean, projectPath: string | undefined): readonly NamedEntry[] {
+  const [events, setEvents] = useState<readonly NamedEntry[]>([]);
+  useEffect(() => {
+    if (!enabled || !projectPath) return;
+    let live = true;
+    void readProjectCommonEvents(projectPath).then((read) => {
+      if (live && read.length > 0) setEvents(read);
+    });
+    return () => {
+      live = false;
+    };
+  }, [enabled, projectPath]);
+  return events;
+}
