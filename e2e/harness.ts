@@ -1,11 +1,12 @@
 // Starts the test host and opens the built page in Chromium with the host's channel scripts in
 // place, the way the program's window injects them.
 import { spawn, type ChildProcess } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { extname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
-import { chromium, type Browser, type Page } from "playwright-core";
+import { chromium, type Browser, type BrowserContext, type Page } from "playwright-core";
+import type {} from "./pages/lib/testPage";
 
 export const repoRoot = resolve(fileURLToPath(new URL("..", import.meta.url)));
 export const buildDir = resolve(repoRoot, process.env.VELK_BUILD_DIR ?? "build");
@@ -145,8 +146,8 @@ export async function pageScripts(devhost: Devhost): Promise<string> {
   return text.replace("__VELK_INVOKE_KEY__", devhost.key);
 }
 
-/** Opens `path` of the built page in a fresh Chromium; closing the page closes the browser. */
-export async function openPage(devhost: Devhost, path = "/"): Promise<Page> {
+/** A fresh Chromium with the host's channel scripts in place; closing the page closes the browser. */
+async function launchPage(devhost: Devhost): Promise<{ context: BrowserContext; page: Page }> {
   const scripts = await pageScripts(devhost);
   const browser: Browser = await chromium.launch({
     executablePath: process.env.VELK_CHROMIUM ?? "/usr/bin/chromium",
@@ -158,6 +159,79 @@ export async function openPage(devhost: Devhost, path = "/"): Promise<Page> {
   const page = await context.newPage();
   page.once("close", () => void browser.close().catch(() => {}));
   (devhost as Devhost & { pages?: Set<Page> }).pages?.add(page);
+  return { context, page };
+}
+
+/** Opens `path` of the built page in a fresh Chromium; closing the page closes the browser. */
+export async function openPage(devhost: Devhost, path = "/"): Promise<Page> {
+  const { page } = await launchPage(devhost);
   await page.goto(devhost.url + path);
+  return page;
+}
+
+export const testPagesDir = join(buildDir, "e2e-pages");
+let testPagesBuild: Promise<void> | null = null;
+
+/** Builds the test pages once per test process (they are small; a build takes a few seconds). */
+export function buildTestPages(): Promise<void> {
+  testPagesBuild ??= (async () => {
+    const { build } = await import("vite");
+    await build({ configFile: join(repoRoot, "e2e/pages/vite.config.ts"), logLevel: "warn" });
+  })();
+  return testPagesBuild;
+}
+
+const CONTENT_TYPES: Record<string, string> = {
+  ".js": "text/javascript",
+  ".css": "text/css",
+  ".html": "text/html",
+  ".png": "image/png",
+  ".svg": "image/svg+xml",
+  ".woff2": "font/woff2",
+  ".json": "application/json",
+};
+
+function testPageHtml(name: string): string | null {
+  const manifest = JSON.parse(readFileSync(join(testPagesDir, ".vite/manifest.json"), "utf8")) as Record<
+    string,
+    { file: string; css?: string[]; isEntry?: boolean }
+  >;
+  const entry = manifest[`${name}.tsx`];
+  if (!entry?.isEntry) return null;
+  const styles = (entry.css ?? []).map((css) => `<link rel="stylesheet" href="/__test/${css}">`).join("");
+  return `<!doctype html><html><head><meta charset="utf-8"><title>${name}</title>${styles}</head><body><script type="module" src="/__test/${entry.file}"></script></body></html>`;
+}
+
+/**
+ * Opens the test page `name` (the component that e2e/pages/<name>.tsx mounts) in a fresh Chromium,
+ * on the test host's own origin: requests under <devhost url>/__test/ are answered from the built
+ * test pages through `context.route`, every other request (the command channel above all) goes to
+ * the real test host. `query` is appended to the page's address.
+ *
+ * A test page calls `defineTestPage` (e2e/pages/lib/testPage.tsx); the test then mounts the
+ * component with `page.evaluate((p) => window.__testPage!.mount(p), props)` and reads what it
+ * reported from `window.__testPage.events`. Sheets and other pictures for test projects come from
+ * e2e/fixtures/make-sheets.sh.
+ */
+export async function openTestPage(devhost: Devhost, name: string, query = ""): Promise<Page> {
+  await buildTestPages();
+  const { context, page } = await launchPage(devhost);
+  await context.route(`${devhost.url}/__test/**`, async (route) => {
+    const path = decodeURIComponent(new URL(route.request().url()).pathname.slice("/__test/".length));
+    const pageName = path.replace(/\/$/, "");
+    if (!pageName.includes(".") && !pageName.includes("/")) {
+      const html = testPageHtml(pageName);
+      await route.fulfill(html ? { status: 200, contentType: "text/html", body: html } : { status: 404, body: "no such test page" });
+      return;
+    }
+    const file = resolve(testPagesDir, path);
+    if (!file.startsWith(testPagesDir + "/") || !existsSync(file)) {
+      await route.fulfill({ status: 404, body: "not found" });
+      return;
+    }
+    await route.fulfill({ status: 200, contentType: CONTENT_TYPES[extname(file)] ?? "application/octet-stream", body: readFileSync(file) });
+  });
+  await page.goto(`${devhost.url}/__test/${name}/${query}`);
+  await page.waitForFunction(() => window.__testPage !== undefined);
   return page;
 }
