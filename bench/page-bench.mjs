@@ -1,5 +1,6 @@
 // Page benchmark: compressed size of the initial script bundle, the time to read and edit a list
-// document of 2,000 items and write it back, and the time to read a 500x500 map.
+// document of 2,000 items and write it back, the time to read a 500x500 map, and the tile engine
+// on a 500x500x4 map (Table rows decoded and encoded, autotile shapes after a stamp, a fill).
 //
 //   node bench/page-bench.mjs            builds the page into a temporary folder first
 //   node bench/page-bench.mjs --dist DIR measures an existing build instead
@@ -16,6 +17,9 @@ const root = resolve(dirname(fileURLToPath(import.meta.url)), "..");
 const SIZE_AIM = 400 * 1024;
 const EDIT_AIM_MS = 50;
 const PARSE_AIM_MS = 300;
+const TABLE_DECODE_AIM_MS = 150;
+const RECOMPUTE_AIM_MS = 16;
+const FILL_AIM_MS = 200;
 
 function argValue(name) {
   const index = process.argv.indexOf(name);
@@ -192,5 +196,104 @@ async function measureListEdit() {
   }
 }
 
+/** Bundles page modules as the page does and imports them; `entries` maps names to files under ui/. */
+async function importBundled(entries) {
+  const out = mkdtempSync(join(tmpdir(), "velk-module-bench-"));
+  try {
+    await build({
+      configFile: false,
+      logLevel: "silent",
+      build: {
+        outDir: out,
+        minify: false,
+        lib: {
+          entry: Object.fromEntries(Object.entries(entries).map(([name, file]) => [name, join(root, "ui", file)])),
+          formats: ["es"],
+        },
+      },
+    });
+    const modules = {};
+    for (const name of Object.keys(entries)) Object.assign(modules, await import(join(out, `${name}.js`)));
+    return modules;
+  } finally {
+    rmSync(out, { recursive: true, force: true });
+  }
+}
+
+function report(label, ms, aim) {
+  console.log(`${label} ${ms.toFixed(ms < 1 ? 3 : 1)} ms (aim: under ${aim} ms)${ms > aim ? "\n  ABOVE AIM" : ""}`);
+}
+
+function timed(runs, setup, work) {
+  const times = [];
+  for (let run = 0; run < runs; run++) {
+    const input = setup(run);
+    const start = performance.now();
+    work(input, run);
+    times.push(performance.now() - start);
+  }
+  return median(times);
+}
+
+async function measureMapTiles() {
+  const { decodeTable, encodeTableRows, recomputeAutotileRect, floodFillTiles } = await importBundled({
+    table: "map/model/table.ts",
+    autotiles: "map/model/autotiles.ts",
+  });
+  const size = 500;
+  const layers = 4;
+  // Autotiles of a few kinds on every layer, in patches, as painted maps have them.
+  let seed = 7;
+  const random = () => (seed = (seed * 1103515245 + 12345) & 0x7fffffff) / 0x7fffffff;
+  const kinds = [2048, 2816, 2816 + 48, 4352, 5888, 5888 + 8 * 48];
+  const map = Array.from({ length: layers }, () => {
+    const layer = new Uint16Array(size * size);
+    for (let y = 0; y < size; y += 10) {
+      for (let x = 0; x < size; x += 10) {
+        const id = kinds[Math.floor(random() * kinds.length)];
+        for (let dy = 0; dy < 10; dy++) layer.fill(id, (y + dy) * size + x, (y + dy) * size + x + 10);
+      }
+    }
+    recomputeAutotileRect(layer, 0, 0, size - 1, size - 1, size, size, "vx");
+    return layer;
+  });
+  const rows = encodeTableRows(map, size, size, layers);
+  const table = { x: size, y: size, z: layers, data: rows };
+
+  const decodeMs = timed(7, () => null, () => decodeTable(table));
+  const encodeMs = timed(7, () => null, () => encodeTableRows(map, size, size, layers));
+  const decoded = decodeTable(table);
+  if (decoded.layers[3][size * size - 1] !== map[3][size * size - 1]) throw new Error("table did not round-trip");
+  report("500x500x4 Table: decode", decodeMs, TABLE_DECODE_AIM_MS);
+  console.log(`500x500x4 Table: encode ${encodeMs.toFixed(1)} ms`);
+
+  // A pencil cell and a 3 x 2 block stamped at scattered cells, each recomputed around itself.
+  const layer = decoded.layers[0];
+  const stamp = (cols, rows) => (run) => {
+    const x = 40 + run * 61;
+    const y = 30 + run * 53;
+    for (let r = 0; r < rows; r++) for (let c = 0; c < cols; c++) layer[(y + r) * size + x + c] = 2816 + 5 * 48;
+    return { x, y };
+  };
+  const around = (cols, rows) => ({ x, y }) =>
+    recomputeAutotileRect(layer, x - 1, y - 1, x + cols, y + rows, size, size, "vx");
+  report("autotile recomputation around a pencil cell:", timed(7, stamp(1, 1), around(1, 1)), RECOMPUTE_AIM_MS);
+  report("autotile recomputation around a 3x2 block:", timed(7, stamp(3, 2), around(3, 2)), RECOMPUTE_AIM_MS);
+
+  // A 250,000-cell region filled, written and the whole layer recomputed.
+  const fillMs = timed(
+    5,
+    () => new Uint16Array(size * size).fill(1536),
+    (plain, run) => {
+      const cells = floodFillTiles(plain, run, run, kinds[run % kinds.length], size, size);
+      for (const cell of cells) plain[cell.y * size + cell.x] = cell.tileId;
+      recomputeAutotileRect(plain, 0, 0, size - 1, size - 1, size, size, "vx");
+      if (cells.length !== size * size) throw new Error("fill missed cells");
+    },
+  );
+  report("fill of a 250,000-cell region with its layer recomputed:", fillMs, FILL_AIM_MS);
+}
+
 await measureListEdit();
+await measureMapTiles();
 measureBundle();
