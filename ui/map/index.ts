@@ -21,3 +21,7 @@ export * from "./render/drawTile";
 export * from "./palette/paletteModel";
 export { TilesetPalette } from "./palette/TilesetPalette";
 export type { TilesetPaletteProps } from "./palette/TilesetPalette";
+
+// Map tree and map properties.
+export * from "./tree";
+export * from "./properties";
