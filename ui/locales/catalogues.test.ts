@@ -24,7 +24,7 @@ const GROUPS: [string, number][] = [
   ["tilesetPalette", 10], ["mapCanvas", 56], ["eventEditor", 101], ["moveRoute", 99], ["templates", 24],
   ["common", 5], ["commandEdit", 92], ["addCommand", 13], ["dataPicker", 32], ["assetPicker", 43],
   ["iconPreview", 1], ["commands", 127], ["commandSummaries", 51], ["globalSearch", 95], ["toast", 7],
-  ["terms", 55], ["switchesVariables", 28], ["welcome", 6], ["tilesetEditor", 26],
+  ["terms", 55], ["switchesVariables", 30], ["welcome", 6], ["tilesetEditor", 26],
 ];
 
 // Looked up by the folder picker and the variable condition, but no screen lists them.

@@ -1,4 +1,5 @@
 // Routes the current tab to its screen and hands it the screen contract.
+import { SwitchesVariablesEditor } from "../database";
 import type { ShellController, ShellState } from "./shellController";
 import { DatabaseTabEditor } from "./DatabaseTabEditor";
 import { PlaceholderScreen } from "./PlaceholderScreen";
@@ -12,9 +13,6 @@ const PLACEHOLDER_LABELS: Record<string, string> = {
   CommonEvents: "sidebar.commonEvents",
   Terms: "sidebar.terms",
   System: "sidebar.system",
-  SwitchesVariables: "sidebar.switchesVariables",
-  Switches: "sidebar.switchesVariables",
-  Variables: "sidebar.switchesVariables",
 };
 
 export function ScreenArea({ state, shell }: { state: ShellState; shell: ShellController }) {
@@ -61,6 +59,17 @@ export function ScreenArea({ state, shell }: { state: ShellState; shell: ShellCo
         canRedo={state.undo.redoStack.length > 0}
         onUndo={shell.undo}
         onRedo={shell.redo}
+      />
+    );
+  }
+  if (tab === "SwitchesVariables" || tab === "Switches" || tab === "Variables") {
+    return (
+      <SwitchesVariablesEditor
+        key={key}
+        projectPath={projectPath}
+        initialTab={tab === "Variables" ? "variables" : "switches"}
+        onOpenGlobalSearch={shell.searchUsages}
+        onDataChange={() => void shell.reloadProjectLists()}
       />
     );
   }

@@ -3,9 +3,7 @@ import { Document, isMap } from "yaml";
 import type { YAMLMap } from "yaml";
 import { defaultMapName, mapInfoEntry } from "./mapTree";
 import type { MapInfosPlain } from "./mapTree";
-import { newTaggedNode, setMappingKey } from "./mappingDocument";
-
-const MAP_INFO_TAG = "!ruby/object:RPG::MapInfo";
+import { mergeFields, newNode } from "./mappingDocument";
 
 /** An empty MapInfos document, for a project that has no MapInfos.yaml yet. */
 export function newMapInfosDocument(): Document {
@@ -50,7 +48,7 @@ export function setMapInfoField(
   const root = rootOf(doc);
   const existing = root.get(id, true) ?? root.get(String(id), true);
   if (isMap(existing)) {
-    setMappingKey(doc, existing, key, value);
+    mergeFields(doc, existing, { [key]: value });
     return;
   }
   root.delete(id);
@@ -58,5 +56,5 @@ export function setMapInfoField(
   // A key of the default set keeps its place; any other goes last.
   const entry = newEntry(mapInfos, id);
   entry[key] = value;
-  root.set(id, newTaggedNode(doc, entry, MAP_INFO_TAG));
+  root.set(id, newNode(doc, entry, { kind: "mapInfo" }));
 }

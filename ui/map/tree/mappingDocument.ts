@@ -4,6 +4,13 @@ import { Scalar, isMap, isScalar } from "yaml";
 import type { Document, Node, Pair, YAMLMap } from "yaml";
 import { parseYamlList, stringNeedsQuotes } from "../../foundation";
 
+export interface MergeOptions {
+  engine?: string;
+  kind?: string;
+}
+
+const KIND_TAGS: Record<string, string> = { mapInfo: "!ruby/object:RPG::MapInfo" };
+
 export function parseYamlDocument(text: string): { doc: Document; plain: unknown } {
   const { doc } = parseYamlList(text);
   let plain: unknown = null;
@@ -18,31 +25,36 @@ export function parseYamlDocument(text: string): { doc: Document; plain: unknown
 export function stringifyYamlMappingDocument(doc: Document): string {
   if (doc.errors.length > 0) throw new Error(`the document has errors: ${doc.errors[0].message}`);
   if (!isMap(doc.contents)) throw new Error("the document does not hold a mapping");
-  return doc.toString({ lineWidth: 0 });
+  // The converter puts the root's class tag on the document start line.
+  return doc.toString({ lineWidth: 0 }).replace(/^---\n(!\S+)\n/, "--- $1\n");
+}
+
+export function newNode(doc: Document, value: unknown, options?: MergeOptions): Node {
+  const node = doc.createNode(value) as Node;
+  if (isScalar(node) && typeof value === "string" && stringNeedsQuotes(value)) node.type = Scalar.QUOTE_DOUBLE;
+  const tag = options?.kind ? KIND_TAGS[options.kind] : undefined;
+  if (tag && isMap(node)) node.tag = tag;
+  return node;
+}
+
+export function mergeValue(doc: Document, old: unknown, value: unknown, options?: MergeOptions): Node {
+  if (isScalar(old) && (value === null || typeof value !== "object")) {
+    old.value = value;
+    if (typeof value === "string" && stringNeedsQuotes(value) && old.type === Scalar.PLAIN) old.type = Scalar.QUOTE_DOUBLE;
+    return old;
+  }
+  return newNode(doc, value, options);
 }
 
 function pairOf(map: YAMLMap, key: string): Pair | undefined {
   return map.items.find((pair) => (isScalar(pair.key) ? String(pair.key.value) : String(pair.key)) === key);
 }
 
-/** Sets one key of a mapping node; a scalar keeps its style, anything else is made new. */
-export function setMappingKey(doc: Document, map: YAMLMap, key: string, value: unknown): void {
-  const pair = pairOf(map, key);
-  const old = pair?.value;
-  let node: Node;
-  if (isScalar(old) && (value === null || typeof value !== "object")) {
-    old.value = value;
-    if (typeof value === "string" && stringNeedsQuotes(value)) old.type = Scalar.QUOTE_DOUBLE;
-    node = old;
-  } else {
-    node = doc.createNode(value) as Node;
+export function mergeFields(doc: Document, map: YAMLMap, fields: Record<string, unknown>, options?: MergeOptions): void {
+  for (const [key, value] of Object.entries(fields)) {
+    if (value === undefined) continue;
+    const pair = pairOf(map, key);
+    if (pair) pair.value = mergeValue(doc, pair.value, value, options);
+    else map.items.push(doc.createPair(key, newNode(doc, value, options)) as Pair);
   }
-  if (pair) pair.value = node;
-  else map.items.push(doc.createPair(key, node) as Pair);
-}
-
-export function newTaggedNode(doc: Document, value: Record<string, unknown>, tag: string): YAMLMap {
-  const node = doc.createNode(value) as YAMLMap;
-  node.tag = tag;
-  return node;
 }

@@ -1,0 +1,169 @@
+// One switch or variable: its id and name, renamed inline, with its search button.
+import { useEffect, useRef } from "react";
+import type { KeyboardEvent, Ref } from "react";
+import { useTranslation } from "react-i18next";
+import { Check, Pencil, Search, X } from "lucide-react";
+import { isNamed, padNameId } from "./nameRows";
+import type { NameRow } from "./nameRows";
+
+export interface SwitchVariableItemCardProps {
+  row: NameRow;
+  selected: boolean;
+  saved: boolean;
+  /** The text being typed while this row is renamed, else undefined. */
+  editText: string | undefined;
+  onSelect: () => void;
+  onStartRename: () => void;
+  onEditText: (text: string) => void;
+  onCommit: () => void;
+  onCancel: () => void;
+  onFindUsages?: () => void;
+  itemRef?: Ref<HTMLDivElement>;
+}
+
+const FOCUS_DELAY_MS = 10;
+
+export function SwitchVariableItemCard({
+  row,
+  selected,
+  saved,
+  editText,
+  onSelect,
+  onStartRename,
+  onEditText,
+  onCommit,
+  onCancel,
+  onFindUsages,
+  itemRef,
+}: SwitchVariableItemCardProps) {
+  const { t } = useTranslation();
+  const input = useRef<HTMLInputElement>(null);
+  const editing = editText !== undefined;
+
+  useEffect(() => {
+    if (!editing) return;
+    const timer = setTimeout(() => {
+      input.current?.focus();
+      input.current?.select();
+    }, FOCUS_DELAY_MS);
+    return () => clearTimeout(timer);
+  }, [editing]);
+
+  const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
+    if (event.nativeEvent.isComposing || event.keyCode === 229) return;
+    if (event.key === "Enter") {
+      event.preventDefault();
+      onCommit();
+    } else if (event.key === "Escape") {
+      // Consumed here, so that no dialog or screen handler sees it.
+      event.preventDefault();
+      event.stopPropagation();
+      event.nativeEvent.stopImmediatePropagation();
+      onCancel();
+    }
+    event.stopPropagation();
+  };
+
+  return (
+    <div
+      ref={itemRef}
+      role="option"
+      aria-selected={selected}
+      data-row-id={row.id}
+      onClick={() => !editing && onSelect()}
+      onDoubleClick={() => !editing && onStartRename()}
+      className={[
+        "flex items-center gap-3 rounded-md border px-3 py-1.5 text-xs",
+        selected
+          ? "border-amber-500/40 bg-amber-500/10"
+          : "border-transparent hover:bg-slate-100 dark:hover:bg-white/5",
+      ].join(" ")}
+    >
+      <span className="w-12 shrink-0 font-mono text-slate-500">#{padNameId(row.id)}</span>
+      {editing ? (
+        <span className="flex min-w-0 flex-1 items-center gap-1">
+          <input
+            ref={input}
+            value={editText}
+            placeholder={t("switchesVariables.renameInputPlaceholder")}
+            onChange={(event) => onEditText(event.target.value)}
+            onKeyDown={onKeyDown}
+            onBlur={onCommit}
+            onClick={(event) => event.stopPropagation()}
+            spellCheck={false}
+            className="h-7 min-w-0 flex-1 rounded border border-amber-500 bg-white px-2 outline-none dark:bg-white/5"
+          />
+          <button
+            type="button"
+            title={t("switchesVariables.saveRename")}
+            aria-label={t("switchesVariables.saveRename")}
+            onMouseDown={(event) => event.preventDefault()}
+            onClick={onCommit}
+            className="rounded p-1 text-emerald-600 hover:bg-emerald-500/10"
+          >
+            <Check className="size-3.5" />
+          </button>
+          <button
+            type="button"
+            title={t("switchesVariables.cancelRename")}
+            aria-label={t("switchesVariables.cancelRename")}
+            onMouseDown={(event) => event.preventDefault()}
+            onClick={onCancel}
+            className="rounded p-1 text-slate-500 hover:bg-slate-200 dark:hover:bg-white/10"
+          >
+            <X className="size-3.5" />
+          </button>
+        </span>
+      ) : (
+        <button
+          type="button"
+          tabIndex={-1}
+          title={t("switchesVariables.renameTooltip")}
+          onClick={(event) => {
+            event.stopPropagation();
+            onStartRename();
+          }}
+          className={`min-w-0 flex-1 truncate text-left ${isNamed(row) ? "font-semibold" : "text-slate-400 italic"}`}
+        >
+          {isNamed(row) ? row.name : t("switchesVariables.unnamed")}
+        </button>
+      )}
+      {saved && (
+        <span className="flex items-center gap-1 text-emerald-600">
+          <Check className="size-3" />
+          {t("switchesVariables.saved")}
+        </span>
+      )}
+      {!editing && (
+        <button
+          type="button"
+          tabIndex={-1}
+          title={t("switchesVariables.renameTooltip")}
+          aria-label={t("switchesVariables.renameTooltip")}
+          onClick={(event) => {
+            event.stopPropagation();
+            onStartRename();
+          }}
+          className="rounded p-1 text-slate-500 hover:bg-slate-200 dark:hover:bg-white/10"
+        >
+          <Pencil className="size-3.5" />
+        </button>
+      )}
+      {onFindUsages && (
+        <button
+          type="button"
+          tabIndex={-1}
+          title={t("switchesVariables.findUsages")}
+          aria-label={t("switchesVariables.findUsages")}
+          onClick={(event) => {
+            event.stopPropagation();
+            onFindUsages();
+          }}
+          className="rounded p-1 text-slate-500 hover:bg-slate-200 dark:hover:bg-white/10"
+        >
+          <Search className="size-3.5" />
+        </button>
+      )}
+    </div>
+  );
+}

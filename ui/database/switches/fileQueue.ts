@@ -1,0 +1,19 @@
+// Read-change-write steps on one file run one after another, so that two changes started close
+// together both reach the file instead of the later write dropping the earlier one.
+
+const tails = new Map<string, Promise<unknown>>();
+
+/** Runs `task` after every task queued before it under the same key, failed or not. */
+export function inTurn<T>(key: string, task: () => Promise<T>): Promise<T> {
+  const previous = tails.get(key) ?? Promise.resolve();
+  const result = previous.then(task, task);
+  const tail = result.then(
+    () => {},
+    () => {},
+  );
+  tails.set(key, tail);
+  void tail.then(() => {
+    if (tails.get(key) === tail) tails.delete(key);
+  });
+  return result;
+}

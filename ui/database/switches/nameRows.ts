@@ -1,0 +1,60 @@
+// The rows of the switches and variables screen: one per id, at least 20, filtered by mode and text.
+
+export type NameKind = "switches" | "variables";
+export type FilterMode = "all" | "named" | "empty";
+
+export interface NameRow {
+  id: number;
+  name: string;
+}
+
+/** Always shown, however few slots a list has. */
+export const MIN_ROWS = 20;
+
+/** A list from System.yaml as names by id; anything but a list gives none, non-text entries none. */
+export function namesOf(list: unknown): string[] {
+  if (!Array.isArray(list)) return [];
+  return list.map((entry) => (typeof entry === "string" ? entry : ""));
+}
+
+/** Entry 0 names nothing. */
+export function slotCount(names: readonly string[]): number {
+  return Math.max(names.length - 1, 0);
+}
+
+export function rowCount(names: readonly string[]): number {
+  return Math.max(slotCount(names), MIN_ROWS);
+}
+
+export function buildRows(names: readonly string[]): NameRow[] {
+  return Array.from({ length: rowCount(names) }, (_, i) => ({ id: i + 1, name: names[i + 1] ?? "" }));
+}
+
+export function isNamed(row: NameRow): boolean {
+  return /\S/.test(row.name);
+}
+
+export function padNameId(id: number): string {
+  return String(id).padStart(4, "0");
+}
+
+function fitsText(row: NameRow, text: string): boolean {
+  return row.name.toLowerCase().includes(text) || String(row.id) === text || padNameId(row.id).includes(text);
+}
+
+export function filterRows(rows: readonly NameRow[], mode: FilterMode, filter: string): NameRow[] {
+  const text = filter.trim().toLowerCase();
+  return rows.filter((row) => {
+    if (mode === "named" && !isNamed(row)) return false;
+    if (mode === "empty" && isNamed(row)) return false;
+    return text === "" || fitsText(row, text);
+  });
+}
+
+/** The list with `name` at `id`, padded with empty names up to it. */
+export function withName(names: readonly string[], id: number, name: string): string[] {
+  const next = [...names];
+  while (next.length <= id) next.push("");
+  next[id] = name;
+  return next;
+}
