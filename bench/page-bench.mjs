@@ -140,10 +140,9 @@ function median(values) {
   return sorted[Math.floor(sorted.length / 2)];
 }
 
-async function measureListEdit() {
-  // Bundled as for the page, so the YAML library's browser build is the one measured.
-  const out = mkdtempSync(join(tmpdir(), "velk-list-bench-"));
-  let module;
+/** Bundles page modules as the page does and imports them; `entries` maps names to files under ui/. */
+async function importBundled(entries) {
+  const out = mkdtempSync(join(tmpdir(), "velk-module-bench-"));
   try {
     await build({
       configFile: false,
@@ -151,13 +150,23 @@ async function measureListEdit() {
       build: {
         outDir: out,
         minify: false,
-        lib: { entry: join(root, "ui/foundation/yamlList.ts"), formats: ["es"], fileName: "yamlList" },
+        lib: {
+          entry: Object.fromEntries(Object.entries(entries).map(([name, file]) => [name, join(root, "ui", file)])),
+          formats: ["es"],
+        },
       },
     });
-    module = await import(join(out, "yamlList.js"));
+    const modules = {};
+    for (const name of Object.keys(entries)) Object.assign(modules, await import(join(out, `${name}.js`)));
+    return modules;
   } finally {
     rmSync(out, { recursive: true, force: true });
   }
+}
+
+async function measureListEdit() {
+  // Bundled as for the page, so the YAML library's browser build is the one measured.
+  const module = await importBundled({ yamlList: "foundation/yamlList.ts" });
   const { parseYamlList, setYamlListItemFields, stringifyYamlDocument } = module;
   const text = listFile(2000);
   const parseTimes = [];
@@ -193,30 +202,6 @@ async function measureListEdit() {
     const size = `${(map.length / 1024 / 1024).toFixed(1)} MB`;
     console.log(`500x500 map, ${quoted ? "quoted" : "plain"} rows (${size}): parse ${median(mapTimes).toFixed(1)} ms (aim: under ${PARSE_AIM_MS} ms)`);
     if (median(mapTimes) > PARSE_AIM_MS) console.log("  ABOVE AIM");
-  }
-}
-
-/** Bundles page modules as the page does and imports them; `entries` maps names to files under ui/. */
-async function importBundled(entries) {
-  const out = mkdtempSync(join(tmpdir(), "velk-module-bench-"));
-  try {
-    await build({
-      configFile: false,
-      logLevel: "silent",
-      build: {
-        outDir: out,
-        minify: false,
-        lib: {
-          entry: Object.fromEntries(Object.entries(entries).map(([name, file]) => [name, join(root, "ui", file)])),
-          formats: ["es"],
-        },
-      },
-    });
-    const modules = {};
-    for (const name of Object.keys(entries)) Object.assign(modules, await import(join(out, `${name}.js`)));
-    return modules;
-  } finally {
-    rmSync(out, { recursive: true, force: true });
   }
 }
 
