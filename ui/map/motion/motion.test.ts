@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { i18n } from "../../foundation/i18n";
+import type { CommandContext } from "../../shell/shellTypes";
 import { defaultMoveCommand, defaultMoveRoute, summarizeMoveCommand } from "./moveCommands";
 import { buildRoutePreviews, drawRoutePreview, type RoutePreview } from "./routePreview";
 import { getSpriteFrame, stepAnimationPattern } from "./sprites";
@@ -20,7 +21,7 @@ describe("move commands", () => {
     expect(defaultMoveCommand(44).parameters[0]).toEqual({ name: "", volume: 80, pitch: 100 });
   });
 
-  const context = { switches: [null, "", "", "", "", "Door"] };
+  const context: CommandContext = { switches: [null, "", "", "", "", "Door"] };
   it.each([
     [{ code: 0, parameters: [] }, "< End of Route >"],
     [{ code: 1, parameters: [] }, "Move Down"],

@@ -130,7 +130,6 @@ export function useTilesetSheets(projectPath: string, requests: readonly SheetRe
       live = false;
     };
     // The key stands for the project and the requests.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
   }, [key]);
   // Until the effect has run for new inputs, the old sheets must not show.
   return state.key === key ? state : { sheets: {}, loading: requests.length > 0 };
