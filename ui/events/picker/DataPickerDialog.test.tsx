@@ -63,6 +63,16 @@ describe("DataPickerDialog", () => {
     expect(onSelect).toHaveBeenLastCalledWith(3);
   });
 
+  test("renders the rows near the view only, and follows the keys beyond them", () => {
+    const { onSelect } = open({ context: { switches: [null, ...Array(4999).fill(""), "Last"] } });
+    expect(listbox().querySelectorAll('[role="option"]').length).toBeLessThan(50);
+    fireEvent.keyDown(listbox(), { key: "End" });
+    expect(row(5000)).toHaveAttribute("aria-selected", "true");
+    expect(row(1)).toBeNull();
+    fireEvent.keyDown(listbox(), { key: "Enter" });
+    expect(onSelect).toHaveBeenCalledWith(5000);
+  });
+
   test("filters, shows the empty state and adds slots that are not written", () => {
     open({ context: { switches: [null, "Door"], onRenameSwitch: vi.fn() } });
     fireEvent.click(screen.getByRole("button", { name: "Add 10 More Slots" }));

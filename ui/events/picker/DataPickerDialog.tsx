@@ -21,6 +21,7 @@ import {
 } from "./pickerModel";
 import { useProjectCommonEvents } from "./projectCommonEvents";
 import { usePickerRename } from "./usePickerRename";
+import { useRowWindow } from "./useRowWindow";
 
 export interface DataPickerDialogProps {
   isOpen: boolean;
@@ -88,6 +89,7 @@ function OpenPicker({ type, selectedId, context, onSelect, onClose, title }: Dat
     },
     [nav.focusList],
   );
+  const rowWindow = useRowWindow(shown.length, selectedIndex, nav.containerRef);
   const onListKeyDown = (event: KeyboardEvent) => {
     if (rename.editingId === null) nav.handleKeyDown(event);
   };
@@ -131,9 +133,11 @@ function OpenPicker({ type, selectedId, context, onSelect, onClose, title }: Dat
         role="listbox"
         tabIndex={0}
         onKeyDown={onListKeyDown}
+        onScroll={rowWindow.onScroll}
         className="max-h-[50vh] min-h-40 overflow-y-auto outline-none"
       >
-        {shown.map((row, index) => (
+        <div style={{ height: rowWindow.padTop }} />
+        {shown.slice(rowWindow.start, rowWindow.end).map((row, offset) => (
           <PickerRowView
             key={row.id}
             row={row}
@@ -144,7 +148,7 @@ function OpenPicker({ type, selectedId, context, onSelect, onClose, title }: Dat
             saved={rename.savedId === row.id}
             error={rename.errors.get(row.id)}
             accentClassName={info.accentClassName}
-            rowRef={index === selectedIndex ? nav.activeItemRef : undefined}
+            rowRef={rowWindow.start + offset === selectedIndex ? nav.activeItemRef : undefined}
             onSelect={clickRow}
             onChoose={chooseRow}
             onStartRename={rename.start}
@@ -153,6 +157,7 @@ function OpenPicker({ type, selectedId, context, onSelect, onClose, title }: Dat
             onCancel={rename.cancel}
           />
         ))}
+        <div style={{ height: rowWindow.padBottom }} />
         {shown.length === 0 && (
           <div className="space-y-2 p-6 text-center text-xs text-slate-500">
             <p>{t("dataPicker.noResults", { plural, query: filter })}</p>

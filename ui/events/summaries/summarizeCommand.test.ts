@@ -67,6 +67,10 @@ const cases: Case[] = [
   ["route", ACE, 205, [-1, route], "Target: Player"],
   ["route without a context", NONE, 205, [0, route], "Target: This Event"],
   ["route on XP", XP, 209, [3, route], "Target: Event #3"],
+  ["route step", ACE, 505, [{ code: 1, parameters: [] }], "Move Down"],
+  ["route step with a named switch", ACE, 509, [{ code: 27, parameters: [1] }], "Switch [1 (Door)] = ON"],
+  ["route step without a code", ACE, 505, [{ parameters: [] }], ""],
+  ["route step that is not a mapping", ACE, 505, [5], ""],
   ["animation", XP, 207, [0, 5], "Anim #5 on This Event"],
   ["transparency", XP, 208, [0], "Transparency: ON"],
   ["wait for moves", XP, 210, [], "Wait for Move's Completion"],
@@ -151,6 +155,7 @@ describe("summarizeCommand in Italian", () => {
     ["wait", ACE, 230, [90], "90 fotogrammi (1.5s)"],
     ["actor graphic on XP", XP, 322, [1, "A", 0, "B", 0], 'Personaggio #1 -> Grafica: "A", Grafica di battaglia: "B"'],
     ["items", NONE, 126, [4, 0, 0, 2], "[Oggetto #4] + 2"],
+    ["route step", NONE, 505, [{ code: 1, parameters: [] }], "Muovi giù"],
     ["fixed texts stay", ACE, 121, [1, 1, 0], "[Door] = ON"],
   ];
   test.each(italian)("%s", (_label, context, code, p, expected) => {

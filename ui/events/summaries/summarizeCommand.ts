@@ -1,6 +1,8 @@
 // The one-line summary of an event command's parameters, with names from the context.
 import type { EngineType } from "../../foundation";
+import { summarizeMoveCommand, type Translate } from "../../map";
 import type { CommandContext } from "../../shell/shellTypes";
+import { catalogueText, fillPlaceholders, type PlaceholderValues } from "../catalogue/catalogueText";
 import { listContextMaps } from "../catalogue/commandCatalog";
 import { compactJsonHead } from "./compactJson";
 import {
@@ -166,6 +168,14 @@ function actorGraphic(p: Params, engine: EngineType | undefined): string {
   });
 }
 
+// The catalogue's own convention: a missing key reads as the key.
+const translate: Translate = (key, options) => fillPlaceholders(catalogueText(key, key), (options ?? {}) as PlaceholderValues);
+
+function routeStep(p: Params, context: Context): string {
+  const step = p[0];
+  return isRecord(step) && "code" in step ? summarizeMoveCommand(step, context, translate) : "";
+}
+
 const RULES: Record<number, Rule> = {
   0: () => "",
   101: (p, _context, engine) => showText(p, engine),
@@ -202,6 +212,8 @@ const RULES: Record<number, Rule> = {
   201: (p, context) => transfer(p, context),
   205: (p, _context, engine) => (engine === "xp" ? tint(p) : summaryText("targetSummary", "Target: {{target}}", { target: targetText(p[0]) })),
   209: (p) => summaryText("targetSummary", "Target: {{target}}", { target: targetText(p[0]) }),
+  505: (p, context) => routeStep(p, context),
+  509: (p, context) => routeStep(p, context),
   207: (p) => summaryText("showAnimationSummary", "Anim #{{animId}} on {{target}}", { target: targetText(p[0]), animId: show(orElse(p[1], 1)) }),
   208: (p) => summaryText("transparencySummary", "Transparency: {{state}}", { state: onOff(p[0]) }),
   210: () => summaryText("waitForMoveSummary", "Wait for Move's Completion"),
