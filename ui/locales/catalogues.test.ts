@@ -19,7 +19,7 @@ function placeholders(text: string): string[] {
 
 // Groups in catalogue order with the number of keys each holds.
 const GROUPS: [string, number][] = [
-  ["app", 19], ["sync", 7], ["header", 24], ["sidebar", 20], ["settings", 36], ["database", 256],
+  ["app", 19], ["sync", 7], ["header", 24], ["sidebar", 20], ["settings", 36], ["database", 269],
   ["commonEvents", 14], ["systemSettings", 103], ["scripts", 13], ["maps", 27], ["mapProperties", 61],
   ["tilesetPalette", 10], ["mapCanvas", 56], ["eventEditor", 101], ["moveRoute", 99], ["templates", 24],
   ["common", 5], ["commandEdit", 92], ["addCommand", 13], ["dataPicker", 32], ["assetPicker", 43],
@@ -83,9 +83,9 @@ describe("message catalogues", () => {
     expect(enKeys.get("moveRoute.commandsCount")).toBe("{{count}} command");
   });
 
-  test("use 78 placeholder names and never nest another key", () => {
+  test("use 79 placeholder names and never nest another key", () => {
     const names = new Set([...enKeys.values()].flatMap(placeholders));
-    expect(names.size).toBe(78);
+    expect(names.size).toBe(79);
     for (const catalogue of [enKeys, itKeys]) {
       const bad = [...catalogue].filter(([, text]) => text.trim() === "" || text.includes("$t("));
       expect(bad).toEqual([]);

@@ -1,7 +1,7 @@
 // Routes the current tab to its screen and hands it the screen contract.
 import { SwitchesVariablesEditor } from "../database";
 import type { ShellController, ShellState } from "./shellController";
-import { DatabaseTabEditor } from "./DatabaseTabEditor";
+import { DatabaseEditor } from "../database";
 import { PlaceholderScreen } from "./PlaceholderScreen";
 import { ScriptEditor } from "./ScriptEditor";
 import { SettingsScreen } from "./SettingsScreen";
@@ -47,7 +47,7 @@ export function ScreenArea({ state, shell }: { state: ShellState; shell: ShellCo
   }
   if (isDatabaseTab(tab)) {
     return (
-      <DatabaseTabEditor
+      <DatabaseEditor
         key={`${key}#${tab}`}
         type={tab}
         items={state.databaseItems}

@@ -3,6 +3,7 @@ import { act, cleanup, fireEvent, render, renderHook, screen } from "@testing-li
 import { useState } from "react";
 import { Modal } from "./Modal";
 import { NumberInput } from "./NumberInput";
+import { Select } from "./Select";
 import { modalStack } from "./modalStack";
 import { useListKeyboardNav } from "./useListKeyboardNav";
 
@@ -144,5 +145,31 @@ describe("NumberInput", () => {
     expect(screen.getByLabelText("plain").className).toContain("px-3");
     expect(screen.getByLabelText("percent").className).toContain("pr-8");
     expect(screen.getByText("%")).toBeInTheDocument();
+  });
+});
+
+describe("Select", () => {
+  const OPTIONS = [
+    { value: 0, label: "None" },
+    { value: 1, label: "One" },
+  ];
+
+  it.each([
+    ["a listed value", 1, undefined, ["None", "One"], "1"],
+    ["an unlisted value with a label for it", 4, (v: string) => `${v} (other)`, ["None", "One", "4 (other)"], "4"],
+    ["an unlisted value without one (unchanged behaviour)", 4, undefined, ["None", "One"], "0"],
+  ])("shows %s", (_name, value, unknownValueLabel, labels, shown) => {
+    render(<Select aria-label="pick" options={OPTIONS} value={value} onChange={() => {}} unknownValueLabel={unknownValueLabel} />);
+    const select = screen.getByLabelText("pick") as HTMLSelectElement;
+    expect([...select.options].map((o) => o.textContent)).toEqual(labels);
+    expect(select.value).toBe(shown);
+  });
+
+  it("sends nothing until another option is picked", () => {
+    const onChange = vi.fn();
+    render(<Select aria-label="pick" options={OPTIONS} value={5} onChange={onChange} unknownValueLabel={(v) => `${v}?`} />);
+    expect(onChange).not.toHaveBeenCalled();
+    fireEvent.change(screen.getByLabelText("pick"), { target: { value: "1" } });
+    expect(onChange).toHaveBeenCalledTimes(1);
   });
 });

@@ -1,4 +1,4 @@
-export { Select } from "./Select";
+export { Select, optionsWithValue } from "./Select";
 export type { SelectOption, SelectProps } from "./Select";
 export { TextInput } from "./TextInput";
 export type { TextInputProps } from "./TextInput";

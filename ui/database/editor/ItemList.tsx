@@ -1,0 +1,128 @@
+// The filterable item list: filter box, undo and redo, and a list that draws only the rows in view.
+import { useCallback, useEffect, useLayoutEffect, useState } from "react";
+import { useTranslation } from "react-i18next";
+import { Redo2, Search, Undo2 } from "lucide-react";
+import { useListKeyboardNav } from "../../foundation";
+import type { EngineType } from "../../foundation";
+import type { DatabaseTab } from "../../shell/shellTypes";
+import { ItemRow, ROW_HEIGHT, type RowView } from "./ItemRow";
+
+export interface ItemListProps {
+  type: DatabaseTab;
+  rows: readonly RowView[];
+  /** Place of the selected row among `rows`, or -1. */
+  selectedRow: number;
+  filter: string;
+  onFilterChange: (filter: string) => void;
+  onSelect: (itemIndex: number) => void;
+  iconSetBase64: string;
+  projectPath: string;
+  engineType: EngineType;
+  canUndo: boolean;
+  canRedo: boolean;
+  onUndo?: () => void;
+  onRedo?: () => void;
+}
+
+const OVERSCAN = 8;
+
+export function ItemList(props: ItemListProps) {
+  const { t } = useTranslation();
+  const { rows, selectedRow, onSelect } = props;
+  const [scrollTop, setScrollTop] = useState(0);
+  const [viewHeight, setViewHeight] = useState(600);
+
+  const nav = useListKeyboardNav({
+    items: rows,
+    selectedIndex: selectedRow,
+    onSelect: (row) => onSelect(row.index),
+    autoFocus: true,
+    focusKey: props.type,
+  });
+  const listRef = nav.containerRef;
+
+  useLayoutEffect(() => {
+    const list = listRef.current;
+    if (!list) return;
+    const measure = () => setViewHeight(list.clientHeight || 600);
+    measure();
+    if (typeof ResizeObserver === "undefined") return;
+    const observer = new ResizeObserver(measure);
+    observer.observe(list);
+    return () => observer.disconnect();
+  }, [listRef]);
+
+  // Only rows in view exist, so the selected row is brought into view by scrolling to it.
+  useEffect(() => {
+    const list = listRef.current;
+    if (!list || selectedRow < 0) return;
+    const top = selectedRow * ROW_HEIGHT;
+    if (top < list.scrollTop) list.scrollTop = top;
+    else if (top + ROW_HEIGHT > list.scrollTop + list.clientHeight) list.scrollTop = top + ROW_HEIGHT - list.clientHeight;
+  }, [selectedRow, listRef]);
+
+  const pick = useCallback(
+    (itemIndex: number) => {
+      onSelect(itemIndex);
+      nav.focusList();
+    },
+    [onSelect, nav.focusList],
+  );
+
+  const first = Math.max(0, Math.floor(scrollTop / ROW_HEIGHT) - OVERSCAN);
+  const last = Math.min(rows.length, Math.ceil((scrollTop + viewHeight) / ROW_HEIGHT) + OVERSCAN);
+  const visible = rows.slice(first, last);
+  const button = "rounded-md p-1.5 text-slate-500 hover:bg-slate-100 disabled:opacity-30 disabled:hover:bg-transparent dark:hover:bg-white/10";
+
+  return (
+    <div className="flex w-72 shrink-0 flex-col border-r border-slate-200 dark:border-white/10">
+      <div className="flex items-center gap-1 border-b border-slate-200 p-2 dark:border-white/10">
+        <div className="relative flex-1">
+          <Search aria-hidden="true" className="pointer-events-none absolute top-1/2 left-2 size-3.5 -translate-y-1/2 text-slate-400" />
+          <input
+            type="search"
+            value={props.filter}
+            onChange={(event) => props.onFilterChange(event.target.value)}
+            onKeyDown={nav.handleSearchKeyDown}
+            placeholder={t("database.filterPlaceholder", { type: props.type })}
+            data-testid="database-filter"
+            className="h-8 w-full rounded-md border border-slate-300 bg-white pr-2 pl-7 text-xs outline-none focus:border-amber-500 dark:border-white/10 dark:bg-white/5"
+          />
+        </div>
+        {props.onUndo && (
+          <button type="button" className={button} onClick={props.onUndo} disabled={!props.canUndo} title={t("database.undo")} data-testid="database-undo">
+            <Undo2 className="size-4" />
+          </button>
+        )}
+        {props.onRedo && (
+          <button type="button" className={button} onClick={props.onRedo} disabled={!props.canRedo} title={t("database.redo")} data-testid="database-redo">
+            <Redo2 className="size-4" />
+          </button>
+        )}
+      </div>
+      <div
+        ref={listRef}
+        role="listbox"
+        tabIndex={0}
+        onKeyDown={nav.handleKeyDown}
+        onScroll={(event) => setScrollTop(event.currentTarget.scrollTop)}
+        data-testid="database-list"
+        className="relative min-h-0 flex-1 overflow-y-auto outline-none"
+      >
+        <div style={{ height: rows.length * ROW_HEIGHT }} />
+        {visible.map((row, offset) => (
+          <ItemRow
+            key={row.index}
+            row={row}
+            top={(first + offset) * ROW_HEIGHT}
+            selected={first + offset === selectedRow}
+            iconSetBase64={props.iconSetBase64}
+            projectPath={props.projectPath}
+            engineType={props.engineType}
+            onPick={pick}
+          />
+        ))}
+      </div>
+    </div>
+  );
+}

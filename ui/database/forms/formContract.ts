@@ -1,0 +1,17 @@
+// What every type form receives from the editor.
+import type { EngineType } from "../../foundation";
+import type { PlainRecord } from "../../shell/shellTypes";
+
+export interface TypeFormProps {
+  /** The shown item. */
+  item: PlainRecord;
+  /** Reports a patch of one key of the shown item. */
+  onChange: (key: string, value: unknown) => void;
+  /** Reports a patch of several keys that one choice sets together (one undo step). */
+  onPatch: (fields: PlainRecord) => void;
+  iconSetBase64: string;
+  projectPath: string;
+  engineType: EngineType;
+  /** Keys of the item stored as binary text: shown read-only, never written. */
+  binaryKeys: ReadonlySet<string>;
+}

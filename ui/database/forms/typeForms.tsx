@@ -1,0 +1,43 @@
+// The form of each database type. Types without an entry show the frame alone.
+import type { ComponentType } from "react";
+import type { DatabaseTab } from "../../shell/shellTypes";
+import {
+  ACTOR_SECTIONS,
+  ARMOR_SECTIONS,
+  CLASS_SECTIONS,
+  ENEMY_SECTIONS,
+  ITEM_SECTIONS,
+  SKILL_SECTIONS,
+  STATE_SECTIONS,
+  WEAPON_SECTIONS,
+} from "../model/formTables";
+import type { SectionSpec } from "../model/fieldSpecs";
+import type { TypeFormProps } from "./formContract";
+import { SectionsForm } from "./SectionsForm";
+
+function tableForm(name: string, sections: readonly SectionSpec[]): ComponentType<TypeFormProps> {
+  const Form = (props: TypeFormProps) => <SectionsForm sections={sections} form={props} />;
+  Form.displayName = name;
+  return Form;
+}
+
+export const ActorForm = tableForm("ActorForm", ACTOR_SECTIONS);
+export const ClassForm = tableForm("ClassForm", CLASS_SECTIONS);
+export const SkillForm = tableForm("SkillForm", SKILL_SECTIONS);
+export const ItemForm = tableForm("ItemForm", ITEM_SECTIONS);
+export const WeaponForm = tableForm("WeaponForm", WEAPON_SECTIONS);
+export const ArmorForm = tableForm("ArmorForm", ARMOR_SECTIONS);
+export const EnemyForm = tableForm("EnemyForm", ENEMY_SECTIONS);
+export const StateForm = tableForm("StateForm", STATE_SECTIONS);
+
+// Troops, Animations and Tilesets take their forms here as they are built.
+export const TYPE_FORMS: Partial<Record<DatabaseTab, ComponentType<TypeFormProps>>> = {
+  Actors: ActorForm,
+  Classes: ClassForm,
+  Skills: SkillForm,
+  Items: ItemForm,
+  Weapons: WeaponForm,
+  Armors: ArmorForm,
+  Enemies: EnemyForm,
+  States: StateForm,
+};

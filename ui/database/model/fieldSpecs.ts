@@ -1,0 +1,66 @@
+// The declarative shape of a form: sections of fields over item keys, with engine variants.
+import type { EngineType } from "../../foundation";
+import type { OptionSpec } from "./options";
+
+/** "xp" for the XP data classes, "vx" for every other engine. */
+export type EngineSide = "xp" | "vx";
+
+export function engineSide(engine: EngineType): EngineSide {
+  return engine === "xp" ? "xp" : "vx";
+}
+
+/** One value for both engines, or one per engine side. */
+export type PerSide<T> = T | { xp: T; vx: T };
+
+export function onSide<T>(value: PerSide<T>, side: EngineSide): T {
+  return typeof value === "object" && value !== null && "xp" in value && "vx" in value ? value[side] : (value as T);
+}
+
+interface FieldBase {
+  key: PerSide<string>;
+  /** Catalogue key of the label. */
+  label: PerSide<string>;
+  /** Shown on one engine side only. */
+  side?: EngineSide;
+}
+
+export type FieldSpec =
+  | (FieldBase & { kind: "number"; min: number; max: number; def: number; unit?: "%" | "°" })
+  | (FieldBase & { kind: "toggle" })
+  | (FieldBase & { kind: "select"; options: (engine: EngineType) => OptionSpec[]; def: number })
+  | (FieldBase & { kind: "text"; placeholder?: string })
+  | (FieldBase & { kind: "asset"; assetType: "battler" | "face" })
+  // An actor's sprite sheet with its character index.
+  | (FieldBase & { kind: "character" })
+  // An actor's sprite index: VX, and only for sheets of eight characters.
+  | (FieldBase & { kind: "characterIndex"; min: number; max: number; def: number });
+
+export interface SectionSpec {
+  /** Catalogue key of the title. */
+  title: string;
+  fields: FieldSpec[];
+  side?: EngineSide;
+}
+
+type NumberOptions = { unit?: "%" | "°"; side?: EngineSide };
+
+export function num(key: PerSide<string>, label: PerSide<string>, min: number, max: number, def: number, options: NumberOptions = {}): FieldSpec {
+  return { kind: "number", key, label: labelKey(label), min, max, def, ...options };
+}
+
+export function toggle(key: string, label: string, side?: EngineSide): FieldSpec {
+  return { kind: "toggle", key, label: labelKey(label), side };
+}
+
+export function select(key: string, label: string, options: (engine: EngineType) => OptionSpec[], def = 0): FieldSpec {
+  return { kind: "select", key, label: labelKey(label), options, def };
+}
+
+function labelKey(label: PerSide<string>): PerSide<string> {
+  const full = (name: string) => `database.${name}`;
+  return typeof label === "string" ? full(label) : { xp: full(label.xp), vx: full(label.vx) };
+}
+
+export function fieldKey(field: FieldSpec, side: EngineSide): string {
+  return onSide(field.key, side);
+}

@@ -1,0 +1,94 @@
+// The item list's pure rules: which items a filter keeps, what a row shows, and which items the
+// document can take edits for.
+import type { DatabaseTab, PlainRecord } from "../../shell/shellTypes";
+
+/** Why an item is shown read-only: no usable id, or an earlier item already has its id. */
+export type ItemLock = "noId" | "duplicateId";
+
+/** Per `!binary` key set of each item, by the item's id. */
+export type BinaryFields = ReadonlyMap<unknown, ReadonlySet<string>>;
+
+export const NO_KEYS: ReadonlySet<string> = new Set();
+
+export function hasUsableId(item: PlainRecord): boolean {
+  const id = item.id;
+  return (typeof id === "number" && Number.isFinite(id)) || (typeof id === "string" && id !== "");
+}
+
+/** For each item, whether edits can reach it; edits by id reach only the first item of an id. */
+export function itemLocks(items: readonly PlainRecord[]): (ItemLock | null)[] {
+  const seen = new Set<unknown>();
+  return items.map((item) => {
+    if (!hasUsableId(item)) return "noId";
+    if (seen.has(item.id)) return "duplicateId";
+    seen.add(item.id);
+    return null;
+  });
+}
+
+export function binaryKeysOf(fields: BinaryFields | undefined, item: PlainRecord | undefined, lock: ItemLock | null): ReadonlySet<string> {
+  // The lookup is by id, which names the first item of an id only.
+  if (!fields || !item || lock !== null) return NO_KEYS;
+  return fields.get(item.id) ?? NO_KEYS;
+}
+
+export function idText(id: unknown): string {
+  if (typeof id === "number" || (typeof id === "string" && id !== "")) return String(id);
+  return "";
+}
+
+/** "#" and the id padded to three digits. */
+export function paddedId(id: unknown): string {
+  const text = idText(id);
+  return text === "" ? "—" : text.padStart(3, "0");
+}
+
+/** The name a row shows: the text (null for an empty one, shown as "Untitled"). */
+export function nameText(item: PlainRecord): string {
+  const name = item.name;
+  if (typeof name === "string") return name;
+  if (typeof name === "number" || typeof name === "boolean") return String(name);
+  return "";
+}
+
+/** The filter keeps items whose name (lower case) or decimal id contains the filter text. */
+export function matchesFilter(name: string, id: unknown, filter: string): boolean {
+  if (filter === "") return true;
+  const needle = filter.toLowerCase();
+  return name.toLowerCase().includes(needle) || idText(id).includes(needle);
+}
+
+export type RowPicture =
+  | { kind: "icon"; index: number }
+  | { kind: "iconFile"; name: string }
+  | { kind: "sprite"; name: string; index: number; hue: number }
+  | { kind: "none" };
+
+function numberOrZero(value: unknown): number {
+  return typeof value === "number" && Number.isFinite(value) ? value : 0;
+}
+
+/** The small picture of a row: an icon cell, an XP icon file, an actor's sprite, or none. */
+export function rowPicture(item: PlainRecord, type: DatabaseTab, binaryKeys: ReadonlySet<string>): RowPicture {
+  if ("icon_index" in item) return { kind: "icon", index: numberOrZero(item.icon_index) };
+  if ("icon_name" in item) {
+    const name = typeof item.icon_name === "string" && !binaryKeys.has("icon_name") ? item.icon_name : "";
+    return name === "" ? { kind: "none" } : { kind: "iconFile", name };
+  }
+  if (type === "Actors" && typeof item.character_name === "string" && item.character_name !== "" && !binaryKeys.has("character_name")) {
+    return { kind: "sprite", name: item.character_name, index: numberOrZero(item.character_index), hue: numberOrZero(item.character_hue) };
+  }
+  return { kind: "none" };
+}
+
+export type RowDetail = { kind: "price" | "maxhp" | "mpCost"; value: string };
+
+/** The second line of a row, only for the keys the item has. */
+export function rowDetails(item: PlainRecord): RowDetail[] {
+  const details: RowDetail[] = [];
+  const text = (value: unknown) => (value === null || typeof value === "object" ? "" : String(value));
+  if ("price" in item) details.push({ kind: "price", value: text(item.price) });
+  if ("maxhp" in item) details.push({ kind: "maxhp", value: text(item.maxhp) });
+  if ("mp_cost" in item) details.push({ kind: "mpCost", value: text(item.mp_cost) });
+  return details;
+}
