@@ -74,3 +74,16 @@ describe("the toasts of a screen's own save", () => {
     expect(shell.getState().toast?.text).toBe(autoSavedText);
   });
 });
+
+describe("a database item the document cannot find", () => {
+  it("is left as it is in the shown items and the file", async () => {
+    project.files.set("YAML/Items.yaml", "- null\n- name: Lost\n- id: 1\n  name: Potion\n");
+    const shell = new ShellController();
+    await shell.openProject("/p");
+    await shell.switchTab("Items");
+    shell.changeItem(undefined, { name: "Renamed" });
+    expect(shell.getState().databaseItems).toEqual([{ name: "Lost" }, { id: 1, name: "Potion" }]);
+    expect(shell.getState().dirty).toBe(false);
+    expect(shell.getState().undo.undoStack).toEqual([]);
+  });
+});

@@ -472,7 +472,9 @@ export class ShellController {
 
   readonly changeItem = (id: unknown, fields: PlainRecord): void => {
     const { databaseDoc, databaseItems, undo } = this.state;
-    if (!databaseDoc) return;
+    // The document finds items by a number or text id only: a patch for any other id would change
+    // the shown items and not the file.
+    if (!databaseDoc || !(typeof id === "number" || typeof id === "string")) return;
     // The id names the item; it is never changed through an edit.
     const { id: _ignored, ...changes } = fields;
     void _ignored;
