@@ -20,6 +20,12 @@ export function FieldView({ field, form }: { field: FieldSpec; form: TypeFormPro
   if (field.kind === "characterIndex" && isSingleCharacterSheet(characterName, engineType)) return null;
   if (form.binaryKeys.has(key)) return <BinaryField label={label} testId={`field-${key}`} />;
 
+  // A number field over a stored true or false (VX keeps some bonuses as flags): a number
+  // written there would read as true whatever it is, so the flag stays a flag.
+  if (field.kind === "number" && typeof value === "boolean") {
+    return <Toggle title={label} checked={value} onChange={(next) => onChange(key, next)} />;
+  }
+
   switch (field.kind) {
     case "number":
     case "characterIndex":

@@ -63,6 +63,8 @@ const EDITS: [EngineType, DatabaseTab, PlainRecord, string, Action, PlainRecord 
   ["xp", "Weapons", {}, "PDEF (Physical Defense)", { type: "12" }, { pdef: 12 }],
   ["xp", "Weapons", {}, "INT Bonus", { type: "-3" }, { int_plus: -3 }],
   ["vx", "Weapons", {}, "Attack Twice", { toggle: true }, { dual_attack: true }],
+  ["vx", "Weapons", { critical_bonus: false }, "Critical Rate Bonus (%)", { toggle: true }, { critical_bonus: true }],
+  ["vx", "Actors", { critical_bonus: true }, "Critical Rate Bonus (%)", { toggle: true }, { critical_bonus: false }],
   ["vxace", "Armors", {}, "Armor Type", { choose: "3" }, { kind: 3 }],
   ["xp", "Armors", {}, "PDEF (Physical Defense)", { type: "8" }, { pdef: 8 }],
   ["vxace", "Armors", {}, "DEF", { type: "8" }, { def: 8 }],

@@ -3,6 +3,7 @@
 # Each has its marker file and Data/ with maps, events, a database file, System,
 # Scripts and a file of every value kind that game data can hold.
 require_relative 'rpg_classes'
+require_relative 'database_records'
 require 'fileutils'
 
 OUT = ARGV[0] or abort('usage: make_projects.rb OUT')
@@ -160,6 +161,7 @@ project('xp', 'Game.rxproj', 'rxdata') do |data|
             obj(RPG::Actor, name: 'Basil', id: 2, initial_level: 3),
             obj(RPG::Actor, id: 3, name: 'Cyrus', class_id: 2, initial_level: 1, weapon_fix: true)]
   write_data(data, 'Actors', 'rxdata', actors)
+  DatabaseRecords.xp(method(:audio)).each { |name, records| write_data(data, name, 'rxdata', records) }
   words = obj(RPG::System::Words, gold: 'G', hp: 'HP', sp: 'SP')
   system = obj(RPG::System, magic_number: 12_345_678, party_members: [1, 2], elements: ['', 'Fire'],
                switches: [nil, 'Door open', ''], variables: [nil, 'Steps'], windowskin_name: '001-Blue01',
@@ -198,6 +200,7 @@ project('vx', 'Game.rvproj', 'rvdata') do |data|
   areas = { 1 => obj(RPG::Area, id: 1, name: 'Forest', map_id: 1, rect: Rect.new(2, 3, 5, 4),
                      encounter_list: [1], order: 1) }
   write_data(data, 'Areas', 'rvdata', areas)
+  DatabaseRecords.vx(method(:audio)).each { |name, records| write_data(data, name, 'rvdata', records) }
   write_data(data, 'CommonEvents', 'rvdata',
              [nil, obj(RPG::CommonEvent, id: 1, name: 'Tint', trigger: 0, switch_id: 1,
                        list: [command(224, 0, [Color.new(255, 0, 0, 128), 10, true]), command(0, 0, [])])])
@@ -246,6 +249,7 @@ project('vxace', 'Game.rvproj2', 'rvdata2') do |data|
   raise 'sentinel float not found' unless bytes.b.include?(old_float)
   patched = bytes.b.sub(old_float, "f\x1b".b + "0.80000000000000004\x00\x99\x9a".b)
   File.binwrite(File.join(data, 'Items.rvdata2'), patched)
+  DatabaseRecords.vxace(method(:audio)).each { |name, records| write_data(data, name, 'rvdata2', records) }
   write_data(data, 'System', 'rvdata2',
              obj(RPG::System, game_title: 'Ace Test', japanese: false, currency_unit: 'G', window_tone: Tone.new(0, 0, 0),
                  party_members: [1, 2, 3], terms: obj(RPG::System::Terms, basic: ['Level', 'Lv'], etype: ['Weapon']),

@@ -33,6 +33,29 @@ module RPG
   class Area; end
   class Troop
     class Member; end
+    class Page; end
+  end
+  class BaseItem
+    class Feature; end
+  end
+  class UsableItem
+    class Damage; end
+    class Effect; end
+  end
+  class Class
+    class Learning; end
+  end
+  class Skill; end
+  class Weapon; end
+  class Armor; end
+  class Enemy
+    class Action; end
+    class DropItem; end
+  end
+  class State; end
+  class Animation
+    class Frame; end
+    class Timing; end
   end
 end
 

@@ -1,0 +1,96 @@
+// The shell's database edits, undo and redo on small tagged files of every battle database type,
+// through the test host: undos give the file back byte for byte, and the redone edits pack into
+// data that Ruby loads with the same classes, the new values and the binary text unchanged.
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { repoRoot, startDevhost } from "./harness";
+import { ROUND_TRIP_TABS, fieldEdit, fixtureText, type FixtureEngine } from "../ui/database/testing/roundTripFixtures";
+
+const PROJECTS = join(repoRoot, "src", "rvpacker", "testdata", "projects");
+const EXT: Record<FixtureEngine, string> = { xp: "rxdata", vx: "rvdata", vxace: "rvdata2" };
+
+type Devhost = Awaited<ReturnType<typeof startDevhost>>;
+let root: string;
+let devhost: Devhost;
+
+// The page's services reach the test host the way the window's bridge does.
+function installBridge(host: Devhost) {
+  const store = new Map<string, string>();
+  Object.assign(globalThis, {
+    window: globalThis,
+    localStorage: { getItem: (k: string) => store.get(k) ?? null, setItem: (k: string, v: string) => store.set(k, v), removeItem: (k: string) => store.delete(k) },
+    __VELK_IPC__: {
+      os: "linux",
+      invoke: async (cmd: string, args?: Record<string, unknown>) => {
+        const answer = await host.call(cmd, args ?? {});
+        if (answer.status !== 200) throw typeof answer.body === "string" ? answer.body : JSON.stringify(answer.body);
+        return answer.body;
+      },
+    },
+  });
+}
+
+beforeAll(async () => {
+  root = mkdtempSync(join(tmpdir(), "velk-database-pack-"));
+  execFileSync("ruby", [join(PROJECTS, "make_projects.rb"), root]);
+  devhost = await startDevhost();
+  installBridge(devhost);
+});
+
+afterAll(async () => {
+  await devhost?.stop();
+  rmSync(root, { recursive: true, force: true });
+});
+
+// Prints what Ruby sees of each file: classes, names, the edited key, the binary text as hex.
+const RUBY_VIEW = `
+ARGV.each_slice(2) do |path, key|
+  list = Marshal.load(File.binread(path))
+  first, lost, second = list[1], list[2], list[3]
+  v = ->(o, k) { o.instance_variable_get(:"@#{k}") }
+  puts [File.basename(path), first.class, v[first, :name], v[first, key].inspect, v[first, :raw].unpack1('H*'),
+        v[first, :flag].inspect, v[first, :grid].class, lost.class, v[lost, :name], v[lost, :id].inspect,
+        v[second, :name].unpack1('H*')].join(' | ')
+end
+`;
+
+describe.each(["xp", "vx", "vxace"] as const)("database files of %s", (engine) => {
+  it("undo gives the text back; redone edits pack into what Ruby loads", async () => {
+    const { ShellController } = await import("../ui/shell/shellController");
+    const project = join(root, engine);
+    await devhost.call("run_rvpacker", { action: "unpack", projectPath: project, database: null });
+    for (const tab of ROUND_TRIP_TABS) writeFileSync(join(project, "YAML", `${tab}.yaml`), fixtureText(engine, tab));
+
+    const shell = new ShellController();
+    await shell.openProject(project);
+    expect(shell.getState().engineType).toBe(engine);
+    for (const tab of ROUND_TRIP_TABS) {
+      const field = fieldEdit(engine, tab);
+      await shell.switchTab(tab);
+      expect(shell.getState().databaseItems).toHaveLength(3);
+      shell.changeItem(1, { name: "Renamed" });
+      shell.changeItem(1, { [field.key]: field.value });
+      shell.changeItem(undefined, { name: "Not saved" });
+      shell.undo();
+      shell.undo();
+      expect(await shell.saveCurrentTab()).toBe(true);
+      expect(readFileSync(join(project, "YAML", `${tab}.yaml`), "utf8"), tab).toBe(fixtureText(engine, tab));
+      shell.redo();
+      shell.redo();
+      expect(await shell.saveCurrentTab()).toBe(true);
+    }
+    await devhost.call("run_rvpacker", { action: "pack", projectPath: project, database: null });
+
+    const args = ROUND_TRIP_TABS.flatMap((tab) => [join(project, "Data", `${tab}.${EXT[engine]}`), fieldEdit(engine, tab).key]);
+    const view = execFileSync("ruby", ["-r", join(PROJECTS, "rpg_classes.rb"), "-e", RUBY_VIEW, ...args], { encoding: "utf8" });
+    const expected = ROUND_TRIP_TABS.map((tab) => {
+      const { value } = fieldEdit(engine, tab);
+      const klass = tab === "Classes" ? "RPG::Class" : `RPG::${tab.replace(/ies$/, "y").replace(/s$/, "")}`;
+      return [`${tab}.${EXT[engine]}`, klass, "Renamed", String(value), "82a082a2", ":sharp", "Table", klass, "Without an id", "nil", "fffe00616263"].join(" | ");
+    });
+    expect(view.trim().split("\n")).toEqual(expected);
+  }, 60_000);
+});
