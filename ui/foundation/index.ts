@@ -1,8 +1,12 @@
-// The page's foundation: command services, theme, shared controls, list documents, assets.
+// The page's foundation: command services, theme, shared controls, YAML documents and their one
+// merge, the engine tag table, assets.
 
 export * from "./services";
 export * from "./theme";
 export * from "./controls";
+export * from "./engineTags";
+export * from "./yamlMerge";
+export * from "./yamlDocument";
 export * from "./yamlList";
 export * from "./assetKinds";
 export * from "./assets";

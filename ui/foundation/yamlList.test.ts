@@ -1,7 +1,9 @@
 import { describe, expect, it } from "vitest";
 import { parse as parseYaml } from "yaml";
 import type { YAMLMap, YAMLSeq } from "yaml";
-import { parseYamlList, setYamlListItemFields, stringifyYamlDocument } from "./yamlList";
+import { customTagsOf } from "./yamlDocument";
+import { binaryFieldsOfItems, parseYamlList, setYamlListItemFields, stringifyYamlDocument } from "./yamlList";
+import { readConvertedYaml } from "./yamlListReader";
 
 // Written the way the data conversion writes list files.
 const ACTORS = `---
@@ -256,5 +258,45 @@ describe("writing back", () => {
     const back = parse(stringifyYamlDocument(list.doc));
     expect(back[1].nickname).toBe("Ace");
     expect(back[3]).toEqual({ id: 3, name: "New" });
+  });
+});
+
+describe("engine objects and bytes", () => {
+  const BYTES = `---
+- null
+- !ruby/object:RPG::Troop
+  id: 1
+  name: !binary gqCCog==
+  members: []
+- !ruby/object:RPG::Troop
+  id: 2
+  name: Bats
+  members: []
+`;
+
+  it("tells which fields are stored as bytes, and drops the tag when a new text is typed", () => {
+    const list = parseYamlList(BYTES);
+    expect(binaryFieldsOfItems(list.doc)).toEqual(new Map([[1, new Set(["name"])]]));
+    setYamlListItemFields(list.doc, 1, { name: "Typed" });
+    const out = stringifyYamlDocument(list.doc);
+    expect(out).toContain("  name: Typed\n");
+    expect(binaryFieldsOfItems(parseYamlList(out).doc).size).toBe(0);
+  });
+
+  it("gives the first member of an empty troop its class", () => {
+    const list = parseYamlList(BYTES);
+    setYamlListItemFields(list.doc, 2, { members: [{ enemy_id: 1, x: 10, y: 20, hidden: false, immortal: false }] }, { engine: "vx", kind: "troop" });
+    expect(stringifyYamlDocument(list.doc)).toContain("  members:\n    - !ruby/object:RPG::Troop::Member\n      enemy_id: 1\n");
+  });
+
+  it("reopens a file the page saved with the fast reader", () => {
+    const list = parseYamlList(TROOPS);
+    const long = Array.from({ length: 40 }, (_, i) => `word${i}`).join(" ");
+    setYamlListItemFields(list.doc, 1, { name: long, note: `"${long}"\n${long}` });
+    const saved = stringifyYamlDocument(list.doc);
+    expect(saved).toContain("\n    word");
+    const again = readConvertedYaml(saved, customTagsOf(saved));
+    expect(again).toBeDefined();
+    expect(again!.plain).toEqual(parse(saved));
   });
 });

@@ -1,12 +1,9 @@
 import { describe, expect, it } from "vitest";
 import { parseDocument } from "yaml";
-import type { CollectionTag } from "yaml";
+import { customTagsOf } from "./yamlDocument";
 import { readConvertedYaml } from "./yamlListReader";
 
-function classTags(text: string): CollectionTag[] {
-  const names = new Set(text.match(/!ruby\/object:[^\s,\]}]+/g));
-  return [...names].map((tag) => ({ tag, collection: "map", resolve: (map) => map }));
-}
+const classTags = customTagsOf;
 
 // Written the way the data conversion writes files.
 const ENEMIES = `---
@@ -78,6 +75,30 @@ events:
     pages: []
 height: 2`;
 
+// Long texts as the page writes list files at 80 columns, and the engine's scalar tags.
+const FOLDED = `---
+- !ruby/object:RPG::Item
+  id: 1
+  description: This is a very long description text that certainly goes beyond the
+    eighty column limit, so it folds over
+    three lines
+  note: "A quoted text with \\"escapes\\" and a tab\\t that goes beyond the eighty columns
+    too, then a blank line:
+
+    and an escaped break \\
+    here, and blanks   
+    around a break"
+  weather: !ruby/symbol rain
+  other: !ruby/symbol "with space"
+  name: !binary gqCCog==
+  rows:
+    - 0000 0001 0002 0003 0004 0005 0006 0007 0008 0009 0010 0011 0012 0013 0014
+      0015 0016
+    - !ruby/symbol storm
+    - "quoted row"
+    - last
+`;
+
 const PLAIN_LIST = '- 1\n- two\n- - 3\n- k: v\n- "q k": 1\n  \'r\': 2\n- a:b\n- key:\n  - 1\n';
 
 describe("readConvertedYaml", () => {
@@ -87,6 +108,7 @@ describe("readConvertedYaml", () => {
     ["a database list", ENEMIES],
     ["a map with a root class tag and no final newline", MAP],
     ["a list without a document start", PLAIN_LIST],
+    ["folded texts and scalar tags", FOLDED],
   ])("reads %s exactly as the library does", (_name, text) => {
     const customTags = classTags(text);
     const read = readConvertedYaml(text, customTags);
@@ -119,8 +141,13 @@ describe("readConvertedYaml", () => {
     ["an unknown tag", "- !ruby/string:Foo x\n"],
     ["a standard tag", "- !!str 1\n"],
     ["a class tag on a list", "- !ruby/object:X\n  - 1\n"],
-    ["a plain scalar over two lines", "- a: one\n    two\n"],
-    ["a quoted scalar over two lines", '- a: "one\n    two"\n'],
+    ["a folded line that starts with an indicator", "- a: one\n    - two\n"],
+    ["a folded line that holds a key", "- a: one\n    b: two\n"],
+    ["a folded line that holds a comment", "- a: one\n    two # c\n"],
+    ["a blank line inside a plain text", "- a: one\n\n    two\n"],
+    ["a quoted text folded too shallow", 'a: "one\ntwo"\n'],
+    ["a quoted key over two lines", '- "a\n  b": 1\n'],
+    ["a tagged flow value", "- !ruby/symbol [a]\n"],
     ["a block scalar", "- a: |\n    text\n"],
     ["flow content", "- [1, 2]\n"],
     ["a duplicate key", "- id: 1\n  id: 2\n"],

@@ -1,10 +1,11 @@
-// Fast reading of the YAML the data conversion writes. The YAML library reads a large file at a
-// few megabytes a second, mostly in building its token tree; database files and maps of several
-// megabytes would take seconds to open. This reader builds the same nodes straight from the text
-// for the block layout the conversion writes: mappings, lists, class tags, one-line scalars and
-// empty flow collections. Anything else (comments, blank lines, anchors, other tags, multi-line
-// or block scalars, flow content, duplicate keys) makes it give up, and the library reads the
-// text instead, so nothing it cannot be sure of is read differently.
+// Fast reading of the YAML the data conversion and the page write. The YAML library reads a large
+// file at a few megabytes a second, mostly in building its token tree; database files and maps of
+// several megabytes would take seconds to open. This reader builds the same nodes straight from
+// the text for the block layout those writers use: mappings, lists, class tags, scalar tags
+// (`!ruby/symbol`, `!binary`), scalars on one line or folded over several (plain or double-quoted)
+// and empty flow collections. Anything else (comments, blank lines between entries, anchors,
+// unknown tags, block scalars, flow content, duplicate keys) makes it give up, and the library
+// reads the text instead, so nothing it cannot be sure of is read differently.
 
 import { Pair, Scalar, YAMLMap, YAMLSeq, isScalar, parseDocument } from "yaml";
 import type { CollectionTag, Document, ParsedNode, ScalarTag, Schema } from "yaml";
@@ -64,7 +65,7 @@ export interface ConvertedYaml {
  * Reads `text` into a document equal to what the library's `parseDocument` gives with the same
  * options, or answers undefined when the text is not in the layout this reader knows.
  */
-export function readConvertedYaml(text: string, customTags: CollectionTag[]): ConvertedYaml | undefined {
+export function readConvertedYaml(text: string, customTags: Array<CollectionTag | ScalarTag>): ConvertedYaml | undefined {
   let doc: Document;
   try {
     doc = new Reader(text, customTags).document();
@@ -106,11 +107,12 @@ class Reader {
   private readonly valueTags: ScalarTag[];
   private readonly keyTags: ScalarTag[];
   private readonly mapTags = new Map<string, string>();
+  private readonly scalarTags = new Map<string, ScalarTag>();
   private readonly doc: Document;
 
   constructor(
     private readonly text: string,
-    customTags: CollectionTag[],
+    customTags: Array<CollectionTag | ScalarTag>,
   ) {
     const docStart = text.startsWith("---");
     // The library builds the document shell (options, directives, schema); the contents are ours.
@@ -121,9 +123,9 @@ class Reader {
     this.valueTags = scalarTags.filter((tag) => tag.default === true);
     this.keyTags = scalarTags.filter((tag) => tag.default === true || tag.default === "key");
     for (const tag of customTags) {
-      if (tag.collection === "map" && tag.tag.startsWith("!") && !tag.tag.startsWith("!!")) {
-        this.mapTags.set(tag.tag, tag.tag);
-      }
+      if (!tag.tag.startsWith("!") || tag.tag.startsWith("!!")) continue;
+      if (tag.collection === "map") this.mapTags.set(tag.tag, tag.tag);
+      else if (!tag.collection && !tag.test) this.scalarTags.set(tag.tag, tag as ScalarTag);
     }
   }
 
@@ -222,17 +224,30 @@ class Reader {
     const c = text.charCodeAt(p);
     const column = indent + 2;
     if (c === SPACE) throw new GiveUp();
-    if (c === 33 /* ! */) {
-      const [tag, end] = this.tagAt(p);
-      if (text.charCodeAt(end) !== NEWLINE) throw new GiveUp();
-      this.pos = end + 1;
-      const inner = this.nextIndent();
-      if (inner <= indent || this.isSeqItem(this.pos + inner)) throw new GiveUp();
-      return this.map(this.pos + inner, inner, tag);
-    }
+    if (c === 33 /* ! */) return this.taggedValue(p, indent);
     if (this.isSeqItem(p)) return this.seq(p, column, undefined);
     if (this.startsMapEntry(p)) return this.map(p, column, undefined);
-    return this.inlineValue(p);
+    return this.inlineValue(p, indent, undefined);
+  }
+
+  /** A tagged value at `p`: a tagged mapping on the lines below, or a tagged scalar after it. */
+  private taggedValue(p: number, indent: number): ParsedNode {
+    const text = this.text;
+    const end = this.tagEnd(p);
+    const name = text.slice(p, end);
+    const scalarTag = this.scalarTags.get(name);
+    if (scalarTag) {
+      if (text.charCodeAt(end) !== SPACE) throw new GiveUp();
+      const c = text.charCodeAt(end + 1);
+      if (c === 91 /* [ */ || c === 123 /* { */ || c === SPACE) throw new GiveUp();
+      return this.inlineValue(end + 1, indent, scalarTag);
+    }
+    const tag = this.mapTags.get(name);
+    if (tag === undefined || text.charCodeAt(end) !== NEWLINE) throw new GiveUp();
+    this.pos = end + 1;
+    const inner = this.nextIndent();
+    if (inner <= indent || this.isSeqItem(this.pos + inner)) throw new GiveUp();
+    return this.map(this.pos + inner, inner, tag);
   }
 
   /** Whether the line from `p` is a `key: ...` entry rather than a scalar. */
@@ -240,8 +255,11 @@ class Reader {
     const text = this.text;
     const c = text.charCodeAt(p);
     if (c === QUOTE || c === APOSTROPHE) {
-      const close = c === QUOTE ? this.doubleQuoteEnd(p) : this.singleQuoteEnd(p);
-      return text.charCodeAt(close + 1) === COLON;
+      const close = c === QUOTE ? this.doubleQuoteEnd(p, true) : this.singleQuoteEnd(p);
+      if (text.charCodeAt(close + 1) !== COLON) return false;
+      // A key is one line.
+      if (text.lastIndexOf("\n", close) > p) throw new GiveUp();
+      return true;
     }
     for (let i = p; i < text.length; i++) {
       const ch = text.charCodeAt(i);
@@ -278,16 +296,7 @@ class Reader {
         else throw new GiveUp();
       } else if (after === SPACE) {
         const v = colon + 2;
-        if (text.charCodeAt(v) === 33 /* ! */) {
-          const [valueTag, tagEnd] = this.tagAt(v);
-          if (text.charCodeAt(tagEnd) !== NEWLINE) throw new GiveUp();
-          this.pos = tagEnd + 1;
-          const inner = this.nextIndent();
-          if (inner <= indent || this.isSeqItem(this.pos + inner)) throw new GiveUp();
-          value = this.map(this.pos + inner, inner, valueTag);
-        } else {
-          value = this.inlineValue(v);
-        }
+        value = text.charCodeAt(v) === 33 /* ! */ ? this.taggedValue(v, indent) : this.inlineValue(v, indent, undefined);
       } else {
         throw new GiveUp();
       }
@@ -321,8 +330,8 @@ class Reader {
     return keys;
   }
 
-  /** A class tag at `p`; answers its name and where it ends. */
-  private tagAt(p: number): [string, number] {
+  /** Where the tag at `p` ends. */
+  private tagEnd(p: number): number {
     const text = this.text;
     let end = p;
     while (end < text.length) {
@@ -330,7 +339,13 @@ class Reader {
       if (c === SPACE || c === NEWLINE) break;
       end++;
     }
-    const tag = this.mapTags.get(text.slice(p, end));
+    return end;
+  }
+
+  /** A root class tag at `p`; answers its name and where it ends. */
+  private tagAt(p: number): [string, number] {
+    const end = this.tagEnd(p);
+    const tag = this.mapTags.get(this.text.slice(p, end));
     if (tag === undefined) throw new GiveUp();
     return [tag, end];
   }
@@ -359,8 +374,11 @@ class Reader {
     return node;
   }
 
-  /** A scalar or an empty flow collection that ends its line. */
-  private inlineValue(p: number): ParsedNode {
+  /**
+   * A scalar (one line, or folded over lines indented deeper than `parentIndent`) or an empty flow
+   * collection. `scalarTag` is the tag written before it, if any.
+   */
+  private inlineValue(p: number, parentIndent: number, scalarTag: ScalarTag | undefined): ParsedNode {
     const text = this.text;
     const c = text.charCodeAt(p);
     if (c === 91 /* [ */ || c === 123 /* { */) {
@@ -374,18 +392,50 @@ class Reader {
     let node: Scalar;
     let valueEnd: number;
     if (c === QUOTE) {
-      valueEnd = this.doubleQuoteEnd(p) + 1;
-      node = this.quoted(this.doubleQuotedValue(p, valueEnd), Scalar.QUOTE_DOUBLE);
+      valueEnd = this.doubleQuoteEnd(p, true) + 1;
+      node = this.quoted(this.doubleQuotedValue(p, valueEnd, parentIndent), Scalar.QUOTE_DOUBLE);
     } else if (c === APOSTROPHE) {
       valueEnd = this.singleQuoteEnd(p) + 1;
       node = this.quoted(text.slice(p + 1, valueEnd - 1).replaceAll("''", "'"), Scalar.QUOTE_SINGLE);
     } else {
       this.checkPlainStart(p);
       valueEnd = this.plainEnd(p, false);
-      node = this.plain(text.slice(p, valueEnd), this.valueTags);
+      let source = text.slice(p, valueEnd);
+      [source, valueEnd] = this.plainContinuation(source, valueEnd, parentIndent);
+      node = scalarTag ? this.quoted(source, Scalar.PLAIN) : this.plain(source, this.valueTags);
+    }
+    if (scalarTag) {
+      const value = scalarTag.resolve(node.value as string, giveUp, this.doc.options);
+      if (typeof value !== "string") throw new GiveUp();
+      node.value = value;
+      node.tag = scalarTag.tag;
     }
     node.range = [p, valueEnd, this.endLine(valueEnd)];
     return node as ParsedNode;
+  }
+
+  /**
+   * A plain scalar's further lines, as the library folds a long text: each line indented deeper
+   * than the entry, joined with single spaces. Gives up on blank lines and on lines that start
+   * with an indicator or hold a comment or a key.
+   */
+  private plainContinuation(first: string, end: number, parentIndent: number): [string, number] {
+    const text = this.text;
+    let source = first;
+    while (end < text.length && text.charCodeAt(end) === NEWLINE) {
+      const lineStart = end + 1;
+      let q = lineStart;
+      while (text.charCodeAt(q) === SPACE) q++;
+      if (q - lineStart <= parentIndent || q >= text.length) break;
+      const c = text.charCodeAt(q);
+      if (c === NEWLINE || c === TAB || c === CR || PLAIN_START_REFUSED.has(c) || c === DASH || c === 63 /* ? */ || c === COLON) {
+        throw new GiveUp();
+      }
+      const lineEnd = this.plainEnd(q, false);
+      source += " " + text.slice(q, lineEnd);
+      end = lineEnd;
+    }
+    return [source, end];
   }
 
   private checkPlainStart(p: number): void {
@@ -452,14 +502,14 @@ class Reader {
     return node;
   }
 
-  /** Position of the closing quote of the one-line double-quoted scalar at `p`. */
-  private doubleQuoteEnd(p: number): number {
+  /** Position of the closing quote of the double-quoted scalar at `p` (on one line unless `lines`). */
+  private doubleQuoteEnd(p: number, lines = false): number {
     const text = this.text;
     for (let i = p + 1; i < text.length; i++) {
       const c = text.charCodeAt(i);
       if (c === QUOTE) return i;
       if (c === BACKSLASH) i++;
-      else if (c === NEWLINE || c === CR) break;
+      else if (c === CR || (c === NEWLINE && !lines)) break;
     }
     throw new GiveUp();
   }
@@ -478,17 +528,52 @@ class Reader {
     throw new GiveUp();
   }
 
-  private doubleQuotedValue(start: number, end: number): string {
+  /**
+   * The value of the double-quoted scalar from `start` to `end` (after its closing quote). Over
+   * several lines, as YAML folds them: a line break becomes a space, each blank line a newline,
+   * an escaped break nothing; blanks around a break go.
+   */
+  private doubleQuotedValue(start: number, end: number, parentIndent = -1): string {
     const text = this.text;
-    const body = text.slice(start + 1, end - 1);
-    const first = body.indexOf("\\");
-    if (first < 0) return body;
+    const close = end - 1;
+    const body = text.slice(start + 1, close);
+    if (body.indexOf("\\") < 0 && body.indexOf("\n") < 0) return body;
     let out = "";
     let run = start + 1;
-    for (let i = start + 1 + first; i < end - 1; i++) {
-      if (text.charCodeAt(i) !== BACKSLASH) continue;
+    // Blanks written at the end of `out` since the last other character, which a break removes.
+    let blanks = 0;
+    for (let i = start + 1; i < close; i++) {
+      const c = text.charCodeAt(i);
+      if (c === SPACE || c === TAB) {
+        blanks++;
+        continue;
+      }
+      if (c !== BACKSLASH && c !== NEWLINE) {
+        blanks = 0;
+        continue;
+      }
       out += text.slice(run, i);
+      if (c === NEWLINE) {
+        out = out.slice(0, out.length - blanks);
+        let breaks = 0;
+        i = this.quotedLineStart(i + 1, parentIndent, close);
+        while (text.charCodeAt(i) === NEWLINE) {
+          breaks++;
+          i = this.quotedLineStart(i + 1, parentIndent, close);
+        }
+        out += breaks > 0 ? "\n".repeat(breaks) : " ";
+        run = i;
+        i--;
+        blanks = 0;
+        continue;
+      }
       const e = text[i + 1];
+      if (e === "\n") {
+        i = this.quotedLineStart(i + 2, parentIndent, close) - 1;
+        run = i + 1;
+        blanks = 0;
+        continue;
+      }
       const simple = ESCAPES[e];
       if (simple !== undefined) {
         out += simple;
@@ -504,7 +589,23 @@ class Reader {
         throw new GiveUp();
       }
       run = i + 1;
+      blanks = 0;
     }
-    return out + text.slice(run, end - 1);
+    return out + text.slice(run, close);
+  }
+
+  /**
+   * Skips the indentation of a quoted scalar's further line starting at `p`: a line with text
+   * must be indented deeper than its entry; a blank line may be empty.
+   */
+  private quotedLineStart(p: number, parentIndent: number, close: number): number {
+    const text = this.text;
+    let q = p;
+    while (text.charCodeAt(q) === SPACE) q++;
+    const c = text.charCodeAt(q);
+    if (c === TAB || c === CR) throw new GiveUp();
+    if (c !== NEWLINE && q < close && q - p <= parentIndent) throw new GiveUp();
+    if (q === close && q - p <= parentIndent) throw new GiveUp();
+    return q;
   }
 }

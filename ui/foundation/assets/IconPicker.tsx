@@ -1,6 +1,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import type { KeyboardEvent, MouseEvent } from "react";
 import { useTranslation } from "react-i18next";
+import { isComposingKey } from "../controls/composing";
 import { Modal } from "../controls/Modal";
 import { NumberInput } from "../controls/NumberInput";
 import { IconPreview, iconCellSize } from "./IconPreview";
@@ -133,7 +134,7 @@ export function IconPicker({ isOpen, onClose, iconIndex, iconSetBase64, onSelect
   };
 
   const onKeyDown = (event: KeyboardEvent<HTMLDivElement>) => {
-    if (event.key === "Enter") {
+    if (event.key === "Enter" && !isComposingKey(event)) {
       event.preventDefault();
       choose(selected);
       return;

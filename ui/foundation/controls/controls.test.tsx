@@ -59,6 +59,18 @@ describe("Modal Escape stack", () => {
     expect(onLower).not.toHaveBeenCalled();
   });
 
+  it.each([
+    ["isComposing", { isComposing: true }],
+    ["key code 229", { keyCode: 229 }],
+  ])("leaves the dialog open for an Escape that ends a composition (%s)", (_name, composing) => {
+    const onClose = vi.fn();
+    render(<Modal onClose={onClose}>x</Modal>);
+    fireEvent.keyDown(window, { key: "Escape", ...composing });
+    expect(onClose).not.toHaveBeenCalled();
+    escape();
+    expect(onClose).toHaveBeenCalledTimes(1);
+  });
+
   it("calls the latest onClose, closes on the backdrop only when asked, and can stay mounted", () => {
     const first = vi.fn();
     const second = vi.fn();
@@ -91,8 +103,8 @@ describe("useListKeyboardNav", () => {
   function nav(selectedIndex: number, extra: { loop?: boolean; onEnter?: () => void } = {}) {
     const onSelect = vi.fn();
     const { result } = renderHook(() => useListKeyboardNav({ items, selectedIndex, onSelect, ...extra }));
-    const press = (key: string) => {
-      const event = { key, preventDefault: vi.fn() };
+    const press = (key: string, composing: object = {}) => {
+      const event = { key, preventDefault: vi.fn(), ...composing };
       act(() => result.current.handleKeyDown(event as never));
       return event.preventDefault.mock.calls.length > 0;
     };
@@ -124,6 +136,13 @@ describe("useListKeyboardNav", () => {
     expect(nav(1, { onEnter }).press("Enter")).toBe(true);
     expect(onEnter).toHaveBeenCalledWith("b", 1);
     expect(nav(1).press("a")).toBe(false);
+  });
+
+  it("Enter that ends an input-method composition is left alone", () => {
+    const onEnter = vi.fn();
+    expect(nav(1, { onEnter }).press("Enter", { nativeEvent: { isComposing: true } })).toBe(false);
+    expect(nav(1, { onEnter }).press("Enter", { keyCode: 229 })).toBe(false);
+    expect(onEnter).not.toHaveBeenCalled();
   });
 
   it("Down in the search field selects the current item even when it stays", () => {

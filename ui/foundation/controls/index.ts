@@ -9,6 +9,7 @@ export type { ToggleAccent, ToggleProps } from "./Toggle";
 export { Modal } from "./Modal";
 export type { ModalProps } from "./Modal";
 export { modalStack } from "./modalStack";
+export { isComposingKey } from "./composing";
 export { useListKeyboardNav } from "./useListKeyboardNav";
 export type { ListKeyboardNav, ListKeyboardNavOptions } from "./useListKeyboardNav";
 export type { InputSize } from "./fieldStyles";

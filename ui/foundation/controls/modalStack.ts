@@ -1,11 +1,12 @@
 // One Escape-key stack for every open dialog: Escape closes only the topmost one.
+import { isComposingKey } from "./composing";
 
 export type ModalCloser = () => void;
 
 export const modalStack: ModalCloser[] = [];
 
 function onWindowKeyDown(event: KeyboardEvent): void {
-  if (event.key !== "Escape" || event.defaultPrevented || modalStack.length === 0) return;
+  if (event.key !== "Escape" || event.defaultPrevented || modalStack.length === 0 || isComposingKey(event)) return;
   event.preventDefault();
   event.stopPropagation();
   modalStack[modalStack.length - 1]();

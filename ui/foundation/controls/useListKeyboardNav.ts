@@ -1,5 +1,6 @@
 import { useCallback, useEffect, useRef } from "react";
 import type { KeyboardEvent, RefObject } from "react";
+import { isComposingKey } from "./composing";
 
 export interface ListKeyboardNavOptions<T> {
   items: readonly T[];
@@ -95,7 +96,7 @@ export function useListKeyboardNav<T>({
           select(count - 1);
           return;
         case "Enter":
-          if (onEnter && selectedIndex >= 0 && selectedIndex < count) {
+          if (onEnter && selectedIndex >= 0 && selectedIndex < count && !isComposingKey(event)) {
             event.preventDefault();
             onEnter(items[selectedIndex], selectedIndex);
           }

@@ -1,0 +1,132 @@
+import { readFileSync } from "node:fs";
+import { join } from "node:path";
+import { describe, expect, it } from "vitest";
+import { Document } from "yaml";
+import { PARAMETER_ROWS, placeAt, tagOfKind, tagOfPlace, withObjectDefaults, type ObjectKind, type TagEngine } from "./engineTags";
+import { tagsByPath } from "./testing/yamlTags";
+import { newNode } from "./yamlMerge";
+
+const ENGINES: TagEngine[] = ["xp", "vx", "vxace"];
+
+interface ConverterRow {
+  code: number;
+  index: number;
+  tag: string;
+  route: boolean;
+}
+
+// The converter restores these classes when it packs; the page must write the same ones.
+function converterRows(): Record<"Xp" | "Vx", ConverterRow[]> {
+  const root = join(__dirname, "../../src/rvpacker");
+  const source = readFileSync(join(root, "command_normalisation.cpp"), "utf8") + readFileSync(join(root, "command_normalisation.h"), "utf8");
+  const constants = new Map([...source.matchAll(/constexpr std::string_view (\w+) = "([^"]+)"/g)].map((m) => [m[1], m[2]]));
+  const table = (name: string) => {
+    const body = source.match(new RegExp(`k${name}ParameterClasses = \\{\\{([\\s\\S]*?)\\}\\};`))![1];
+    return [...body.matchAll(/\{(\d+), (\d+), ("[^"]+"|\w+), (true|false)\}/g)].map((m) => ({
+      code: Number(m[1]),
+      index: Number(m[2]),
+      tag: m[3].startsWith('"') ? m[3].slice(1, -1) : constants.get(m[3])!,
+      route: m[4] === "true",
+    }));
+  };
+  return { Xp: table("Xp"), Vx: table("Vx") };
+}
+
+const parameterPlace = (engine: TagEngine, code: number) => placeAt(engine, "command", "p", { c: code }, []);
+
+describe("the engine tag table beside the converter's", () => {
+  const rows = converterRows();
+
+  it.each(ENGINES)("%s: every object parameter the converter restores has the same class", (engine) => {
+    const theirs = rows[engine === "xp" ? "Xp" : "Vx"];
+    expect(theirs.length).toBeGreaterThan(10);
+    for (const row of theirs) {
+      const place = placeAt(engine, parameterPlace(engine, row.code), row.index, [], {});
+      expect([row.code, row.index, tagOfPlace(engine, place)]).toEqual([row.code, row.index, row.tag]);
+      if (row.route) {
+        const step = placeAt(engine, placeAt(engine, place, "list", {}, []), 0, [], {});
+        expect(tagOfPlace(engine, step)).toBe("!ruby/object:RPG::MoveCommand");
+      }
+    }
+    // What the page knows beyond them: values the converter cannot tell from plain data.
+    const extra = PARAMETER_ROWS[engine].filter((mine) => !theirs.some((row) => row.code === mine.code && row.index === mine.index));
+    expect(extra).toEqual(engine === "vxace" ? [{ code: 236, index: 0, kind: "symbol" }] : []);
+  });
+});
+
+describe("new objects", () => {
+  const page = {
+    condition: { switch1_valid: false },
+    graphic: { tile_id: 0, character_name: "", direction: 2, pattern: 0 },
+    move_route: { repeat: true, list: [{ code: 44, parameters: [{ name: "Jump", volume: 80, pitch: 100 }] }, { code: 0, parameters: [] }] },
+    list: [
+      { c: 250, i: 0, p: [{ name: "Cursor", volume: 80, pitch: 100 }] },
+      { c: 236, i: 0, p: ["rain", 5, 60, false] },
+      { c: 231, i: 0, p: [1, "pic", { red: 1, green: 2, blue: 3, alpha: 4 }, { red: 0, green: 0, blue: 0, gray: 0 }] },
+      { c: 0, i: 0, p: [] },
+    ],
+  };
+  const system = {
+    words: { gold: "G" },
+    terms: { basic: ["Level"] },
+    boat: { bgm: { name: "Ship", volume: 100, pitch: 100 } },
+    sounds: [{ name: "Cursor", volume: 80, pitch: 100 }],
+    test_battlers: [{ actor_id: 1, level: 1 }],
+    window_tone: { red: 0, green: 0, blue: 0, gray: 0 },
+  };
+
+  const tagged = (engine: TagEngine, kind: ObjectKind, value: unknown) => {
+    const doc = new Document();
+    doc.contents = newNode(doc, value, { engine, kind }) as never;
+    return tagsByPath(doc.toString());
+  };
+
+  it.each<[TagEngine, string, string]>([
+    ["xp", "list.0.p.0", "AudioFile"],
+    ["vx", "list.0.p.0", "SE"],
+    ["xp", "move_route.list.0.parameters.0", "AudioFile"],
+    ["vxace", "move_route.list.0.parameters.0", "SE"],
+    ["vxace", "list.1.p.0", "sym"],
+    ["vx", "list.1.p.0", "(none)"],
+    ["xp", "list.2.p.2", "Color"],
+    ["xp", "list.2.p.3", "Tone"],
+    ["vx", "graphic", "Event::Page::Graphic"],
+    ["vx", "condition", "Event::Page::Condition"],
+    ["vx", "move_route.list.1", "MoveCommand"],
+    ["vx", "list.3", "EventCommand"],
+  ])("%s page: %s is %s", (engine, path, tag) => {
+    const tags = tagged(engine, "page", page);
+    expect(tags["."]).toBe("Event::Page");
+    expect(tags[path] ?? "(none)").toBe(tag);
+  });
+
+  it.each<[TagEngine, string, string]>([
+    ["xp", "words", "System::Words"],
+    ["vxace", "terms", "System::Terms"],
+    ["vx", "boat", "System::Vehicle"],
+    ["vx", "boat.bgm", "BGM"],
+    ["xp", "sounds.0", "AudioFile"],
+    ["vxace", "sounds.0", "SE"],
+    ["xp", "test_battlers.0", "System::TestBattler"],
+    ["vxace", "window_tone", "Tone"],
+  ])("%s system: %s is %s", (engine, path, tag) => {
+    expect(tagged(engine, "system", system)[path]).toBe(tag);
+  });
+
+  it("has no class for a vehicle or terms on XP, nor a sound on an unknown engine", () => {
+    expect(tagOfKind("xp", "vehicle")).toBeUndefined();
+    expect(tagOfKind("xp", "terms")).toBeUndefined();
+    expect(tagOfKind("unknown", "se")).toBeUndefined();
+    expect(tagOfKind("unknown", "event")).toBe("!ruby/object:RPG::Event");
+  });
+
+  it("gives XP pages and graphics the keys that engine's objects carry", () => {
+    const plain = { trigger: 0, graphic: { tile_id: 0, opacity: 128 } };
+    expect(withObjectDefaults("xp", "page", plain)).toEqual({
+      trigger: 0,
+      always_on_top: false,
+      graphic: { tile_id: 0, opacity: 128, character_hue: 0, blend_type: 0 },
+    });
+    expect(withObjectDefaults("vxace", "page", plain)).toEqual(plain);
+  });
+});

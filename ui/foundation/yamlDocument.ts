@@ -1,0 +1,92 @@
+// Mapping-root documents (a map, MapInfos.yaml, System.yaml), and the one way YAML text is read.
+//
+//   parseYamlDocument(text)                    → { doc, plain }; never throws, errors stay in doc.errors
+//   setYamlMappingFields(doc, fields, options) writes plain values at the root through the merge
+//   stringifyYamlMappingDocument(doc)          → text with no line-width limit; throws when the
+//                                                document has errors or its root is no mapping
+//
+//   const { doc, plain } = parseYamlDocument(await readProjectFile(path, "YAML/System.yaml"));
+//   setYamlMappingFields(doc, { game_title: "Quest" }, { engine, kind: "system" });
+//   await writeProjectFile(path, "YAML/System.yaml", stringifyYamlMappingDocument(doc));
+//
+// Writing copies the text of every entry that did not change (top-level keys, events, Table rows
+// alike) and writes only the changed ones anew.
+import { Document, YAMLParseError, isMap, parseDocument } from "yaml";
+import type { CollectionTag, ScalarTag } from "yaml";
+import { BINARY_TAG, SYMBOL_TAG } from "./engineTags";
+import { mergeFields, newNode, type MergeOptions } from "./yamlMerge";
+import { readConvertedYaml } from "./yamlListReader";
+import { rememberSource, writeFromSource } from "./yamlSourceWriter";
+
+export interface YamlDocument {
+  doc: Document;
+  /** The document's contents as plain values (null when nothing could be read). */
+  plain: unknown;
+}
+
+// The engine's scalar tags read as plain text; known to the library, they cost no warnings.
+const SCALAR_TAGS: ScalarTag[] = [SYMBOL_TAG, BINARY_TAG].map((tag) => ({ tag, resolve: (text: string) => text }));
+
+// The class tags are made known to the library as plain mappings: an unknown tag costs a warning
+// object per node, which makes large files markedly slower to read.
+export function customTagsOf(text: string): Array<CollectionTag | ScalarTag> {
+  const names = new Set(text.match(/!ruby\/object:[^\s,\]}]+/g));
+  const classes: CollectionTag[] = [...names].map((tag) => ({ tag, collection: "map", resolve: (map) => map }));
+  return [...classes, ...SCALAR_TAGS];
+}
+
+/** Reads YAML text into a document and its plain value; never throws. */
+export function readYamlText(text: string): YamlDocument {
+  const customTags = customTagsOf(text);
+  let fast: ReturnType<typeof readConvertedYaml>;
+  try {
+    fast = readConvertedYaml(text, customTags);
+  } catch {
+    fast = undefined;
+  }
+  let doc: Document;
+  let plain: unknown = fast?.plain ?? null;
+  if (fast) {
+    doc = fast.doc;
+  } else {
+    try {
+      doc = parseDocument(text, { customTags });
+    } catch (error) {
+      // The library runs out of stack on absurdly deep nesting.
+      doc = new Document();
+      doc.errors.push(new YAMLParseError([0, 0], "IMPOSSIBLE", `The text could not be read: ${String(error)}`));
+      return { doc, plain: null };
+    }
+    try {
+      plain = doc.toJS();
+    } catch {
+      // A broken alias and the like: the document keeps its errors.
+      plain = null;
+    }
+  }
+  rememberSource(doc, text);
+  return { doc, plain };
+}
+
+export function parseYamlDocument(text: string): YamlDocument {
+  return readYamlText(text);
+}
+
+/**
+ * Sets fields at the root mapping (an empty document gets one). Other keys stay; a root that is
+ * not a mapping is left alone, and writing it is refused.
+ */
+export function setYamlMappingFields(doc: Document, fields: Record<string, unknown>, options?: MergeOptions): void {
+  if (doc.contents === null || doc.contents === undefined) {
+    doc.contents = newNode(doc, {}, options) as Document["contents"];
+  }
+  if (isMap(doc.contents)) mergeFields(doc, doc.contents, fields, options);
+}
+
+export function stringifyYamlMappingDocument(doc: Document): string {
+  if (doc.errors.length > 0) {
+    throw new Error(`The YAML document has errors and is not written: ${doc.errors[0].message.split("\n")[0]}`);
+  }
+  if (!isMap(doc.contents)) throw new Error("The YAML document's root is not a mapping; it is not written.");
+  return writeFromSource(doc, 0);
+}
