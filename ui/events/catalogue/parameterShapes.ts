@@ -142,6 +142,19 @@ const SHARED_ROWS: Rows = [
   [655, [text("")]],
 ];
 
+// XP and VX read these alike.
+const OLDER_ROWS: Rows = [
+  [302, ints(0, 1)],
+  [605, ints(0, 1)],
+  [311, [...ints(0, 0, 0, 1), bool(false)]],
+  [312, ints(0, 0, 0, 1)],
+  [313, ints(0, 0, 1)],
+  [314, ints(1)],
+  [317, ints(1, 0, 0, 0, 1)],
+  [318, ints(1, 0, 1)],
+  [339, ints(0, 0, 0, 0, -1, 0)],
+];
+
 const XP_ROWS: Rows = [
   [101, [text("")]],
   [104, ints(2, 0)],
@@ -166,19 +179,10 @@ const XP_ROWS: Rows = [
   [234, [int(1), tone(), int(20)]],
   [236, ints(0, 5, 20)],
   [301, [int(1), bool(false), bool(false)]],
-  [302, ints(0, 1)],
-  [605, ints(0, 1)],
-  [311, [...ints(0, 0, 0, 1), bool(false)]],
-  [312, ints(0, 0, 0, 1)],
-  [313, ints(0, 0, 1)],
-  [314, ints(1)],
   [315, ints(0, 0, 0, 1)],
   [316, ints(1, 0, 0, 1)],
-  [317, ints(1, 0, 0, 0, 1)],
-  [318, ints(1, 0, 1)],
   // Battler kind, index, animation.
   [337, ints(0, 0, 1)],
-  [339, ints(0, 0, 0, 0, -1, 0)],
 ];
 
 // Codes whose shape VX and VX Ace share.
@@ -206,29 +210,18 @@ const VX_FAMILY_ROWS: Rows = [
   [234, [int(1), tone(), int(60), bool(true)]],
   [301, [...ints(0, 1), bool(false), bool(false)]],
   [337, ints(0, 1)],
-  [339, ints(0, 0, 0, 0, -1, 0)],
 ];
 
 const VX_ROWS: Rows = [
-  ...VX_FAMILY_ROWS,
   [212, ints(0, 1)],
   [213, ints(0, 1)],
   [236, [...ints(0, 5, 60), bool(true)]],
-  [302, ints(0, 1)],
-  [605, ints(0, 1)],
-  [311, [...ints(0, 0, 0, 1), bool(false)]],
-  [312, ints(0, 0, 0, 1)],
-  [313, ints(0, 0, 1)],
-  [314, ints(1)],
   [315, [...ints(0, 0, 0, 1), bool(false)]],
   [316, [...ints(1, 0, 0, 1), bool(false)]],
-  [317, ints(1, 0, 0, 0, 1)],
-  [318, ints(1, 0, 1)],
 ];
 
 // VX Ace names the actor of 311-318 by a fixed id or a variable first, and adds waits and prices.
 const VXACE_ROWS: Rows = [
-  ...VX_FAMILY_ROWS,
   [212, [...ints(0, 1), bool(false)]],
   [213, [...ints(0, 1), bool(false)]],
   [236, [{ kind: "symbol", default: "none" }, ...ints(5, 60), bool(true)]],
@@ -267,9 +260,9 @@ function table(...groups: Rows[]): ParameterShapeTable {
 }
 
 export const PARAMETER_SHAPES: Readonly<Record<ShapeEngine, ParameterShapeTable>> = {
-  xp: table(SHARED_ROWS, XP_ROWS),
-  vx: table(SHARED_ROWS, VX_ROWS),
-  vxace: table(SHARED_ROWS, VXACE_ROWS),
+  xp: table(SHARED_ROWS, OLDER_ROWS, XP_ROWS),
+  vx: table(SHARED_ROWS, OLDER_ROWS, VX_FAMILY_ROWS, VX_ROWS),
+  vxace: table(SHARED_ROWS, VX_FAMILY_ROWS, VXACE_ROWS),
 };
 
 /** The table an engine type reads by: an unknown engine (or none) is taken for VX Ace. */
