@@ -16,6 +16,10 @@ export interface DevhostOptions {
   pickFolder?: string;
   /** The answer to every yes/no question (default: no). */
   confirm?: boolean | "yes" | "no";
+  /** Seconds after which the host closes an idle connection (the host's default otherwise). */
+  idleSeconds?: number;
+  /** The process's limit of open descriptors (ulimit -n). */
+  maxOpenFiles?: number;
 }
 
 export interface CallResult {
@@ -80,7 +84,14 @@ export async function startDevhost(options: DevhostOptions = {}): Promise<Devhos
   const keyFile = join(dir, "key");
   const args = ["--port", "0", "--key-file", keyFile, "--confirm", options.confirm === true || options.confirm === "yes" ? "yes" : "no"];
   if (options.pickFolder !== undefined) args.push("--pick-folder", options.pickFolder);
-  const child = spawn(join(buildDir, "velk-devhost"), args, { stdio: ["ignore", "pipe", "pipe"] });
+  if (options.idleSeconds !== undefined) args.push("--idle-seconds", String(options.idleSeconds));
+  const program = join(buildDir, "velk-devhost");
+  const child =
+    options.maxOpenFiles === undefined
+      ? spawn(program, args, { stdio: ["ignore", "pipe", "pipe"] })
+      : spawn("/bin/sh", ["-c", 'ulimit -n "$0" && exec "$@"', String(options.maxOpenFiles), program, ...args], {
+          stdio: ["ignore", "pipe", "pipe"],
+        });
   const lines: string[] = [];
   const pages = new Set<Page>();
   let url: string;

@@ -1,5 +1,5 @@
 // velk-devhost: the page and the command channel over HTTP on 127.0.0.1, for tests in a browser.
-//   velk-devhost --port PORT --key-file FILE [--pick-folder PATH] [--confirm yes|no]
+//   velk-devhost --port PORT --key-file FILE [--pick-folder PATH] [--confirm yes|no] [--idle-seconds N]
 #include <charconv>
 #include <cstdio>
 #include <string>
@@ -11,7 +11,7 @@
 namespace {
 
 constexpr const char* kUsage =
-    "usage: velk-devhost --port PORT --key-file FILE [--pick-folder PATH] [--confirm yes|no]\n";
+    "usage: velk-devhost --port PORT --key-file FILE [--pick-folder PATH] [--confirm yes|no] [--idle-seconds N]\n";
 
 velk::Result<velk::shell::DevhostOptions> parse_options(int argc, char** argv) {
   velk::shell::DevhostOptions options;
@@ -32,6 +32,11 @@ velk::Result<velk::shell::DevhostOptions> parse_options(int argc, char** argv) {
       options.key_file = std::string(value);
     } else if (flag == "--pick-folder") {
       options.answers.folder = std::string(value);
+    } else if (flag == "--idle-seconds") {
+      auto [end, ec] = std::from_chars(value.data(), value.data() + value.size(), options.idle_seconds);
+      if (ec != std::errc{} || end != value.data() + value.size()) {
+        return velk::fail("invalid idle seconds: " + std::string(value));
+      }
     } else if (flag == "--confirm") {
       if (value != "yes" && value != "no") return velk::fail("--confirm takes yes or no");
       options.answers.confirm = value == "yes";

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "lib/shell/command_channel.h"
+
 namespace velk::shell {
 namespace {
 
@@ -206,6 +208,46 @@ TEST(CallBody, NamesAndAnswersThatAreNotUtf8) {
   EXPECT_EQ(answered.body,
             "{\"name\":\"a\xEF\xBF\xBD"
             "b\",\"n\":1}");
+}
+
+// Both transports go through the channel: what it refuses from the head alone, and what a
+// served request answers.
+TEST_F(RouterTest, TheChannelChecksTheHeadThenRunsTheCall) {
+  CommandRouter router = make_router();
+  const std::string key = "0123456789abcdefghij";
+  CommandChannel channel(router, key, "velk://localhost", "main");
+  struct Case {
+    CommandRequestHead head;
+    int status;  // 0: admitted
+  };
+  const Case cases[] = {
+      {{"POST", "echo", key, "", std::nullopt, true}, 0},
+      {{"POST", "echo", key, "velk://localhost", 12, true}, 0},
+      {{"GET", "echo", key, "", std::nullopt, true}, 405},
+      {{"POST", "echo", "wrong-key-wrong-key!", "", std::nullopt, true}, 403},
+      {{"POST", "echo", "", "", std::nullopt, true}, 403},
+      {{"POST", "echo", key, "http://elsewhere", std::nullopt, true}, 403},
+      {{"POST", "echo", key, "", std::nullopt, false}, 403},
+      {{"POST", "echo", key, "", kMaxCommandBody + 1, true}, 413},
+  };
+  for (const Case& c : cases) {
+    const auto refused = channel.refusal(c.head);
+    EXPECT_EQ(refused ? refused->status : 0, c.status) << c.head.method << " " << c.head.key << " " << c.head.origin;
+  }
+
+  const auto serve = [&](std::string_view name, std::string_view body) {
+    std::optional<CommandResponse> out;
+    channel.serve({"POST", name, key, "", std::nullopt, true}, body, [&](CommandResponse r) { out = std::move(r); });
+    EXPECT_TRUE(out.has_value());
+    return out ? std::to_string(out->status) + " " + out->body : "none";
+  };
+  EXPECT_EQ(serve("ec%68o", R"({"a":1})"), R"(200 {"echo":{"a":1}})");
+  EXPECT_EQ(serve("fails", ""), R"(400 "it failed")");
+  EXPECT_EQ(serve("echo", "{nope"), R"(400 "invalid arguments for command echo: the request body is not JSON")");
+  EXPECT_EQ(serve("ec%00ho", "{}"), R"(400 "Command name is not valid")");
+  EXPECT_EQ(serve("ec%zzho", "{}"), R"(400 "Command name is not valid")");
+  EXPECT_EQ(serve("echo%", "{}"), R"(400 "Command name is not valid")");
+  EXPECT_EQ(serve("echo", std::string(kMaxCommandBody + 1, ' ')), "413 command request too large");
 }
 
 }  // namespace

@@ -1,12 +1,17 @@
 #include "lib/shell/http_devhost.h"
 
+#include <fcntl.h>
 #include <glib-unix.h>
 #include <libsoup/soup.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <memory>
+#include <optional>
 
-#include "lib/shell/invoke_key.h"
+#include "lib/shell/command_channel.h"
 #include "lib/shell/key_file.h"
 #include "lib/shell/page_request.h"
 #include "lib/shell/page_scripts.h"
@@ -16,10 +21,11 @@ namespace {
 
 struct Devhost {
   const AppConfig& config;
-  CommandRouter& router;
-  std::string key;
+  CommandChannel& channel;
   std::string origin;  // http://127.0.0.1:<port>
   std::string scripts;
+  unsigned idle_seconds = 0;
+  int spare_descriptor = -1;  // given up when the process runs out, to turn a connection away
 };
 
 void respond(SoupServerMessage* msg, int status, std::string_view type, std::string_view body) {
@@ -29,10 +35,8 @@ void respond(SoupServerMessage* msg, int status, std::string_view type, std::str
   soup_server_message_set_response(msg, std::string(type).c_str(), SOUP_MEMORY_COPY, body.data(), body.size());
 }
 
-// What a finished call sends back: 200 with the JSON value, 400 with the error as a JSON string.
-void respond_with(SoupServerMessage* msg, const Result<Answer>& answer) {
-  const CallResponse response = call_response(answer);
-  respond(msg, response.status, "application/json", response.body);
+void respond_with(SoupServerMessage* msg, const CommandResponse& response) {
+  respond(msg, response.status, response.content_type, response.body);
 }
 
 std::string header(SoupServerMessage* msg, const char* name) {
@@ -40,36 +44,83 @@ std::string header(SoupServerMessage* msg, const char* name) {
   return value ? value : "";
 }
 
-void serve_command(Devhost& host, SoupServerMessage* msg, std::string_view encoded_name) {
-  if (std::string_view(soup_server_message_get_method(msg)) != "POST") {
-    return respond(msg, 405, "text/plain", "command requests must be POST");
-  }
-  // Only this run's page knows the key; a page of another origin is refused the same way.
-  const std::string origin = header(msg, "Origin");
-  if (!invoke_key_matches(host.key, header(msg, std::string(kInvokeKeyHeader).c_str())) ||
-      (!origin.empty() && origin != host.origin)) {
-    return respond(msg, 403, "text/plain", "invalid invoke key");
-  }
-  std::unique_ptr<char, decltype(&g_free)> decoded(g_uri_unescape_string(std::string(encoded_name).c_str(), nullptr),
-                                                   &g_free);
-  const std::string name = decoded ? decoded.get() : "";
+// The path after /ipc/ with its escapes (libsoup hands handlers the decoded one), or none.
+std::optional<std::string> command_path(SoupServerMessage* msg) {
+  const char* raw = g_uri_get_path(soup_server_message_get_uri(msg));
+  const std::string_view path = raw ? raw : "";
+  if (!path.starts_with(kDevhostEndpoint)) return std::nullopt;
+  return std::string(path.substr(kDevhostEndpoint.size()));
+}
 
+// What the channel needs of a request, read from its headers. The strings live in `keep`.
+struct HeadStrings {
+  std::string method, name, key, origin;
+};
+CommandRequestHead head_of(SoupServerMessage* msg, const std::string& name, HeadStrings& keep) {
+  keep = {soup_server_message_get_method(msg), name, header(msg, std::string(kInvokeKeyHeader).c_str()),
+          header(msg, "Origin")};
+  SoupMessageHeaders* headers = soup_server_message_get_request_headers(msg);
+  std::optional<uint64_t> length;
+  if (soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH) {
+    length = static_cast<uint64_t>(soup_message_headers_get_content_length(headers));
+  }
+  return {keep.method, keep.name, keep.key, keep.origin, length, true};
+}
+
+// Answers and closes the connection without reading the request's body: the server would
+// read all of it first, however large.
+void refuse_before_the_body(SoupServerMessage* msg, const CommandResponse& response) {
+  GIOStream* stream = soup_server_message_steal_connection(msg);
+  if (!stream) return;
+  const std::string head = "HTTP/1.1 " + std::to_string(response.status) + " " +
+                           soup_status_get_phrase(static_cast<guint>(response.status)) +
+                           "\r\nContent-Type: " + response.content_type +
+                           "\r\nContent-Length: " + std::to_string(response.body.size()) +
+                           "\r\nCache-Control: no-store\r\nConnection: close\r\n\r\n";
+  GOutputStream* out = g_io_stream_get_output_stream(stream);
+  const std::string whole = head + response.body;
+  g_output_stream_write_all(out, whole.data(), whole.size(), nullptr, nullptr, nullptr);
+  g_io_stream_close(stream, nullptr, nullptr);
+  g_object_unref(stream);
+}
+
+// Runs once the headers are in: a request the channel refuses is answered now, before its
+// body is read; so is a body whose length the headers do not tell.
+void on_got_headers(SoupServerMessage* msg, gpointer data) {
+  Devhost& host = *static_cast<Devhost*>(data);
+  const auto name = command_path(msg);
+  if (!name) return;
+  HeadStrings keep;
+  const CommandRequestHead head = head_of(msg, *name, keep);
+  if (auto refused = host.channel.refusal(head)) return refuse_before_the_body(msg, *refused);
+  SoupMessageHeaders* headers = soup_server_message_get_request_headers(msg);
+  if (soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CHUNKED) {
+    refuse_before_the_body(msg, {411, "text/plain", "command requests need a Content-Length"});
+  }
+}
+
+void on_request_started(SoupServer*, SoupServerMessage* msg, gpointer data) {
+  g_signal_connect(msg, "got-headers", G_CALLBACK(on_got_headers), data);
+}
+
+void serve_command(Devhost& host, SoupServerMessage* msg, const std::string& encoded_name) {
+  HeadStrings keep;
+  const CommandRequestHead head = head_of(msg, encoded_name, keep);
   SoupMessageBody* request_body = soup_server_message_get_request_body(msg);
   GBytes* flat = soup_message_body_flatten(request_body);
   gsize size = 0;
   const char* data = static_cast<const char*>(g_bytes_get_data(flat, &size));
-  Result<commands::CommandPayload> payload = parse_call_body(name, std::string_view(data ? data : "", size));
+  const std::string body(data ? data : "", size);
   g_bytes_unref(flat);
-  if (!payload) return respond_with(msg, fail(payload.error()));
 
   // The answer may come later (a dialog); hold the message until it does.
   auto pending = std::make_shared<bool>(true);  // still inside this handler
   auto answered = std::make_shared<bool>(false);
   g_object_ref(msg);
-  host.router.dispatch(name, *payload, "main", PageContext::Local, [msg, pending, answered](Result<Answer> answer) {
+  host.channel.serve(head, body, [msg, pending, answered](CommandResponse response) {
     if (*answered) return;
     *answered = true;
-    respond_with(msg, answer);
+    respond_with(msg, response);
     if (!*pending) soup_server_message_unpause(msg);
     g_object_unref(msg);
   });
@@ -94,11 +145,83 @@ void on_request(SoupServer*, SoupServerMessage* msg, const char* path, GHashTabl
   Devhost& host = *static_cast<Devhost*>(data);
   const std::string_view p = path ? path : "/";
   if (p == kDevhostScriptsPath) return respond(msg, 200, "text/javascript", host.scripts);
-  // The raw path keeps the command name's escapes (libsoup hands over the decoded one).
-  const char* raw = g_uri_get_path(soup_server_message_get_uri(msg));
-  const std::string_view raw_path = raw ? raw : "";
-  if (raw_path.starts_with(kDevhostEndpoint)) return serve_command(host, msg, raw_path.substr(kDevhostEndpoint.size()));
+  if (auto name = command_path(msg)) return serve_command(host, msg, *name);
   serve_asset(host, msg);
+}
+
+struct Listener {
+  Devhost& host;
+  SoupServer* server;
+};
+
+// Hands one accepted connection to the server; idle ones end after the timeout.
+void hand_over(const Listener& listener, int fd) {
+  GSocket* socket = g_socket_new_from_fd(fd, nullptr);
+  if (!socket) {
+    ::close(fd);
+    return;
+  }
+  if (listener.host.idle_seconds > 0) g_socket_set_timeout(socket, listener.host.idle_seconds);
+  GSocketConnection* connection = g_socket_connection_factory_create_connection(socket);
+  GSocketAddress* local = g_socket_get_local_address(socket, nullptr);
+  GSocketAddress* remote = g_socket_get_remote_address(socket, nullptr);
+  soup_server_accept_iostream(listener.server, G_IO_STREAM(connection), local, remote, nullptr);
+  if (local) g_object_unref(local);
+  if (remote) g_object_unref(remote);
+  g_object_unref(connection);
+  g_object_unref(socket);
+}
+
+// Takes every waiting connection. When the process is out of descriptors the spare one is
+// given up for a moment to take the connection and close it: that client is turned away,
+// and the listener keeps serving the others.
+gboolean on_connection(GSocket* socket, GIOCondition, gpointer data) {
+  const Listener& listener = *static_cast<Listener*>(data);
+  int& spare = listener.host.spare_descriptor;
+  const int listening = g_socket_get_fd(socket);
+  for (;;) {
+    const int fd = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC | SOCK_NONBLOCK);
+    if (fd >= 0) {
+      hand_over(listener, fd);
+      continue;
+    }
+    if (errno == EINTR || errno == ECONNABORTED) continue;
+    if ((errno == EMFILE || errno == ENFILE) && spare >= 0) {
+      ::close(spare);
+      const int turned_away = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+      spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+      if (turned_away < 0) break;
+      ::close(turned_away);
+      continue;
+    }
+    break;  // nothing more waiting, or out of descriptors until some are closed
+  }
+  if (spare < 0) spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+  return G_SOURCE_CONTINUE;
+}
+
+// A listening socket on 127.0.0.1 that the server's connections come through.
+Result<GSocket*> listen_on_loopback(uint16_t port) {
+  GError* error = nullptr;
+  GSocket* socket = g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, &error);
+  GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+  GSocketAddress* address = g_inet_socket_address_new(loopback, port);
+  const bool listening = socket && g_socket_bind(socket, address, TRUE, &error) && g_socket_listen(socket, &error);
+  g_object_unref(address);
+  g_object_unref(loopback);
+  if (listening) return socket;
+  std::string reason = error ? error->message : "unknown error";
+  g_clear_error(&error);
+  if (socket) g_object_unref(socket);
+  return fail("Failed to listen on 127.0.0.1:" + std::to_string(port) + ": " + reason);
+}
+
+uint16_t port_of(GSocket* socket) {
+  GSocketAddress* address = g_socket_get_local_address(socket, nullptr);
+  if (!address) return 0;
+  const uint16_t port = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(address));
+  g_object_unref(address);
+  return port;
 }
 
 gboolean on_quit_signal(gpointer loop) {
@@ -121,29 +244,30 @@ Result<int> run_devhost(ShellBuilder builder, AppConfig config, const DevhostOpt
   });
   CommandRouter router(config, std::move(builder.components()), std::move(builder.command_handler()), desktop);
 
+  Result<GSocket*> listening = listen_on_loopback(options.port);
+  if (!listening) return fail(listening.error());
+  const std::string origin = "http://127.0.0.1:" + std::to_string(port_of(*listening));
+  CommandChannel channel(router, builder.invoke_key(), origin, config.window.label);
+  Devhost host{config,
+               channel,
+               origin,
+               devhost_page_scripts(router),
+               options.idle_seconds,
+               ::open("/dev/null", O_RDONLY | O_CLOEXEC)};
+
   SoupServer* server = soup_server_new("server-header", "velk-devhost", nullptr);
-  Devhost host{config, router, builder.invoke_key(), "", devhost_page_scripts(router)};
   soup_server_add_handler(server, nullptr, on_request, &host, nullptr);
+  g_signal_connect(server, "request-started", G_CALLBACK(on_request_started), &host);
+  Listener listener{host, server};
+  GSource* accepting = g_socket_create_source(*listening, G_IO_IN, nullptr);
+  g_source_set_callback(accepting, G_SOURCE_FUNC(on_connection), &listener, nullptr);
+  g_source_attach(accepting, nullptr);
 
-  GError* error = nullptr;
-  GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
-  GSocketAddress* address = g_inet_socket_address_new(loopback, options.port);
-  const gboolean listening = soup_server_listen(server, address, static_cast<SoupServerListenOptions>(0), &error);
-  g_object_unref(address);
-  g_object_unref(loopback);
-  if (!listening) {
-    std::string reason = error ? error->message : "unknown error";
-    g_clear_error(&error);
-    g_object_unref(server);
-    return fail("Failed to listen on 127.0.0.1:" + std::to_string(options.port) + ": " + reason);
-  }
-  GSList* uris = soup_server_get_uris(server);
-  const int port = uris ? g_uri_get_port(static_cast<GUri*>(uris->data)) : options.port;
-  g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
-  host.origin = "http://127.0.0.1:" + std::to_string(port);
-
-  Status<> written = write_key_file(options.key_file, host.key);
+  Status<> written = write_key_file(options.key_file, builder.invoke_key());
   if (!written) {
+    g_source_destroy(accepting);
+    g_source_unref(accepting);
+    g_object_unref(*listening);
     g_object_unref(server);
     return fail(written.error());
   }
@@ -155,8 +279,12 @@ Result<int> run_devhost(ShellBuilder builder, AppConfig config, const DevhostOpt
   g_unix_signal_add(SIGTERM, on_quit_signal, loop);
   g_main_loop_run(loop);
   g_main_loop_unref(loop);
+  g_source_destroy(accepting);
+  g_source_unref(accepting);
+  g_object_unref(*listening);
   soup_server_disconnect(server);
   g_object_unref(server);
+  if (host.spare_descriptor >= 0) ::close(host.spare_descriptor);
   return 0;
 }
 

@@ -17,6 +17,7 @@ struct DevhostOptions {
   uint16_t port = 0;  // 0: any free port
   std::filesystem::path key_file;
   FixedAnswers answers;
+  unsigned idle_seconds = 30;  // an idle connection is closed after this; 0: never
 };
 
 // The channel and component scripts set to the HTTP transport, with the key placeholder.

@@ -7,8 +7,8 @@
 #include <cstdlib>
 #include <memory>
 
+#include "lib/shell/command_channel.h"
 #include "lib/shell/gtk_desktop.h"
-#include "lib/shell/invoke_key.h"
 #include "lib/shell/page_request.h"
 #include "lib/shell/page_scripts.h"
 #include "lib/shell/shell.h"
@@ -20,8 +20,8 @@ namespace {
 struct Window {
   const AppConfig& config;
   CommandRouter& router;
+  CommandChannel& channel;
   GtkDesktop& desktop;
-  std::string key;
   SetupHook setup_hook;
   WebKitWebView* view = nullptr;
 };
@@ -85,12 +85,13 @@ void on_page_request(WebKitURISchemeRequest* request, gpointer data) {
   g_object_unref(task);
 }
 
+// At most one byte past the limit, so that the channel can tell a body that is too large.
 std::string read_body(WebKitURISchemeRequest* request) {
   GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
   std::string body;
   if (!stream) return body;
   char buffer[16384];
-  while (true) {
+  while (body.size() <= kMaxCommandBody) {
     const gssize n = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, nullptr);
     if (n <= 0) break;
     body.append(buffer, static_cast<size_t>(n));
@@ -105,42 +106,29 @@ std::string request_header(WebKitURISchemeRequest* request, const char* name) {
   return value ? value : "";
 }
 
-// A request runs only when it carries this run's key and comes from our own page.
-bool admitted(const Window& window, WebKitURISchemeRequest* request) {
+// A request of this window's web view, sent while it shows our own page.
+bool from_own_page(const Window& window, WebKitURISchemeRequest* request) {
   if (webkit_uri_scheme_request_get_web_view(request) != window.view) return false;
   const char* page = webkit_web_view_get_uri(window.view);
-  if (!page || !is_own_page(page)) return false;
-  const std::string origin = request_header(request, "Origin");
-  if (!origin.empty() && origin != kPageOrigin) return false;
-  return invoke_key_matches(window.key, request_header(request, std::string(kInvokeKeyHeader).c_str()));
+  return page && is_own_page(page);
 }
 
 void on_command_request(WebKitURISchemeRequest* request, gpointer data) {
   Window& window = *static_cast<Window*>(data);
   const char* method = webkit_uri_scheme_request_get_http_method(request);
-  if (!method || std::string_view(method) != "POST") {
-    return finish_text(request, 405, "text/plain", "command requests must be POST");
-  }
-  if (!admitted(window, request)) return finish_text(request, 403, "text/plain", "invalid invoke key");
-
   std::string_view uri = webkit_uri_scheme_request_get_uri(request);
   uri.remove_prefix(std::min(uri.size(), kCommandEndpoint.size()));
-  uri = uri.substr(0, uri.find_first_of("?#"));
-  std::unique_ptr<char, decltype(&g_free)> name(g_uri_unescape_string(std::string(uri).c_str(), nullptr), &g_free);
-  const std::string command = name ? name.get() : "";
-  Result<commands::CommandPayload> payload = parse_call_body(command, read_body(request));
-  if (!payload) {
-    const CallResponse response = call_response(fail(payload.error()));
-    return finish_text(request, response.status, "application/json", response.body);
-  }
-
+  const std::string key = request_header(request, std::string(kInvokeKeyHeader).c_str());
+  const std::string origin = request_header(request, "Origin");
+  const CommandRequestHead head{method ? method : "", uri.substr(0, uri.find_first_of("?#")), key, origin,
+                                std::nullopt,         from_own_page(window, request)};
+  // Refused requests are answered before the body is read.
+  const std::string body = window.channel.refusal(head) ? std::string() : read_body(request);
   g_object_ref(request);
-  window.router.dispatch(command, *payload, window.config.window.label, PageContext::Local,
-                         [request](Result<Answer> answer) {
-                           const CallResponse response = call_response(answer);
-                           finish_text(request, response.status, "application/json", response.body);
-                           g_object_unref(request);
-                         });
+  window.channel.serve(head, body, [request](CommandResponse response) {
+    finish_text(request, response.status, response.content_type, response.body);
+    g_object_unref(request);
+  });
 }
 
 // The main frame never leaves our origin: a link elsewhere goes to the system opener (with the
@@ -215,7 +203,8 @@ Result<int> ShellBuilder::run(AppConfig config) && {
 
   GtkDesktop desktop;
   CommandRouter router(config, std::move(components_), std::move(handler_), desktop);
-  Window window{config, router, desktop, key_, std::move(setup_hook_)};
+  CommandChannel channel(router, key_, std::string(kPageOrigin), config.window.label);
+  Window window{config, router, channel, desktop, std::move(setup_hook_)};
 
   WebKitWebContext* context = webkit_web_context_new();
   webkit_web_context_register_uri_scheme(context, std::string(kPageScheme).c_str(), on_page_request, &window, nullptr);

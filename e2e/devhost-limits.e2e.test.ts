@@ -1,0 +1,72 @@
+import { connect, type Socket } from "node:net";
+import { afterEach, describe, expect, it } from "vitest";
+import { startDevhost, type Devhost } from "./harness";
+
+interface Connection {
+  socket: Socket;
+  /** Everything the host sent, once it closed the connection or the wait ended. */
+  received(timeoutMs?: number): Promise<string>;
+}
+
+// A raw connection to the test host, for what a browser would never send.
+function open(host: Devhost): Promise<Connection> {
+  const { port } = new URL(host.url);
+  return new Promise((resolve, reject) => {
+    let text = "";
+    let closed = false;
+    const socket = connect(Number(port), "127.0.0.1", () => resolve({ socket, received }));
+    socket.on("data", (chunk) => (text += chunk.toString()));
+    socket.on("error", reject);
+    socket.on("close", () => (closed = true));
+    const received = async (timeoutMs = 10000) => {
+      const end = Date.now() + timeoutMs;
+      while (!closed && Date.now() < end) await new Promise((r) => setTimeout(r, 20));
+      return closed ? text : text + "<still open>";
+    };
+  });
+}
+
+async function send(host: Devhost, head: string): Promise<string> {
+  const connection = await open(host);
+  connection.socket.write(head);
+  return connection.received();
+}
+
+describe("velk-devhost under load", () => {
+  let host: Devhost | undefined;
+  afterEach(async () => {
+    await host?.stop();
+    host = undefined;
+  });
+
+  it("refuses from the headers alone, without waiting for a body it would refuse", async () => {
+    host = await startDevhost();
+    const request = (key: string, length: string) =>
+      `POST /ipc/write_project_file HTTP/1.1\r\nHost: 127.0.0.1\r\nVelk-Invoke-Key: ${key}\r\n${length}\r\n\r\n`;
+    const wrongKey = await send(host, request("wrong-key-wrong-key-", "Content-Length: 2000000000"));
+    expect(wrongKey).toMatch(/^HTTP\/1\.1 403 .*invalid invoke key$/s);
+    const tooLarge = await send(host, request(host.key, "Content-Length: 2000000000"));
+    expect(tooLarge).toMatch(/^HTTP\/1\.1 413 .*command request too large$/s);
+    const unsized = await send(host, request(host.key, "Transfer-Encoding: chunked"));
+    expect(unsized).toMatch(/^HTTP\/1\.1 411 /);
+    expect(await host.call("get_default_project_path")).toEqual({ status: 200, body: null });
+  });
+
+  it("turns away connections past its descriptor limit and serves again once they close", async () => {
+    host = await startDevhost({ maxOpenFiles: 64 });
+    const connections = await Promise.all(Array.from({ length: 150 }, () => open(host!).catch(() => undefined)));
+    const live = connections.filter((c): c is Connection => c !== undefined);
+    const answers = await Promise.all(live.map((c) => c.received(1500)));
+    expect(answers.filter((text) => !text.endsWith("<still open>")).length).toBeGreaterThan(0);
+    live.forEach((c) => c.socket.destroy());
+    await new Promise((r) => setTimeout(r, 500));
+    expect(await host.call("get_default_project_path")).toEqual({ status: 200, body: null });
+  });
+
+  it("closes a connection that stays idle", async () => {
+    host = await startDevhost({ idleSeconds: 1 });
+    const connection = await open(host);
+    expect(await connection.received()).toBe("");
+    expect(await host.call("get_default_project_path")).toEqual({ status: 200, body: null });
+  });
+});

@@ -1,0 +1,65 @@
+#include "lib/shell/command_channel.h"
+
+#include "lib/shell/invoke_key.h"
+
+namespace velk::shell {
+namespace {
+
+int hex_digit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+CommandResponse text_response(int status, std::string body) { return {status, "text/plain", std::move(body)}; }
+
+CommandResponse json_response(const Result<Answer>& answer) {
+  CallResponse response = call_response(answer);
+  return {response.status, "application/json", std::move(response.body)};
+}
+
+}  // namespace
+
+std::optional<std::string> decode_command_name(std::string_view encoded) {
+  std::string out;
+  out.reserve(encoded.size());
+  for (size_t i = 0; i < encoded.size(); ++i) {
+    if (encoded[i] != '%') {
+      out.push_back(encoded[i]);
+      continue;
+    }
+    if (i + 2 >= encoded.size()) return std::nullopt;
+    const int hi = hex_digit(encoded[i + 1]);
+    const int lo = hex_digit(encoded[i + 2]);
+    if (hi < 0 || lo < 0 || (hi == 0 && lo == 0)) return std::nullopt;
+    out.push_back(static_cast<char>(hi * 16 + lo));
+    i += 2;
+  }
+  return out;
+}
+
+std::optional<CommandResponse> CommandChannel::refusal(const CommandRequestHead& head) const {
+  if (head.method != "POST") return text_response(405, "command requests must be POST");
+  // Only this run's page knows the key; a page of another origin is refused the same way.
+  const bool admitted =
+      head.from_own_page && (head.origin.empty() || head.origin == origin_) && invoke_key_matches(key_, head.key);
+  if (!admitted) return text_response(403, "invalid invoke key");
+  if (head.body_length && *head.body_length > kMaxCommandBody) {
+    return text_response(413, "command request too large");
+  }
+  return std::nullopt;
+}
+
+void CommandChannel::serve(const CommandRequestHead& head, std::string_view body,
+                           std::function<void(CommandResponse)> respond) {
+  if (auto refused = refusal(head)) return respond(std::move(*refused));
+  if (body.size() > kMaxCommandBody) return respond(text_response(413, "command request too large"));
+  const std::string name = decode_command_name(head.encoded_name).value_or("");
+  Result<commands::CommandPayload> payload = parse_call_body(name, body);
+  if (!payload) return respond(json_response(fail(payload.error())));
+  router_.dispatch(name, *payload, window_label_, PageContext::Local,
+                   [respond = std::move(respond)](Result<Answer> answer) { respond(json_response(answer)); });
+}
+
+}  // namespace velk::shell
