@@ -202,14 +202,23 @@ const CONTENT_TYPES: Record<string, string> = {
   ".json": "application/json",
 };
 
+type ManifestChunk = { file: string; css?: string[]; imports?: string[]; isEntry?: boolean };
+
+/** The style sheets of a chunk and of every chunk it imports: shared code carries its own. */
+function chunkStyles(manifest: Record<string, ManifestChunk>, key: string, seen = new Set<string>()): string[] {
+  if (seen.has(key) || !manifest[key]) return [];
+  seen.add(key);
+  const chunk = manifest[key];
+  return [...(chunk.imports ?? []).flatMap((child) => chunkStyles(manifest, child, seen)), ...(chunk.css ?? [])];
+}
+
 function testPageHtml(name: string): string | null {
-  const manifest = JSON.parse(readFileSync(join(testPagesDir, ".vite/manifest.json"), "utf8")) as Record<
-    string,
-    { file: string; css?: string[]; isEntry?: boolean }
-  >;
+  const manifest = JSON.parse(readFileSync(join(testPagesDir, ".vite/manifest.json"), "utf8")) as Record<string, ManifestChunk>;
   const entry = manifest[`${name}.tsx`];
   if (!entry?.isEntry) return null;
-  const styles = (entry.css ?? []).map((css) => `<link rel="stylesheet" href="/__test/${css}">`).join("");
+  const styles = [...new Set(chunkStyles(manifest, `${name}.tsx`))]
+    .map((css) => `<link rel="stylesheet" href="/__test/${css}">`)
+    .join("");
   return `<!doctype html><html><head><meta charset="utf-8"><title>${name}</title>${styles}</head><body><script type="module" src="/__test/${entry.file}"></script></body></html>`;
 }
 

@@ -1,7 +1,7 @@
 // The values of the map properties dialog: where they start from, how typed numbers are kept in
 // range, which fields an engine shows, and what is handed over on saving.
 import { defaultMapName, mapDescendants, mapInfoEntry, padMapId } from "../tree";
-import type { MapInfosPlain } from "../tree";
+import type { MapInfoEdit, MapInfosPlain } from "../tree";
 
 export interface MapSound {
   name: string;
@@ -153,4 +153,21 @@ export function tilesetChoices(tilesets: readonly Record<string, unknown>[]): Na
   return tilesets
     .filter((tileset) => typeof tileset.id === "number")
     .map((tileset) => ({ id: tileset.id as number, name: typeof tileset.name === "string" ? tileset.name : "" }));
+}
+
+/**
+ * The MapInfos changes a properties save makes: the name and parent when either changed, and the
+ * new parent unfolded so the map stays in sight. None when both are as they were.
+ */
+export function mapInfoEditsOf(
+  mapId: number,
+  values: Pick<MapPropertiesValues, "name" | "parent_id">,
+  mapName: string | undefined,
+  mapInfos: MapInfosPlain,
+): MapInfoEdit[] {
+  const parent = numberOr(mapInfoEntry(mapInfos, mapId)?.parent_id, 0);
+  if (values.name === mapName && values.parent_id === parent) return [];
+  const edits: MapInfoEdit[] = [{ id: mapId, fields: { name: values.name, parent_id: values.parent_id } }];
+  if (values.parent_id > 0) edits.push({ id: values.parent_id, fields: { expanded: true } });
+  return edits;
 }
