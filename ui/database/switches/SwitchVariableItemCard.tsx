@@ -3,6 +3,7 @@ import { useEffect, useRef } from "react";
 import type { KeyboardEvent, Ref } from "react";
 import { useTranslation } from "react-i18next";
 import { Check, Pencil, Search, X } from "lucide-react";
+import { isComposingKey } from "../../foundation";
 import { isNamed, padNameId } from "./nameRows";
 import type { NameRow } from "./nameRows";
 
@@ -50,7 +51,7 @@ export function SwitchVariableItemCard({
   }, [editing]);
 
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
-    if (event.nativeEvent.isComposing || event.keyCode === 229) return;
+    if (isComposingKey(event)) return;
     if (event.key === "Enter") {
       event.preventDefault();
       onCommit();

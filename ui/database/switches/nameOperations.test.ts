@@ -25,8 +25,8 @@ switches:
   - ""
   - ""
   - Ten
-# names of the game's variables
 variables:
+  # the game's counters
   - null
   - Steps
 windowskin_name: "001-Blue01"

@@ -4,8 +4,18 @@
 // error text otherwise, never writing anything from a file it could not read.
 import { isMap, isScalar, isSeq } from "yaml";
 import type { Document, YAMLMap, YAMLSeq } from "yaml";
-import { errorText, parseYamlList, readProjectFile, stringifyYamlDocument, writeProjectFile } from "../../foundation";
-import { mergeFields, mergeValue, newNode, parseYamlDocument, stringifyYamlMappingDocument } from "../../map";
+import {
+  errorText,
+  mergeFields,
+  mergeValue,
+  newNode,
+  parseYamlDocument,
+  parseYamlList,
+  readProjectFile,
+  stringifyYamlDocument,
+  stringifyYamlMappingDocument,
+  writeProjectFile,
+} from "../../foundation";
 import { inTurn } from "./fileQueue";
 
 export const SYSTEM_PATH = "YAML/System.yaml";

@@ -2,8 +2,7 @@
 // counted through the name operations, with the status line those leave.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { errorText, readProjectFile } from "../../foundation";
-import { parseYamlDocument } from "../../map";
+import { errorText, parseYamlDocument, readProjectFile } from "../../foundation";
 import { SYSTEM_PATH, renameSwitch, renameVariable, setSwitchCount, setVariableCount } from "./nameOperations";
 import { namesOf, withName } from "./nameRows";
 import type { NameKind } from "./nameRows";

@@ -27,4 +27,3 @@ export { treeArrowAction, useMapTree } from "./useMapTree";
 export type { MapTreeOptions } from "./useMapTree";
 export { useMapInfos } from "./useMapInfos";
 export type { MapInfosHandle } from "./useMapInfos";
-export { mergeFields, mergeValue, newNode, parseYamlDocument, stringifyYamlMappingDocument } from "./mappingDocument";

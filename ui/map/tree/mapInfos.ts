@@ -1,9 +1,9 @@
 // Edits of MapInfos entries in the document that is written back to MapInfos.yaml.
 import { Document, isMap } from "yaml";
+import { mergeFields, newNode } from "../../foundation";
 import type { YAMLMap } from "yaml";
 import { defaultMapName, mapInfoEntry } from "./mapTree";
 import type { MapInfosPlain } from "./mapTree";
-import { mergeFields, newNode } from "./mappingDocument";
 
 /** An empty MapInfos document, for a project that has no MapInfos.yaml yet. */
 export function newMapInfosDocument(): Document {

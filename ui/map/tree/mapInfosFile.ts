@@ -2,11 +2,10 @@
 // parsed is never written over: every change is refused until it is read again.
 import { isMap } from "yaml";
 import type { Document } from "yaml";
-import { errorText, readProjectFile, writeProjectFile } from "../../foundation";
+import { errorText, parseYamlDocument, readProjectFile, stringifyYamlMappingDocument, writeProjectFile } from "../../foundation";
 import { setMapInfoField, newMapInfosDocument } from "./mapInfos";
 import { mapDescendants } from "./mapTree";
 import type { MapInfosPlain } from "./mapTree";
-import { parseYamlDocument, stringifyYamlMappingDocument } from "./mappingDocument";
 
 export const MAP_INFOS_PATH = "YAML/MapInfos.yaml";
 
