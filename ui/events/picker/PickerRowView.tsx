@@ -3,6 +3,7 @@ import { memo, useEffect, useRef } from "react";
 import type { KeyboardEvent, MouseEvent, Ref } from "react";
 import { useTranslation } from "react-i18next";
 import { Check, X } from "lucide-react";
+import { isComposingKey } from "../../foundation";
 import { padId, type PickerRow } from "./pickerModel";
 
 const RENAME_FOCUS_DELAY_MS = 30;
@@ -36,7 +37,7 @@ function RenameBox({ editText, onEditText, onCommit, onCancel }: Pick<PickerRowV
     return () => clearTimeout(timer);
   }, []);
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
-    if (event.nativeEvent.isComposing || event.keyCode === 229) return;
+    if (isComposingKey(event)) return;
     if (event.key === "Enter") {
       event.preventDefault();
       onCommit();
