@@ -153,7 +153,7 @@ async function measurePicker() {
     const filter = median(result.filter);
     console.log(
       `data picker on ${SWITCHES.toLocaleString("en")} switches (Chromium): open ${open.toFixed(1)} ms, ` +
-        `filter "12" ${filter.toFixed(1)} ms (${result.shown} rows shown) (aim: under ${PICKER_AIM_MS} ms each)`,
+        `filter "12" ${filter.toFixed(1)} ms (${result.shown} rows rendered) (aim: under ${PICKER_AIM_MS} ms each)`,
     );
     if (open > PICKER_AIM_MS || filter > PICKER_AIM_MS) console.log("  ABOVE AIM");
   } finally {
