@@ -120,6 +120,9 @@ describe("SwitchesVariablesEditor", () => {
     expect(within(row(5)).getByText("(unnamed)")).toBeInTheDocument();
     await renameRow(1, "Paces");
     expect(within(row(1)).getByText("Steps")).toBeInTheDocument();
+    await act(async () => fireEvent.click(screen.getByRole("button", { name: /\+20 Slots/ })));
+    expect(screen.getAllByRole("option")).toHaveLength(20);
+    expect(screen.getByRole("status")).toHaveTextContent("Not saved:");
     expect(screen.queryByText("Saved")).toBeNull();
     expect(onDataChange).not.toHaveBeenCalled();
     vi.mocked(console.error).mockRestore();
@@ -149,6 +152,18 @@ describe("SwitchesVariablesEditor", () => {
     await act(async () => fireEvent.click(apply));
     expect(project.files.get(SYSTEM_PATH)).toContain('switches:\n  - null\n  - Door open\n  - ""\n  - Chest\nvariables:');
     expect(screen.queryByText("Boss beaten")).toBeNull();
+  });
+
+  it("cancels an open rename when another kind is chosen", async () => {
+    await screenFor();
+    fireEvent.doubleClick(row(1));
+    fireEvent.change(within(row(1)).getByPlaceholderText("Enter name..."), { target: { value: "Other" } });
+    const variables = screen.getByRole("tab", { name: /Variables/ });
+    expect(fireEvent.mouseDown(variables)).toBe(false);
+    fireEvent.click(variables);
+    fireEvent.click(screen.getByRole("tab", { name: /Switches/ }));
+    expect(within(row(1)).getByText("Door open")).toBeInTheDocument();
+    expect(project.log).toEqual([]);
   });
 
   it("opens on the variables and searches for usages of the selected kind", async () => {

@@ -113,7 +113,16 @@ export function SwitchesVariablesEditor({ projectPath, initialTab = "switches", 
       </header>
       <div role="tablist" className="flex gap-2">
         {(["switches", "variables"] as const).map((each) => (
-          <button key={each} type="button" role="tab" aria-selected={kind === each} onClick={() => chooseKind(each)} className={chip(kind === each)}>
+          <button
+            key={each}
+            type="button"
+            role="tab"
+            aria-selected={kind === each}
+            // Keeps the focus in an open rename, so that the click cancels it instead of leaving the field.
+            onMouseDown={(event) => editing && event.preventDefault()}
+            onClick={() => chooseKind(each)}
+            className={chip(kind === each)}
+          >
             {t(each === "switches" ? "switchesVariables.tabSwitches" : "switchesVariables.tabVariables")} ({rowCount(lists[each])})
           </button>
         ))}

@@ -5,7 +5,9 @@ vi.mock("../../foundation/services", async (original) => {
   return { ...(await original<object>()), ...fakeServices };
 });
 
+import { parseYamlDocument } from "../../foundation";
 import { fakeServices, project, resetProject } from "../../shell/fakeProject";
+import { setMapInfoField } from "./mapInfos";
 import { MAP_INFOS_PATH, loadMapInfos, reparentMap, toggleMapFold, writeMapInfoFields } from "./mapInfosFile";
 import type { MapInfosSource } from "./mapInfosFile";
 
@@ -117,5 +119,16 @@ describe("MapInfos file", () => {
     await expect(reparentMap("/p", source, 1, 2)).rejects.toMatch(/cannot be moved/);
     await expect(reparentMap("/p", source, 1, 1)).rejects.toMatch(/cannot be moved/);
     expect(fakeServices.writeProjectFile).not.toHaveBeenCalled();
+  });
+});
+
+describe("setMapInfoField", () => {
+  it.each([
+    ["errors", "1: [x\n"],
+    ["an empty root", ""],
+    ["a list at the root", "- 1\n"],
+  ])("refuses a document with %s", (_name, text) => {
+    const { doc } = parseYamlDocument(text);
+    expect(() => setMapInfoField(doc, {}, 1, "expanded", false)).toThrow(/MapInfos\.yaml cannot be changed/);
   });
 });
