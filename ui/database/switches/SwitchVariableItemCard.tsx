@@ -1,6 +1,6 @@
 // One switch or variable: its id and name, renamed inline, with its search button.
 import { useEffect, useRef } from "react";
-import type { KeyboardEvent, Ref } from "react";
+import type { KeyboardEvent, ReactNode, Ref } from "react";
 import { useTranslation } from "react-i18next";
 import { Check, Pencil, Search, X } from "lucide-react";
 import { isComposingKey } from "../../foundation";
@@ -23,6 +23,32 @@ export interface SwitchVariableItemCardProps {
 }
 
 const FOCUS_DELAY_MS = 10;
+
+// A row's small icon button: it acts without selecting the row, and a press keeps the focus where
+// it is, so that an open rename is not committed by leaving its field first.
+function RowButton({ title, onClick, tone = "text-slate-500 hover:bg-slate-200 dark:hover:bg-white/10", children }: {
+  title: string;
+  onClick: () => void;
+  tone?: string;
+  children: ReactNode;
+}) {
+  return (
+    <button
+      type="button"
+      tabIndex={-1}
+      title={title}
+      aria-label={title}
+      onMouseDown={(event) => event.preventDefault()}
+      onClick={(event) => {
+        event.stopPropagation();
+        onClick();
+      }}
+      className={`rounded p-1 ${tone}`}
+    >
+      {children}
+    </button>
+  );
+}
 
 export function SwitchVariableItemCard({
   row,
@@ -94,26 +120,12 @@ export function SwitchVariableItemCard({
             spellCheck={false}
             className="h-7 min-w-0 flex-1 rounded border border-amber-500 bg-white px-2 outline-none dark:bg-white/5"
           />
-          <button
-            type="button"
-            title={t("switchesVariables.saveRename")}
-            aria-label={t("switchesVariables.saveRename")}
-            onMouseDown={(event) => event.preventDefault()}
-            onClick={onCommit}
-            className="rounded p-1 text-emerald-600 hover:bg-emerald-500/10"
-          >
+          <RowButton title={t("switchesVariables.saveRename")} onClick={onCommit} tone="text-emerald-600 hover:bg-emerald-500/10">
             <Check className="size-3.5" />
-          </button>
-          <button
-            type="button"
-            title={t("switchesVariables.cancelRename")}
-            aria-label={t("switchesVariables.cancelRename")}
-            onMouseDown={(event) => event.preventDefault()}
-            onClick={onCancel}
-            className="rounded p-1 text-slate-500 hover:bg-slate-200 dark:hover:bg-white/10"
-          >
+          </RowButton>
+          <RowButton title={t("switchesVariables.cancelRename")} onClick={onCancel}>
             <X className="size-3.5" />
-          </button>
+          </RowButton>
         </span>
       ) : (
         <button
@@ -136,34 +148,14 @@ export function SwitchVariableItemCard({
         </span>
       )}
       {!editing && (
-        <button
-          type="button"
-          tabIndex={-1}
-          title={t("switchesVariables.renameTooltip")}
-          aria-label={t("switchesVariables.renameTooltip")}
-          onClick={(event) => {
-            event.stopPropagation();
-            onStartRename();
-          }}
-          className="rounded p-1 text-slate-500 hover:bg-slate-200 dark:hover:bg-white/10"
-        >
+        <RowButton title={t("switchesVariables.renameTooltip")} onClick={onStartRename}>
           <Pencil className="size-3.5" />
-        </button>
+        </RowButton>
       )}
       {onFindUsages && (
-        <button
-          type="button"
-          tabIndex={-1}
-          title={t("switchesVariables.findUsages")}
-          aria-label={t("switchesVariables.findUsages")}
-          onClick={(event) => {
-            event.stopPropagation();
-            onFindUsages();
-          }}
-          className="rounded p-1 text-slate-500 hover:bg-slate-200 dark:hover:bg-white/10"
-        >
+        <RowButton title={t("switchesVariables.findUsages")} onClick={onFindUsages}>
           <Search className="size-3.5" />
-        </button>
+        </RowButton>
       )}
     </div>
   );
