@@ -1,7 +1,7 @@
 # Writes a large synthetic VX Ace project for the conversion benchmark:
 #   ruby make_large_project.rb OUT
 # 300 maps (ten of 100x100, one of 500x500, the rest 40x30) with events, a full
-# database, common events and 200 scripts.
+# database (2,000 items), common events, 200 scripts and an icon sheet of 320 icons.
 require_relative '../src/rvpacker/testdata/projects/rpg_classes'
 require 'fileutils'
 
@@ -82,7 +82,7 @@ end
 save('Actors', records(100) { |id| obj(RPG::Actor, id: id, name: "Actor #{id}", nickname: '', class_id: 1, initial_level: 1, max_level: 99, character_name: 'Actor1', character_index: 0, face_name: 'Actor1', face_index: 0, equips: [1, 1, 2, 3, 0], note: '', features: features) })
 save('Classes', records(100) { |id| obj(RPG::Class, id: id, name: "Class #{id}", exp_params: [30, 20, 30, 30], params: Table.new(8, 100), learnings: [], note: '', features: features) })
 save('Skills', records(500) { |id| obj(RPG::Skill, id: id, name: "Skill #{id}", icon_index: id % 300, description: "Deals damage #{id}", stype_id: 1, mp_cost: 5, tp_cost: 0, message1: ' casts!', message2: '', required_wtype_id1: 0, required_wtype_id2: 0, scope: 1, occasion: 1, speed: 0, success_rate: 100, repeats: 1, tp_gain: 10, hit_type: 2, animation_id: 1, damage: obj(RPG::Class, type: 1, element_id: 3, formula: 'a.mat * 2 - b.mdf', variance: 20, critical: false), effects: [], note: '') })
-save('Items', records(500) { |id| obj(RPG::Item, id: id, name: "Item #{id}", icon_index: 1, description: 'Heals', price: 50, consumable: true, scope: 7, note: '', effects: [], features: features) })
+save('Items', records(2000) { |id| obj(RPG::Item, id: id, name: "Item #{id}", icon_index: id % 320, description: 'Heals', price: 50, consumable: true, scope: 7, note: '', effects: [], features: features) })
 save('Weapons', records(300) { |id| obj(RPG::Weapon, id: id, name: "Weapon #{id}", price: 500, params: [0, 0, 10, 0, 0, 0, 0, 0], features: features, note: '') })
 save('Armors', records(300) { |id| obj(RPG::Armor, id: id, name: "Armor #{id}", price: 300, params: [0, 0, 0, 10, 0, 0, 0, 0], features: features, note: '') })
 save('Enemies', records(300) { |id| obj(RPG::Enemy, id: id, name: "Enemy #{id}", battler_name: 'Slime', battler_hue: 0, params: [100, 0, 10, 10, 10, 10, 10, 10], exp: 10, gold: 5, drop_items: [], actions: [], features: features, note: '') })
@@ -98,3 +98,15 @@ save('System', obj(RPG::System, game_title: 'Bench', switches: [nil] + (1..500).
 
 script_text = ("# Filler line for the script body, about sixty characters.\n" * 80)
 save('Scripts', (1..200).map { |i| [i, "Script #{i}", Zlib::Deflate.deflate("# Script #{i}\n" + script_text)] })
+
+# An icon sheet of 320 icons in 32-pixel cells, 16 per row: a coloured square in each cell.
+icons = File.join(OUT, 'Graphics', 'System')
+FileUtils.mkdir_p(icons)
+squares = (0...320).map do |i|
+  x = (i % 16) * 32
+  y = (i / 16) * 32
+  colour = format('#%02x%02x%02x', (i * 37) % 256, (i * 91) % 256, (i * 53) % 256)
+  ['-fill', colour, '-draw', "rectangle #{x + 4},#{y + 4} #{x + 27},#{y + 27}"]
+end
+system('convert', '-size', '512x640', 'xc:none', *squares.flatten, File.join(icons, 'IconSet.png')) or
+  warn('IconSet not drawn: ImageMagick convert is missing')

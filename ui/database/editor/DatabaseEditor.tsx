@@ -1,7 +1,7 @@
 // The screen of a database tab: the item list on the left, the shown item's header, description,
 // type form, other properties and note on the right. Edits leave only as patches; the shell keeps,
 // undoes and saves the document.
-import { useCallback, useMemo, useState } from "react";
+import { useCallback, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { EngineType } from "../../foundation";
 import type { DatabaseTab, PlainRecord } from "../../shell/shellTypes";
@@ -55,6 +55,25 @@ function shownIndex(items: readonly PlainRecord[], selection: Selection): number
   return byId >= 0 ? byId : 0;
 }
 
+interface CachedRow {
+  row: RowView;
+  binary: ReadonlySet<string>;
+  type: DatabaseTab;
+}
+
+function rowView(item: PlainRecord, index: number, type: DatabaseTab, binary: ReadonlySet<string>): RowView {
+  const name = nameText(item);
+  return {
+    index,
+    id: item.id,
+    idLabel: paddedId(item.id),
+    name: name === "" ? null : name,
+    binaryName: binary.has("name"),
+    picture: rowPicture(item, type, binary),
+    details: rowDetails(item),
+  };
+}
+
 export function DatabaseEditor(props: DatabaseEditorProps) {
   const { t } = useTranslation();
   const { type, items, binaryFields, onItemChange } = props;
@@ -69,20 +88,17 @@ export function DatabaseEditor(props: DatabaseEditorProps) {
   }
 
   const locks = useMemo(() => itemLocks(items), [items]);
+  // An edit replaces one item object: the rows of the others are kept, so only its row redraws.
+  const rowCache = useRef(new WeakMap<PlainRecord, CachedRow>());
   const rows = useMemo(
     () =>
       items.map((item, index): RowView => {
         const binary = binaryKeysOf(binaryFields, item, locks[index]);
-        const name = nameText(item);
-        return {
-          index,
-          id: item.id,
-          idLabel: paddedId(item.id),
-          name: name === "" ? null : name,
-          binaryName: binary.has("name"),
-          picture: rowPicture(item, type, binary),
-          details: rowDetails(item),
-        };
+        const cached = rowCache.current.get(item);
+        if (cached && cached.row.index === index && cached.binary === binary && cached.type === type) return cached.row;
+        const row = rowView(item, index, type, binary);
+        rowCache.current.set(item, { row, binary, type });
+        return row;
       }),
     [items, binaryFields, locks, type],
   );
@@ -97,7 +113,9 @@ export function DatabaseEditor(props: DatabaseEditorProps) {
   const lock = shown >= 0 ? locks[shown] : null;
   const binaryKeys = binaryKeysOf(binaryFields, item, lock);
 
-  const select = useCallback((index: number) => setSelection({ id: items[index]?.id, index }), [items]);
+  const itemsRef = useRef(items);
+  itemsRef.current = items;
+  const select = useCallback((index: number) => setSelection({ id: itemsRef.current[index]?.id, index }), []);
   const patch = useCallback(
     (fields: PlainRecord) => {
       if (!item || lock !== null) return;

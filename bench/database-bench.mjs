@@ -1,0 +1,148 @@
+#!/usr/bin/env node
+// Times the database editor in Chromium against the test host, on the Items tab of the generated
+// project (2,000 items with icons): a filter keystroke to the updated list, the frames while the
+// list scrolls from top to bottom, and a keystroke in the name field (patch applied, list and panel
+// updated). Prints the figures beside their aims; never fails on them.
+//   node bench/database-bench.mjs            (uses $VELK_BUILD_DIR/velk-devhost, default build/)
+import { execFileSync, spawn } from "node:child_process";
+import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { setTimeout as delay } from "node:timers/promises";
+import { chromium } from "playwright-core";
+
+const repo = resolve(import.meta.dirname, "..");
+const devhostPath = join(resolve(repo, process.env.VELK_BUILD_DIR ?? "build"), "velk-devhost");
+const FILTER_AIM_MS = 50;
+const FRAME_AIM_MS = 50;
+const KEYSTROKE_AIM_MS = 16;
+
+async function startDevhost(projectDir, port) {
+  const keyFile = join(projectDir, "..", "key");
+  const child = spawn(devhostPath, ["--port", String(port), "--key-file", keyFile, "--pick-folder", projectDir], { stdio: "ignore" });
+  for (let i = 0; i < 100 && !existsSync(keyFile); i++) await delay(50);
+  if (!existsSync(keyFile)) throw new Error("velk-devhost did not start");
+  const url = `http://127.0.0.1:${port}/`;
+  const key = readFileSync(keyFile, "utf8").trim();
+  const scripts = (await (await fetch(`${url}__velk/page-scripts.js`)).text()).replaceAll("__VELK_INVOKE_KEY__", key);
+  return { url, scripts, stop: () => child.kill("SIGTERM") };
+}
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const ms = (value) => `${value.toFixed(1)} ms`;
+const aim = (value, limit) => (value <= limit ? "" : "  ABOVE AIM");
+
+// In the page: the time from a filter change to the frame after the list shows it.
+async function filterTimes(page) {
+  return page.evaluate(async () => {
+    const input = document.querySelector('[data-testid="database-filter"]');
+    const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
+    const frame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+    const times = [];
+    for (const text of ["1", "12", "123", "12", "1", "", "item 19", "item 1", "", "9", "99", ""]) {
+      await frame();
+      const start = performance.now();
+      setValue.call(input, text);
+      input.dispatchEvent(new Event("input", { bubbles: true }));
+      await frame();
+      times.push(performance.now() - start);
+    }
+    return times;
+  });
+}
+
+// In the page: the frame intervals while the list scrolls from top to bottom.
+async function scrollFrames(page) {
+  return page.evaluate(async () => {
+    const list = document.querySelector('[data-testid="database-list"]');
+    list.scrollTop = 0;
+    const intervals = [];
+    let last = await new Promise((resolve) => requestAnimationFrame(resolve));
+    while (list.scrollTop + list.clientHeight < list.scrollHeight - 1) {
+      list.scrollTop += 600;
+      const now = await new Promise((resolve) => requestAnimationFrame(resolve));
+      intervals.push(now - last);
+      last = now;
+    }
+    return { intervals, rows: document.querySelectorAll('[data-testid="database-row"]').length };
+  });
+}
+
+// In the page: script time of one keystroke in the name field, and the time to the next frame.
+async function keystrokeTimes(page) {
+  return page.evaluate(async () => {
+    const input = document.querySelector('[data-testid="database-name"]');
+    const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
+    const frame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+    document.querySelector('[data-testid="database-list"]').scrollTop = 0;
+    const script = [];
+    const total = [];
+    let text = input.value;
+    for (let i = 0; i < 40; i++) {
+      await frame();
+      text += String.fromCharCode(97 + (i % 26));
+      const start = performance.now();
+      setValue.call(input, text);
+      input.dispatchEvent(new Event("input", { bubbles: true }));
+      script.push(performance.now() - start);
+      await frame();
+      total.push(performance.now() - start);
+    }
+    const row = document.querySelector('[data-testid="database-row"][aria-selected="true"]');
+    if (!row?.textContent.includes(text)) throw new Error("the list does not show the typed name");
+    return { script, total };
+  });
+}
+
+async function heapMb(page) {
+  return page.evaluate(() => {
+    globalThis.gc?.();
+    return performance.memory ? performance.memory.usedJSHeapSize / 1024 / 1024 : NaN;
+  });
+}
+
+if (!existsSync(devhostPath)) {
+  console.error(`missing ${devhostPath}: build the host first`);
+  process.exit(1);
+}
+const root = mkdtempSync(join(tmpdir(), "velk-database-bench-"));
+const projectDir = join(root, "Project");
+execFileSync("ruby", [join(repo, "bench", "make_large_project.rb"), projectDir]);
+const host = await startDevhost(projectDir, 18_900);
+const browser = await chromium.launch({
+  executablePath: "/usr/bin/chromium",
+  headless: true,
+  args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-component-update",
+    "--disable-sync", "--no-first-run", "--js-flags=--expose-gc", "--enable-precise-memory-info"],
+});
+try {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 840 } });
+  await context.addInitScript(host.scripts);
+  const page = await context.newPage();
+  await page.goto(host.url);
+  await page.getByRole("button", { name: "Open Project Folder" }).click();
+  await page.getByTestId("loading-project").waitFor({ state: "detached", timeout: 120_000 });
+  await page.getByTestId("busy-overlay").waitFor({ state: "detached", timeout: 120_000 });
+  await page.locator('[data-tab="Items"]').click();
+  await page.getByTestId("database-row").first().waitFor();
+  const count = await page.locator('[data-tab="Items"]').textContent();
+  console.log(`Items tab: ${count?.replace(/\D/g, "")} items with icons`);
+
+  const filter = await filterTimes(page);
+  console.log(`filter keystroke to updated list: median ${ms(median(filter))}, max ${ms(Math.max(...filter))} (aim: under ${FILTER_AIM_MS} ms)${aim(Math.max(...filter), FILTER_AIM_MS)}`);
+
+  const { intervals, rows } = await scrollFrames(page);
+  const worst = Math.max(...intervals);
+  console.log(`scrolling top to bottom: ${intervals.length} frames, median ${ms(median(intervals))}, worst ${ms(worst)}, ${rows} rows drawn (aim: no frame over ${FRAME_AIM_MS} ms)${aim(worst, FRAME_AIM_MS)}`);
+
+  const before = await heapMb(page);
+  const { script, total } = await keystrokeTimes(page);
+  const after = await heapMb(page);
+  console.log(`name keystroke: script median ${ms(median(script))}, max ${ms(Math.max(...script))}; to next frame median ${ms(median(total))} (aim: under ${KEYSTROKE_AIM_MS} ms of script)${aim(median(script), KEYSTROKE_AIM_MS)}`);
+  console.log(`heap after 40 keystrokes: ${before.toFixed(1)} MB -> ${after.toFixed(1)} MB (aim: no per-keystroke copy of the items)`);
+  await context.close();
+} finally {
+  await browser.close();
+  host.stop();
+  rmSync(root, { recursive: true, force: true });
+}
