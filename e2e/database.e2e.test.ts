@@ -25,6 +25,8 @@ interface Case {
   key: string;
   before: number;
   after: number;
+  /** A tab whose first item's name is not UTF-8 text. */
+  binaryTab?: string;
 }
 
 const CASES: Case[] = [
@@ -41,6 +43,7 @@ const CASES: Case[] = [
     key: "initial_level",
     before: 1,
     after: 7,
+    binaryTab: "States",
   },
   {
     engine: "vxace",
@@ -146,6 +149,10 @@ describe.each(CASES)("database editor on $engine", (c) => {
       if ((await entry.count()) === 0) continue;
       await entry.click();
       await page.getByTestId("database-editor").waitFor();
+      if (tab === c.binaryTab) {
+        await expect(page.getByTestId("database-row").first().textContent()).resolves.toContain("(binary data, not editable)");
+        await expect(name().isDisabled()).resolves.toBe(true);
+      }
       await shot(tab);
     }
   });

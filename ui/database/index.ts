@@ -7,4 +7,5 @@ export { DatabaseEditor } from "./editor/DatabaseEditor";
 export type { DatabaseEditorProps } from "./editor/DatabaseEditor";
 export type { TypeFormProps } from "./forms/formContract";
 export type { BinaryFields } from "./model/itemList";
+export { binaryKeysOfItems } from "./model/binaryKeys";
 export { parseIntOr } from "./model/numbers";

@@ -1,7 +1,7 @@
 // Routes the current tab to its screen and hands it the screen contract.
-import { SwitchesVariablesEditor } from "../database";
+import { useMemo } from "react";
+import { DatabaseEditor, SwitchesVariablesEditor, binaryKeysOfItems } from "../database";
 import type { ShellController, ShellState } from "./shellController";
-import { DatabaseEditor } from "../database";
 import { PlaceholderScreen } from "./PlaceholderScreen";
 import { ScriptEditor } from "./ScriptEditor";
 import { SettingsScreen } from "./SettingsScreen";
@@ -18,6 +18,9 @@ const PLACEHOLDER_LABELS: Record<string, string> = {
 export function ScreenArea({ state, shell }: { state: ShellState; shell: ShellController }) {
   const { currentTab: tab, projectPath, engineType } = state;
   const key = `${projectPath}#${state.screenGeneration}`;
+  // Once per document: edits never write the binary texts, so their keys stay where they were.
+  const doc = state.databaseDoc;
+  const binaryFields = useMemo(() => (doc ? binaryKeysOfItems(doc) : undefined), [doc]);
 
   if (tab === "Scripts") {
     return (
@@ -59,6 +62,7 @@ export function ScreenArea({ state, shell }: { state: ShellState; shell: ShellCo
         canRedo={state.undo.redoStack.length > 0}
         onUndo={shell.undo}
         onRedo={shell.redo}
+        binaryFields={binaryFields}
       />
     );
   }

@@ -38,6 +38,9 @@ async function openProject(engine: FixtureEngine) {
 async function showTab(tab: string) {
   fireEvent.click(document.querySelector(`[data-tab="${tab}"]`)!);
   await waitFor(() => expect(screen.getByTestId("database-name")).toHaveValue(`First ${tab}`), WAIT);
+  // The third item's name is binary text, the second has no id.
+  const rows = screen.getAllByTestId("database-row").map((row) => row.textContent);
+  expect(rows.slice(1)).toEqual(["#—Without an id", "#002(binary data, not editable)"]);
 }
 
 function edit(field: FieldEdit) {

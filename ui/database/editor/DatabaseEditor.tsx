@@ -33,7 +33,7 @@ export interface DatabaseEditorProps {
   canRedo: boolean;
   onUndo?: () => void;
   onRedo?: () => void;
-  /** Per item id, the keys stored as binary text. */
+  /** For each item, the keys stored as binary text. */
   binaryFields?: BinaryFields;
 }
 
@@ -93,14 +93,14 @@ export function DatabaseEditor(props: DatabaseEditorProps) {
   const rows = useMemo(
     () =>
       items.map((item, index): RowView => {
-        const binary = binaryKeysOf(binaryFields, item, locks[index]);
+        const binary = binaryKeysOf(binaryFields, index);
         const cached = rowCache.current.get(item);
         if (cached && cached.row.index === index && cached.binary === binary && cached.type === type) return cached.row;
         const row = rowView(item, index, type, binary);
         rowCache.current.set(item, { row, binary, type });
         return row;
       }),
-    [items, binaryFields, locks, type],
+    [items, binaryFields, type],
   );
   const binaryLabel = t("database.binaryValue");
   const shownRows = useMemo(
@@ -111,7 +111,7 @@ export function DatabaseEditor(props: DatabaseEditorProps) {
   const shown = shownIndex(items, selection);
   const item = shown >= 0 ? items[shown] : undefined;
   const lock = shown >= 0 ? locks[shown] : null;
-  const binaryKeys = binaryKeysOf(binaryFields, item, lock);
+  const binaryKeys = binaryKeysOf(binaryFields, shown);
 
   const itemsRef = useRef(items);
   itemsRef.current = items;

@@ -12,7 +12,7 @@ function renderItem(type: DatabaseTab, engineType: EngineType, item: PlainRecord
   render(
     <DatabaseEditor type={type} items={[{ id: 1, ...item }]} engineType={engineType} onItemChange={onItemChange}
       iconSetBase64="" projectPath="" canUndo={false} canRedo={false}
-      binaryFields={new Map([[1, new Set(binary)]])} />,
+      binaryFields={[new Set(binary)]} />,
   );
   return onItemChange;
 }

@@ -5,8 +5,8 @@ import type { DatabaseTab, PlainRecord } from "../../shell/shellTypes";
 /** Why an item is shown read-only: no usable id, or an earlier item already has its id. */
 export type ItemLock = "noId" | "duplicateId";
 
-/** Per `!binary` key set of each item, by the item's id. */
-export type BinaryFields = ReadonlyMap<unknown, ReadonlySet<string>>;
+/** For each item, in the order of the items, the keys stored as binary text (none: undefined). */
+export type BinaryFields = readonly (ReadonlySet<string> | undefined)[];
 
 export const NO_KEYS: ReadonlySet<string> = new Set();
 
@@ -26,10 +26,8 @@ export function itemLocks(items: readonly PlainRecord[]): (ItemLock | null)[] {
   });
 }
 
-export function binaryKeysOf(fields: BinaryFields | undefined, item: PlainRecord | undefined, lock: ItemLock | null): ReadonlySet<string> {
-  // The lookup is by id, which names the first item of an id only.
-  if (!fields || !item || lock !== null) return NO_KEYS;
-  return fields.get(item.id) ?? NO_KEYS;
+export function binaryKeysOf(fields: BinaryFields | undefined, index: number): ReadonlySet<string> {
+  return fields?.[index] ?? NO_KEYS;
 }
 
 export function idText(id: unknown): string {

@@ -4,7 +4,8 @@ import { otherPropertyEntries } from "./formKeys";
 import { itemLocks, matchesFilter, rowDetails, rowPicture } from "./itemList";
 import { parseIntOr, typedInteger } from "./numbers";
 import { restrictionOptions, scopeOptions } from "./options";
-import type { EngineType } from "../../foundation";
+import { parseYamlList, type EngineType } from "../../foundation";
+import { binaryKeysOfItems } from "./binaryKeys";
 
 describe("reading typed numbers", () => {
   it.each([
@@ -103,5 +104,16 @@ describe("choices by engine", () => {
     const options = restrictionOptions(engine);
     expect(options.map((option) => label(option.label))).toEqual(labels);
     expect(options.map((option) => option.value)).toEqual(labels.map((_, i) => i));
+  });
+});
+
+describe("binary texts of a list document", () => {
+  it("are found per item in the items' order, also without an id or with a repeated one", () => {
+    const { doc, items } = parseYamlList(
+      "- null\n- id: 1\n  name: !binary gqCCog==\n- name: !binary //4A\n  note: plain\n- 7\n- id: 1\n  note: !binary AAE=\n- [1, 2]\n",
+    );
+    const keys = binaryKeysOfItems(doc);
+    expect(keys).toHaveLength(items.length);
+    expect(keys.map((set) => (set ? [...set] : []))).toEqual([["name"], ["name"], ["note"], []]);
   });
 });
