@@ -4,29 +4,16 @@
 // list scrolls from top to bottom, and a keystroke in the name field (patch applied, list and panel
 // updated). Prints the figures beside their aims; never fails on them.
 //   node bench/database-bench.mjs            (uses $VELK_BUILD_DIR/velk-devhost, default build/)
-import { execFileSync, spawn } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { setTimeout as delay } from "node:timers/promises";
-import { chromium } from "playwright-core";
+import { launchChromium, requireDevhost, startDevhost } from "./devhost.mjs";
 
 const repo = resolve(import.meta.dirname, "..");
-const devhostPath = join(resolve(repo, process.env.VELK_BUILD_DIR ?? "build"), "velk-devhost");
 const FILTER_AIM_MS = 50;
 const FRAME_AIM_MS = 50;
 const KEYSTROKE_AIM_MS = 16;
-
-async function startDevhost(projectDir, port) {
-  const keyFile = join(projectDir, "..", "key");
-  const child = spawn(devhostPath, ["--port", String(port), "--key-file", keyFile, "--pick-folder", projectDir], { stdio: "ignore" });
-  for (let i = 0; i < 100 && !existsSync(keyFile); i++) await delay(50);
-  if (!existsSync(keyFile)) throw new Error("velk-devhost did not start");
-  const url = `http://127.0.0.1:${port}/`;
-  const key = readFileSync(keyFile, "utf8").trim();
-  const scripts = (await (await fetch(`${url}__velk/page-scripts.js`)).text()).replaceAll("__VELK_INVOKE_KEY__", key);
-  return { url, scripts, stop: () => child.kill("SIGTERM") };
-}
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const ms = (value) => `${value.toFixed(1)} ms`;
@@ -101,20 +88,12 @@ async function heapMb(page) {
   });
 }
 
-if (!existsSync(devhostPath)) {
-  console.error(`missing ${devhostPath}: build the host first`);
-  process.exit(1);
-}
+requireDevhost();
 const root = mkdtempSync(join(tmpdir(), "velk-database-bench-"));
 const projectDir = join(root, "Project");
 execFileSync("ruby", [join(repo, "bench", "make_large_project.rb"), projectDir]);
 const host = await startDevhost(projectDir, 18_900);
-const browser = await chromium.launch({
-  executablePath: "/usr/bin/chromium",
-  headless: true,
-  args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-component-update",
-    "--disable-sync", "--no-first-run", "--js-flags=--expose-gc", "--enable-precise-memory-info"],
-});
+const browser = await launchChromium(["--js-flags=--expose-gc", "--enable-precise-memory-info"]);
 try {
   const context = await browser.newContext({ viewport: { width: 1280, height: 840 } });
   await context.addInitScript(host.scripts);

@@ -3,30 +3,15 @@
 // a project to its first screen (the first open includes the automatic unpack), for the small
 // end-to-end project and for a generated project of 300 maps.
 //   node bench/shell-bench.mjs            (uses $VELK_BUILD_DIR/velk-devhost, default build/)
-import { execFileSync, spawn } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { setTimeout as delay } from "node:timers/promises";
-import { chromium } from "playwright-core";
+import { launchChromium, requireDevhost, startDevhost } from "./devhost.mjs";
 
 const repo = resolve(import.meta.dirname, "..");
-const devhostPath = join(resolve(repo, process.env.VELK_BUILD_DIR ?? "build"), "velk-devhost");
 const fixture = join(repo, "e2e", "fixtures", "make-project.rb");
 const RUNS = 3;
-
-async function startDevhost(projectDir, port) {
-  const keyFile = join(projectDir, "..", `key-${port}`);
-  const child = spawn(devhostPath, ["--port", String(port), "--key-file", keyFile, "--pick-folder", projectDir], {
-    stdio: "ignore",
-  });
-  for (let i = 0; i < 100 && !existsSync(keyFile); i++) await delay(50);
-  if (!existsSync(keyFile)) throw new Error("velk-devhost did not start");
-  const url = `http://127.0.0.1:${port}/`;
-  const key = readFileSync(keyFile, "utf8").trim();
-  const scripts = (await (await fetch(`${url}__velk/page-scripts.js`)).text()).replaceAll("__VELK_INVOKE_KEY__", key);
-  return { url, scripts, stop: () => child.kill("SIGTERM") };
-}
 
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
@@ -67,16 +52,8 @@ async function measure(browser, name, maps, port) {
     ` (median of ${RUNS}; includes the 400 ms loading and 600 ms unpack minimums)`);
 }
 
-if (!existsSync(devhostPath)) {
-  console.error(`missing ${devhostPath}: build the host first`);
-  process.exit(1);
-}
-const browser = await chromium.launch({
-  executablePath: "/usr/bin/chromium",
-  headless: true,
-  args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-component-update",
-    "--disable-sync", "--no-first-run"],
-});
+requireDevhost();
+const browser = await launchChromium();
 try {
   await measure(browser, "e2e project (1 map)", 1, 18_700);
   await measure(browser, "generated project (300 maps)", 300, 18_800);

@@ -213,4 +213,18 @@ describe("the header picture", () => {
     fireEvent.click(screen.getByRole("button", { name: "Select" }));
     expect(onItemChange).toHaveBeenCalledWith(1, patch);
   });
+
+  it.each([
+    ["vxace", { character_name: "Actor2", character_index: 5 }],
+    ["xp", { character_name: "Actor2" }],
+  ] as const)("the form's sprite sheet on %s writes the name, and on VX the index too", async (engineType, patch) => {
+    files["Graphics/Characters"] = ["Actor1.png", "Actor2.png"];
+    const onItemChange = vi.fn();
+    render(<DatabaseEditor {...props("Actors", [{ id: 1, name: "Eric", character_name: "Actor1", character_index: 5 }], { engineType, onItemChange })} />);
+    const field = screen.getByText("Sprite Sheet").parentElement!;
+    fireEvent.click(within(field).getByText("Actor1"));
+    fireEvent.click(await screen.findByText("Actor2"));
+    fireEvent.click(screen.getByRole("button", { name: "Select" }));
+    expect(onItemChange).toHaveBeenCalledWith(1, patch);
+  });
 });

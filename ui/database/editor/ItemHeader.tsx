@@ -1,23 +1,14 @@
 // The header of the shown item: its picture, id and type, name and icon index.
 import { useTranslation } from "react-i18next";
 import { TextInput } from "../../foundation";
-import type { EngineType } from "../../foundation";
-import type { DatabaseTab, PlainRecord } from "../../shell/shellTypes";
 import { BinaryField } from "../fields/BinaryField";
 import { NumberField } from "../fields/NumberField";
 import { shownText } from "../fields/fieldValues";
 import { idText } from "../model/itemList";
-import { HeaderPicture } from "./HeaderPicture";
+import { HeaderPicture, type HeaderPictureProps } from "./HeaderPicture";
 
-export interface DatabaseItemHeaderProps {
-  type: DatabaseTab;
-  item: PlainRecord;
-  engineType: EngineType;
-  projectPath: string;
-  iconSetBase64: string;
-  binaryKeys: ReadonlySet<string>;
+export interface DatabaseItemHeaderProps extends HeaderPictureProps {
   onChange: (key: string, value: unknown) => void;
-  onPatch: (fields: PlainRecord) => void;
 }
 
 export function DatabaseItemHeader(props: DatabaseItemHeaderProps) {
