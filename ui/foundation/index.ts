@@ -8,5 +8,6 @@ export * from "./engineTags";
 export * from "./yamlMerge";
 export * from "./yamlDocument";
 export * from "./yamlList";
+export * from "./history";
 export * from "./assetKinds";
 export * from "./assets";

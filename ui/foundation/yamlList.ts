@@ -4,6 +4,7 @@
 //   parseYamlList(text)                               → { doc, items }
 //   setYamlListItemFields(doc, id, fields, options)   writes fields of the item with that id
 //   stringifyYamlDocument(doc)                        → text, folded at 80 columns
+//   removeYamlListItemKeys(doc, id, keys)             takes keys away from that item
 //   binaryFieldsOfItems(doc)                          → item id → keys stored `!binary`
 //
 //   setYamlListItemFields(doc, 3, { members }, { engine, kind: "troop" });
@@ -49,6 +50,12 @@ export function setYamlListItemFields(doc: Document, id: unknown, fields: YamlRe
   const { id: _id, ...rest } = fields;
   void _id;
   mergeFields(doc, item, rest, options);
+}
+
+/** Removes keys (never `id`) from the first item of the root sequence whose `id` equals `id`. */
+export function removeYamlListItemKeys(doc: Document, id: unknown, keys: readonly string[]): void {
+  const item = keys.length > 0 ? findListItem(doc, id) : undefined;
+  for (const key of keys) if (key !== "id") item?.delete(key);
 }
 
 /** The first mapping of the root sequence whose `id` equals `id`. */

@@ -207,6 +207,19 @@ describe("saving", () => {
   });
 });
 
+describe("a name stored as bytes", () => {
+  it("is shown read-only, so typing cannot turn it into another value", async () => {
+    writeYamlProject();
+    project.files.set("YAML/Actors.yaml", ACTORS.replace("name: Eric", "name: !binary gqCCog=="));
+    mount();
+    await openProject();
+    fireEvent.click(tab("Actors"));
+    const field = await screen.findByTestId("database-name", {}, WAIT);
+    await waitFor(() => expect(field).toHaveAttribute("data-binary", "true"));
+    expect(field).toHaveAttribute("readonly");
+  });
+});
+
 describe("keyboard", () => {
   it("undoes and redoes database edits, and toggles the search dialog", async () => {
     writeYamlProject();

@@ -11,7 +11,7 @@ import { errorText } from "./timing";
 const SAVED_STATUS_MS = 2500;
 const COPIED_MS = 2000;
 
-export interface ScriptEditorProps extends EditingScreenProps {
+export interface ScriptEditorProps extends Pick<EditingScreenProps, "projectPath" | "onDirtyChange" | "onRegisterSave"> {
   scripts: ScriptFileEntry[];
 }
 

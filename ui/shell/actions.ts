@@ -1,6 +1,5 @@
 // The user's actions as registered objects: a label, an optional shortcut and what they do.
 import type { ShellController } from "./shellController";
-import { isDatabaseTab } from "./shellTypes";
 
 export interface ShellAction {
   id: string;
@@ -14,9 +13,10 @@ function withMod(event: KeyboardEvent): boolean {
   return event.metaKey || event.ctrlKey;
 }
 
-// Undo and redo in a database tab leave multi-line text boxes and handled keys alone.
-function databaseShortcut(event: KeyboardEvent, shell: ShellController): boolean {
-  if (!isDatabaseTab(shell.getState().currentTab) || event.defaultPrevented) return false;
+// Undo and redo go to the shown screen's history; they leave multi-line text boxes and keys
+// handled elsewhere alone.
+function historyShortcut(event: KeyboardEvent, shell: ShellController): boolean {
+  if (!shell.hasHistory() || event.defaultPrevented) return false;
   return !(document.activeElement instanceof HTMLTextAreaElement);
 }
 
@@ -37,7 +37,7 @@ export const ACTIONS: readonly ShellAction[] = [
     id: "undo",
     labelKey: "database.undo",
     keyTest: (event, shell) =>
-      withMod(event) && !event.shiftKey && event.key.toLowerCase() === "z" && databaseShortcut(event, shell),
+      withMod(event) && !event.shiftKey && event.key.toLowerCase() === "z" && historyShortcut(event, shell),
     perform: (shell) => shell.undo(),
   },
   {
@@ -46,7 +46,7 @@ export const ACTIONS: readonly ShellAction[] = [
     keyTest: (event, shell) =>
       withMod(event) &&
       ((event.shiftKey && event.key.toLowerCase() === "z") || event.key.toLowerCase() === "y") &&
-      databaseShortcut(event, shell),
+      historyShortcut(event, shell),
     perform: (shell) => shell.redo(),
   },
   { id: "export", labelKey: "header.exportButton", perform: (shell) => void shell.exportProject() },

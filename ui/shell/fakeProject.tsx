@@ -15,6 +15,8 @@ export interface FakeProject {
   /** Every write and conversion, in order. */
   log: string[];
   rvpackerResult: () => Promise<string>;
+  /** Awaited before each write lands, to hold a save open. */
+  beforeWrite: () => Promise<void>;
 }
 
 function freshProject(): FakeProject {
@@ -27,6 +29,7 @@ function freshProject(): FakeProject {
     confirmAnswer: true,
     log: [],
     rvpackerResult: async () => "done",
+    beforeWrite: async () => {},
   };
 }
 
@@ -69,6 +72,7 @@ export const fakeServices = {
     return text;
   }),
   writeProjectFile: vi.fn(async (_path: string, relativePath: string, content: string) => {
+    await project.beforeWrite();
     if (project.failWrites.has(relativePath)) throw `Failed to write ${relativePath}: Permission denied (os error 13)`;
     project.log.push(`write ${relativePath}`);
     project.files.set(relativePath, content);

@@ -1,7 +1,6 @@
 // The application root's state and the flows that concern more than one screen: opening a
-// project, saving, switching screens, packing, unpacking, playtests and the database tab's undo.
+// project, saving, switching screens, packing, unpacking, playtests, the shown screen's undo.
 import i18next from "i18next";
-import type { Document } from "yaml";
 import {
   askYesNo,
   checkPlaytestStatus,
@@ -16,27 +15,21 @@ import {
   readProjectFile,
   runPlaytest,
   runRvpacker,
-  setYamlListItemFields,
   stringifyYamlDocument,
   writeProjectFile,
 } from "../foundation";
-import type { EngineType, PlaytestStatus, ProjectSyncStatus, ScriptFileEntry } from "../foundation";
-import {
-  EMPTY_UNDO,
-  applyToItems,
-  recordChange,
-  redoStep,
-  removeYamlListItemKeys,
-  undoStep,
-  type FieldRestore,
-  type UndoState,
-} from "./databaseUndo";
+import type { EngineType, ProjectSyncStatus } from "../foundation";
+import { recordChange, takeRedo, takeUndo, type FieldRestore } from "../foundation";
+import { writeDatabaseChange } from "./databaseTab";
 import { loadYamlLists, scriptCount } from "./projectLists";
 import { addRecentProject } from "./recentProjects";
+import { EMPTY_UNDO, INITIAL_STATE, NO_RUNNER, type ShellState, type UndoState } from "./shellState";
 import {
   isDatabaseTab,
   type CommandListQuery,
-  type Counts,
+  type EditingScreenProps,
+  type NoticeType,
+  type ScreenHistory,
   type GlobalSearchFilter,
   type MapNavigationTarget,
   type PlainRecord,
@@ -46,71 +39,10 @@ import {
   type TabId,
 } from "./shellTypes";
 import { atLeast, errorText, sleep } from "./timing";
-import type { ToastMessage, ToastType } from "./Toast";
+import type { ToastType } from "./Toast";
 
-export const NO_RUNNER: PlaytestStatus = { available: false, runner_name: null, runner_type: null };
-
-export interface Overlay {
-  title: string;
-  description?: string;
-}
-
-export interface ShellState {
-  projectPath: string;
-  engineType: EngineType;
-  currentTab: TabId;
-  databaseItems: PlainRecord[];
-  databaseDoc: Document | null;
-  undo: UndoState;
-  dirty: boolean;
-  iconSetBase64: string;
-  scripts: ScriptFileEntry[];
-  mapFiles: string[];
-  counts: Counts;
-  syncBanner: { newerFile?: string } | null;
-  playtestStatus: PlaytestStatus;
-  busy: boolean;
-  loadingProject: boolean;
-  exporting: boolean;
-  saving: boolean;
-  unpacking: boolean;
-  overlay: Overlay | null;
-  searchOpen: boolean;
-  searchFilter: GlobalSearchFilter | null;
-  mapTarget: MapNavigationTarget | null;
-  commonEventTarget: number | null;
-  toast: ToastMessage | null;
-  /** Bumped whenever the screens must be created afresh (another project, files replaced). */
-  screenGeneration: number;
-}
-
-export const INITIAL_STATE: ShellState = {
-  projectPath: "",
-  engineType: "unknown",
-  currentTab: "Maps",
-  databaseItems: [],
-  databaseDoc: null,
-  undo: EMPTY_UNDO,
-  dirty: false,
-  iconSetBase64: "",
-  scripts: [],
-  mapFiles: [],
-  counts: {},
-  syncBanner: null,
-  playtestStatus: NO_RUNNER,
-  busy: false,
-  loadingProject: false,
-  exporting: false,
-  saving: false,
-  unpacking: false,
-  overlay: null,
-  searchOpen: false,
-  searchFilter: null,
-  mapTarget: null,
-  commonEventTarget: null,
-  toast: null,
-  screenGeneration: 0,
-};
+export { EMPTY_UNDO, INITIAL_STATE, NO_RUNNER } from "./shellState";
+export type { Overlay, ShellState, UndoState } from "./shellState";
 
 const LOADING_MIN_MS = 400;
 const AUTO_UNPACK_MIN_MS = 600;
@@ -139,6 +71,9 @@ export class ShellController {
   private state: ShellState = INITIAL_STATE;
   private readonly listeners = new Set<() => void>();
   private registeredSave: SaveHandler | null = null;
+  private registeredHistory: ScreenHistory | null = null;
+  /** Counts the changes reported, so that a save keeps the dirty flag for one made meanwhile. */
+  private changes = 0;
   /** Counts project opens, so that a run overtaken by another open stops at its next step. */
   private openRun = 0;
 
@@ -162,12 +97,46 @@ export class ShellController {
   // ---- screen contract ----
 
   readonly setDirty = (dirty: boolean): void => {
+    if (dirty) this.changes += 1;
     if (this.state.dirty !== dirty) this.set({ dirty });
   };
 
   readonly registerSave = (save: SaveHandler): void => {
     this.registeredSave = save;
   };
+
+  readonly registerHistory = (history: ScreenHistory | null): void => {
+    this.registeredHistory = history;
+  };
+
+  readonly notify = (text: string, type: NoticeType = "info"): void => this.showToast(text, type);
+
+  /** The screen contract for the shown screen. */
+  screenContract(state: ShellState): EditingScreenProps {
+    return {
+      projectPath: state.projectPath,
+      engineType: state.engineType,
+      onDirtyChange: this.setDirty,
+      onRegisterSave: this.registerSave,
+      onNotify: this.notify,
+      onRegisterHistory: this.registerHistory,
+    };
+  }
+
+  /** Forgets the shown screen's save and history (it goes away). */
+  private forgetScreen(): void {
+    this.registeredSave = null;
+    this.registeredHistory = null;
+  }
+
+  /** Marks the start of a save; `changedSince(mark)` then tells whether a change came meanwhile. */
+  private saveMark(): number {
+    return this.changes;
+  }
+
+  private changedSince(mark: number): boolean {
+    return this.changes !== mark;
+  }
 
   readonly showToast = (text: string, type: ToastType = "info", duration?: number): void => {
     this.set({ toast: duration === undefined ? { text, type } : { text, type, duration } });
@@ -193,7 +162,7 @@ export class ShellController {
   async openProject(path: string): Promise<void> {
     this.openRun += 1;
     const alive = this.currentRun();
-    this.registeredSave = null;
+    this.forgetScreen();
     this.set({
       projectPath: path,
       engineType: "unknown",
@@ -297,7 +266,12 @@ export class ShellController {
     try {
       const list = parseYamlList(await readProjectFile(path, `YAML/${tab}.yaml`));
       if (!stillShown()) return;
-      this.set({ databaseDoc: list.doc, databaseItems: list.items as PlainRecord[], undo: EMPTY_UNDO, dirty: false });
+      this.set({
+        databaseDoc: list.doc,
+        databaseItems: list.items as PlainRecord[],
+        undo: EMPTY_UNDO,
+        dirty: false,
+      });
     } catch (error) {
       console.error(`Error loading ${tab}.yaml:`, error);
       if (stillShown()) this.set({ databaseItems: [], databaseDoc: null, undo: EMPTY_UNDO });
@@ -347,10 +321,11 @@ export class ShellController {
     if (busy || saving) return false;
     this.set({ busy: true, saving: true });
     await sleep(DRAW_PAUSE_MS);
+    const mark = this.saveMark();
     try {
       const files = await this.saveShownScreen();
       if (files !== undefined && files.length === 0) return true;
-      this.set({ dirty: false });
+      this.set({ dirty: this.changedSince(mark) });
       this.showToast(t("app.savedChanges", { file: savedFilesLabel(files, `${currentTab}.yaml`) }), "success");
       return true;
     } catch (error) {
@@ -363,11 +338,14 @@ export class ShellController {
 
   /** Saves before leaving the shown screen; a failure keeps the screen and its edits. */
   private async autoSave(leaving: TabId): Promise<boolean> {
+    const mark = this.saveMark();
     try {
       const files = await this.saveShownScreen();
       if (files === undefined || files.length > 0) {
         this.showToast(t("app.autoSaved", { file: savedFilesLabel(files, leaving) }), "success");
       }
+      // A change made while the save ran is not in the file: the screen stays.
+      if (this.changedSince(mark)) return false;
       this.set({ dirty: false });
       return true;
     } catch (error) {
@@ -382,7 +360,7 @@ export class ShellController {
     const leaving = this.state.currentTab;
     if (tab === leaving) return true;
     if (this.state.dirty && !(await this.autoSave(leaving))) return false;
-    this.registeredSave = null;
+    this.forgetScreen();
     this.set({ dirty: false, currentTab: tab, databaseDoc: null, databaseItems: [], undo: EMPTY_UNDO });
     await this.loadDatabaseTab(tab, this.state.projectPath);
     return true;
@@ -402,8 +380,9 @@ export class ShellController {
     await sleep(DRAW_PAUSE_MS);
     try {
       if (this.state.dirty) {
+        const mark = this.saveMark();
         await this.saveShownScreen();
-        this.set({ dirty: false });
+        this.set({ dirty: this.changedSince(mark) });
       }
       const res = await atLeast(runRvpacker("pack", projectPath), SYNC_MIN_MS);
       this.set({ syncBanner: null });
@@ -430,9 +409,7 @@ export class ShellController {
       const res = await atLeast(runRvpacker("unpack", projectPath), SYNC_MIN_MS);
       this.set({ syncBanner: null });
       this.showToast(t("app.unpackedSuccess", { res }), "success");
-      this.afterFilesReplaced();
-      await this.loadProjectLists(projectPath);
-      await this.loadDatabaseTab(this.state.currentTab, projectPath);
+      await this.afterFilesReplaced();
     } catch (error) {
       this.showToast(t("app.unpackFailed", { error: errorText(error) }), "error");
     } finally {
@@ -440,12 +417,19 @@ export class ShellController {
     }
   };
 
-  /** The files on disk were replaced: forget cached contents and show the screens afresh. */
-  private afterFilesReplaced(): void {
+  /**
+   * The project's files were replaced on disk (an unpack, a replacement across files): forgets
+   * cached contents, creates the screens afresh and reloads the lists and the database tab.
+   * Unsaved changes of the shown screen are dropped; save them first.
+   */
+  readonly afterFilesReplaced = async (): Promise<void> => {
+    const path = this.state.projectPath;
     clearProjectCaches();
-    this.registeredSave = null;
+    this.forgetScreen();
     this.set({ dirty: false, screenGeneration: this.state.screenGeneration + 1 });
-  }
+    await this.loadProjectLists(path);
+    await this.loadDatabaseTab(this.state.currentTab, path);
+  };
 
   readonly dismissBanner = (): void => {
     this.set({ syncBanner: null });
@@ -479,35 +463,33 @@ export class ShellController {
     const { id: _ignored, ...changes } = fields;
     void _ignored;
     const item = databaseItems.find((entry) => entry.id === id);
-    const nextUndo = item ? recordChange(undo, item, changes, Date.now()) : undo;
-    setYamlListItemFields(databaseDoc, id, changes);
-    this.set({
-      databaseItems: applyToItems(databaseItems, { itemId: id, set: changes, remove: [] }),
-      undo: nextUndo,
-      dirty: true,
-    });
+    const nextUndo = item ? recordChange(undo, id, item, changes, Date.now()) : undo;
+    this.writeItem({ target: id, set: changes, remove: [] }, nextUndo);
   };
 
-  private restore(change: FieldRestore, undo: UndoState): void {
-    const doc = this.state.databaseDoc;
-    if (!doc) return;
-    setYamlListItemFields(doc, change.itemId, change.set);
-    removeYamlListItemKeys(doc, change.itemId, change.remove);
-    this.set({ databaseItems: applyToItems(this.state.databaseItems, change), undo, dirty: true });
+  /** Writes a change into the database document and its items. */
+  private writeItem(change: FieldRestore, undo: UndoState): void {
+    const { databaseDoc, databaseItems, currentTab, engineType } = this.state;
+    if (!databaseDoc) return;
+    this.changes += 1;
+    this.set({ databaseItems: writeDatabaseChange(databaseDoc, databaseItems, change, currentTab, engineType), undo, dirty: true });
+  }
+
+  /** Whether the shell's undo keys act on the shown screen. */
+  hasHistory(): boolean {
+    return this.registeredHistory !== null || isDatabaseTab(this.state.currentTab);
   }
 
   readonly undo = (): void => {
-    const { undoStack, redoStack } = this.state.undo;
-    const entry = undoStack[undoStack.length - 1];
-    if (!this.state.databaseDoc || !entry) return;
-    this.restore(undoStep(entry), { undoStack: undoStack.slice(0, -1), redoStack: [...redoStack, entry] });
+    if (this.registeredHistory) return this.registeredHistory.undo();
+    const step = takeUndo(this.state.undo);
+    if (this.state.databaseDoc && step) this.writeItem(step.restore, step.history);
   };
 
   readonly redo = (): void => {
-    const { undoStack, redoStack } = this.state.undo;
-    const entry = redoStack[redoStack.length - 1];
-    if (!this.state.databaseDoc || !entry) return;
-    this.restore(redoStep(entry), { undoStack: [...undoStack, entry], redoStack: redoStack.slice(0, -1) });
+    if (this.registeredHistory) return this.registeredHistory.redo();
+    const step = takeRedo(this.state.undo);
+    if (this.state.databaseDoc && step) this.writeItem(step.restore, step.history);
   };
 
   // ---- global search ----

@@ -18,18 +18,22 @@ export const DATABASE_TABS = [
 
 export type DatabaseTab = (typeof DATABASE_TABS)[number];
 
-export type TabId =
-  | DatabaseTab
-  | "Maps"
-  | "SwitchesVariables"
-  | "Switches"
-  | "Variables"
-  | "CommonEvents"
-  | "Scripts"
-  | "System"
-  | "Terms"
-  | "Settings"
-  | "Engine";
+/** Every tab the shell can show; "Switches", "Variables" and "Engine" open another tab's screen. */
+export const TAB_IDS = [
+  ...DATABASE_TABS,
+  "Maps",
+  "SwitchesVariables",
+  "Switches",
+  "Variables",
+  "CommonEvents",
+  "Scripts",
+  "System",
+  "Terms",
+  "Settings",
+  "Engine",
+] as const;
+
+export type TabId = (typeof TAB_IDS)[number];
 
 export type CountKey = TabId;
 export type Counts = Partial<Record<CountKey, number>>;
@@ -45,10 +49,39 @@ export function isDatabaseTab(tab: string): tab is DatabaseTab {
 export type SavedFiles = readonly string[] | undefined;
 export type SaveHandler = () => Promise<SavedFiles | void>;
 
+/** The kinds of notice a screen can show in the shell's toast. */
+export type NoticeType = "info" | "success" | "error";
+
+/** A screen's own undo and redo, which the shell's Cmd/Ctrl+Z, +Shift+Z and +Y call while it is shown. */
+export interface ScreenHistory {
+  undo: () => void;
+  redo: () => void;
+}
+
+/**
+ * The screen contract: what the shell hands every editing screen (the screen list in
+ * `screenList.tsx` passes it on).
+ *
+ * - `onDirtyChange(dirty)`: the screen has unsaved changes, or none. The shell keeps its flag set
+ *   when the screen reports a change while a save runs, so report every change made during a
+ *   save again, and do not clear your own flag for it.
+ * - `onRegisterSave(save)`: the function the shell calls to save the screen (the save shortcut,
+ *   before a switch, an export or a playtest); call again whenever it changes, the latest wins.
+ * - `onNotify(text, type)`: shows `text` in the shell's toast (type "info" when omitted).
+ * - `onRegisterHistory(history | null)`: the screen's undo and redo for the shell's keys; without
+ *   one, the keys do nothing on that screen (the database tabs use the shell's own history).
+ *
+ * A navigation target (a map event, a common event) can arrive for the screen already shown:
+ * the shell hands it over without saving, so a screen that has unsaved changes must keep them
+ * (save first, or select the target without reloading).
+ */
 export interface EditingScreenProps {
   projectPath: string;
+  engineType: EngineType;
   onDirtyChange: (dirty: boolean) => void;
   onRegisterSave: (save: SaveHandler) => void;
+  onNotify: (text: string, type?: NoticeType) => void;
+  onRegisterHistory: (history: ScreenHistory | null) => void;
 }
 
 export type PlainRecord = Record<string, unknown>;

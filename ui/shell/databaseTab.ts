@@ -1,0 +1,34 @@
+// Edits of the open database tab's document: written through the merge with the items' kind, and
+// mirrored in the plain items the screen shows.
+import type { Document } from "yaml";
+import {
+  applyRestore,
+  removeYamlListItemKeys,
+  setYamlListItemFields,
+  type EngineType,
+  type FieldRestore,
+  type ObjectKind,
+} from "../foundation";
+import { isDatabaseTab, type DatabaseTab, type PlainRecord, type TabId } from "./shellTypes";
+
+// The kinds of a database file's items, where new objects inside them need classes.
+const DATABASE_ITEM_KINDS: Partial<Record<DatabaseTab, ObjectKind>> = { Troops: "troop" };
+
+export function writeDatabaseChange(
+  doc: Document,
+  items: readonly PlainRecord[],
+  change: FieldRestore,
+  tab: TabId,
+  engine: EngineType,
+): PlainRecord[] {
+  const kind = isDatabaseTab(tab) ? DATABASE_ITEM_KINDS[tab] : undefined;
+  setYamlListItemFields(doc, change.target, change.set, { engine, kind });
+  removeYamlListItemKeys(doc, change.target, change.remove);
+  // Only the first item of an id is the document's.
+  let done = false;
+  return items.map((item) => {
+    if (done || item.id !== change.target) return item;
+    done = true;
+    return applyRestore(item, change);
+  });
+}

@@ -1,0 +1,174 @@
+// The one list of the shell's screens: the sidebar, the routing and the placeholders all come
+// from it. A feature adds its screen here, in one entry.
+import { useMemo, type ReactNode } from "react";
+import {
+  Boxes,
+  Cog,
+  FileCode2,
+  Grid3x3,
+  HeartPulse,
+  Map as MapIcon,
+  Package,
+  Settings,
+  Shield,
+  Skull,
+  Sparkles,
+  Sword,
+  ToggleLeft,
+  Type,
+  User,
+  Users,
+  Workflow,
+  Wand2,
+  type LucideIcon,
+} from "lucide-react";
+import { DatabaseEditor, SwitchesVariablesEditor, binaryKeysOfItems } from "../database";
+import type { EngineType } from "../foundation";
+import { ScriptEditor } from "./ScriptEditor";
+import { SettingsScreen } from "./SettingsScreen";
+import type { ShellController, ShellState } from "./shellController";
+import type { Counts, DatabaseTab, EditingScreenProps, TabId } from "./shellTypes";
+
+export type SidebarSection = "gameLogic" | "database" | "footer";
+
+/** What a screen's render gets: the shell, its state, the tab asked for and the screen contract. */
+export interface ScreenContext {
+  tab: TabId;
+  state: ShellState;
+  shell: ShellController;
+  contract: EditingScreenProps;
+}
+
+export interface ScreenEntry {
+  id: TabId;
+  section: SidebarSection;
+  labelKey: string;
+  icon: LucideIcon;
+  /** Other tabs that open this screen (shown as this entry in the sidebar). */
+  aliases?: readonly TabId[];
+  /** Whether the sidebar lists the entry for a project; always when absent. */
+  showsFor?: (engine: EngineType, counts: Counts) => boolean;
+  /** The screen; an entry without one shows a placeholder with its label. */
+  render?: (context: ScreenContext) => ReactNode;
+}
+
+function DatabaseScreen({ tab, state, shell, contract }: ScreenContext & { tab: DatabaseTab }) {
+  // Once per document: edits never write the binary texts, so their keys stay where they were.
+  const doc = state.databaseDoc;
+  const binaryFields = useMemo(() => (doc ? binaryKeysOfItems(doc) : undefined), [doc]);
+  return (
+    <DatabaseEditor
+      type={tab}
+      items={state.databaseItems}
+      iconSetBase64={state.iconSetBase64}
+      projectPath={contract.projectPath}
+      engineType={contract.engineType}
+      onItemChange={shell.changeItem}
+      canUndo={state.undo.undoStack.length > 0}
+      canRedo={state.undo.redoStack.length > 0}
+      onUndo={shell.undo}
+      onRedo={shell.redo}
+      binaryFields={binaryFields}
+    />
+  );
+}
+
+function databaseEntry(tab: DatabaseTab, icon: LucideIcon): ScreenEntry {
+  return {
+    id: tab,
+    section: "database",
+    labelKey: `sidebar.${tab.charAt(0).toLowerCase()}${tab.slice(1)}`,
+    icon,
+    render: (context) => <DatabaseScreen {...context} tab={tab} />,
+  };
+}
+
+export const SCREENS: readonly ScreenEntry[] = [
+  { id: "Maps", section: "gameLogic", labelKey: "sidebar.maps", icon: MapIcon },
+  {
+    id: "SwitchesVariables",
+    section: "gameLogic",
+    labelKey: "sidebar.switchesVariables",
+    icon: ToggleLeft,
+    aliases: ["Switches", "Variables"],
+    render: ({ tab, shell, contract }) => (
+      <SwitchesVariablesEditor
+        projectPath={contract.projectPath}
+        initialTab={tab === "Variables" ? "variables" : "switches"}
+        onOpenGlobalSearch={shell.searchUsages}
+        onDataChange={() => void shell.reloadProjectLists()}
+      />
+    ),
+  },
+  { id: "CommonEvents", section: "gameLogic", labelKey: "sidebar.commonEvents", icon: Workflow },
+  {
+    id: "Scripts",
+    section: "gameLogic",
+    labelKey: "sidebar.scripts",
+    icon: FileCode2,
+    render: ({ state, contract }) => (
+      <ScriptEditor
+        projectPath={contract.projectPath}
+        scripts={state.scripts}
+        onDirtyChange={contract.onDirtyChange}
+        onRegisterSave={contract.onRegisterSave}
+      />
+    ),
+  },
+  databaseEntry("Actors", User),
+  databaseEntry("Classes", Users),
+  databaseEntry("Skills", Wand2),
+  databaseEntry("Items", Package),
+  databaseEntry("Weapons", Sword),
+  databaseEntry("Armors", Shield),
+  databaseEntry("Enemies", Skull),
+  databaseEntry("Troops", Boxes),
+  databaseEntry("States", HeartPulse),
+  databaseEntry("Animations", Sparkles),
+  {
+    ...databaseEntry("Tilesets", Grid3x3),
+    // VX keeps no tilesets in its data; show them there only when a file has some.
+    showsFor: (engine, counts) => engine === "vxace" || engine === "xp" || (counts.Tilesets ?? 0) !== 0,
+  },
+  { id: "System", section: "database", labelKey: "sidebar.system", icon: Cog },
+  { id: "Terms", section: "database", labelKey: "sidebar.terms", icon: Type },
+  {
+    id: "Settings",
+    section: "footer",
+    labelKey: "sidebar.settings",
+    icon: Settings,
+    aliases: ["Engine"],
+    render: ({ tab, state, shell, contract }) => {
+      const status = state.playtestStatus;
+      return (
+        <SettingsScreen
+          projectPath={contract.projectPath}
+          engineType={contract.engineType}
+          isMkxpAvailable={status.available && status.runner_type === "mkxp-z"}
+          onRefreshPlaytestStatus={() => void shell.refreshPlaytestStatus()}
+          initialSubTab={tab === "Engine" ? "engine" : "preferences"}
+          onDirtyChange={contract.onDirtyChange}
+          onRegisterSave={contract.onRegisterSave}
+        />
+      );
+    },
+  },
+];
+
+/** The entry that shows a tab. */
+export function screenFor(tab: TabId): ScreenEntry {
+  const entry = SCREENS.find((screen) => screen.id === tab || screen.aliases?.includes(tab));
+  if (!entry) throw new Error(`No screen for the tab ${tab}`);
+  return entry;
+}
+
+/** The sidebar's entries of a section, for an open project. */
+export function sidebarEntries(section: SidebarSection, engine: EngineType, counts: Counts): ScreenEntry[] {
+  return SCREENS.filter((screen) => screen.section === section && (screen.showsFor?.(engine, counts) ?? true));
+}
+
+/** Whether a sidebar entry stands for the shown tab. */
+export function isShownBy(entry: ScreenEntry, currentTab: TabId): boolean {
+  return entry.id === currentTab || (entry.aliases?.includes(currentTab) ?? false);
+}
+
