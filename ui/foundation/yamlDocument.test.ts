@@ -57,7 +57,7 @@ describe("writing", () => {
     setYamlMappingFields(doc, { 3: { name: "New", parent_id: 0 } }, { engine: "vxace", kind: "mapInfo{}" });
     const out = stringifyYamlMappingDocument(doc);
     expect(tagsByPath(out)).toEqual({ 3: "MapInfo" });
-    expect(parseYaml(out)).toEqual({ 3: { name: "New", parent_id: 0 } });
+    expect(parseYaml(out, { logLevel: "silent" })).toEqual({ 3: { name: "New", parent_id: 0 } });
   });
 
   it("never folds a long line, and writes only the changed entries", () => {

@@ -87,7 +87,7 @@ describe("writing from the source", () => {
     expect(writeFromSource(doc, 0)).toBe(text);
     edit(doc);
     const out = writeFromSource(doc, 0);
-    expect(parseYaml(out)).toEqual(doc.toJS());
+    expect(parseYaml(out, { logLevel: "silent" })).toEqual(doc.toJS());
     expect(tagsByPath(out)).toEqual(tagsByPath(doc.toString({ lineWidth: 0 })));
     const before = new Set(text.split("\n"));
     const added = out.split("\n").filter((line) => line !== "" && !before.has(line));
@@ -111,7 +111,7 @@ describe("writing from the source", () => {
     const out = writeFromSource(doc, 80);
     expect(out.split("\n").every((line) => line.length <= 80)).toBe(true);
     expect(out.split("\n").length).toBeGreaterThan(4);
-    expect(parseYaml(out)[0].list[0].note).toBe(long);
+    expect(parseYaml(out, { logLevel: "silent" })[0].list[0].note).toBe(long);
   });
 
   it("writes the whole document when the root was replaced or the text held errors", () => {
@@ -128,7 +128,7 @@ describe("writing from the source", () => {
     const b = at(doc, "b") as YAMLSeq;
     b.items.push(a.items.shift()!);
     const out = writeFromSource(doc, 0);
-    expect(parseYaml(out)).toEqual({ a: [{ x: 2 }], b: [{ x: 3 }, { x: 1 }] });
+    expect(parseYaml(out, { logLevel: "silent" })).toEqual({ a: [{ x: 2 }], b: [{ x: 3 }, { x: 1 }] });
     expect(isMap(doc.contents) && isSeq(a)).toBe(true);
   });
 });

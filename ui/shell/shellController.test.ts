@@ -89,11 +89,17 @@ describe("a database item the document cannot find", () => {
   });
 });
 
-/** A promise and the function that settles it. */
+/** A save held open until `open`; `reached` settles once the save is waiting on it. */
 function gate() {
   let open = () => {};
+  let reach = () => {};
   const promise = new Promise<void>((resolve) => (open = resolve));
-  return { promise, open };
+  const reached = new Promise<void>((resolve) => (reach = resolve));
+  const hold = () => {
+    reach();
+    return promise;
+  };
+  return { hold, reached, open };
 }
 
 describe("a change made while a save runs", () => {
@@ -108,12 +114,12 @@ describe("a change made while a save runs", () => {
     await shell.openProject("/p");
     const held = gate();
     shell.registerSave(async () => {
-      await held.promise;
+      await held.hold();
       return ["YAML/Map001.yaml"];
     });
     shell.setDirty(true);
     const running = flow(shell);
-    await new Promise((resolve) => setTimeout(resolve, 80));
+    await held.reached;
     shell.setDirty(true);
     held.open();
     await running;
@@ -133,9 +139,9 @@ describe("a change made while a save runs", () => {
   it("keeps a database edit made while the tab's file is written", async () => {
     const shell = await shellOnActors();
     const held = gate();
-    project.beforeWrite = () => held.promise;
+    project.beforeWrite = held.hold;
     const saving = shell.saveCurrentTab();
-    await new Promise((resolve) => setTimeout(resolve, 80));
+    await held.reached;
     shell.changeItem(1, { name: "Erin" });
     held.open();
     await saving;
