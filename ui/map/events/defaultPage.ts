@@ -1,0 +1,33 @@
+// New pages and graphics. XP reads character_hue, opacity and blend_type for every event sprite
+// and a page's always_on_top, so a new XP object must carry them (the engine tag table has them).
+import { withObjectDefaults } from "../../foundation";
+import type { EngineType } from "../../foundation";
+import { defaultMoveRoute } from "../motion/moveCommands";
+import { endCommand } from "./commands";
+import type { EventGraphic, EventPage } from "./eventTypes";
+
+/** The page of a new event: one end command, the default route, the engine's page keys. */
+export function defaultEventPage(engine: EngineType): EventPage {
+  const page: EventPage = {
+    condition: {},
+    graphic: { tile_id: 0, character_name: "", character_index: 0, direction: 2, pattern: 1 },
+    move_type: 0,
+    move_speed: 3,
+    move_frequency: 3,
+    move_route: defaultMoveRoute(),
+    walk_anime: true,
+    step_anime: false,
+    direction_fix: false,
+    through: false,
+    priority_type: 1,
+    trigger: 0,
+    list: [endCommand()],
+  };
+  return withObjectDefaults(engine, "page", page);
+}
+
+/** The graphic given to a page without one, and to every ghost page. */
+export function blankGraphic(engine: EngineType): EventGraphic {
+  const graphic: EventGraphic = { tile_id: 0, character_name: "", character_index: 0, direction: 2, pattern: 0 };
+  return withObjectDefaults(engine, "graphic", graphic);
+}

@@ -1,0 +1,202 @@
+// Wide events: a master with a footprint of width × height tiles, stored as the master plus one
+// ghost event per other tile. Ghosts are folded into their master on loading and made again from
+// it on saving.
+import type { EngineType } from "../../foundation";
+import { commentText, endCommand, listOf } from "./commands";
+import { blankGraphic, defaultEventPage } from "./defaultPage";
+import { eventIdOfKey, isEventId } from "./eventIds";
+import type { GhostMap, MapEvent, MapEvents, MapSize } from "./eventTypes";
+import { intOr, isRecord, plainCopy } from "./eventTypes";
+import {
+  clampWideSize,
+  getWideEventSize,
+  ghostMarker,
+  isGhostComment,
+  isWideComment,
+  parseGhostMarker,
+  wideMarker,
+  type WideSize,
+} from "./wideMarkers";
+
+export interface CollapsedEvents {
+  events: MapEvents;
+  ghostMap: GhostMap;
+}
+
+/**
+ * Folds ghosts into their masters. Every other event is kept under its id (the key, else its own
+ * `id`, else a free id when neither is a whole number or the id is taken) with `width` and
+ * `height` set; entries that are not mappings are no events and are left to the document.
+ */
+export function collapseWideEvents(events: unknown, map?: MapSize): CollapsedEvents {
+  const kept: Array<{ id: number | undefined; event: Record<string, unknown> }> = [];
+  const ghosts: Array<{ id: number; masterId: number; offsetX: number; offsetY: number }> = [];
+  const taken = new Set<number>();
+  let largest = 0;
+  const note = (id: number) => {
+    taken.add(id);
+    largest = Math.max(largest, id);
+  };
+
+  if (isRecord(events)) {
+    for (const [key, value] of Object.entries(events)) {
+      if (!isRecord(value)) continue;
+      const keyId = eventIdOfKey(key);
+      const ghost = parseGhostMarker(value);
+      if (ghost) {
+        const id = keyId ?? (isEventId(value.id) ? value.id : undefined);
+        if (id !== undefined) {
+          ghosts.push({ id, ...ghost });
+          note(id);
+        }
+        continue;
+      }
+      let id = keyId ?? (isEventId(value.id) ? value.id : undefined);
+      if (id !== undefined && taken.has(id)) id = undefined;
+      if (id !== undefined) note(id);
+      kept.push({ id, event: value });
+    }
+  }
+
+  const result: MapEvents = {};
+  for (const entry of kept) {
+    const id = entry.id ?? ++largest;
+    taken.add(id);
+    result[String(id)] = { ...entry.event, id } as MapEvent;
+  }
+
+  const ghostMap: GhostMap = {};
+  const reach = new Map<string, WideSize>();
+  for (const ghost of ghosts) {
+    const master = String(ghost.masterId);
+    if (!result[master]) continue;
+    (ghostMap[master] ??= []).push(ghost.id);
+    const far = reach.get(master) ?? { width: 1, height: 1 };
+    reach.set(master, { width: Math.max(far.width, ghost.offsetX + 1), height: Math.max(far.height, ghost.offsetY + 1) });
+  }
+
+  for (const [key, event] of Object.entries(result)) {
+    const asked = getWideEventSize(event) ?? { width: 1, height: 1 };
+    const far = reach.get(key) ?? { width: 1, height: 1 };
+    const size = clampWideSize({ width: Math.max(asked.width, far.width), height: Math.max(asked.height, far.height) }, event, map);
+    event.width = size.width;
+    event.height = size.height;
+  }
+  return { events: result, ghostMap };
+}
+
+export interface ExpandOptions {
+  engine: EngineType;
+  /** Footprints are held to the map. */
+  map?: MapSize;
+  /** Ids that new ghosts must not take (entries of the document that are not events). */
+  reservedIds?: Iterable<number>;
+}
+
+export interface ExpandedEvents {
+  /** Masters, ordinary events and ghosts, keyed by id as text. */
+  events: MapEvents;
+  /** Master id → the ids of the ghosts written for it. */
+  ghostMap: GhostMap;
+  /** Ghost id (as text) → its master's id. */
+  masterOf: Record<string, number>;
+}
+
+/**
+ * Makes the events to write: a 1 × 1 event loses any size marker; a wide one gets the marker
+ * first in its first page and a ghost for every other tile, reusing its old ghost ids while no
+ * other event has them.
+ */
+export function expandWideEvents(events: MapEvents, ghostMap: GhostMap, options: ExpandOptions): ExpandedEvents {
+  const out: MapEvents = {};
+  const used = new Set<number>();
+  let largest = 0;
+  const use = (id: number) => {
+    used.add(id);
+    largest = Math.max(largest, id);
+  };
+  const prepared: MapEvent[] = [];
+  for (const [key, event] of Object.entries(events)) {
+    if (!isRecord(event)) continue;
+    const id = eventIdOfKey(key) ?? (isEventId(event.id) ? event.id : undefined);
+    if (id === undefined || used.has(id)) continue;
+    use(id);
+    const copy = plainCopy(event);
+    copy.id = id;
+    delete copy.common_event_id;
+    prepared.push(copy);
+  }
+  // Old ghost ids stay free for their own master; new ghosts go above all of them.
+  for (const ids of Object.values(ghostMap)) for (const id of ids) largest = Math.max(largest, id);
+  for (const id of options.reservedIds ?? []) {
+    used.add(id);
+    largest = Math.max(largest, id);
+  }
+  const freshId = () => {
+    while (used.has(++largest));
+    return largest;
+  };
+
+  const newGhostMap: GhostMap = {};
+  const masterOf: Record<string, number> = {};
+  for (const event of prepared) {
+    out[String(event.id)] = event;
+    const size = footprintToWrite(event, options.map);
+    if (size.width === 1 && size.height === 1) {
+      withFirstPageList(event, (list) => list.filter((command) => !isMarkerComment(command, false)));
+      continue;
+    }
+    if (!Array.isArray(event.pages) || event.pages.length === 0) event.pages = [defaultEventPage(options.engine)];
+    withFirstPageList(event, (list) => [wideMarker(size), ...list.filter((command) => !isMarkerComment(command, false))]);
+
+    const oldGhosts = ghostMap[String(event.id)] ?? [];
+    const ghostIds: number[] = [];
+    let index = 0;
+    for (let dy = 0; dy < size.height; dy++) {
+      for (let dx = 0; dx < size.width; dx++) {
+        if (dx === 0 && dy === 0) continue;
+        const old = oldGhosts[index++];
+        const id = old !== undefined && !used.has(old) ? old : freshId();
+        use(id);
+        ghostIds.push(id);
+        masterOf[String(id)] = event.id;
+        out[String(id)] = ghostOf(event, id, dx, dy, options.engine);
+      }
+    }
+    newGhostMap[String(event.id)] = ghostIds;
+  }
+  return { events: out, ghostMap: newGhostMap, masterOf };
+}
+
+function footprintToWrite(event: MapEvent, map: MapSize | undefined): WideSize {
+  const own = event.width === undefined && event.height === undefined ? getWideEventSize(event) : undefined;
+  const size = own ?? { width: Number(event.width ?? 1), height: Number(event.height ?? 1) };
+  return clampWideSize(size, event, map);
+}
+
+function isMarkerComment(command: unknown, ghostsToo: boolean): boolean {
+  const text = commentText(command);
+  return text !== undefined && (isWideComment(text) || (ghostsToo && isGhostComment(text)));
+}
+
+function withFirstPageList(event: MapEvent, change: (list: unknown[]) => unknown[]): void {
+  const pages = event.pages;
+  if (!Array.isArray(pages) || !isRecord(pages[0])) return;
+  const page = pages[0];
+  const list = listOf(page);
+  if (list === undefined && change([]).length === 0) return;
+  page.list = change(list ?? [endCommand()]);
+}
+
+function ghostOf(master: MapEvent, id: number, dx: number, dy: number, engine: EngineType): MapEvent {
+  const name = typeof master.name === "string" && master.name !== "" ? master.name : `EV${master.id}`;
+  const pages = (Array.isArray(master.pages) ? master.pages : []).map((page) => {
+    if (!isRecord(page)) return plainCopy(page);
+    const copy = plainCopy(page);
+    copy.graphic = blankGraphic(engine);
+    const list = listOf(page) ?? [endCommand()];
+    copy.list = [ghostMarker({ masterId: master.id, offsetX: dx, offsetY: dy }), ...plainCopy(list).filter((c) => !isMarkerComment(c, true))];
+    return copy;
+  });
+  return { id, name: `${name}_ghost_${dx}_${dy}`, x: intOr(master.x, 0) + dx, y: intOr(master.y, 0) + dy, pages };
+}

@@ -1,0 +1,162 @@
+// The map workspace's template actions: save an event as a template, place one, delete one,
+// remove one from the event editor, and refresh every instance when a map is saved.
+import type { Document } from "yaml";
+import { errorText } from "../../foundation";
+import type { EngineType } from "../../foundation";
+import { endCommand, listOf } from "../events/commands";
+import { defaultEventPage } from "../events/defaultPage";
+import { nextFreeEventId } from "../events/eventDocument";
+import type { EventPage, GhostMap, MapEvent, MapEvents, MapSize } from "../events/eventTypes";
+import { isRecord, plainCopy } from "../events/eventTypes";
+import { writeMapEvents, type MapEventsWritten } from "../events/mapEvents";
+import { clampWideSize, getWideEventSize } from "../events/wideMarkers";
+import { findTemplateInstances, unlinkTemplateInstances, type TemplateInstance, type UnlinkMode } from "./templateInstances";
+import { getTemplateRef, refName, templateId, templateMarker, type TemplateRef } from "./templateMarkers";
+import { deleteTemplate, deleteTemplatesBySource, isFromSource, saveTemplate, type EventTemplate, type EventTemplates } from "./templatesFile";
+
+/** Saves an event of a map as a template (again, when it is one already); resolves with the templates as written. */
+export function saveEventAsTemplate(projectPath: string | null | undefined, mapId: number, event: MapEvent, name: string): Promise<EventTemplates> {
+  const template: EventTemplate = {
+    id: templateId(mapId, event.id),
+    name,
+    mapId,
+    eventId: event.id,
+    createdAt: Date.now(),
+    pages: Array.isArray(event.pages) ? plainCopy(event.pages as EventPage[]) : [],
+  };
+  return saveTemplate(projectPath, template);
+}
+
+/** Pages with the template's marker first in the first page's list. */
+function markedPages(pages: readonly unknown[], ref: TemplateRef): unknown[] {
+  const copy = plainCopy([...pages]);
+  const first = copy[0];
+  if (isRecord(first)) first.list = [templateMarker(ref), ...(listOf(first) ?? [endCommand()])];
+  return copy;
+}
+
+export interface MapState {
+  doc: Document | null | undefined;
+  events: MapEvents;
+  ghostMap: GhostMap;
+  map: MapSize;
+}
+
+/**
+ * A new instance of a template at a cell, not yet stored: the workspace stores it like an event
+ * saved from the editor. Its id is free in the document, the plain copy and the ghost map.
+ */
+export function placeTemplate(template: EventTemplate, cell: { x: number; y: number }, state: MapState, engine: EngineType): MapEvent {
+  const ref = { mapId: template.mapId, eventId: template.eventId };
+  const pages = Array.isArray(template.pages) && template.pages.length > 0 ? template.pages : [defaultEventPage(engine)];
+  const event: MapEvent = {
+    id: nextFreeEventId(state.doc, state.events, state.ghostMap),
+    name: refName(ref),
+    x: cell.x,
+    y: cell.y,
+    pages: markedPages(pages, ref),
+  };
+  const size = clampWideSize(getWideEventSize(event) ?? { width: 1, height: 1 }, event, state.map);
+  return { ...event, width: size.width, height: size.height };
+}
+
+/** Deletes a template (picker); resolves with the templates as written. */
+export function deleteTemplateById(projectPath: string | null | undefined, id: string): Promise<EventTemplates> {
+  return deleteTemplate(projectPath, id);
+}
+
+export interface RemoveTemplateRequest {
+  projectPath: string | null | undefined;
+  engine: EngineType;
+  templates: EventTemplates;
+  mapId: number;
+  eventId: number;
+  mode?: UnlinkMode;
+  /** The instances the editor found already; else they are sought in `mapFiles`. */
+  instances?: readonly TemplateInstance[];
+  mapFiles: readonly string[];
+  currentMapFile?: string;
+  /** Given when the current map has unsaved changes: it is saved first. */
+  saveCurrentMap?: () => Promise<void>;
+  /** Reads the current map again when the unlinking wrote it. */
+  reloadCurrentMap?: () => Promise<void>;
+}
+
+/**
+ * Removes a template from the event editor: saves an unsaved map first (a failed save stops
+ * everything), unlinks the instances or removes the template, and reloads the current map when it
+ * was written. Resolves with the templates left; rejects with the error text.
+ */
+export async function removeTemplate(request: RemoveTemplateRequest): Promise<EventTemplates> {
+  const { projectPath, mapId, eventId } = request;
+  if (request.saveCurrentMap) {
+    try {
+      await request.saveCurrentMap();
+    } catch (error) {
+      console.error("Auto-save map before removing template failed:", error);
+      throw `The map could not be saved, so the template was not removed: ${errorText(error)}`;
+    }
+  }
+  const instances = request.instances?.length
+    ? request.instances
+    : await findTemplateInstances(projectPath, request.mapFiles, mapId, eventId);
+
+  const errors: string[] = [];
+  let affected: string[] = [];
+  if (instances.length > 0) {
+    const unlinked = await unlinkTemplateInstances(projectPath, instances, request.mode ?? "detach", mapId, eventId, { engine: request.engine });
+    affected = unlinked.affectedMapFiles;
+    errors.push(...unlinked.errors);
+  } else {
+    try {
+      await deleteTemplatesBySource(projectPath, mapId, eventId);
+    } catch (error) {
+      errors.push(errorText(error));
+    }
+  }
+  if (request.currentMapFile && affected.includes(request.currentMapFile) && request.reloadCurrentMap) {
+    try {
+      await request.reloadCurrentMap();
+    } catch (error) {
+      console.error("Failed to reload map after template unlink:", error);
+      errors.push(errorText(error));
+    }
+  }
+  if (errors.length > 0) throw errors.join("\n");
+  return Object.fromEntries(Object.entries(request.templates).filter(([, template]) => !isFromSource(template, mapId, eventId)));
+}
+
+/**
+ * Gives every instance whose template exists and has pages a copy of those pages, its marker
+ * first; id, name, position and size stay. Returns the events (a new object) and the refreshed ids.
+ */
+export function refreshTemplateInstances(events: MapEvents, templates: EventTemplates): { events: MapEvents; refreshed: string[] } {
+  const out: MapEvents = { ...events };
+  const refreshed: string[] = [];
+  for (const [key, event] of Object.entries(events)) {
+    const ref = getTemplateRef(event);
+    if (!ref) continue;
+    const template = templates[templateId(ref.mapId, ref.eventId)];
+    if (!isRecord(template) || !Array.isArray(template.pages) || template.pages.length === 0) continue;
+    out[key] = { ...event, pages: markedPages(template.pages, ref) };
+    refreshed.push(key);
+  }
+  return { events: out, refreshed };
+}
+
+export interface MapEventsSaveOptions {
+  engine: EngineType;
+  map?: MapSize;
+  templates?: EventTemplates;
+}
+
+/**
+ * The events part of a map save: instances refreshed from their templates, then every event
+ * written into the document with its ghosts. Returns the plain events (refreshed) and the ghost
+ * map as written.
+ */
+export function saveMapEvents(doc: Document, events: MapEvents, ghostMap: GhostMap, options: MapEventsSaveOptions): MapEventsWritten & { events: MapEvents } {
+  const refreshed = options.templates ? refreshTemplateInstances(events, options.templates).events : events;
+  const written = writeMapEvents(doc, refreshed, ghostMap, { engine: options.engine, map: options.map });
+  return { ...written, events: refreshed };
+}
