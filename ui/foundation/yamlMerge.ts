@@ -321,7 +321,7 @@ function sameKeys(map: YAMLMap, keys: string[]): boolean {
 }
 
 // A copied node must not repeat its comments or anchors.
-function copyOf(node: Node): Node {
+export function copyOf(node: Node): Node {
   const copy = (isScalar(node) || isCollection(node) ? node.clone() : node) as Node;
   const strip = (n: Node) => {
     n.comment = undefined;

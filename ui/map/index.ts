@@ -25,3 +25,7 @@ export type { TilesetPaletteProps } from "./palette/TilesetPalette";
 // Map tree and map properties.
 export * from "./tree";
 export * from "./properties";
+
+// Map events (reading, writing with their tags, wide events, moves, clipboard) and templates.
+export * from "./events";
+export * from "./templates";

@@ -2,7 +2,7 @@
 import type { Document } from "yaml";
 import type { EngineType } from "../../foundation";
 import { EventsIndex, ensureEventsNode, nextFreeEventId, putEventInDocument } from "./eventDocument";
-import type { GhostMap, MapEvent, MapEvents, PlainMap } from "./eventTypes";
+import type { GhostMap, MapEvent, MapEvents, MapWithEvents } from "./eventTypes";
 import { defaultEventName, intOr, isRecord, mapSizeOf, plainCopy } from "./eventTypes";
 import { clampFootprintCell, footprintOf } from "./geometry";
 
@@ -81,7 +81,7 @@ const DEFAULT_NAME = /^ev\d+$/i;
  * Pasted events are new nodes: they take the class tags of the engine table, nothing more.
  */
 export function pasteEventsIntoMap(
-  map: PlainMap,
+  map: MapWithEvents,
   doc: Document | null | undefined,
   clipboard: EventClipboard | null | undefined,
   target: { x: number; y: number } | null | undefined,

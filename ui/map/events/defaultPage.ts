@@ -1,5 +1,6 @@
 // New pages and graphics. XP reads character_hue, opacity and blend_type for every event sprite
-// and a page's always_on_top, so a new XP object must carry them (the engine tag table has them).
+// and a page's always_on_top, so a new XP object must carry them (the engine tag table has them);
+// XP has no character_index or priority_type.
 import { withObjectDefaults } from "../../foundation";
 import type { EngineType } from "../../foundation";
 import { defaultMoveRoute } from "../motion/moveCommands";
@@ -23,11 +24,18 @@ export function defaultEventPage(engine: EngineType): EventPage {
     trigger: 0,
     list: [endCommand()],
   };
-  return withObjectDefaults(engine, "page", page);
+  if (engine === "xp") delete page.priority_type;
+  return withObjectDefaults(engine, "page", { ...page, graphic: xpLess(engine, page.graphic as EventGraphic) });
+}
+
+function xpLess(engine: EngineType, graphic: EventGraphic): EventGraphic {
+  if (engine !== "xp") return graphic;
+  const { character_index: _unused, ...rest } = graphic;
+  return rest;
 }
 
 /** The graphic given to a page without one, and to every ghost page. */
 export function blankGraphic(engine: EngineType): EventGraphic {
   const graphic: EventGraphic = { tile_id: 0, character_name: "", character_index: 0, direction: 2, pattern: 0 };
-  return withObjectDefaults(engine, "graphic", graphic);
+  return withObjectDefaults(engine, "graphic", xpLess(engine, graphic));
 }

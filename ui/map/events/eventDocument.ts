@@ -1,9 +1,9 @@
 // Map events written into the map's YAML document. Every write goes through the foundation's
 // merge, so class tags, `!binary` and Symbol scalars, comments and key order of what did not
 // change survive, and every new object takes its class from the engine tag table.
-import { Scalar, isAlias, isCollection, isMap, isPair, isScalar, isSeq, visit } from "yaml";
+import { Scalar, isMap, isScalar, isSeq } from "yaml";
 import type { Document, Node, Pair, YAMLMap } from "yaml";
-import { mergeFields, mergeValue, newNode, withObjectDefaults } from "../../foundation";
+import { copyOf, keyText, mergeFields, mergeValue, newNode, withObjectDefaults } from "../../foundation";
 import type { EngineType } from "../../foundation";
 import { COMMENT_CODE } from "./commands";
 import { blankGraphic } from "./defaultPage";
@@ -20,13 +20,6 @@ export interface EventWriteOptions {
 
 function rootOf(doc: Document): YAMLMap | undefined {
   return isMap(doc.contents) ? (doc.contents as YAMLMap) : undefined;
-}
-
-function keyText(pair: Pair): string | undefined {
-  const key = pair.key;
-  if (isScalar(key)) return key.value === null ? undefined : String(key.value);
-  if (typeof key === "string" || typeof key === "number") return String(key);
-  return undefined;
 }
 
 function eventsPair(doc: Document): Pair | undefined {
@@ -276,18 +269,5 @@ export function deleteEventsFromDocument(doc: Document | null | undefined, ids: 
 
 /** A copy of a node for another place: no comments, anchors or source ranges of the original. */
 export function copyNode(node: Node): Node {
-  const copy = (isCollection(node) || isScalar(node) ? node.clone() : node) as Node;
-  const strip = (n: Node) => {
-    n.comment = undefined;
-    n.commentBefore = undefined;
-    n.spaceBefore = false;
-    if (!isAlias(n)) n.anchor = undefined;
-    delete (n as { range?: unknown }).range;
-  };
-  strip(copy);
-  visit(copy, (_key, n) => {
-    if (isPair(n)) return;
-    if (isScalar(n) || isCollection(n) || isAlias(n)) strip(n as Node);
-  });
-  return copy;
+  return copyOf(node);
 }

@@ -2,7 +2,7 @@
 import type { Document } from "yaml";
 import { updateEventInDocument, type EventWriteOptions } from "./eventDocument";
 import { eventIdOfKey } from "./eventIds";
-import type { MapEvent, MapEvents, PlainMap } from "./eventTypes";
+import type { MapEvent, MapEvents, MapWithEvents } from "./eventTypes";
 import { isRecord, mapSizeOf } from "./eventTypes";
 import { clampFootprintCell, footprintOf } from "./geometry";
 
@@ -15,7 +15,7 @@ export interface EventMove {
 
 export type MoveMode = "swap" | "stack";
 
-function eventsOf(map: PlainMap): MapEvents | undefined {
+function eventsOf(map: MapWithEvents): MapEvents | undefined {
   return isRecord(map.events) ? (map.events as MapEvents) : undefined;
 }
 
@@ -26,7 +26,7 @@ function eventsOf(map: PlainMap): MapEvents | undefined {
  * new event objects for the moved ones.
  */
 export function moveMapEvents(
-  map: PlainMap | null | undefined,
+  map: MapWithEvents | null | undefined,
   doc: Document | null | undefined,
   moves: readonly EventMove[],
   targetId: string | number | null | undefined,

@@ -54,7 +54,7 @@ export interface MapSize {
 }
 
 /** The plain copy of a map, as far as the event functions read it. */
-export interface PlainMap {
+export interface MapWithEvents {
   width?: unknown;
   height?: unknown;
   events?: unknown;
@@ -68,7 +68,7 @@ export function isRecord(value: unknown): value is Record<string, unknown> {
 }
 
 /** A map's own width and height (20 and 15 when missing or unreadable). */
-export function mapSizeOf(map: PlainMap | null | undefined): MapSize {
+export function mapSizeOf(map: MapWithEvents | null | undefined): MapSize {
   const side = (value: unknown, fallback: number) =>
     typeof value === "number" && Number.isInteger(value) && value > 0 ? value : fallback;
   return { width: side(map?.width, DEFAULT_MAP_SIZE.width), height: side(map?.height, DEFAULT_MAP_SIZE.height) };

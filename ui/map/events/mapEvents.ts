@@ -4,12 +4,12 @@ import { isMap } from "yaml";
 import type { Document, Node } from "yaml";
 import { EventsIndex, copyNode, ensureEventsNode, eventsNodeOf, foreignEntryIds, ghostMasterOfNode, putEventInDocument } from "./eventDocument";
 import type { EventWriteOptions } from "./eventDocument";
-import type { GhostMap, MapEvents, MapSize, PlainMap } from "./eventTypes";
+import type { GhostMap, MapEvents, MapSize, MapWithEvents } from "./eventTypes";
 import { mapSizeOf } from "./eventTypes";
 import { collapseWideEvents, expandWideEvents, type CollapsedEvents } from "./wideEvents";
 
 /** The plain copy's events of a map as loaded: ghosts folded into their masters. */
-export function readMapEvents(map: PlainMap | null | undefined): CollapsedEvents {
+export function readMapEvents(map: MapWithEvents | null | undefined): CollapsedEvents {
   return collapseWideEvents(map?.events, mapSizeOf(map));
 }
 

@@ -39,6 +39,11 @@ export function collapseWideEvents(events: unknown, map?: MapSize): CollapsedEve
   };
 
   if (isRecord(events)) {
+    // Every key's id is taken, entries that are no events included: the document keeps those.
+    for (const key of Object.keys(events)) {
+      const id = eventIdOfKey(key);
+      if (id !== undefined) largest = Math.max(largest, id);
+    }
     for (const [key, value] of Object.entries(events)) {
       if (!isRecord(value)) continue;
       const keyId = eventIdOfKey(key);

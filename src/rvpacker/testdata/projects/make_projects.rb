@@ -4,6 +4,7 @@
 # Scripts and a file of every value kind that game data can hold.
 require_relative 'rpg_classes'
 require_relative 'database_records'
+require_relative 'editor_maps'
 require 'fileutils'
 
 OUT = ARGV[0] or abort('usage: make_projects.rb OUT')
@@ -141,6 +142,7 @@ project('xp', 'Game.rxproj', 'rxdata') do |data|
             bgm: audio(RPG::AudioFile, '', 100, 100), autoplay_bgs: false, bgs: audio(RPG::AudioFile, '', 80, 100),
             encounter_list: [1, 2], encounter_step: 30, data: tile_table(20, 15), events: events)
   write_data(data, 'Map001', 'rxdata', map)
+  write_data(data, 'Map004', 'rxdata', EditorMaps.map(:xp, method(:audio), method(:tile_table)))
   infos = { 1 => obj(RPG::MapInfo, name: 'Town', parent_id: 0, order: 1, expanded: true, scroll_x: 320, scroll_y: 240) }
   write_data(data, 'MapInfos', 'rxdata', infos)
   common = [nil, obj(RPG::CommonEvent, id: 1, name: 'Heal', trigger: 0, switch_id: 1,
@@ -194,6 +196,7 @@ project('vx', 'Game.rvproj', 'rvdata') do |data|
             encounter_step: 30, parallax_name: '', parallax_loop_x: false, parallax_loop_y: false,
             parallax_sx: 0, parallax_sy: 0, parallax_show: false, data: tile_table(17, 13), events: events)
   write_data(data, 'Map001', 'rvdata', map)
+  write_data(data, 'Map004', 'rvdata', EditorMaps.map(:vx, method(:audio), method(:tile_table)))
   write_data(data, 'MapInfos', 'rvdata',
              { 1 => obj(RPG::MapInfo, name: 'Field', parent_id: 0, order: 1, expanded: false, scroll_x: 0,
                         scroll_y: 0) })
@@ -235,6 +238,7 @@ project('vxace', 'Game.rvproj2', 'rvdata2') do |data|
             parallax_loop_y: false, parallax_sx: 0, parallax_sy: 0, parallax_show: false, note: "<note>\n",
             data: tile_table(25, 19), events: events)
   write_data(data, 'Map001', 'rvdata2', map)
+  write_data(data, 'Map004', 'rvdata2', EditorMaps.map(:vxace, method(:audio), method(:tile_table)))
   write_data(data, 'MapInfos', 'rvdata2',
              { 1 => obj(RPG::MapInfo, name: 'Harbour', parent_id: 0, order: 1, expanded: false, scroll_x: 0,
                         scroll_y: 0) })

@@ -1,0 +1,83 @@
+# Map004 of the small test projects: events as the map editor stores them. A 2 x 2 gate kept as
+# its master and three ghosts, an instance of template (1, 1), and an event whose name is not
+# UTF-8. Their commands hold the objects that must keep their class: routes with a Play SE step,
+# Play BGM, and on VX Ace a weather Symbol.
+require_relative 'rpg_classes'
+
+module EditorMaps
+  module_function
+
+  SJIS_NAME = "\x83\x51\x81\x5b\x83\x67".b
+
+  def command(code, indent, parameters)
+    obj(RPG::EventCommand, code: code, indent: indent, parameters: parameters)
+  end
+
+  def comment(text)
+    command(108, 0, [text])
+  end
+
+  def route(audio_class, steps)
+    list = steps.map { |code, params| obj(RPG::MoveCommand, code: code, parameters: params || []) }
+    list << obj(RPG::MoveCommand, code: 0, parameters: [])
+    obj(RPG::MoveRoute, repeat: false, skippable: true, wait: false, list: list)
+  end
+
+  def play_se_step(audio_class, name)
+    [44, [obj(audio_class, name: name, volume: 80, pitch: 100)]]
+  end
+
+  # The commands of the gate and the template instance, for one engine.
+  def object_commands(engine, audio)
+    se = engine == :xp ? RPG::AudioFile : RPG::SE
+    bgm = engine == :xp ? RPG::AudioFile : RPG::BGM
+    route_code, step_code = engine == :xp ? [209, 509] : [205, 505]
+    list = [
+      command(route_code, 0, [-1, route(se, [[1], play_se_step(se, 'Knock')])]),
+      command(step_code, 0, [obj(RPG::MoveCommand, code: 44, parameters: [obj(se, name: 'Knock', volume: 80, pitch: 100)])]),
+      command(241, 0, [audio.call(bgm, 'Theme', 90, 100)])
+    ]
+    list << command(236, 0, [:rain, 5, 20, false]) if engine == :vxace
+    list
+  end
+
+  def graphic(engine, name)
+    if engine == :xp
+      obj(RPG::Event::Page::Graphic, tile_id: 0, character_name: name, character_hue: 0, direction: 2, pattern: 0,
+                                     opacity: 255, blend_type: 0)
+    else
+      obj(RPG::Event::Page::Graphic, tile_id: 0, character_name: name, character_index: 0, direction: 2, pattern: 0)
+    end
+  end
+
+  def page(engine, list, name)
+    condition = obj(RPG::Event::Page::Condition, switch1_valid: false, switch2_valid: false, variable_valid: false,
+                                                 self_switch_valid: false, switch1_id: 1, switch2_id: 1,
+                                                 variable_id: 1, variable_value: 0, self_switch_ch: 'A')
+    ivars = { condition: condition, graphic: graphic(engine, name), move_type: 0, move_speed: 3, move_frequency: 3,
+              move_route: route(RPG::SE, []), walk_anime: true, step_anime: false, direction_fix: false,
+              through: false }
+    ivars.merge!(engine == :xp ? { always_on_top: false } : { priority_type: 1 })
+    obj(RPG::Event::Page, ivars.merge(trigger: 0, list: list))
+  end
+
+  def event(id, name, x, y, pages)
+    obj(RPG::Event, id: id, name: name, x: x, y: y, pages: pages)
+  end
+
+  def map(engine, audio, tile_table)
+    body = [command(101, 0, ['The gate is shut.']), *object_commands(engine, audio), command(0, 0, [])]
+    gate = event(4, 'Gate', 4, 5, [page(engine, [comment('@wide: 2,2'), *body], 'Door')])
+    ghosts = [[5, 1, 0], [6, 0, 1], [7, 1, 1]].map do |id, dx, dy|
+      marker = comment("@wide_ghost: master=4, offset=#{dx},#{dy}")
+      event(id, "Gate_ghost_#{dx}_#{dy}", 4 + dx, 5 + dy, [page(engine, [marker, *body], '')])
+    end
+    instance = event(9, 'Ref1,1', 8, 2, [page(engine, [comment('@template: 1,1'), *body], 'Door')])
+    odd = event(12, SJIS_NAME.dup.force_encoding('Shift_JIS'), 1, 1, [page(engine, [command(0, 0, [])], '')])
+    events = { 4 => gate, 5 => ghosts[0], 6 => ghosts[1], 7 => ghosts[2], 9 => instance, 12 => odd }
+    ivars = { tileset_id: 1, width: 12, height: 10, autoplay_bgm: false, autoplay_bgs: false, encounter_list: [],
+              encounter_step: 30 }
+    ivars[:display_name] = 'Gate' if engine == :vxace
+    obj(RPG::Map, ivars.merge(data: tile_table.call(12, 10), events: events))
+  end
+end

@@ -1,0 +1,12 @@
+// Map events: the plain model, document writes, wide events, moves and the clipboard.
+export * from "./eventTypes";
+export { COMMENT_CODE, COMMENT_MORE_CODE, commandCodeOf, commandParametersOf, commentText } from "./commands";
+export * from "./geometry";
+export * from "./eventIds";
+export * from "./defaultPage";
+export * from "./wideMarkers";
+export * from "./wideEvents";
+export * from "./eventDocument";
+export * from "./eventMoves";
+export * from "./clipboard";
+export * from "./mapEvents";
