@@ -1,4 +1,5 @@
-// Event editing: the command catalogue, default parameters, summaries and the data picker.
+// Event editing: the command catalogue, default parameters, summaries, the data picker, and the
+// structure of command lists (the well-formedness checker, its tables, folds and list operations).
 
 export {
   COMMAND_CATALOG,
@@ -25,3 +26,36 @@ export { DataPickerField } from "./picker/DataPickerField";
 export type { DataPickerFieldProps } from "./picker/DataPickerField";
 export { PICKER_TYPES, padId } from "./picker/pickerModel";
 export type { PickerType, PickerTypeInfo } from "./picker/pickerModel";
+export {
+  BLOCK_RULES,
+  CONTINUATION_LINES,
+  ROUTE_LINE_CODES,
+  STRUCTURAL_CODES,
+  analyzeCommandList,
+  battleBranches,
+  checkCommandList,
+  commandWithStructure,
+  continuationCode,
+  countFoldedCommands,
+  deleteLine,
+  duplicateLine,
+  editLine,
+  endCommand,
+  findFoldRange,
+  foldRanges,
+  insertCommand,
+  insertionPoint,
+  isContinuationCode,
+  isRouteCommand,
+  isWellFormed,
+  lineActions,
+  lineCode,
+  lineIndent,
+  lineParameters,
+  moveLine,
+  normalizeCommandList,
+  readLine,
+  routeLines,
+  routeSteps,
+} from "./structure";
+export type { BlockInfo, BlockRule, BranchRule, EventCommand, FaultKind, LineActions, LineRole, ListAnalysis, ListFault } from "./structure";

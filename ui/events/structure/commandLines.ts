@@ -1,0 +1,73 @@
+// Event-command lines as the editors hold them: {c, i, p}, the list ending with the end command.
+// Files may write the long keys (code, indent, parameters); every reader here takes both.
+
+/** One line of a command list in memory. Values are kept as the file gave them. */
+export interface EventCommand {
+  c: unknown;
+  i: unknown;
+  p: unknown;
+}
+
+export function isRecord(value: unknown): value is Record<string, unknown> {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}
+
+/** A key counts as given when it is present, whatever its value. */
+function field(line: unknown, short: string, long: string): unknown {
+  if (!isRecord(line)) return undefined;
+  if (short in line) return line[short];
+  return long in line ? line[long] : undefined;
+}
+
+/** The line's code as a number; NaN for a code that is none (a text, a missing key). */
+export function lineCode(line: unknown): number {
+  const code = field(line, "c", "code");
+  return typeof code === "number" ? code : Number.NaN;
+}
+
+/** The line's indent; 0 when missing or not a whole number from 0. */
+export function lineIndent(line: unknown): number {
+  const indent = field(line, "i", "indent");
+  return typeof indent === "number" && Number.isInteger(indent) && indent >= 0 ? indent : 0;
+}
+
+export function lineParameters(line: unknown): readonly unknown[] {
+  const p = field(line, "p", "parameters");
+  return Array.isArray(p) ? p : [];
+}
+
+export function endCommand(): EventCommand {
+  return { i: 0, c: 0, p: [] };
+}
+
+/** An item of a given list in the short form; other keys are dropped. */
+export function readLine(item: unknown): EventCommand {
+  if (!isRecord(item)) return { c: 0, i: 0, p: [] };
+  const c = "c" in item ? item.c : "code" in item ? item.code : 0;
+  const i = "i" in item ? item.i : "indent" in item ? item.indent : 0;
+  const p = "p" in item ? item.p : "parameters" in item ? item.parameters : [];
+  return { c, i, p };
+}
+
+/** The list in the short form, ending with the end command (appended when the last line has another code). */
+export function normalizeCommandList(list: unknown): EventCommand[] {
+  const items = Array.isArray(list) ? list : [];
+  const lines = items.map(readLine);
+  if (lines.length === 0 || lineCode(lines[lines.length - 1]) !== 0) lines.push(endCommand());
+  return lines;
+}
+
+/** A deep copy of a plain value (duplicated lines must share nothing with their originals). */
+export function copyPlain<T>(value: T): T {
+  if (Array.isArray(value)) return value.map(copyPlain) as T;
+  if (isRecord(value)) {
+    const out: Record<string, unknown> = {};
+    for (const key of Object.keys(value)) out[key] = copyPlain(value[key]);
+    return out as T;
+  }
+  return value;
+}
+
+export function withIndent(line: EventCommand, indent: number): EventCommand {
+  return { c: line.c, i: indent, p: line.p };
+}
