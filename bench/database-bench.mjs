@@ -43,6 +43,9 @@ async function scrollFrames(page) {
   return page.evaluate(async () => {
     const list = document.querySelector('[data-testid="database-list"]');
     list.scrollTop = 0;
+    const tasks = [];
+    const observer = new PerformanceObserver((entries) => tasks.push(...entries.getEntries().map((e) => e.duration)));
+    observer.observe({ type: "longtask" });
     const intervals = [];
     let last = await new Promise((resolve) => requestAnimationFrame(resolve));
     while (list.scrollTop + list.clientHeight < list.scrollHeight - 1) {
@@ -51,7 +54,9 @@ async function scrollFrames(page) {
       intervals.push(now - last);
       last = now;
     }
-    return { intervals, rows: document.querySelectorAll('[data-testid="database-row"]').length };
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    observer.disconnect();
+    return { intervals, longestTask: Math.max(0, ...tasks), rows: document.querySelectorAll('[data-testid="database-row"]').length };
   });
 }
 
@@ -110,9 +115,9 @@ try {
   const filter = await filterTimes(page);
   console.log(`filter keystroke to updated list: median ${ms(median(filter))}, max ${ms(Math.max(...filter))} (aim: under ${FILTER_AIM_MS} ms)${aim(Math.max(...filter), FILTER_AIM_MS)}`);
 
-  const { intervals, rows } = await scrollFrames(page);
+  const { intervals, longestTask, rows } = await scrollFrames(page);
   const worst = Math.max(...intervals);
-  console.log(`scrolling top to bottom: ${intervals.length} frames, median ${ms(median(intervals))}, worst ${ms(worst)}, ${rows} rows drawn (aim: no frame over ${FRAME_AIM_MS} ms)${aim(worst, FRAME_AIM_MS)}`);
+  console.log(`scrolling top to bottom: ${intervals.length} frames, median ${ms(median(intervals))}, worst ${ms(worst)}, longest task ${longestTask ? ms(longestTask) : "none over 50 ms"}, ${rows} rows drawn (aim: no frame over ${FRAME_AIM_MS} ms)${aim(worst, FRAME_AIM_MS)}`);
 
   const before = await heapMb(page);
   const { script, total } = await keystrokeTimes(page);
