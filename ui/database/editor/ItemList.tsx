@@ -1,8 +1,8 @@
 // The filterable item list: filter box, undo and redo, and a list that draws only the rows in view.
-import { useCallback, useEffect, useLayoutEffect, useState } from "react";
+import { useCallback } from "react";
 import { useTranslation } from "react-i18next";
 import { Redo2, Search, Undo2 } from "lucide-react";
-import { useListKeyboardNav } from "../../foundation";
+import { useListKeyboardNav, useRowWindow } from "../../foundation";
 import type { EngineType } from "../../foundation";
 import type { DatabaseTab } from "../../shell/shellTypes";
 import { ItemRow, ROW_HEIGHT, type RowView } from "./ItemRow";
@@ -24,14 +24,9 @@ export interface ItemListProps {
   onRedo?: () => void;
 }
 
-const OVERSCAN = 8;
-
 export function ItemList(props: ItemListProps) {
   const { t } = useTranslation();
   const { rows, selectedRow, onSelect } = props;
-  const [scrollTop, setScrollTop] = useState(0);
-  const [viewHeight, setViewHeight] = useState(600);
-
   const nav = useListKeyboardNav({
     items: rows,
     selectedIndex: selectedRow,
@@ -41,25 +36,7 @@ export function ItemList(props: ItemListProps) {
   });
   const listRef = nav.containerRef;
 
-  useLayoutEffect(() => {
-    const list = listRef.current;
-    if (!list) return;
-    const measure = () => setViewHeight(list.clientHeight || 600);
-    measure();
-    if (typeof ResizeObserver === "undefined") return;
-    const observer = new ResizeObserver(measure);
-    observer.observe(list);
-    return () => observer.disconnect();
-  }, [listRef]);
-
-  // Only rows in view exist, so the selected row is brought into view by scrolling to it.
-  useEffect(() => {
-    const list = listRef.current;
-    if (!list || selectedRow < 0) return;
-    const top = selectedRow * ROW_HEIGHT;
-    if (top < list.scrollTop) list.scrollTop = top;
-    else if (top + ROW_HEIGHT > list.scrollTop + list.clientHeight) list.scrollTop = top + ROW_HEIGHT - list.clientHeight;
-  }, [selectedRow, listRef]);
+  const rowWindow = useRowWindow(rows.length, selectedRow, listRef, ROW_HEIGHT);
 
   const pick = useCallback(
     (itemIndex: number) => {
@@ -69,9 +46,8 @@ export function ItemList(props: ItemListProps) {
     [onSelect, nav.focusList],
   );
 
-  const first = Math.max(0, Math.floor(scrollTop / ROW_HEIGHT) - OVERSCAN);
-  const last = Math.min(rows.length, Math.ceil((scrollTop + viewHeight) / ROW_HEIGHT) + OVERSCAN);
-  const visible = rows.slice(first, last);
+  const first = rowWindow.start;
+  const visible = rows.slice(first, rowWindow.end);
   const button = "rounded-md p-1.5 text-slate-500 hover:bg-slate-100 disabled:opacity-30 disabled:hover:bg-transparent dark:hover:bg-white/10";
 
   return (
@@ -105,7 +81,7 @@ export function ItemList(props: ItemListProps) {
         role="listbox"
         tabIndex={0}
         onKeyDown={nav.handleKeyDown}
-        onScroll={(event) => setScrollTop(event.currentTarget.scrollTop)}
+        onScroll={rowWindow.onScroll}
         data-testid="database-list"
         className="relative min-h-0 flex-1 overflow-y-auto outline-none"
       >

@@ -13,3 +13,5 @@ export { isComposingKey } from "./composing";
 export { useListKeyboardNav } from "./useListKeyboardNav";
 export type { ListKeyboardNav, ListKeyboardNavOptions } from "./useListKeyboardNav";
 export type { InputSize } from "./fieldStyles";
+export { useRowWindow } from "./useRowWindow";
+export type { RowWindow } from "./useRowWindow";
