@@ -3,10 +3,8 @@
 # Allowed differences: a String's encoding (packed Strings are marked UTF-8) and shared
 # references coming back as copies. Scripts data is compared by id, title and text.
 # Prints each difference and exits 1 when there is any.
+# Other scripts may require it for `same?` alone.
 require_relative 'rpg_classes'
-
-original_dir, packed_dir, ext = ARGV
-abort('usage: check_projects.rb ORIGINAL PACKED EXT') unless ext
 
 $differences = []
 
@@ -58,25 +56,30 @@ def scripts_view(records)
   end
 end
 
-originals = Dir.children(original_dir).select { |n| n.end_with?(".#{ext}") }.sort
-originals.each do |name|
-  packed_path = File.join(packed_dir, name)
-  unless File.exist?(packed_path)
-    differ(name, 'not packed')
-    next
-  end
-  a = Marshal.load(File.binread(File.join(original_dir, name)))
-  b = Marshal.load(File.binread(packed_path))
-  if name.start_with?('Scripts.')
-    same?(scripts_view(a), scripts_view(b), name)
-  else
-    same?(a, b, name)
-  end
-end
+if $PROGRAM_NAME == __FILE__
+  original_dir, packed_dir, ext = ARGV
+  abort('usage: check_projects.rb ORIGINAL PACKED EXT') unless ext
 
-if $differences.empty?
-  puts "#{originals.size} data files alike"
-else
-  puts $differences.first(40)
-  exit 1
+  originals = Dir.children(original_dir).select { |n| n.end_with?(".#{ext}") }.sort
+  originals.each do |name|
+    packed_path = File.join(packed_dir, name)
+    unless File.exist?(packed_path)
+      differ(name, 'not packed')
+      next
+    end
+    a = Marshal.load(File.binread(File.join(original_dir, name)))
+    b = Marshal.load(File.binread(packed_path))
+    if name.start_with?('Scripts.')
+      same?(scripts_view(a), scripts_view(b), name)
+    else
+      same?(a, b, name)
+    end
+  end
+
+  if $differences.empty?
+    puts "#{originals.size} data files alike"
+  else
+    puts $differences.first(40)
+    exit 1
+  end
 end
