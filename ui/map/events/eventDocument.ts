@@ -9,7 +9,7 @@ import { COMMENT_CODE } from "./commands";
 import { blankGraphic } from "./defaultPage";
 import { eventIdOfKey, largestEventId, plainEventIds } from "./eventIds";
 import type { EventPage, GhostMap, MapEvent } from "./eventTypes";
-import { isRecord, plainCopy } from "./eventTypes";
+import { isRecord } from "./eventTypes";
 import { parseGhostMarker } from "./wideMarkers";
 
 export interface EventWriteOptions {
@@ -164,7 +164,8 @@ function completePage(page: EventPage, engine: EngineType): EventPage {
  * keys) and the editor-only footprint left out unless the stored event has it.
  */
 export function eventToWrite(event: MapEvent, options: EventWriteOptions, old?: unknown): Record<string, unknown> {
-  const copy = plainCopy(event) as Record<string, unknown>;
+  // Changed parts are new objects; the rest is read, never changed, by the merge.
+  const copy: Record<string, unknown> = { ...event };
   if (Array.isArray(copy.pages)) {
     copy.pages = copy.pages.map((page) => (isRecord(page) ? completePage(page as EventPage, options.engine) : page));
   }

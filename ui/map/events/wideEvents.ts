@@ -6,7 +6,7 @@ import { commentText, endCommand, listOf } from "./commands";
 import { blankGraphic, defaultEventPage } from "./defaultPage";
 import { eventIdOfKey, isEventId } from "./eventIds";
 import type { GhostMap, MapEvent, MapEvents, MapSize } from "./eventTypes";
-import { intOr, isRecord, plainCopy } from "./eventTypes";
+import { intOr, isRecord } from "./eventTypes";
 import {
   clampWideSize,
   getWideEventSize,
@@ -110,7 +110,8 @@ export interface ExpandedEvents {
 /**
  * Makes the events to write: a 1 × 1 event loses any size marker; a wide one gets the marker
  * first in its first page and a ghost for every other tile, reusing its old ghost ids while no
- * other event has them.
+ * other event has them. The events given are not changed; what is written shares their unchanged
+ * parts, so it is for writing only.
  */
 export function expandWideEvents(events: MapEvents, ghostMap: GhostMap, options: ExpandOptions): ExpandedEvents {
   const out: MapEvents = {};
@@ -126,8 +127,7 @@ export function expandWideEvents(events: MapEvents, ghostMap: GhostMap, options:
     const id = eventIdOfKey(key) ?? (isEventId(event.id) ? event.id : undefined);
     if (id === undefined || used.has(id)) continue;
     use(id);
-    const copy = plainCopy(event);
-    copy.id = id;
+    const copy: MapEvent = { ...event, id };
     delete copy.common_event_id;
     prepared.push(copy);
   }
@@ -184,24 +184,30 @@ function isMarkerComment(command: unknown, ghostsToo: boolean): boolean {
   return text !== undefined && (isWideComment(text) || (ghostsToo && isGhostComment(text)));
 }
 
+// The first page gets a new list (and the event new pages and page objects); everything else is
+// shared with the given event, which stays as it was.
 function withFirstPageList(event: MapEvent, change: (list: unknown[]) => unknown[]): void {
   const pages = event.pages;
   if (!Array.isArray(pages) || !isRecord(pages[0])) return;
-  const page = pages[0];
-  const list = listOf(page);
+  const list = listOf(pages[0]);
+  // A missing list stays missing unless something is put in it.
   if (list === undefined && change([]).length === 0) return;
-  page.list = change(list ?? [endCommand()]);
+  const changed = change(list ?? [endCommand()]);
+  if (list !== undefined && sameItems(changed, list)) return;
+  event.pages = [{ ...pages[0], list: changed }, ...pages.slice(1)];
+}
+
+function sameItems(a: readonly unknown[], b: readonly unknown[]): boolean {
+  return a.length === b.length && a.every((item, i) => item === b[i]);
 }
 
 function ghostOf(master: MapEvent, id: number, dx: number, dy: number, engine: EngineType): MapEvent {
   const name = typeof master.name === "string" && master.name !== "" ? master.name : `EV${master.id}`;
+  const marker = ghostMarker({ masterId: master.id, offsetX: dx, offsetY: dy });
   const pages = (Array.isArray(master.pages) ? master.pages : []).map((page) => {
-    if (!isRecord(page)) return plainCopy(page);
-    const copy = plainCopy(page);
-    copy.graphic = blankGraphic(engine);
+    if (!isRecord(page)) return page;
     const list = listOf(page) ?? [endCommand()];
-    copy.list = [ghostMarker({ masterId: master.id, offsetX: dx, offsetY: dy }), ...plainCopy(list).filter((c) => !isMarkerComment(c, true))];
-    return copy;
+    return { ...page, graphic: blankGraphic(engine), list: [marker, ...list.filter((c) => !isMarkerComment(c, true))] };
   });
   return { id, name: `${name}_ghost_${dx}_${dy}`, x: intOr(master.x, 0) + dx, y: intOr(master.y, 0) + dy, pages };
 }
