@@ -29,3 +29,6 @@ export * from "./properties";
 // Map events (reading, writing with their tags, wide events, moves, clipboard) and templates.
 export * from "./events";
 export * from "./templates";
+
+// Map canvas.
+export * from "./canvas";
