@@ -14,7 +14,7 @@ import { useFallbackHistory } from "./useFallbackHistory";
 import { useScrollArea } from "./useScrollArea";
 import { useTilePainting } from "./useTilePainting";
 import type { CanvasKeyAction } from "./view/canvasKeys";
-import { cellAt, clockStep, editableLayerCount, mapSizeOf, TILE_SIZE, zoomIn, zoomOut, type CanvasMode, type CellRect } from "./view/viewModel";
+import { cellAt, clockStep, editableLayerCount, canvasMapSize, TILE_SIZE, zoomIn, zoomOut, type CanvasMode, type CellRect } from "./view/viewModel";
 import type { CanvasScene } from "./viewport/canvasPainter";
 import { toolOutline } from "./viewport/toolOutline";
 import { useCanvasPainter, useParallaxImage } from "./viewport/useCanvasPainter";
@@ -40,7 +40,7 @@ export function MapCanvas(props: MapCanvasProps) {
   const refs = useMemo(() => ({ scroll: scrollRef, tiles: tilesRef, overlay: overlayRef }), []);
 
   const space = tileIdSpace(engineType, currentTileset);
-  const { width, height } = mapSizeOf(tableData, mapData);
+  const { width, height } = canvasMapSize(tableData, mapData);
   const fallback = useFallbackHistory(tableData, !props.onCommitLayers);
   const allLayers = useMemo(() => (fallback ? fallback.layers : (tableData?.layers ?? [])), [fallback, tableData]);
   const layerCount = tableData ? editableLayerCount({ ...tableData, layers: allLayers }) : 0;

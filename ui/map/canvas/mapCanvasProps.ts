@@ -2,6 +2,7 @@
 // layers and events it is handed and reports every change through the callbacks, so that its
 // owner keeps the documents, the undo history and the saving.
 
+import type { EventMove, MoveMode } from "../events/eventMoves";
 import type { MapTableData } from "../model/table";
 import type { PassageFlags } from "../model/passability";
 import type { TilesetRecord } from "../model/tileIds";
@@ -14,14 +15,6 @@ export interface LayerChange {
   rect: CellRect;
 }
 
-/** An event's new cell in a move. */
-export interface EventMove {
-  id: string;
-  x: number;
-  y: number;
-}
-
-export type EventMoveMode = "swap" | "stack";
 
 /** The plain map as far as the canvas reads it; every other key is left alone. */
 export interface CanvasMapData {
@@ -76,8 +69,8 @@ export interface MapCanvasProps {
   onSelectEvents?: (ids: string[], leaderId: string | null) => void;
   onEditEvent?: (id: string) => void;
   onCreateEvent?: (cell: Cell) => void;
-  onMoveEvent?: (id: string, cell: Cell, targetId: string | null, mode: EventMoveMode) => void;
-  onMoveEvents?: (moves: EventMove[], targetId: string | null, mode: EventMoveMode) => void;
+  onMoveEvent?: (id: string, cell: Cell, targetId: string | null, mode: MoveMode) => void;
+  onMoveEvents?: (moves: EventMove[], targetId: string | null, mode: MoveMode) => void;
   onCopyEvents?: (ids: string[]) => void;
   onCutEvents?: (ids: string[]) => void;
   onPasteEvents?: (cell: Cell) => void;

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { decodeTable } from "../../model/table";
 import { canvasKeyAction, isTypingTarget, type KeyLike } from "./canvasKeys";
-import { cellAt, clockStep, editableLayerCount, mapSizeOf, tileIdHex, zoomIn, zoomOut } from "./viewModel";
+import { cellAt, clockStep, editableLayerCount, canvasMapSize, tileIdHex, zoomIn, zoomOut } from "./viewModel";
 
 describe("zoom steps", () => {
   it.each([
@@ -25,7 +25,7 @@ describe("map size and cells", () => {
     [null, {}, { width: 20, height: 15 }],
     [undefined, null, { width: 20, height: 15 }],
   ])("table %j and map %j measure %j", (table, map, size) => {
-    expect(mapSizeOf(table, map)).toEqual(size);
+    expect(canvasMapSize(table, map)).toEqual(size);
   });
 
   it("finds the cell under a point, clamped into the map", () => {

@@ -1,6 +1,7 @@
 // The canvas's view rules: map size, zoom steps, cells under the mouse, the layers on offer and
 // the clock that drives water frames and stepping sprites.
 
+import { mapSizeOf } from "../../events/eventTypes";
 import type { MapTableData } from "../../model/table";
 
 export const TILE_SIZE = 32;
@@ -38,14 +39,12 @@ function positiveSize(value: unknown): number | null {
 }
 
 /** The table's size, else the map's own, else 20 x 15. */
-export function mapSizeOf(
+export function canvasMapSize(
   tableData: Pick<MapTableData, "width" | "height"> | null | undefined,
   mapData: { width?: unknown; height?: unknown } | null | undefined,
 ): { width: number; height: number } {
-  return {
-    width: positiveSize(tableData?.width) ?? positiveSize(mapData?.width) ?? 20,
-    height: positiveSize(tableData?.height) ?? positiveSize(mapData?.height) ?? 15,
-  };
+  const own = mapSizeOf(mapData);
+  return { width: positiveSize(tableData?.width) ?? own.width, height: positiveSize(tableData?.height) ?? own.height };
 }
 
 /** The cell under a point given in map pixels, clamped into the map. */
