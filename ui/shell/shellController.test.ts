@@ -26,7 +26,15 @@ async function shellOnActors() {
 describe("search navigation", () => {
   it("saves the shown screen, switches to Maps and hands over the event to open", async () => {
     const shell = await shellOnActors();
-    await shell.navigate({ targetType: "map", mapFile: "Map002.yaml", eventId: 4, pageIndex: 1 });
+    await shell.navigate({
+      id: "map_2_ev_4_p_1_cmd_0",
+      targetType: "map",
+      mapFile: "Map002.yaml",
+      eventId: 4,
+      pageIndex: 1,
+      matchType: "command",
+      description: "",
+    });
     const state = shell.getState();
     expect(state.currentTab).toBe("Maps");
     expect(state.mapTarget).toEqual({ mapFile: "Map002.yaml", eventId: 4, pageIndex: 1, openEditor: true });
@@ -36,7 +44,7 @@ describe("search navigation", () => {
   it("stays when that save fails", async () => {
     const shell = await shellOnActors();
     project.failWrites.add("YAML/Actors.yaml");
-    await shell.navigate({ targetType: "commonEvent", commonEventId: 3 });
+    await shell.navigate({ id: "ce_3_cmd_0", targetType: "commonEvent", commonEventId: 3, matchType: "command", description: "" });
     expect(shell.getState().currentTab).toBe("Actors");
     expect(shell.getState().commonEventTarget).toBeNull();
     expect(shell.getState().dirty).toBe(true);

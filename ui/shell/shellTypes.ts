@@ -106,13 +106,8 @@ export interface MapNavigationTarget {
   openEditor: boolean;
 }
 
-export interface SearchResult {
-  targetType: "map" | "commonEvent" | string;
-  mapFile?: string;
-  eventId?: number;
-  pageIndex?: number;
-  commonEventId?: number;
-}
+/** One search hit; the shell reads `targetType`, `mapFile`, `eventId`, `pageIndex`, `commonEventId`. */
+export type { SearchResult } from "../search";
 
 /** One row of a context's maps, common events, items or actors. */
 export interface NamedEntry {

@@ -1,0 +1,51 @@
+// Global search: the project's search index, the finders over it and the result record.
+//
+// Load once per project, then run finders on every keystroke:
+//   const index = await loadSearchIndex(projectPath, mapFiles, engineType);
+//   const describe = commandDescriber(index, mapFiles);
+//   const hits = findSwitchUsages(index, 12, describe);
+// `index.problems` lists the files the index could not use: a search over it is not complete.
+
+export { clearSearchIndexCache, loadSearchIndex } from "./indexing/loadSearchIndex";
+export { linksOf, searchEngineOf } from "./indexing/searchIndex";
+export type {
+  EventLinks,
+  GhostLink,
+  MarkerLine,
+  PlainRecord,
+  SearchCommonEvent,
+  SearchEngine,
+  SearchFileProblem,
+  SearchFileProblemKind,
+  SearchIndex,
+  SearchMap,
+} from "./indexing/searchIndex";
+export type {
+  AssetTarget,
+  MapAssetProperty,
+  MarkerKind,
+  SearchAssetType,
+  SearchMatchType,
+  SearchResult,
+  SearchTargetType,
+  TemplateLink,
+} from "./results/searchResult";
+export type { DescribeCommand } from "./results/resultFields";
+export { commandDescriber, searchCommandContext } from "./results/commandContext";
+export { findSwitchUsages, findVariableUsages, referencesVariable } from "./finders/usageFinders";
+export { containsText, findCommandUsages, matchesCommandFilter, matchesParamCondition } from "./finders/commandFinder";
+export type { CommandFilter, ParamCondition } from "./finders/commandFinder";
+export { parameterLabel } from "./finders/parameterLabels";
+export {
+  directionWord,
+  findEventsByGraphic,
+  findEventsByName,
+  isGraphicFilterActive,
+  listCharacterGraphics,
+  matchesGraphicFilter,
+  patternWord,
+} from "./finders/eventFinders";
+export type { GraphicFilter } from "./finders/eventFinders";
+export { commandListsMatch, findEvents, findMatchingCommandLists, trimTrailingEnds } from "./finders/commandListFinder";
+export type { CommandListOptions, CommandListSource, EventQuery } from "./finders/commandListFinder";
+export { findAssetUsages, listKnownAssets } from "./finders/assetFinder";

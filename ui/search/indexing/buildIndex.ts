@@ -1,0 +1,157 @@
+// Turning the project's files, read as plain values, into the parts of a search index. Pure: the
+// loader reads and parses, these functions only pick and check.
+import { eventLinksOf } from "./eventLinks";
+import { isRecord, isWholeNumber, numberOr } from "./plainValues";
+import type { EventLinks, PlainRecord, SearchCommonEvent, SearchFileProblem, SearchMap } from "./searchIndex";
+
+const MAP_FILE = /^Map(\d+)\.yaml$/;
+
+export interface MapFileEntry {
+  fileName: string;
+  mapId: number;
+}
+
+/** The map id of a file named Map + digits + .yaml; nothing for any other name. */
+export function mapIdOfFileName(fileName: string): number | undefined {
+  const found = MAP_FILE.exec(fileName);
+  if (!found) return undefined;
+  const id = Number(found[1]);
+  return Number.isSafeInteger(id) ? id : undefined;
+}
+
+function canonicalMapFileName(mapId: number): string {
+  return `Map${String(mapId).padStart(3, "0")}.yaml`;
+}
+
+/**
+ * The map files to read, in list order. Names other than Map + digits + .yaml are left out (a
+ * "Map012 copy.yaml" would share map 12's result ids); of several files for one id the one the
+ * engine loads (three digits at least) is kept, else the first listed.
+ */
+export function selectMapFiles(fileNames: readonly string[]): { files: MapFileEntry[]; problems: SearchFileProblem[] } {
+  const problems: SearchFileProblem[] = [];
+  const byId = new Map<number, MapFileEntry>();
+  const listed: MapFileEntry[] = [];
+  for (const fileName of fileNames) {
+    const mapId = mapIdOfFileName(fileName);
+    if (mapId === undefined) {
+      problems.push({ fileName, kind: "misnamed", error: "Not a map file name (Map, digits, .yaml); the file is not searched." });
+      continue;
+    }
+    const entry = { fileName, mapId };
+    listed.push(entry);
+    const held = byId.get(mapId);
+    if (!held || (fileName === canonicalMapFileName(mapId) && held.fileName !== fileName)) byId.set(mapId, entry);
+  }
+  const files = listed.filter((entry) => byId.get(entry.mapId) === entry);
+  for (const entry of listed) {
+    const kept = byId.get(entry.mapId)!;
+    if (kept !== entry) {
+      problems.push({
+        fileName: entry.fileName,
+        kind: "duplicate",
+        error: `Map ${entry.mapId} is searched in ${kept.fileName}; this file is not searched.`,
+      });
+    }
+  }
+  return { files, problems };
+}
+
+export interface SystemLists {
+  switches: readonly unknown[];
+  variables: readonly unknown[];
+  problem?: string;
+}
+
+export function systemListsOf(plain: unknown): SystemLists {
+  if (!isRecord(plain)) return { switches: [], variables: [], problem: "System.yaml holds no mapping." };
+  const wrong = ["switches", "variables"].filter((key) => key in plain && plain[key] !== null && !Array.isArray(plain[key]));
+  return {
+    switches: Array.isArray(plain.switches) ? plain.switches : [],
+    variables: Array.isArray(plain.variables) ? plain.variables : [],
+    problem: wrong.length > 0 ? `${wrong.join(" and ")} of System.yaml ${wrong.length > 1 ? "are" : "is"} not a list.` : undefined,
+  };
+}
+
+function nameText(value: unknown): string {
+  if (typeof value === "string") return value;
+  if (typeof value === "number" || typeof value === "boolean") return String(value);
+  return "";
+}
+
+export function commonEventsOf(items: readonly unknown[]): { commonEvents: SearchCommonEvent[]; leftOut: number } {
+  const commonEvents: SearchCommonEvent[] = [];
+  let leftOut = 0;
+  for (const item of items) {
+    if (!isRecord(item)) continue;
+    if (!isWholeNumber(item.id)) {
+      leftOut += 1;
+      continue;
+    }
+    commonEvents.push({
+      id: item.id,
+      name: nameText(item.name),
+      trigger: numberOr(item.trigger, 0),
+      switch_id: numberOr(item.switch_id, 0),
+      list: Array.isArray(item.list) ? item.list : [],
+    });
+  }
+  return { commonEvents, leftOut };
+}
+
+export function mapNameOf(fileName: string, mapId: number, mapInfos: Readonly<PlainRecord>): string {
+  const info = Object.hasOwn(mapInfos, String(mapId)) ? mapInfos[String(mapId)] : undefined;
+  const name = isRecord(info) ? info.name : undefined;
+  if (typeof name === "string" && name !== "") return name;
+  return fileName.replace(".yaml", "");
+}
+
+export interface MapRead {
+  map?: SearchMap;
+  problem?: SearchFileProblem;
+}
+
+/**
+ * A map file's part of the index: its events and sound and backdrop names. Its tile layers and
+ * everything else are not kept.
+ */
+export function searchMapOf(entry: MapFileEntry, plain: unknown, mapInfos: Readonly<PlainRecord>): MapRead {
+  const { fileName, mapId } = entry;
+  if (!isRecord(plain)) return { problem: { fileName, kind: "unusable", error: "The file holds no map." } };
+  const issues: string[] = [];
+  const events: PlainRecord[] = [];
+  const links = new Map<PlainRecord, EventLinks>();
+  const source = plain.events;
+  if (isRecord(source)) {
+    let leftOut = 0;
+    for (const event of Object.values(source)) {
+      if (!isRecord(event) || !("id" in event)) continue;
+      if (!isWholeNumber(event.id)) {
+        leftOut += 1;
+        continue;
+      }
+      events.push(event);
+      const eventLinks = eventLinksOf(event);
+      if (eventLinks) links.set(event, eventLinks);
+    }
+    if (leftOut > 0) issues.push(`${leftOut} event${leftOut === 1 ? "" : "s"} without a whole-number id not searched.`);
+  } else if (source !== undefined && source !== null) {
+    issues.push("Its events are not a mapping and are not searched.");
+  }
+  const map: SearchMap = {
+    fileName,
+    mapId,
+    mapName: mapNameOf(fileName, mapId, mapInfos),
+    events,
+    links,
+    bgm: plain.bgm,
+    bgs: plain.bgs,
+    parallax_name: plain.parallax_name,
+  };
+  return issues.length > 0 ? { map, problem: { fileName, kind: "incomplete", error: issues.join(" ") } } : { map };
+}
+
+/** Maps by id; maps of equal id keep their order (the sort is stable). */
+export function sortMaps(maps: readonly SearchMap[]): SearchMap[] {
+  return [...maps].sort((a, b) => a.mapId - b.mapId);
+}

@@ -1,0 +1,190 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+vi.mock("../../foundation/services", async (original) => {
+  const { fakeServices } = await import("../../shell/fakeProject");
+  return { ...(await original<object>()), ...fakeServices };
+});
+
+import { fakeServices, project, resetProject } from "../../shell/fakeProject";
+import { findCommandUsages, findSwitchUsages, matchesParamCondition } from "../index";
+import { clearSearchIndexCache, loadSearchIndex } from "./loadSearchIndex";
+
+const describeAsCode = (command: unknown) => `code ${(command as { c?: unknown }).c}`;
+
+function mapText(events: string): string {
+  return `--- !ruby/object:RPG::Map\nbgm: !ruby/object:RPG::BGM\n  name: Town\ndata: !ruby/object:Table\n  x: 1\n  y: 1\n  z: 1\n  data:\n    - '0001'\nevents:\n${events}`;
+}
+
+function eventText(id: number | string, list = "[]"): string {
+  return `  ${id}: !ruby/object:RPG::Event\n    id: ${id}\n    name: EV${id}\n    x: 1\n    y: 2\n    pages:\n      - condition: {switch1_valid: true, switch1_id: 3}\n        list: ${list}\n`;
+}
+
+function files(entries: Record<string, string>): void {
+  for (const [name, text] of Object.entries(entries)) project.files.set(`YAML/${name}`, text);
+}
+
+let warnings: unknown[][];
+
+beforeEach(() => {
+  resetProject();
+  clearSearchIndexCache();
+  warnings = [];
+  vi.spyOn(console, "warn").mockImplementation((...args) => void warnings.push(args));
+  files({
+    "System.yaml": "--- !ruby/object:RPG::System\nswitches:\n- \n- Door\n- Lever\nvariables:\n- \n- Steps\n",
+    "MapInfos.yaml": "---\n1: !ruby/object:RPG::MapInfo\n  name: Town\n2: !ruby/object:RPG::MapInfo\n  name: ''\n",
+    "CommonEvents.yaml": "---\n- \n- !ruby/object:RPG::CommonEvent\n  id: 1\n  name: Heal\n  list: []\n- id: '2'\n  name: Bad\n- !ruby/object:RPG::CommonEvent\n  id: 3\n  list: broken\n",
+  });
+});
+
+afterEach(() => vi.restoreAllMocks());
+
+describe("loadSearchIndex", () => {
+  it("reads every file, sorts the maps by id and records each file it could not use", async () => {
+    files({
+      "Map010.yaml": mapText(eventText(1)),
+      "Map002.yaml": mapText(eventText(4)),
+      "Map001.yaml": mapText(eventText(9) + eventText(2)),
+      "Map1.yaml": mapText(eventText(5)),
+      "Map012 copy.yaml": mapText(eventText(6)),
+      "Map012 copy 2.yaml": mapText(eventText(6)),
+      "Map003.yaml": "events: [unclosed\n",
+      "Map005.yaml": "- a list\n",
+      "Map006.yaml": "events:\n- not a mapping\n",
+      "Map007.yaml": mapText(eventText(1) + "  2: !ruby/object:RPG::Event\n    id: '2'\n    pages: []\n"),
+    });
+    const listed = ["Map010.yaml", "Map002.yaml", "Map1.yaml", "Map001.yaml", "Map012 copy.yaml", "Map012 copy 2.yaml", "Map003.yaml", "Map004.yaml", "Map005.yaml", "Map006.yaml", "Map007.yaml"];
+    const index = await loadSearchIndex("/p", listed, "vxace");
+
+    expect(index.maps.map((map) => [map.mapId, map.fileName, map.mapName, map.events.map((e) => e.id)])).toEqual([
+      [1, "Map001.yaml", "Town", [2, 9]],
+      [2, "Map002.yaml", "Map002", [4]],
+      [6, "Map006.yaml", "Map006", []],
+      [7, "Map007.yaml", "Map007", [1]],
+      [10, "Map010.yaml", "Map010", [1]],
+    ]);
+    expect(index.maps[0]).toMatchObject({ bgm: { name: "Town" } });
+    expect(index.maps[0]).not.toHaveProperty("data");
+    expect(index.switches).toEqual([null, "Door", "Lever"]);
+    expect(index.variables).toEqual([null, "Steps"]);
+    expect(index.commonEvents).toEqual([
+      { id: 1, name: "Heal", trigger: 0, switch_id: 0, list: [] },
+      { id: 3, name: "", trigger: 0, switch_id: 0, list: [] },
+    ]);
+    expect(index.problems.map((problem) => [problem.fileName, problem.kind])).toEqual([
+      ["CommonEvents.yaml", "incomplete"],
+      ["Map012 copy.yaml", "misnamed"],
+      ["Map012 copy 2.yaml", "misnamed"],
+      ["Map1.yaml", "duplicate"],
+      ["Map003.yaml", "unparsable"],
+      ["Map004.yaml", "unreadable"],
+      ["Map005.yaml", "unusable"],
+      ["Map006.yaml", "incomplete"],
+      ["Map007.yaml", "incomplete"],
+    ]);
+    expect(index.problems.find((problem) => problem.fileName === "Map004.yaml")?.error).toBe("File does not exist: YAML/Map004.yaml");
+    expect(warnings.map((args) => args[0])).toEqual([
+      "Could not load all of CommonEvents.yaml for search:",
+      "Left out Map012 copy.yaml for search:",
+      "Left out Map012 copy 2.yaml for search:",
+      "Left out Map1.yaml for search:",
+      "Could not load Map003.yaml for search:",
+      "Could not load Map004.yaml for search:",
+      "Could not load Map005.yaml for search:",
+      "Could not load all of Map006.yaml for search:",
+      "Could not load all of Map007.yaml for search:",
+    ]);
+  });
+
+  it("keeps the copy of a map the engine loads over other names of the same id", async () => {
+    files({ "Map001.yaml": mapText(eventText(1)), "Map01.yaml": mapText(eventText(2)), "Map0001.yaml": mapText(eventText(3)) });
+    const index = await loadSearchIndex("/p", ["Map0001.yaml", "Map01.yaml", "Map001.yaml"], "vx");
+    expect(index.maps.map((map) => map.fileName)).toEqual(["Map001.yaml"]);
+    expect(index.problems.filter((problem) => problem.kind === "duplicate").map((problem) => problem.fileName)).toEqual(["Map0001.yaml", "Map01.yaml"]);
+  });
+
+  it("leaves the lists empty and says why when System, MapInfos and CommonEvents cannot be used", async () => {
+    files({ "System.yaml": "switches: 5\n", "MapInfos.yaml": "- 1\n", "Map001.yaml": mapText(eventText(1)) });
+    project.files.delete("YAML/CommonEvents.yaml");
+    const index = await loadSearchIndex("/p", ["Map001.yaml"], "xp");
+    expect(index).toMatchObject({ switches: [], variables: [], mapInfos: {}, commonEvents: [] });
+    expect(index.maps[0].mapName).toBe("Map001");
+    expect(index.problems.map((problem) => [problem.fileName, problem.kind])).toEqual([
+      ["System.yaml", "incomplete"],
+      ["MapInfos.yaml", "unusable"],
+      ["CommonEvents.yaml", "unreadable"],
+    ]);
+  });
+
+  it("survives aliases, cycles, runaway aliasing, deep nesting and wrongly typed fields", async () => {
+    const laughs = ["a: &a [x,x,x,x,x,x,x,x,x]", ..."bcdef".split("").map((k, n) => `${k}: &${k} [${Array(9).fill(`*${"abcde"[n]}`).join(",")}]`)].join("\n");
+    files({
+      "Map001.yaml": "events:\n  1: &e\n    id: 1\n    pages:\n      - list:\n          - {c: 101, p: [*e]}\n          - {c: '121', p: [1, 9]}\n          - {c: 121.5, p: [1, 9]}\n          - {c: 121, p: {a: 1}}\n      - null\n      - {condition: 7, list: {c: 121}}\n  '2': {id: 2, pages: 9}\n",
+      "Map002.yaml": `${laughs}\nevents: {}\n`,
+      "Map003.yaml": `events: ${"[".repeat(5000)}${"]".repeat(5000)}\n`,
+      "Map004.yaml": "events:\n  1: {id: 1, pages: [{condition: {switch1_valid: true, switch1_id: 3}, list: [{c: 121, p: [3, 3]}]}]}\n",
+    });
+    const index = await loadSearchIndex("/p", ["Map001.yaml", "Map002.yaml", "Map003.yaml", "Map004.yaml"], "vxace");
+    expect(index.maps.map((map) => map.mapId)).toEqual([1, 4]);
+    expect(index.problems.map((problem) => [problem.fileName, problem.kind])).toEqual([
+      ["CommonEvents.yaml", "incomplete"],
+      ["Map002.yaml", "unparsable"],
+      ["Map003.yaml", "unparsable"],
+    ]);
+    const cyclic = findCommandUsages(index, 101, { paramConditions: [{ index: 0, value: "nothing" }] }, describeAsCode);
+    expect(cyclic).toEqual([]);
+    expect(matchesParamCondition(index.maps[0].events[0], "EV")).toBe(false);
+    expect(findSwitchUsages(index, 3, describeAsCode).map((hit) => hit.id)).toEqual(["map_4_ev_1_p_0_cond1", "map_4_ev_1_p_0_cmd_0"]);
+    expect(findSwitchUsages(index, 9, describeAsCode)).toEqual([]);
+  });
+});
+
+describe("the cached index", () => {
+  beforeEach(() => files({ "Map001.yaml": mapText(eventText(1)) }));
+
+  it("is returned until forced, cleared, or asked for with another project or engine", async () => {
+    const first = await loadSearchIndex("/p", ["Map001.yaml"], "vxace");
+    files({ "Map001.yaml": mapText(eventText(1) + eventText(2)) });
+    expect(await loadSearchIndex("/p", ["Map001.yaml", "Map002.yaml"], "vxace")).toBe(first);
+
+    const forced = await loadSearchIndex("/p", ["Map001.yaml"], "vxace", true);
+    expect(forced).not.toBe(first);
+    expect(forced.maps[0].events).toHaveLength(2);
+    expect(await loadSearchIndex("/p", ["Map001.yaml"], "vxace")).toBe(forced);
+
+    const xp = await loadSearchIndex("/p", ["Map001.yaml"], "xp");
+    expect(xp).not.toBe(forced);
+    expect(xp.engineType).toBe("xp");
+    expect(await loadSearchIndex("/p", ["Map001.yaml"], "xp")).toBe(xp);
+
+    const other = await loadSearchIndex("/q", ["Map001.yaml"], "xp");
+    expect(other).not.toBe(xp);
+    clearSearchIndexCache();
+    expect(await loadSearchIndex("/q", ["Map001.yaml"], "xp")).not.toBe(other);
+  });
+
+  it("is not taken from a load that began before the cache was cleared", async () => {
+    let release!: () => void;
+    const held = new Promise<void>((resolve) => (release = resolve));
+    const read = fakeServices.readProjectFile.getMockImplementation()!;
+    fakeServices.readProjectFile.mockImplementation(async (path: string, relative: string) => {
+      if (relative === "YAML/System.yaml") await held;
+      return read(path, relative);
+    });
+    const stale = loadSearchIndex("/p", ["Map001.yaml"], "vxace");
+    await vi.waitFor(() => expect(fakeServices.readProjectFile).toHaveBeenCalledWith("/p", "YAML/Map001.yaml"));
+    // A replacement writes the map and clears the cache while that load still reads.
+    files({ "Map001.yaml": mapText(eventText(1) + eventText(2)) });
+    clearSearchIndexCache();
+    release();
+    expect((await stale).maps[0].events).toHaveLength(1);
+    fakeServices.readProjectFile.mockImplementation(read);
+    expect((await loadSearchIndex("/p", ["Map001.yaml"], "vxace")).maps[0].events).toHaveLength(2);
+
+    // Of two loads running at once, the one that started last is kept.
+    const started = loadSearchIndex("/p", ["Map001.yaml"], "vxace", true);
+    const newer = loadSearchIndex("/p", ["Map001.yaml"], "vxace", true);
+    await started;
+    expect(await loadSearchIndex("/p", ["Map001.yaml"], "vxace")).toBe(await newer);
+  });
+});

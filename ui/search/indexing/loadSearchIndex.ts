@@ -1,0 +1,151 @@
+// Loading the search index of a project through the page's file commands, and the one cached
+// index.
+//
+//   loadSearchIndex(projectPath, mapFiles, engineType, force = false) → Promise<SearchIndex>
+//     mapFiles: the shell's map file list. Never rejects: a file that cannot be read or used is
+//     left out, written to the console once and recorded in `problems`.
+//   clearSearchIndexCache()  forgets the cached index (after a replacement changed files).
+//
+// The cache holds one index, for one project path and engine type; the map file list is not part
+// of the key. A load that started before the cache was cleared, or before a newer load started,
+// does not store its older result.
+import { errorText, readProjectFile, readYamlText } from "../../foundation";
+import type { EngineType } from "../../foundation";
+import { isScalar } from "yaml";
+import { commonEventsOf, searchMapOf, selectMapFiles, sortMaps, systemListsOf, type MapFileEntry } from "./buildIndex";
+import { isRecord } from "./plainValues";
+import type { PlainRecord, SearchCommonEvent, SearchFileProblem, SearchIndex, SearchMap } from "./searchIndex";
+
+interface CachedIndex {
+  projectPath: string;
+  engineType: EngineType;
+  index: SearchIndex;
+}
+
+let cached: CachedIndex | null = null;
+// Bumped by every load that builds and by every clearing; only the newest build may store.
+let generation = 0;
+
+export function clearSearchIndexCache(): void {
+  cached = null;
+  generation += 1;
+}
+
+export async function loadSearchIndex(
+  projectPath: string,
+  mapFiles: readonly string[],
+  engineType: EngineType,
+  force = false,
+): Promise<SearchIndex> {
+  if (!force && cached && cached.projectPath === projectPath && cached.engineType === engineType) return cached.index;
+  generation += 1;
+  const mine = generation;
+  const index = await buildSearchIndex(projectPath, mapFiles, engineType);
+  if (mine === generation) cached = { projectPath, engineType, index };
+  return index;
+}
+
+type Parsed = { plain: unknown; error?: undefined } | { error: string };
+
+/** A file's text as plain values, or why it cannot be read as such. */
+function parsePlain(text: string): Parsed {
+  const { doc, plain } = readYamlText(text);
+  if (doc.errors.length > 0) return { error: doc.errors[0].message.split("\n")[0] };
+  // The reader answers null when the document could not be turned into values (an alias past
+  // the library's limit, say) without recording an error.
+  const contents = doc.contents;
+  if (plain === null && contents !== null && !(isScalar(contents) && contents.value === null)) {
+    return { error: "The YAML could not be read as plain values." };
+  }
+  return { plain };
+}
+
+const WARNINGS: Record<SearchFileProblem["kind"], string> = {
+  unreadable: "Could not load",
+  unparsable: "Could not load",
+  unusable: "Could not load",
+  incomplete: "Could not load all of",
+  misnamed: "Left out",
+  duplicate: "Left out",
+};
+
+// Each reader gathers its file's problems apart, so that the index lists them in a fixed order
+// however the reads finish.
+type ProblemLog = SearchFileProblem[];
+
+async function readFile(projectPath: string, fileName: string, log: ProblemLog): Promise<Parsed | undefined> {
+  let text: string;
+  try {
+    text = await readProjectFile(projectPath, `YAML/${fileName}`);
+  } catch (error) {
+    log.push({ fileName, kind: "unreadable", error: errorText(error) });
+    return undefined;
+  }
+  const parsed = parsePlain(text);
+  if (parsed.error !== undefined) log.push({ fileName, kind: "unparsable", error: parsed.error });
+  return parsed;
+}
+
+async function readSystem(projectPath: string, log: ProblemLog): Promise<Pick<SearchIndex, "switches" | "variables">> {
+  const parsed = await readFile(projectPath, "System.yaml", log);
+  if (!parsed || parsed.error !== undefined) return { switches: [], variables: [] };
+  const lists = systemListsOf(parsed.plain);
+  if (lists.problem) log.push({ fileName: "System.yaml", kind: isRecord(parsed.plain) ? "incomplete" : "unusable", error: lists.problem });
+  return { switches: lists.switches, variables: lists.variables };
+}
+
+async function readMapInfos(projectPath: string, log: ProblemLog): Promise<PlainRecord> {
+  const parsed = await readFile(projectPath, "MapInfos.yaml", log);
+  if (!parsed || parsed.error !== undefined || parsed.plain === null) return {};
+  if (isRecord(parsed.plain)) return parsed.plain;
+  log.push({ fileName: "MapInfos.yaml", kind: "unusable", error: "MapInfos.yaml holds no mapping." });
+  return {};
+}
+
+async function readCommonEvents(projectPath: string, log: ProblemLog): Promise<SearchCommonEvent[]> {
+  const parsed = await readFile(projectPath, "CommonEvents.yaml", log);
+  if (!parsed || parsed.error !== undefined || parsed.plain === null) return [];
+  if (!Array.isArray(parsed.plain)) {
+    log.push({ fileName: "CommonEvents.yaml", kind: "unusable", error: "CommonEvents.yaml holds no list." });
+    return [];
+  }
+  const { commonEvents, leftOut } = commonEventsOf(parsed.plain);
+  if (leftOut > 0) {
+    const error = `${leftOut} common event${leftOut === 1 ? "" : "s"} without a whole-number id not searched.`;
+    log.push({ fileName: "CommonEvents.yaml", kind: "incomplete", error });
+  }
+  return commonEvents;
+}
+
+async function readMap(projectPath: string, entry: MapFileEntry, mapInfos: Promise<PlainRecord>, log: ProblemLog): Promise<SearchMap | undefined> {
+  const parsed = await readFile(projectPath, entry.fileName, log);
+  if (!parsed || parsed.error !== undefined) return undefined;
+  const { map, problem } = searchMapOf(entry, parsed.plain, await mapInfos);
+  if (problem) log.push(problem);
+  return map;
+}
+
+async function buildSearchIndex(projectPath: string, mapFiles: readonly string[], engineType: EngineType): Promise<SearchIndex> {
+  const selected = selectMapFiles(mapFiles);
+  const logs = { system: [] as ProblemLog, mapInfos: [] as ProblemLog, commonEvents: [] as ProblemLog };
+  const mapLogs = selected.files.map((): ProblemLog => []);
+  const mapInfos = readMapInfos(projectPath, logs.mapInfos);
+  const [system, infos, commonEvents, maps] = await Promise.all([
+    readSystem(projectPath, logs.system),
+    mapInfos,
+    readCommonEvents(projectPath, logs.commonEvents),
+    Promise.all(selected.files.map((entry, n) => readMap(projectPath, entry, mapInfos, mapLogs[n]))),
+  ]);
+  const problems = [...logs.system, ...logs.mapInfos, ...logs.commonEvents, ...selected.problems, ...mapLogs.flat()];
+  for (const problem of problems) console.warn(`${WARNINGS[problem.kind]} ${problem.fileName} for search:`, problem.error);
+  return {
+    projectPath,
+    engineType,
+    switches: system.switches,
+    variables: system.variables,
+    commonEvents,
+    mapInfos: infos,
+    maps: sortMaps(maps.filter((map): map is SearchMap => map !== undefined)),
+    problems,
+  };
+}

@@ -1,0 +1,61 @@
+// Reading event data as the YAML files hold it: commands with short keys (c, i, p) or long ones
+// (code, indent, parameters), and values of any shape, since files can be edited by hand.
+import type { PlainRecord } from "./searchIndex";
+
+export function isRecord(value: unknown): value is PlainRecord {
+  return typeof value === "object" && value !== null && !Array.isArray(value);
+}
+
+/** The code of an event command: `c`, or `code` when `c` is absent. */
+export function codeOf(command: unknown): unknown {
+  if (!isRecord(command)) return undefined;
+  return "c" in command ? command.c : command.code;
+}
+
+/** The parameters of an event command: `p`, else `parameters`, else none. */
+export function parametersOf(command: unknown): readonly unknown[] {
+  if (!isRecord(command)) return [];
+  if (Array.isArray(command.p)) return command.p;
+  if (Array.isArray(command.parameters)) return command.parameters;
+  return [];
+}
+
+export function indentOf(command: unknown): unknown {
+  if (!isRecord(command)) return 0;
+  const indent = "i" in command ? command.i : command.indent;
+  return indent === undefined ? 0 : indent;
+}
+
+/** A move command's code: `code`, else `c` (the engine's class uses the long keys). */
+export function stepCodeOf(step: unknown): unknown {
+  if (!isRecord(step)) return undefined;
+  return "code" in step ? step.code : step.c;
+}
+
+export function stepParametersOf(step: unknown): readonly unknown[] {
+  if (!isRecord(step)) return [];
+  if (Array.isArray(step.parameters)) return step.parameters;
+  if (Array.isArray(step.p)) return step.p;
+  return [];
+}
+
+/** The command list of a page or common event, when it is a list. */
+export function listOf(holder: unknown): readonly unknown[] {
+  return isRecord(holder) && Array.isArray(holder.list) ? holder.list : [];
+}
+
+export function pagesOf(event: PlainRecord): readonly unknown[] {
+  return Array.isArray(event.pages) ? event.pages : [];
+}
+
+export function isWholeNumber(value: unknown): value is number {
+  return typeof value === "number" && Number.isSafeInteger(value);
+}
+
+export function textOr(value: unknown, fallback: string): string {
+  return typeof value === "string" ? value : fallback;
+}
+
+export function numberOr(value: unknown, fallback: number): number {
+  return typeof value === "number" && !Number.isNaN(value) ? value : fallback;
+}
