@@ -69,6 +69,24 @@ def event(id, name, x, y, pages)
   obj(RPG::Event, id: id, name: name, x: x, y: y, pages: pages)
 end
 
+# A ghost of a wide event shows nothing of its own.
+def blank_graphic(page)
+  page.instance_variable_get(:@graphic).instance_variable_set(:@character_name, '')
+  page
+end
+
+# A second map with what the map editor adds on top of the engine's data: a wide event of 2 x 1
+# (its master and one ghost, tied by marker comments) and a placed template copy. `page` builds a
+# page of the engine from a command list; `extra` are commands of the engine's own numbering.
+def marker_map_events(extra, &page)
+  comment = ->(text) { command(108, 0, [text]) }
+  list = [command(111, 0, [0, 1, 0]), command(101, 1, extra.fetch(:text)), command(0, 1, []), command(412, 0, []),
+          *extra.fetch(:commands), command(0, 0, [])]
+  { 4 => event(4, 'Gate', 2, 3, [page.call([comment.call('@wide: 2,1'), *list])]),
+    5 => event(5, 'Gate_ghost_1_0', 3, 3, [blank_graphic(page.call([comment.call('@wide_ghost: master=4, offset=1,0'), *list]))]),
+    6 => event(6, 'Ref1,1', 8, 8, [page.call([comment.call('@template: 1,1'), command(0, 0, [])])]) }
+end
+
 def xp_page(list, route)
   condition = obj(RPG::Event::Page::Condition, switch1_valid: false, switch2_valid: false, variable_valid: false,
                   self_switch_valid: false, switch1_id: 1, switch2_id: 1, variable_id: 1, variable_value: 0,
@@ -143,6 +161,12 @@ project('xp', 'Game.rxproj', 'rxdata') do |data|
             encounter_list: [1, 2], encounter_step: 30, data: tile_table(20, 15), events: events)
   write_data(data, 'Map001', 'rxdata', map)
   write_data(data, 'Map004', 'rxdata', EditorMaps.map(:xp, method(:audio), method(:tile_table)))
+  xp_extra = { text: ['I am the actor here'],
+               commands: [command(209, 0, [0, move_route([[41, ['002-Fighter02', 0, 2, 0]]])]),
+                          command(322, 0, [1, '003-Fighter03', 0, '003-Fighter03_b', 0])] }
+  events = marker_map_events(xp_extra) { |list| xp_page(list, move_route([])) }
+  write_data(data, 'Map002', 'rxdata', obj(RPG::Map, tileset_id: 1, width: 20, height: 15, bgm: audio(RPG::AudioFile, ''),
+                                           bgs: audio(RPG::AudioFile, ''), data: tile_table(20, 15), events: events))
   infos = { 1 => obj(RPG::MapInfo, name: 'Town', parent_id: 0, order: 1, expanded: true, scroll_x: 320, scroll_y: 240) }
   write_data(data, 'MapInfos', 'rxdata', infos)
   common = [nil, obj(RPG::CommonEvent, id: 1, name: 'Heal', trigger: 0, switch_id: 1,
@@ -197,6 +221,10 @@ project('vx', 'Game.rvproj', 'rvdata') do |data|
             parallax_sx: 0, parallax_sy: 0, parallax_show: false, data: tile_table(17, 13), events: events)
   write_data(data, 'Map001', 'rvdata', map)
   write_data(data, 'Map004', 'rvdata', EditorMaps.map(:vx, method(:audio), method(:tile_table)))
+  vx_extra = { text: ['Actor3', 1], commands: [command(205, 0, [0, move_route([[41, ['Actor4', 2]]])])] }
+  events = marker_map_events(vx_extra) { |list| vx_page(list, move_route([])) }
+  write_data(data, 'Map002', 'rvdata', obj(RPG::Map, width: 17, height: 13, bgm: audio(RPG::BGM, ''), bgs: audio(RPG::BGS, ''),
+                                           parallax_name: '', data: tile_table(17, 13), events: events))
   write_data(data, 'MapInfos', 'rvdata',
              { 1 => obj(RPG::MapInfo, name: 'Field', parent_id: 0, order: 1, expanded: false, scroll_x: 0,
                         scroll_y: 0) })
@@ -239,6 +267,10 @@ project('vxace', 'Game.rvproj2', 'rvdata2') do |data|
             data: tile_table(25, 19), events: events)
   write_data(data, 'Map001', 'rvdata2', map)
   write_data(data, 'Map004', 'rvdata2', EditorMaps.map(:vxace, method(:audio), method(:tile_table)))
+  ace_extra = { text: ['Actor3', 1, 0, 2], commands: [command(205, 0, [0, move_route([[41, ['Actor4', 2]]])])] }
+  events = marker_map_events(ace_extra) { |list| vx_page(list, move_route([]), ace: true) }
+  write_data(data, 'Map002', 'rvdata2', obj(RPG::Map, width: 25, height: 19, bgm: audio(RPG::BGM, ''), bgs: audio(RPG::BGS, ''),
+                                            parallax_name: 'Sky', data: tile_table(25, 19), events: events))
   write_data(data, 'MapInfos', 'rvdata2',
              { 1 => obj(RPG::MapInfo, name: 'Harbour', parent_id: 0, order: 1, expanded: false, scroll_x: 0,
                         scroll_y: 0) })

@@ -1,0 +1,158 @@
+// The search index over the generated XP, VX and VX Ace projects as the conversion unpacks them
+// (the test host's run_rvpacker), read through the page's fake services: maps sorted by id, names
+// from MapInfos or the file, the files it could not use recorded, the cache keyed by project and
+// engine, and the engine's own meaning of commands in the finders.
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
+import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { repoRoot, startDevhost } from "./harness";
+
+vi.mock("../ui/foundation/services", async (original) => {
+  const { fakeServices } = await import("../ui/shell/fakeProject");
+  return { ...(await original<object>()), ...fakeServices };
+});
+
+import { project, resetProject } from "../ui/shell/fakeProject";
+import { mapFilesOf } from "../ui/shell/projectLists";
+import {
+  clearSearchIndexCache,
+  findAssetUsages,
+  findCommandUsages,
+  findSwitchUsages,
+  listKnownAssets,
+  loadSearchIndex,
+  type SearchIndex,
+} from "../ui/search";
+
+const ENGINES = ["xp", "vx", "vxace"] as const;
+type Engine = (typeof ENGINES)[number];
+const describeAsCode = (command: unknown) => `code ${(command as { c?: unknown }).c}`;
+
+let root: string;
+
+/** A map in the converter's layout, about `megabytes` large through its Table rows, with one event. */
+function largeMap(megabytes: number): string {
+  const row = "    - " + Array.from({ length: 500 }, (_, i) => ((i * 7919) % 65536).toString(16).padStart(4, "0")).join(" ");
+  const rows = Math.ceil((megabytes * 1e6) / (row.length + 1));
+  return [
+    "--- !ruby/object:RPG::Map",
+    "data: !ruby/object:Table",
+    "  x: 500",
+    `  y: ${Math.ceil(rows / 3)}`,
+    "  z: 3",
+    "  data:",
+    row.repeat(1) + ("\n" + row).repeat(rows - 1),
+    "events:",
+    "  1: !ruby/object:RPG::Event",
+    "    id: 1",
+    "    name: Far",
+    "    x: 0",
+    "    y: 0",
+    "    pages:",
+    "      - list:",
+    "          - {c: 121, i: 0, p: [1, 1, 0]}",
+    "height: 500",
+    "width: 500",
+    "",
+  ].join("\n");
+}
+
+beforeAll(async () => {
+  root = mkdtempSync(join(tmpdir(), "velk-search-e2e-"));
+  execFileSync("ruby", [join(repoRoot, "src/rvpacker/testdata/projects/make_projects.rb"), root]);
+  const devhost = await startDevhost();
+  try {
+    for (const engine of ENGINES) {
+      const answer = await devhost.call("run_rvpacker", { action: "unpack", projectPath: join(root, engine) });
+      expect(answer.status).toBe(200);
+      const yaml = join(root, engine, "YAML");
+      writeFileSync(join(yaml, "Map003.yaml"), "--- !ruby/object:RPG::Map\nevents: {1: [unclosed\n");
+      writeFileSync(join(yaml, "Map002 copy.yaml"), readFileSync(join(yaml, "Map002.yaml")));
+    }
+    writeFileSync(join(root, "vxace", "YAML", "Map004.yaml"), largeMap(100));
+  } finally {
+    await devhost.stop();
+  }
+}, 120_000);
+
+afterAll(() => {
+  if (root) rmSync(root, { recursive: true, force: true });
+});
+
+/** The unpacked YAML folder in the fake project; answers the shell's map file list. */
+function useProject(engine: Engine): { path: string; mapFiles: string[] } {
+  resetProject();
+  const folder = join(root, engine, "YAML");
+  const names = readdirSync(folder).sort();
+  for (const name of names) project.files.set(`YAML/${name}`, readFileSync(join(folder, name), "utf8"));
+  return { path: join(root, engine), mapFiles: mapFilesOf(names) };
+}
+
+describe.each(ENGINES)("the search index of the %s project", (engine) => {
+  let index: SearchIndex;
+  let mapFiles: string[];
+
+  beforeEach(async () => {
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    clearSearchIndexCache();
+    const opened = useProject(engine);
+    mapFiles = opened.mapFiles;
+    index = await loadSearchIndex(opened.path, mapFiles, engine);
+  });
+
+  it("holds the maps by id with their names, and records the files it left out", () => {
+    const names = { xp: "Town", vx: "Field", vxace: "Harbour" };
+    expect(index.maps.map((map) => [map.mapId, map.mapName])).toEqual([
+      [1, names[engine]],
+      [2, "Map002"],
+      ...(engine === "vxace" ? [[4, "Map004"]] : []),
+    ]);
+    expect(index.maps[0].events.length).toBeGreaterThan(0);
+    expect(index.maps.every((map) => !("data" in map))).toBe(true);
+    expect(index.problems.map((problem) => [problem.fileName, problem.kind])).toEqual([
+      ["Map002 copy.yaml", "misnamed"],
+      ["Map003.yaml", "unparsable"],
+    ]);
+    expect(index.switches.length).toBeGreaterThan(1);
+    expect(index.commonEvents.map((commonEvent) => commonEvent.id)).toEqual([1]);
+  });
+
+  it("is cached per project and engine", async () => {
+    const path = join(root, engine);
+    expect(await loadSearchIndex(path, mapFiles, engine)).toBe(index);
+    const forced = await loadSearchIndex(path, mapFiles, engine, true);
+    expect(forced).not.toBe(index);
+    expect(forced.maps.map((map) => map.mapId)).toEqual(index.maps.map((map) => map.mapId));
+    const other = engine === "xp" ? "vxace" : "xp";
+    expect((await loadSearchIndex(path, mapFiles, other)).engineType).toBe(other);
+    expect(await loadSearchIndex(path, mapFiles, engine)).not.toBe(forced);
+  });
+
+  it("reads commands the way the engine numbers them", () => {
+    const hits = (query: string) => findAssetUsages(index, query).map((hit) => [hit.id, hit.assetType, hit.assetName]);
+    if (engine === "xp") {
+      // Show Text holds dialogue ("I am the actor here"), not a face; 209 moves, 205 tints the fog.
+      expect(hits("actor")).toEqual([]);
+      expect(hits("002-fighter02")).toEqual([["map_2_ev_4_p_0_l_5_mr_0", "move_route_graphic", "002-Fighter02"], ["map_2_ev_5_p_0_l_5_mr_0", "move_route_graphic", "002-Fighter02"]]);
+      expect(hits("fighter03_b")).toEqual([["map_2_ev_4_p_0_l_6_act_battler", "actor_battler_graphic", "003-Fighter03_b"], ["map_2_ev_5_p_0_l_6_act_battler", "actor_battler_graphic", "003-Fighter03_b"]]);
+    } else {
+      expect(hits("actor3")).toEqual([["map_2_ev_4_p_0_l_2_face", "face_graphic", "Actor3"], ["map_2_ev_5_p_0_l_2_face", "face_graphic", "Actor3"]]);
+      expect(hits("actor4").map((hit) => hit[0])).toEqual(["map_2_ev_4_p_0_l_5_mr_0", "map_2_ev_5_p_0_l_5_mr_0"]);
+    }
+    expect(listKnownAssets(index).length).toBeGreaterThan(2);
+    expect(findCommandUsages(index, 108, {}, describeAsCode).map((hit) => hit.id)).toEqual([
+      "map_2_ev_4_p_0_cmd_0",
+      "map_2_ev_5_p_0_cmd_0",
+      "map_2_ev_6_p_0_cmd_0",
+    ]);
+    expect(findSwitchUsages(index, 1, describeAsCode).map((hit) => hit.id)).toEqual([
+      ...(engine === "xp" ? ["map_1_ev_1_p_0_cmd_7"] : []),
+      "map_2_ev_4_p_0_cmd_1",
+      "map_2_ev_5_p_0_cmd_1",
+      ...(engine === "vxace" ? ["map_4_ev_1_p_0_cmd_0"] : []),
+      "ce_1_cond",
+    ]);
+  });
+});
