@@ -1,11 +1,17 @@
 # Writes a large synthetic VX Ace project for the conversion benchmark:
-#   ruby make_large_project.rb OUT
+#   ruby make_large_project.rb OUT [--search]
 # 300 maps (ten of 100x100, one of 500x500, the rest 40x30) with events, a full
-# database (2,000 items), common events, 200 scripts and an icon sheet of 320 icons.
+# database (2,000 items), common events, 200 scripts and an icon sheet of 320 icons. With --search
+# every page also has a switch condition and tests and sets switches, and the events of map 2 set
+# the weather (a Symbol parameter), so that the search benchmark's queries find something; without
+# it the output stays as it was.
 require_relative '../src/rvpacker/testdata/projects/rpg_classes'
 require 'fileutils'
 
-OUT = ARGV[0] or abort('usage: make_large_project.rb OUT')
+SEARCH = !ARGV.delete('--search').nil?
+OUT = ARGV[0] or abort('usage: make_large_project.rb OUT [--search]')
+# Its own generator, so that the project without --search comes out the same as before.
+SEARCH_RANDOM = Random.new(11)
 DATA = File.join(OUT, 'Data')
 FileUtils.mkdir_p(DATA)
 File.write(File.join(OUT, 'Game.rvproj2'), "bench\n")
@@ -19,7 +25,15 @@ def audio(klass, name) = obj(klass, name: name, volume: 100, pitch: 100)
 
 def command(code, indent, params) = obj(RPG::EventCommand, code: code, indent: indent, parameters: params)
 
-def command_list(n)
+def search_commands(weather)
+  switch = SEARCH_RANDOM.rand(1..498)
+  commands = [command(121, 0, [switch, switch + 2, 0]), command(111, 0, [0, switch, 0]), command(0, 1, []),
+              command(412, 0, [])]
+  commands << command(236, 0, [:rain, 5, 60, false]) if weather
+  commands
+end
+
+def command_list(n, weather: false, search: SEARCH)
   list = []
   n.times do |i|
     list << case i % 6
@@ -33,12 +47,14 @@ def command_list(n)
             else command(223, 0, [Tone.new(-34, -34, 0, 68), 60, true])
             end
   end
+  list.concat(search_commands(weather)) if search
   list << command(0, 0, [])
 end
 
-def page
-  condition = obj(RPG::Event::Page::Condition, switch1_valid: false, switch2_valid: false, variable_valid: false,
-                  self_switch_valid: false, item_valid: false, actor_valid: false, switch1_id: 1, switch2_id: 1,
+def page(weather: false)
+  switch1 = SEARCH ? SEARCH_RANDOM.rand(1..500) : 1
+  condition = obj(RPG::Event::Page::Condition, switch1_valid: SEARCH, switch2_valid: false, variable_valid: false,
+                  self_switch_valid: false, item_valid: false, actor_valid: false, switch1_id: switch1, switch2_id: 1,
                   variable_id: 1, variable_value: 0, self_switch_ch: 'A', item_id: 1, actor_id: 1)
   graphic = obj(RPG::Event::Page::Graphic, tile_id: 0, character_name: 'People1', character_index: rand(8),
                 direction: 2, pattern: 0)
@@ -46,15 +62,16 @@ def page
       move_route: obj(RPG::MoveRoute, repeat: true, skippable: false, wait: false,
                       list: [obj(RPG::MoveCommand, code: 0, parameters: [])]),
       walk_anime: true, step_anime: false, direction_fix: false, through: false, priority_type: 1, trigger: 0,
-      list: command_list(20))
+      list: command_list(20, weather: weather))
 end
 
-def map(width, height, events)
+def map(width, height, events, weather: false)
   data = Table.new(width, height, 4)
   data.instance_variable_set(:@data, Array.new(width * height * 4) { rand(2048..8191) })
   evs = {}
   (1..events).each do |id|
-    evs[id] = obj(RPG::Event, id: id, name: "EV#{id}", x: rand(width), y: rand(height), pages: [page, page])
+    evs[id] = obj(RPG::Event, id: id, name: "EV#{id}", x: rand(width), y: rand(height),
+                  pages: [page(weather: weather), page(weather: weather)])
   end
   obj(RPG::Map, display_name: '', tileset_id: 1, width: width, height: height, scroll_type: 0,
       specify_battleback: false, battleback1_name: '', battleback2_name: '', autoplay_bgm: false,
@@ -66,7 +83,7 @@ end
 infos = {}
 (1..300).each do |id|
   w, h = if id == 1 then [500, 500] elsif id <= 11 then [100, 100] else [40, 30] end
-  save(format('Map%03d', id), map(w, h, id == 1 ? 200 : 20))
+  save(format('Map%03d', id), map(w, h, id == 1 ? 200 : 20, weather: SEARCH && id == 2))
   infos[id] = obj(RPG::MapInfo, name: "MAP#{id}", parent_id: 0, order: id, expanded: false, scroll_x: 0, scroll_y: 0)
 end
 save('MapInfos', infos)
@@ -93,7 +110,7 @@ save('Animations', records(300) { |id|
   obj(RPG::Animation, id: id, name: "Anim #{id}", animation1_name: 'Attack1', animation1_hue: 0, position: 1, frame_max: 20, frames: frames, timings: [])
 })
 save('Tilesets', records(50) { |id| obj(RPG::Tileset, id: id, mode: 1, name: "Tileset #{id}", tileset_names: ['A1', 'A2', '', '', 'B', '', '', '', ''], flags: Table.new(8192), note: '') })
-save('CommonEvents', records(200) { |id| obj(RPG::CommonEvent, id: id, name: "CE #{id}", trigger: 0, switch_id: 1, list: command_list(30)) })
+save('CommonEvents', records(200) { |id| obj(RPG::CommonEvent, id: id, name: "CE #{id}", trigger: 0, switch_id: 1, list: command_list(30, search: false)) })
 save('System', obj(RPG::System, game_title: 'Bench', switches: [nil] + (1..500).map { |i| "S#{i}" }, variables: [nil] + (1..500).map { |i| "V#{i}" }, start_map_id: 1))
 
 script_text = ("# Filler line for the script body, about sixty characters.\n" * 80)
