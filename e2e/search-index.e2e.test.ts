@@ -71,7 +71,7 @@ beforeAll(async () => {
       writeFileSync(join(yaml, "Map003.yaml"), "--- !ruby/object:RPG::Map\nevents: {1: [unclosed\n");
       writeFileSync(join(yaml, "Map002 copy.yaml"), readFileSync(join(yaml, "Map002.yaml")));
     }
-    writeFileSync(join(root, "vxace", "YAML", "Map004.yaml"), largeMap(100));
+    writeFileSync(join(root, "vxace", "YAML", "Map090.yaml"), largeMap(100));
   } finally {
     await devhost.stop();
   }
@@ -107,7 +107,8 @@ describe.each(ENGINES)("the search index of the %s project", (engine) => {
     expect(index.maps.map((map) => [map.mapId, map.mapName])).toEqual([
       [1, names[engine]],
       [2, "Map002"],
-      ...(engine === "vxace" ? [[4, "Map004"]] : []),
+      [4, "Map004"],
+      ...(engine === "vxace" ? [[90, "Map090"]] : []),
     ]);
     expect(index.maps[0].events.length).toBeGreaterThan(0);
     expect(index.maps.every((map) => !("data" in map))).toBe(true);
@@ -142,17 +143,36 @@ describe.each(ENGINES)("the search index of the %s project", (engine) => {
       expect(hits("actor4").map((hit) => hit[0])).toEqual(["map_2_ev_4_p_0_l_5_mr_0", "map_2_ev_5_p_0_l_5_mr_0"]);
     }
     expect(listKnownAssets(index).length).toBeGreaterThan(2);
-    expect(findCommandUsages(index, 108, {}, describeAsCode).map((hit) => hit.id)).toEqual([
-      "map_2_ev_4_p_0_cmd_0",
-      "map_2_ev_5_p_0_cmd_0",
-      "map_2_ev_6_p_0_cmd_0",
+  });
+
+  it("leads hits in ghosts to their masters and marks the editor's marker comments", () => {
+    const comments = findCommandUsages(index, 108, {}, describeAsCode).map((hit) => [hit.id, hit.eventId, hit.ghostEventId, hit.markerComment]);
+    expect(comments).toEqual([
+      ["map_2_ev_4_p_0_cmd_0", 4, undefined, "wide"],
+      ["map_2_ev_5_p_0_cmd_0", 4, 5, "ghost"],
+      ["map_2_ev_6_p_0_cmd_0", 6, undefined, "template"],
+      ["map_4_ev_4_p_0_cmd_0", 4, undefined, "wide"],
+      ["map_4_ev_5_p_0_cmd_0", 4, 5, "ghost"],
+      ["map_4_ev_6_p_0_cmd_0", 4, 6, "ghost"],
+      ["map_4_ev_7_p_0_cmd_0", 4, 7, "ghost"],
+      ["map_4_ev_9_p_0_cmd_0", 9, undefined, "template"],
     ]);
-    expect(findSwitchUsages(index, 1, describeAsCode).map((hit) => hit.id)).toEqual([
+    const switches = findSwitchUsages(index, 1, describeAsCode);
+    expect(switches.map((hit) => hit.id)).toEqual([
       ...(engine === "xp" ? ["map_1_ev_1_p_0_cmd_7"] : []),
       "map_2_ev_4_p_0_cmd_1",
       "map_2_ev_5_p_0_cmd_1",
-      ...(engine === "vxace" ? ["map_4_ev_1_p_0_cmd_0"] : []),
+      ...(engine === "vxace" ? ["map_90_ev_1_p_0_cmd_0"] : []),
       "ce_1_cond",
+    ]);
+    expect(switches.find((hit) => hit.id === "map_2_ev_5_p_0_cmd_1")).toMatchObject({ eventId: 4, ghostEventId: 5, eventName: "Gate", eventX: 2, eventY: 3 });
+    const theme = findAssetUsages(index, "theme", true).filter((hit) => hit.mapId === 4);
+    expect(theme.map((hit) => [hit.id, hit.eventId, hit.template])).toEqual([
+      ["map_4_ev_4_p_0_l_4_audio", 4, undefined],
+      ["map_4_ev_5_p_0_l_4_audio", 4, undefined],
+      ["map_4_ev_6_p_0_l_4_audio", 4, undefined],
+      ["map_4_ev_7_p_0_l_4_audio", 4, undefined],
+      ["map_4_ev_9_p_0_l_4_audio", 9, { mapId: 1, eventId: 1 }],
     ]);
   });
 });

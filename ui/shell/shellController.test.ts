@@ -9,11 +9,17 @@ vi.mock("../foundation/services", async (original) => {
 import { handleShortcut } from "./actions";
 import { project, resetProject } from "./fakeProject";
 import { ShellController } from "./shellController";
+import type { SearchResult } from "./shellTypes";
 
 beforeEach(() => {
   resetProject();
   project.files.set("YAML/Actors.yaml", "- null\n- id: 1\n  name: Eric\n");
 });
+
+/** A search hit with the fields navigation reads. */
+function hit(fields: Pick<SearchResult, "targetType"> & Partial<SearchResult>): SearchResult {
+  return { id: "hit", matchType: "command", description: "", ...fields };
+}
 
 async function shellOnActors() {
   const shell = new ShellController();
@@ -26,15 +32,7 @@ async function shellOnActors() {
 describe("search navigation", () => {
   it("saves the shown screen, switches to Maps and hands over the event to open", async () => {
     const shell = await shellOnActors();
-    await shell.navigate({
-      id: "map_2_ev_4_p_1_cmd_0",
-      targetType: "map",
-      mapFile: "Map002.yaml",
-      eventId: 4,
-      pageIndex: 1,
-      matchType: "command",
-      description: "",
-    });
+    await shell.navigate(hit({ targetType: "map", mapFile: "Map002.yaml", eventId: 4, pageIndex: 1 }));
     const state = shell.getState();
     expect(state.currentTab).toBe("Maps");
     expect(state.mapTarget).toEqual({ mapFile: "Map002.yaml", eventId: 4, pageIndex: 1, openEditor: true });
@@ -44,7 +42,7 @@ describe("search navigation", () => {
   it("stays when that save fails", async () => {
     const shell = await shellOnActors();
     project.failWrites.add("YAML/Actors.yaml");
-    await shell.navigate({ id: "ce_3_cmd_0", targetType: "commonEvent", commonEventId: 3, matchType: "command", description: "" });
+    await shell.navigate(hit({ targetType: "commonEvent", commonEventId: 3 }));
     expect(shell.getState().currentTab).toBe("Actors");
     expect(shell.getState().commonEventTarget).toBeNull();
     expect(shell.getState().dirty).toBe(true);
@@ -168,7 +166,7 @@ describe("a navigation target for the screen already shown", () => {
     const save = vi.fn(async () => ["YAML/Map001.yaml"]);
     shell.registerSave(save);
     shell.setDirty(true);
-    await shell.navigate({ targetType: "map", mapFile: "Map003.yaml", eventId: 5, pageIndex: 0 });
+    await shell.navigate(hit({ targetType: "map", mapFile: "Map003.yaml", eventId: 5, pageIndex: 0 }));
     expect(save).not.toHaveBeenCalled();
     expect(shell.getState().dirty).toBe(true);
     expect(shell.getState().mapTarget).toEqual({ mapFile: "Map003.yaml", eventId: 5, pageIndex: 0, openEditor: true });
