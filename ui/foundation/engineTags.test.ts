@@ -2,7 +2,7 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { describe, expect, it } from "vitest";
 import { Document } from "yaml";
-import { PARAMETER_ROWS, placeAt, tagOfKind, tagOfPlace, withObjectDefaults, type ObjectKind, type TagEngine } from "./engineTags";
+import { PARAMETER_ROWS, objectDefaults, placeAt, tagOfKind, tagOfPlace, withObjectDefaults, type ObjectKind, type TagEngine } from "./engineTags";
 import { tagsByPath } from "./testing/yamlTags";
 import { newNode } from "./yamlMerge";
 
@@ -73,6 +73,12 @@ describe("new objects", () => {
     sounds: [{ name: "Cursor", volume: 80, pitch: 100 }],
     test_battlers: [{ actor_id: 1, level: 1 }],
     window_tone: { red: 0, green: 0, blue: 0, gray: 0 },
+    decision_se: { name: "Decision", volume: 100, pitch: 100 },
+  };
+  const troop = { members: [{ enemy_id: 1, x: 200, y: 150, hidden: false, immortal: false }], pages: [] };
+  const animation = {
+    frames: [{ cell_max: 0, cell_data: { x: 0, y: 8, z: 1, data: [] } }],
+    timings: [{ frame: 0, se: { name: "Blow1", volume: 80, pitch: 100 }, flash_color: { red: 255, green: 255, blue: 255, alpha: 255 } }],
   };
 
   const tagged = (engine: TagEngine, kind: ObjectKind, value: unknown) => {
@@ -109,8 +115,49 @@ describe("new objects", () => {
     ["vxace", "sounds.0", "SE"],
     ["xp", "test_battlers.0", "System::TestBattler"],
     ["vxace", "window_tone", "Tone"],
+    ["xp", "decision_se", "AudioFile"],
   ])("%s system: %s is %s", (engine, path, tag) => {
     expect(tagged(engine, "system", system)[path]).toBe(tag);
+  });
+
+  it.each<[TagEngine, ObjectKind, unknown, string, string]>([
+    ["vxace", "troop", troop, "members.0", "Troop::Member"],
+    ["xp", "troop", troop, "members.0", "Troop::Member"],
+    ["vx", "animation", animation, "frames.0", "Animation::Frame"],
+    ["vx", "animation", animation, "frames.0.cell_data", "Table"],
+    ["xp", "animation", animation, "timings.0", "Animation::Timing"],
+    ["xp", "animation", animation, "timings.0.se", "AudioFile"],
+    ["vxace", "animation", animation, "timings.0.se", "SE"],
+    ["vxace", "animation", animation, "timings.0.flash_color", "Color"],
+  ])("%s %s: %s is %s", (engine, kind, value, path, tag) => {
+    expect(tagged(engine, kind, value)[path]).toBe(tag);
+  });
+
+  // What each engine reads of a new object, so that nothing it reads is nil.
+  it.each<[TagEngine, ObjectKind, Record<string, unknown>]>([
+    ["xp", "words", { gold: "G", sp: "SP", pdef: "PDEF", armor3: "Body Armor", guard: "Defend", equip: "Equip" }],
+    ["vx", "terms", { level_a: "", weapon2: "", game_end: "", to_title: "", gold: "" }],
+    ["vxace", "terms", { basic: Array(8).fill(""), params: Array(8).fill(""), etypes: Array(5).fill(""), commands: Array(23).fill("") }],
+    ["vx", "vehicle", { character_name: "", character_index: 0, bgm: { name: "", volume: 100, pitch: 100 }, start_map_id: 0 }],
+    ["xp", "testBattler", { actor_id: 1, level: 1, weapon_id: 0, armor1_id: 0, armor4_id: 0 }],
+    ["vx", "testBattler", { weapon_id: 0, armor2_id: 0, armor3_id: 0 }],
+    ["vxace", "testBattler", { actor_id: 1, level: 1, equips: [0, 0, 0, 0, 0] }],
+    ["vxace", "troopMember", { enemy_id: 1, hidden: false, immortal: false }],
+    ["xp", "animationFrame", { cell_max: 0, cell_data: { x: 0, y: 8, z: 1, data: [] } }],
+  ])("%s %s holds %j", (engine, kind, keys) => {
+    expect(objectDefaults(engine, kind)).toMatchObject(keys);
+  });
+
+  it("gives each engine only the keys it reads, as fresh copies", () => {
+    expect(Object.keys(objectDefaults("xp", "words"))).toHaveLength(20);
+    expect(Object.keys(objectDefaults("vx", "terms"))).toHaveLength(33);
+    expect(objectDefaults("vxace", "testBattler")).not.toHaveProperty("weapon_id");
+    expect(objectDefaults("vx", "testBattler")).not.toHaveProperty("equips");
+    expect(objectDefaults("xp", "vehicle")).toEqual({});
+    expect(objectDefaults("unknown", "troopMember")).toEqual({});
+    const terms = objectDefaults("vxace", "terms") as { commands: string[] };
+    terms.commands[0] = "changed";
+    expect((objectDefaults("vxace", "terms") as { commands: string[] }).commands[0]).toBe("");
   });
 
   it("has no class for a vehicle or terms on XP, nor a sound on an unknown engine", () => {

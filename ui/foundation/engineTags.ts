@@ -33,6 +33,9 @@ export type ClassKind =
   | "troopMember"
   | "troopPage"
   | "troopCondition"
+  | "animation"
+  | "animationFrame"
+  | "animationTiming"
   | "system"
   | "words"
   | "terms"
@@ -44,6 +47,7 @@ export type ClassKind =
   | "se"
   | "tone"
   | "color"
+  | "table"
   | "symbol";
 
 export type ObjectKind = ClassKind | `${ClassKind}[]` | `${ClassKind}{}`;
@@ -64,6 +68,22 @@ interface KindRule {
   fields?: Record<string, ObjectKind>;
 }
 
+/** XP keeps its system sounds under their own keys, not in a `sounds` list; in slot order. */
+export const XP_SYSTEM_SOUND_KEYS = [
+  "cursor_se",
+  "decision_se",
+  "cancel_se",
+  "buzzer_se",
+  "equip_se",
+  "shop_se",
+  "save_se",
+  "load_se",
+  "battle_start_se",
+  "escape_se",
+  "actor_collapse_se",
+  "enemy_collapse_se",
+] as const;
+
 const RULES: Record<ClassKind, KindRule> = {
   map: { tag: `${OBJECT}RPG::Map`, fields: { events: "event{}", bgm: "bgm", bgs: "bgs" } },
   event: { tag: `${OBJECT}RPG::Event`, fields: { pages: "page[]" } },
@@ -82,6 +102,9 @@ const RULES: Record<ClassKind, KindRule> = {
   troopMember: { tag: `${OBJECT}RPG::Troop::Member` },
   troopPage: { tag: `${OBJECT}RPG::Troop::Page`, fields: { condition: "troopCondition", list: "command[]" } },
   troopCondition: { tag: `${OBJECT}RPG::Troop::Page::Condition` },
+  animation: { tag: `${OBJECT}RPG::Animation`, fields: { frames: "animationFrame[]", timings: "animationTiming[]" } },
+  animationFrame: { tag: `${OBJECT}RPG::Animation::Frame`, fields: { cell_data: "table" } },
+  animationTiming: { tag: `${OBJECT}RPG::Animation::Timing`, fields: { se: "se", flash_color: "color" } },
   system: {
     tag: `${OBJECT}RPG::System`,
     fields: {
@@ -97,6 +120,7 @@ const RULES: Record<ClassKind, KindRule> = {
       gameover_me: "me",
       sounds: "se[]",
       window_tone: "tone",
+      ...Object.fromEntries(XP_SYSTEM_SOUND_KEYS.map((key) => [key, "se"])),
     },
   },
   words: { tag: { xp: `${OBJECT}RPG::System::Words`, vx: undefined, vxace: undefined } },
@@ -109,6 +133,7 @@ const RULES: Record<ClassKind, KindRule> = {
   se: { tag: audio("RPG::SE") },
   tone: { tag: `${OBJECT}Tone` },
   color: { tag: `${OBJECT}Color` },
+  table: { tag: `${OBJECT}Table` },
   symbol: { tag: SYMBOL_TAG },
 };
 
@@ -249,14 +274,62 @@ export function tagOfPlace(engine: EngineType | undefined, place: Place): string
   return typeof place === "string" ? tagOfKind(engine, place) : undefined;
 }
 
-const XP_DEFAULTS: Partial<Record<ClassKind, Record<string, unknown>>> = {
-  graphic: { character_hue: 0, opacity: 255, blend_type: 0 },
-  page: { always_on_top: false },
+// What the engines read of a new object: every key it must hold, so that nothing reads nil.
+const texts = (count: number): string[] => Array.from({ length: count }, () => "");
+
+// XP's words at the texts its editor shows for them.
+const XP_WORDS = {
+  gold: "G", hp: "HP", sp: "SP", str: "STR", dex: "DEX", agi: "AGI", int: "INT", atk: "ATK", pdef: "PDEF",
+  mdef: "MDEF", weapon: "Weapon", armor1: "Shield", armor2: "Helmet", armor3: "Body Armor",
+  armor4: "Accessory", attack: "Attack", skill: "Skill", guard: "Defend", item: "Item", equip: "Equip",
 };
 
-/** Keys a new object of this kind needs on this engine, with their values. */
+// VX's terms are named texts; VX Ace's are four lists read by position.
+const VX_TERM_KEYS = [
+  "level", "level_a", "hp", "hp_a", "mp", "mp_a", "atk", "def", "spi", "agi", "weapon", "armor1", "armor2",
+  "armor3", "armor4", "weapon1", "weapon2", "attack", "skill", "guard", "item", "equip", "status", "save",
+  "game_end", "fight", "escape", "new_game", "continue", "shutdown", "to_title", "cancel", "gold",
+] as const;
+const VX_TERMS = Object.fromEntries(VX_TERM_KEYS.map((key) => [key, ""]));
+const VXACE_TERMS = { basic: texts(8), params: texts(8), etypes: texts(5), commands: texts(23) };
+
+const VEHICLE = {
+  character_name: "",
+  character_index: 0,
+  bgm: { name: "", volume: 100, pitch: 100 },
+  start_map_id: 0,
+  start_x: 0,
+  start_y: 0,
+};
+// XP and VX battlers carry one key per equipment slot; VX Ace one list.
+const SLOT_BATTLER = { actor_id: 1, level: 1, weapon_id: 0, armor1_id: 0, armor2_id: 0, armor3_id: 0, armor4_id: 0 };
+const TROOP_MEMBER = { enemy_id: 1, x: 0, y: 0, hidden: false, immortal: false };
+// An empty frame: no cells, eight values per cell.
+const ANIMATION_FRAME = { cell_max: 0, cell_data: { x: 0, y: 8, z: 1, data: [] } };
+
+const DEFAULTS: Record<TagEngine, Partial<Record<ClassKind, Record<string, unknown>>>> = {
+  xp: {
+    graphic: { character_hue: 0, opacity: 255, blend_type: 0 },
+    page: { always_on_top: false },
+    words: XP_WORDS,
+    testBattler: SLOT_BATTLER,
+    troopMember: TROOP_MEMBER,
+    animationFrame: ANIMATION_FRAME,
+  },
+  vx: { terms: VX_TERMS, vehicle: VEHICLE, testBattler: SLOT_BATTLER, troopMember: TROOP_MEMBER, animationFrame: ANIMATION_FRAME },
+  vxace: {
+    terms: VXACE_TERMS,
+    vehicle: VEHICLE,
+    testBattler: { actor_id: 1, level: 1, equips: [0, 0, 0, 0, 0] },
+    troopMember: TROOP_MEMBER,
+    animationFrame: ANIMATION_FRAME,
+  },
+};
+
+/** Keys a new object of this kind needs on this engine, with their values (a fresh copy). */
 export function objectDefaults(engine: EngineType | undefined, kind: ObjectKind): Record<string, unknown> {
-  return engine === "xp" ? { ...XP_DEFAULTS[kind as ClassKind] } : {};
+  if (!engine || engine === "unknown") return {};
+  return structuredClone(DEFAULTS[engine][kind as ClassKind] ?? {});
 }
 
 /** The value with the kind's default keys added where missing (a page's graphic too). */
