@@ -19,7 +19,7 @@ function placeholders(text: string): string[] {
 
 // Groups in catalogue order with the number of keys each holds.
 const GROUPS: [string, number][] = [
-  ["app", 19], ["sync", 7], ["header", 24], ["sidebar", 20], ["settings", 36], ["database", 269],
+  ["app", 19], ["sync", 7], ["header", 24], ["sidebar", 20], ["settings", 36], ["database", 270],
   ["commonEvents", 14], ["systemSettings", 103], ["scripts", 13], ["maps", 28], ["mapProperties", 61],
   ["tilesetPalette", 10], ["mapCanvas", 56], ["eventEditor", 101], ["moveRoute", 99], ["templates", 25],
   ["common", 5], ["commandEdit", 92], ["addCommand", 13], ["dataPicker", 32], ["assetPicker", 43],

@@ -12,8 +12,11 @@ import {
   WEAPON_SECTIONS,
 } from "../model/formTables";
 import type { SectionSpec } from "../model/fieldSpecs";
+import { AnimationForm } from "./animations/AnimationForm";
 import type { TypeFormProps } from "./formContract";
 import { SectionsForm } from "./SectionsForm";
+import { TilesetForm } from "./tilesets/TilesetForm";
+import { TroopForm } from "./troops/TroopForm";
 
 function tableForm(name: string, sections: readonly SectionSpec[]): ComponentType<TypeFormProps> {
   const Form = (props: TypeFormProps) => <SectionsForm sections={sections} form={props} />;
@@ -30,7 +33,8 @@ export const ArmorForm = tableForm("ArmorForm", ARMOR_SECTIONS);
 export const EnemyForm = tableForm("EnemyForm", ENEMY_SECTIONS);
 export const StateForm = tableForm("StateForm", STATE_SECTIONS);
 
-// Troops, Animations and Tilesets take their forms here as they are built.
+export { AnimationForm, TilesetForm, TroopForm };
+
 export const TYPE_FORMS: Partial<Record<DatabaseTab, ComponentType<TypeFormProps>>> = {
   Actors: ActorForm,
   Classes: ClassForm,
@@ -40,4 +44,7 @@ export const TYPE_FORMS: Partial<Record<DatabaseTab, ComponentType<TypeFormProps
   Armors: ArmorForm,
   Enemies: EnemyForm,
   States: StateForm,
+  Troops: TroopForm,
+  Animations: AnimationForm,
+  Tilesets: TilesetForm,
 };
