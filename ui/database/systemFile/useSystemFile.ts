@@ -1,0 +1,139 @@
+// The session of a screen over System.yaml: loading (a late answer dropped), edits in place with
+// the unsaved flag, and the save the shell calls. A save writes the text taken when it starts, so
+// the flag is cleared only when no edit came in the meantime; each edit is reported to the shell
+// as it happens, so that an edit made during a save stays unsaved there too.
+import { useCallback, useEffect, useRef, useState } from "react";
+import { errorText, readProjectFile, stringifyYamlMappingDocument, writeProjectFile, type EngineType } from "../../foundation";
+import type { PlainRecord, SaveHandler, SavedFiles } from "../../shell/shellTypes";
+import { inTurn } from "../switches/fileQueue";
+import { SYSTEM_PATH } from "../switches/nameOperations";
+import { SystemDocument, readSystemText } from "./systemDocument";
+
+export const STATUS_MS = 3000;
+
+export interface Status {
+  type: "success" | "error";
+  text: string;
+}
+
+export interface SystemFileOptions {
+  projectPath: string;
+  engineType: EngineType;
+  onDirtyChange: (dirty: boolean) => void;
+  onRegisterSave: (save: SaveHandler) => void;
+  /** Console prefix of a parse failure. */
+  parseFailure: string;
+  savedText: () => string;
+  failedText: (error: string) => string;
+}
+
+export type LoadState = { phase: "loading" } | { phase: "ready" } | { phase: "failed"; error: string };
+
+export interface SystemFile {
+  load: LoadState;
+  /** The plain values (empty until loaded). */
+  plain: PlainRecord;
+  /** Runs an edit on the document; nothing without one. */
+  edit: (change: (system: SystemDocument) => void) => void;
+  dirty: boolean;
+  status: Status | null;
+}
+
+const fileKey = (projectPath: string) => `${projectPath}\n${SYSTEM_PATH}`;
+
+export function useSystemFile(options: SystemFileOptions): SystemFile {
+  const { projectPath, engineType, onDirtyChange, onRegisterSave } = options;
+  const [load, setLoad] = useState<LoadState>({ phase: "loading" });
+  const [plain, setPlain] = useState<PlainRecord>({});
+  const [dirty, setDirty] = useState(false);
+  const [status, setStatus] = useState<Status | null>(null);
+  const system = useRef<SystemDocument | null>(null);
+  const edits = useRef(0);
+  const dirtyRef = useRef(false);
+  const texts = useRef(options);
+  texts.current = options;
+
+  const markDirty = useCallback((next: boolean) => {
+    dirtyRef.current = next;
+    setDirty(next);
+  }, []);
+
+  useEffect(() => {
+    system.current = null;
+    setPlain({});
+    markDirty(false);
+    if (!projectPath) {
+      setLoad({ phase: "failed", error: "" });
+      return;
+    }
+    setLoad({ phase: "loading" });
+    let live = true;
+    inTurn(fileKey(projectPath), () => readProjectFile(projectPath, SYSTEM_PATH)).then(
+      (text) => {
+        if (!live) return;
+        const read = readSystemText(text);
+        if ("error" in read) {
+          console.error(texts.current.parseFailure, read.error);
+          setLoad({ phase: "failed", error: read.error });
+          return;
+        }
+        system.current = new SystemDocument(read.doc, read.plain, engineType);
+        setPlain(read.plain);
+        setLoad({ phase: "ready" });
+      },
+      (error) => {
+        if (!live) return;
+        console.error("No System.yaml found:", error);
+        setLoad({ phase: "failed", error: errorText(error) });
+      },
+    );
+    return () => {
+      live = false;
+    };
+  }, [projectPath, engineType, markDirty]);
+
+  useEffect(() => {
+    onDirtyChange(dirty);
+  }, [dirty, onDirtyChange]);
+
+  const edit = useCallback(
+    (change: (system: SystemDocument) => void) => {
+      const current = system.current;
+      if (!current) return;
+      change(current);
+      edits.current += 1;
+      setPlain(current.plain);
+      markDirty(true);
+      onDirtyChange(true);
+    },
+    [markDirty, onDirtyChange],
+  );
+
+  const save = useCallback(async (): Promise<SavedFiles> => {
+    const current = system.current;
+    if (!current || !dirtyRef.current) return [];
+    const mark = edits.current;
+    try {
+      const text = stringifyYamlMappingDocument(current.doc);
+      await inTurn(fileKey(projectPath), () => writeProjectFile(projectPath, SYSTEM_PATH, text));
+    } catch (error) {
+      setStatus({ type: "error", text: texts.current.failedText(errorText(error)) });
+      throw error;
+    }
+    if (edits.current === mark) markDirty(false);
+    setStatus({ type: "success", text: texts.current.savedText() });
+    return [SYSTEM_PATH];
+  }, [projectPath, markDirty]);
+
+  useEffect(() => {
+    onRegisterSave(save);
+  }, [save, onRegisterSave]);
+
+  useEffect(() => {
+    if (status?.type !== "success") return;
+    const timer = setTimeout(() => setStatus(null), STATUS_MS);
+    return () => clearTimeout(timer);
+  }, [status]);
+
+  return { load, plain, edit, dirty, status };
+}
