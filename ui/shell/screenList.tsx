@@ -22,7 +22,7 @@ import {
   Wand2,
   type LucideIcon,
 } from "lucide-react";
-import { DatabaseEditor, SwitchesVariablesEditor, binaryKeysOfItems } from "../database";
+import { DatabaseEditor, SwitchesVariablesEditor, SystemSettingsEditor, TermsEditor, binaryKeysOfItems } from "../database";
 import type { EngineType } from "../foundation";
 import { ScriptEditor } from "./ScriptEditor";
 import { SettingsScreen } from "./SettingsScreen";
@@ -130,8 +130,26 @@ export const SCREENS: readonly ScreenEntry[] = [
     // VX keeps no tilesets in its data; show them there only when a file has some.
     showsFor: (engine, counts) => engine === "vxace" || engine === "xp" || (counts.Tilesets ?? 0) !== 0,
   },
-  { id: "System", section: "database", labelKey: "sidebar.system", icon: Cog },
-  { id: "Terms", section: "database", labelKey: "sidebar.terms", icon: Type },
+  {
+    id: "System",
+    section: "database",
+    labelKey: "sidebar.system",
+    icon: Cog,
+    render: ({ contract }) => (
+      <SystemSettingsEditor projectPath={contract.projectPath} engineType={contract.engineType}
+        onDirtyChange={contract.onDirtyChange} onRegisterSave={contract.onRegisterSave} />
+    ),
+  },
+  {
+    id: "Terms",
+    section: "database",
+    labelKey: "sidebar.terms",
+    icon: Type,
+    render: ({ contract }) => (
+      <TermsEditor projectPath={contract.projectPath} engineType={contract.engineType}
+        onDirtyChange={contract.onDirtyChange} onRegisterSave={contract.onRegisterSave} />
+    ),
+  },
   {
     id: "Settings",
     section: "footer",

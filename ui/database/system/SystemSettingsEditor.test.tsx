@@ -1,0 +1,148 @@
+import "../../foundation/i18n";
+import { cleanup, fireEvent, screen, within } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+vi.mock("../../foundation/services", async (original) => {
+  const { fakeServices } = await import("../../shell/fakeProject");
+  return { ...(await original<object>()), ...fakeServices };
+});
+
+import type { EngineType } from "../../foundation";
+import { resetProject } from "../../shell/fakeProject";
+import { SYSTEM, mountSystemScreen } from "../testing/systemScreen";
+import { SystemSettingsEditor } from "./SystemSettingsEditor";
+import type { SystemTab } from "./systemModel";
+
+beforeEach(resetProject);
+afterEach(cleanup);
+
+const ACE = `--- !ruby/object:RPG::System
+game_title: Ace Test # shown on the title
+currency_unit: G
+opt_followers: true
+window_tone: !ruby/object:Tone
+  red: 0.0
+  green: 0.0
+  blue: 0.0
+  gray: 0.0
+elements:
+  - null
+  - Fire
+  - Ice
+  - Thunder
+  - Water
+  - Earth
+skill_types:
+  - null
+  - Magic
+party_members:
+  - 1
+  - 2
+test_battlers:
+  - !ruby/object:RPG::System::TestBattler
+    actor_id: 1
+    level: 5
+    equips: [1, 0, 0, 0, 0]
+`;
+
+function mount(engineType: EngineType, text: string, initialTab?: SystemTab) {
+  return mountSystemScreen((props) => <SystemSettingsEditor {...props} engineType={engineType} initialTab={initialTab} />, text);
+}
+
+const tab = (id: string) => fireEvent.click(screen.getByTestId(`system-tab-${id}`));
+const type = (testId: string, text: string) => fireEvent.change(screen.getByTestId(testId), { target: { value: text } });
+
+// engine, tab, labels shown, labels not shown
+const LAYOUTS: [EngineType, SystemTab, string[], string[]][] = [
+  ["xp", "general", ["Game Title", "Currency Unit"], ["Options", "Window Color Tone", "Start in Transparent Mode"]],
+  ["vx", "general", ["Options", "Window Color Tone", "Knockout from Floor Damage"], ["Show Party Followers", "Display Battle EXP Earned"]],
+  ["vxace", "general", ["Show Party Followers", "Display Battle EXP Earned", "Color Preview:"], []],
+  ["xp", "starting", ["Player Starting Position", "Starting Party Members"], ["Vehicle Starting Positions"]],
+  ["vx", "starting", ["Vehicle Starting Positions", "Boat", "Ship", "Airship"], []],
+  ["xp", "types", ["Total Elements"], ["Skill Types", "Weapon Types"]],
+  ["vxace", "types", ["Elements", "Skill Types", "Weapon Types", "Armor Types"], []],
+  ["xp", "audio", ["Sound Effects (SE) (12)", "Shop", "Actor Collapse"], ["Enemy Attack", "Boss Collapse 1"]],
+  ["vx", "audio", ["Sound Effects (SE) (20)", "Actor Damage", "Use Skill"], ["Boss Collapse 1", "Magic Reflection"]],
+  ["vxace", "audio", ["Sound Effects (SE) (24)", "Boss Collapse 2", "Magic Reflection", "Game Over ME / SE"], []],
+  ["xp", "graphics", ["Windowskin Graphic", "Title Graphic", "Game Over Graphic", "Battle Transition Graphic"], ["Title Background (Titles1)"]],
+  ["vxace", "graphics", ["Title Background (Titles1)", "Title Frame / Logo (Titles2)"], ["Title Graphic"]],
+  ["vx", "graphics", ["Title Graphic"], ["Windowskin Graphic"]],
+  ["unknown", "graphics", ["System Graphics (XP)"], ["Title Graphic", "Title Background (Titles1)"]],
+  ["vxace", "battleTest", ["Test Troop ID", "Battle Test Party", "Level"], ["No initial party members."]],
+];
+
+describe("system settings layout", () => {
+  it.each(LAYOUTS)("%s %s shows %j and not %j", async (engine, initialTab, shown, hidden) => {
+    await mount(engine, ACE, initialTab);
+    for (const text of shown) expect(screen.getAllByText(text).length).toBeGreaterThan(0);
+    for (const text of hidden) expect(screen.queryByText(text)).toBeNull();
+  });
+
+  it("shows the defaults of a system that has none of the keys", async () => {
+    await mount("vxace", "--- !ruby/object:RPG::System\nstart_x: oops\n", "starting");
+    expect((screen.getByTestId("system-start_map_id") as HTMLInputElement).value).toBe("1");
+    expect(screen.getByText("No initial party members.")).toBeInTheDocument();
+    tab("battleTest");
+    expect((screen.getByTestId("system-test_troop_id") as HTMLInputElement).value).toBe("1");
+    tab("general");
+    expect((screen.getByTestId("system-currency") as HTMLInputElement).value).toBe("G");
+    expect(screen.getByTestId("tone-preview")).toHaveStyle({ backgroundColor: "rgb(30, 38, 56)" });
+  });
+});
+
+describe("system settings edits", () => {
+  it("edits the General tab in place and previews the tone", async () => {
+    const file = await mount("vxace", ACE);
+    type("system-game_title", "Ace Quest");
+    fireEvent.click(screen.getByLabelText("Start in Transparent Mode"));
+    fireEvent.click(screen.getByLabelText("Show Party Followers"));
+    type("tone-gray", "255");
+    expect(screen.getByTestId("tone-preview")).toHaveStyle({ backgroundColor: "rgb(38, 38, 38)" });
+    expect(await file.save()).toEqual([SYSTEM]);
+    expect(file.file()).toBe(
+      ACE.replace("Ace Test # shown", "Ace Quest # shown")
+        .replace("opt_followers: true", "opt_followers: false")
+        .replace("  gray: 0.0", "  gray: 255.0")
+        .concat("opt_transparent: true\n"),
+    );
+  });
+
+  it("sets the elements' total, dropping names past it, and names an entry", async () => {
+    const file = await mount("vxace", ACE, "types");
+    const total = screen.getByTestId("type-total") as HTMLInputElement;
+    expect(total.value).toBe("5");
+    type("type-total", "3");
+    expect(screen.queryByTestId("type-4")).toBeNull();
+    type("type-2", "Frost");
+    fireEvent.click(screen.getByRole("tab", { name: "Skill Types" }));
+    expect((screen.getByTestId("type-total") as HTMLInputElement).value).toBe("1");
+    type("type-1", "Arts");
+    await file.save();
+    expect(file.file()).toContain("elements:\n  - null\n  - Fire\n  - Frost\n  - Thunder\nskill_types:\n  - null\n  - Arts\n");
+  });
+
+  it("adds and removes party members and test battlers", async () => {
+    const file = await mount("vxace", ACE, "starting");
+    fireEvent.click(screen.getByText("Add Party Member"));
+    const members = screen.getAllByTestId("party-member");
+    fireEvent.change(within(members[2]).getByLabelText("Actor ID"), { target: { value: "7" } });
+    fireEvent.click(within(members[0]).getByTitle("Remove Member"));
+    tab("battleTest");
+    fireEvent.change(screen.getByLabelText("Level"), { target: { value: "12" } });
+    fireEvent.click(screen.getByTestId("add-battler"));
+    expect(screen.getAllByTestId("test-battler")).toHaveLength(2);
+    await file.save();
+    expect(file.file()).toContain("party_members:\n  - 2\n  - 7\n");
+    expect(file.file()).toContain(
+      "  - !ruby/object:RPG::System::TestBattler\n    actor_id: 1\n    level: 12\n    equips: [1, 0, 0, 0, 0]\n  - !ruby/object:RPG::System::TestBattler\n    actor_id: 1\n    level: 1\n",
+    );
+  });
+
+  it("writes the typed number as typed, and nothing for one past the safe range", async () => {
+    const file = await mount("xp", "--- !ruby/object:RPG::System\nstart_x: 5\n", "starting");
+    type("system-start_x", "-3");
+    type("system-start_y", "99999999999999999999");
+    await file.save();
+    expect(file.file()).toBe("--- !ruby/object:RPG::System\nstart_x: -3\n");
+  });
+});

@@ -1,0 +1,11 @@
+import type { EngineType } from "../../foundation";
+import type { PlainRecord } from "../../shell/shellTypes";
+import type { SystemDocument } from "../systemFile/systemDocument";
+
+/** What every tab of the System screen works with. */
+export interface SystemTabProps {
+  plain: PlainRecord;
+  edit: (change: (system: SystemDocument) => void) => void;
+  engineType: EngineType;
+  projectPath: string;
+}
