@@ -12,7 +12,7 @@ import {
 import { isDatabaseTab, type DatabaseTab, type PlainRecord, type TabId } from "./shellTypes";
 
 // The kinds of a database file's items, where new objects inside them need classes.
-const DATABASE_ITEM_KINDS: Partial<Record<DatabaseTab, ObjectKind>> = { Troops: "troop" };
+const DATABASE_ITEM_KINDS: Partial<Record<DatabaseTab, ObjectKind>> = { Troops: "troop", Animations: "animation" };
 
 export function writeDatabaseChange(
   doc: Document,
