@@ -5,6 +5,7 @@ import { copyEventsToClipboard, getEventClipboard, pasteEventsIntoMap, resetEven
 import { defaultEventPage } from "./defaultPage";
 import { deleteEventsFromDocument, nextFreeEventId, putEventInDocument } from "./eventDocument";
 import type { MapEvent } from "./eventTypes";
+import { readMapEvents, writeMapEvents } from "./mapEvents";
 
 const docOf = (text: string) => parseYamlDocument(text).doc;
 const eventYaml = (id: number, name: string, extra = "") =>
@@ -54,6 +55,40 @@ describe("writing one event", () => {
     const doc = docOf(`events:\n${eventYaml(1, "A")}  "2": !ruby/object:RPG::Event\n    id: 2\n    name: B\n    x: 1\n    y: 1\n    pages: []\n${eventYaml(3, "C")}`);
     putEventInDocument(doc, { id: 2, name: "B2", x: 1, y: 1, width: 1, height: 1, pages: [] }, { engine: "vx" });
     expect(stringifyYamlMappingDocument(doc)).toBe(`events:\n${eventYaml(1, "A")}${eventYaml(2, "B2")}${eventYaml(3, "C")}`);
+  });
+});
+
+describe("odd map files", () => {
+  const plainEvents = (text: string) => (parseYamlDocument(text).plain as { events: unknown }).events;
+  test.each([
+    { name: "events null", text: "width: 20\nevents: ~\n" },
+    { name: "no events", text: "width: 20\n" },
+    {
+      name: "pages null, a list that is no list, parameters that are no list, long keys",
+      text: "events:\n  3:\n    id: 3\n    pages: ~\n  4:\n    id: 4\n    pages:\n      - list: 5\n      - list:\n          - code: 108\n            parameters: text\n",
+    },
+  ])("$name: read and written without losing an event", ({ text }) => {
+    const { doc, plain } = parseYamlDocument(text);
+    const { events, ghostMap } = readMapEvents(plain as Record<string, unknown>);
+    events["9"] = { id: 9, name: "New", x: 0, y: 0, pages: [] };
+    writeMapEvents(doc, events, ghostMap, { engine: "vx" });
+    const written = stringifyYamlMappingDocument(doc);
+    const graphic = { tile_id: 0, character_name: "", character_index: 0, direction: 2, pattern: 0 };
+    const before = (plainEvents(text) ?? {}) as Record<string, { pages?: unknown }>;
+    const expected = Object.fromEntries(Object.entries(before).map(([id, event]) => [
+      id,
+      { ...event, pages: Array.isArray(event.pages) ? event.pages.map((page) => ({ ...page, graphic })) : event.pages },
+    ]));
+    expect(plainEvents(written)).toEqual({ ...expected, 9: { id: 9, name: "New", x: 0, y: 0, pages: [] } });
+    expect(tagsByPath(written)["events.9"]).toBe("Event");
+  });
+
+  test("events that are no mapping are not written over", () => {
+    const text = "events:\n  - 1\n";
+    const { doc } = parseYamlDocument(text);
+    expect(() => writeMapEvents(doc, { "1": { id: 1, x: 0, y: 0 } }, {}, { engine: "vx" })).toThrow(/events are not a mapping/);
+    writeMapEvents(doc, {}, {}, { engine: "vx" });
+    expect(stringifyYamlMappingDocument(doc)).toBe(text);
   });
 });
 

@@ -14,11 +14,15 @@ import { findTemplateInstances, unlinkTemplateInstances, type TemplateInstance, 
 import { getTemplateRef, refName, templateId, templateMarker, type TemplateRef } from "./templateMarkers";
 import { deleteTemplate, deleteTemplatesBySource, isFromSource, saveTemplate, type EventTemplate, type EventTemplates } from "./templatesFile";
 
-/** Saves an event of a map as a template (again, when it is one already); resolves with the templates as written. */
+/**
+ * Saves an event of a map as a template (again, when it is one already); resolves with the
+ * templates as written. A blank name falls back on the event's name, else EV and its id.
+ */
 export function saveEventAsTemplate(projectPath: string | null | undefined, mapId: number, event: MapEvent, name: string): Promise<EventTemplates> {
+  const fallback = typeof event.name === "string" && event.name !== "" ? event.name : `EV${event.id}`;
   const template: EventTemplate = {
     id: templateId(mapId, event.id),
-    name,
+    name: name.trim() || fallback,
     mapId,
     eventId: event.id,
     createdAt: Date.now(),
