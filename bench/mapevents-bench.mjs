@@ -1,18 +1,14 @@
 // Map-event benchmark on a 500 x 500 map with 1,000 events, a tenth of them wide (2 x 2, stored
 // with their ghosts), each with a long command list holding routes, sounds and tones: the times to
 // fold the ghosts on loading, to make them again on saving, to write one edited event into the
-// document, and a whole save of the events.
+// document, and a whole save of the events. Then the marker and name patterns on texts of 1 MB
+// built to make a pattern backtrack (their time must grow with the text, not its square).
 //
 //   node bench/mapevents-bench.mjs
 //
 // Prints every figure with its aim; never fails on them.
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { dirname, join, resolve } from "node:path";
-import { fileURLToPath } from "node:url";
-import { build } from "vite";
+import { importBundled } from "./bundle.mjs";
 
-const root = resolve(dirname(fileURLToPath(import.meta.url)), "..");
 const SIDE = 500;
 const EVENTS = 1000;
 const COMMANDS = 80;
@@ -20,6 +16,7 @@ const ENGINE = "vxace";
 const WRITE_AIM_MS = 5;
 const FOLD_AIM_MS = 100;
 const RUNS = 9;
+const PATTERN_AIM_MS = 100;
 
 const aim = (value, limit) => (value > limit ? "  ABOVE AIM" : "");
 
@@ -32,20 +29,6 @@ function time(run) {
   const start = performance.now();
   const result = run();
   return [performance.now() - start, result];
-}
-
-async function bundle(entry, name) {
-  const out = mkdtempSync(join(tmpdir(), "velk-mapevents-bench-"));
-  try {
-    await build({
-      configFile: false,
-      logLevel: "silent",
-      build: { outDir: out, minify: false, lib: { entry: join(root, entry), formats: ["es"], fileName: name } },
-    });
-    return await import(join(out, `${name}.js`));
-  } finally {
-    rmSync(out, { recursive: true, force: true });
-  }
 }
 
 const T = (n) => " ".repeat(n);
@@ -155,7 +138,7 @@ function mapText() {
 }
 
 async function main() {
-  const model = await bundle("bench/mapevents-bench-entry.ts", "mapevents");
+  const model = await importBundled("bench/mapevents-bench-entry.ts", "mapevents");
   const text = mapText();
   console.log(`map: ${SIDE} x ${SIDE}, ${EVENTS} events (${EVENTS / 10} wide, with ${(EVENTS / 10) * 3} ghosts), ${COMMANDS} commands each, ${(text.length / 1e6).toFixed(1)} MB`);
 
@@ -182,7 +165,7 @@ async function main() {
   const { doc } = parsed;
   const [firstSaveMs] = time(() => model.saveMapEvents(doc, loaded.events, loaded.ghostMap, { engine: ENGINE, map: { width: SIDE, height: SIDE } }));
   const writes = [];
-  for (let i = 0; i < RUNS * 3; i++) {
+  for (let i = 0; i < RUNS * 5; i++) {
     const edited = structuredClone(loaded.events["500"]);
     edited.pages[0].list[1].p = [`Edited line ${i}`];
     edited.pages[0].list.splice(5, 0, { i: 0, c: 250, p: [{ name: "Bell", volume: 90, pitch: 100 }] });
@@ -199,4 +182,31 @@ async function main() {
   console.log(`write the map text after that: ${writeTextMs.toFixed(0)} ms (not aimed)`);
 }
 
+/** Marker readers on long texts that almost match, at 1 MB and at 4 MB. */
+function measurePatterns(model) {
+  const texts = (n) => ({
+    "size in a name": { name: `[${"1".repeat(n)} x 2`, pages: [] },
+    "size marker": { pages: [{ list: [{ c: 108, p: [`@wide:${"7".repeat(n / 2)}${" ".repeat(n / 2)}`] }] }] },
+    "named size marker": { pages: [{ list: [{ c: 108, p: ["@wide: width=1, ".repeat(n / 16)] }] }] },
+    "ghost marker": { pages: [{ list: [{ c: 108, p: [`@wide_ghost: master=${"3".repeat(n)}`] }] }] },
+    "Ref name": { name: `Ref${" ".repeat(n)}1`, pages: [] },
+    "template marker": { name: "", pages: [{ list: [{ c: 108, p: ["@template: 1 ".repeat(n / 12)] }] }] },
+  });
+  const small = texts(1 << 20);
+  const large = texts(1 << 22);
+  for (const name of Object.keys(small)) {
+    const run = (event) => time(() => {
+      model.getWideEventSize(event);
+      model.parseGhostMarker(event);
+      model.getTemplateRef(event);
+    })[0];
+    const [a, b] = [run(small[name]), run(large[name])];
+    console.log(`patterns on a ${name}: ${a.toFixed(1)} ms at 1 MB, ${b.toFixed(1)} ms at 4 MB (aim: under ${PATTERN_AIM_MS} ms at 1 MB)${aim(a, PATTERN_AIM_MS)}`);
+  }
+  const file = "@template: 1 , ".repeat(1 << 16) + "Ref 1 , ".repeat(1 << 16);
+  const [scan] = time(() => model.textMentionsTemplate(file, { mapId: 1, eventId: 2 }));
+  console.log(`finding a template's marker in ${(file.length / 1e6).toFixed(1)} MB of near misses: ${scan.toFixed(1)} ms (aim: under ${PATTERN_AIM_MS} ms)${aim(scan, PATTERN_AIM_MS)}`);
+}
+
 await main();
+measurePatterns(await importBundled("bench/mapevents-bench-entry.ts", "mapevents"));

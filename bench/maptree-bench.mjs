@@ -12,6 +12,7 @@ import { build } from "vite";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
 import { chromium } from "playwright-core";
+import { importBundled } from "./bundle.mjs";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "..");
 const MAPS = 999;
@@ -49,23 +50,9 @@ function mapInfosText(count) {
   return lines.join("\n") + "\n";
 }
 
-async function bundle(entry, name) {
-  const out = mkdtempSync(join(tmpdir(), "velk-maptree-bench-"));
-  try {
-    await build({
-      configFile: false,
-      logLevel: "silent",
-      build: { outDir: out, minify: false, lib: { entry: join(root, entry), formats: ["es"], fileName: name } },
-    });
-    return await import(join(out, `${name}.js`));
-  } finally {
-    rmSync(out, { recursive: true, force: true });
-  }
-}
-
 async function measureModel() {
-  const { buildMapTree, flattenMapTree } = await bundle("ui/map/tree/mapTree.ts", "mapTree");
-  const { parseYamlList } = await bundle("ui/foundation/yamlList.ts", "yamlList");
+  const { buildMapTree, flattenMapTree } = await importBundled("ui/map/tree/mapTree.ts", "mapTree");
+  const { parseYamlList } = await importBundled("ui/foundation/yamlList.ts", "yamlList");
   const text = mapInfosText(MAPS);
   const files = Array.from({ length: MAPS }, (_, i) => `Map${String(i + 1).padStart(3, "0")}.yaml`);
 

@@ -6,7 +6,7 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { repoRoot, startDevhost } from "./harness";
+import { installHostBridge, repoRoot, startDevhost } from "./harness";
 import { ROUND_TRIP_TABS, fieldEdit, fixtureText, type FixtureEngine } from "../ui/database/testing/roundTripFixtures";
 
 const PROJECTS = join(repoRoot, "src", "rvpacker", "testdata", "projects");
@@ -16,28 +16,11 @@ type Devhost = Awaited<ReturnType<typeof startDevhost>>;
 let root: string;
 let devhost: Devhost;
 
-// The page's services reach the test host the way the window's bridge does.
-function installBridge(host: Devhost) {
-  const store = new Map<string, string>();
-  Object.assign(globalThis, {
-    window: globalThis,
-    localStorage: { getItem: (k: string) => store.get(k) ?? null, setItem: (k: string, v: string) => store.set(k, v), removeItem: (k: string) => store.delete(k) },
-    __VELK_IPC__: {
-      os: "linux",
-      invoke: async (cmd: string, args?: Record<string, unknown>) => {
-        const answer = await host.call(cmd, args ?? {});
-        if (answer.status !== 200) throw typeof answer.body === "string" ? answer.body : JSON.stringify(answer.body);
-        return answer.body;
-      },
-    },
-  });
-}
-
 beforeAll(async () => {
   root = mkdtempSync(join(tmpdir(), "velk-database-pack-"));
   execFileSync("ruby", [join(PROJECTS, "make_projects.rb"), root]);
   devhost = await startDevhost();
-  installBridge(devhost);
+  installHostBridge(devhost);
 });
 
 afterAll(async () => {

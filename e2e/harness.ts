@@ -150,6 +150,26 @@ export async function startDevhost(options: DevhostOptions = {}): Promise<Devhos
   return devhost;
 }
 
+/**
+ * Lets the page's services run in this Node process against the test host, the way the window's
+ * bridge carries them (with a browser storage kept in memory).
+ */
+export function installHostBridge(devhost: Devhost): void {
+  const store = new Map<string, string>();
+  Object.assign(globalThis, {
+    window: globalThis,
+    localStorage: { getItem: (k: string) => store.get(k) ?? null, setItem: (k: string, v: string) => store.set(k, v), removeItem: (k: string) => store.delete(k) },
+    __VELK_IPC__: {
+      os: "linux",
+      invoke: async (cmd: string, args?: Record<string, unknown>) => {
+        const answer = await devhost.call(cmd, args ?? {});
+        if (answer.status !== 200) throw typeof answer.body === "string" ? answer.body : JSON.stringify(answer.body);
+        return answer.body;
+      },
+    },
+  });
+}
+
 /** The channel and component scripts as the host serves them, with this run's key in place. */
 export async function pageScripts(devhost: Devhost): Promise<string> {
   const response = await fetch(`${devhost.url}/__velk/page-scripts.js`);

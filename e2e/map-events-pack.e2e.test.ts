@@ -25,7 +25,7 @@ import {
   saveMapEvents,
   type MapEvent,
 } from "../ui/map";
-import { repoRoot, startDevhost, type Devhost } from "./harness";
+import { installHostBridge, repoRoot, startDevhost, type Devhost } from "./harness";
 
 const PROJECTS = join(repoRoot, "src/rvpacker/testdata/projects");
 const CLASSES = join(repoRoot, "e2e/fixtures/map-events-classes.rb");
@@ -34,26 +34,11 @@ const ENGINES: [EngineType, string][] = [["xp", "rxdata"], ["vx", "rvdata"], ["v
 let root: string;
 let host: Devhost;
 
-// The page's services reach the test host the way the window's bridge does.
-function installBridge(devhost: Devhost) {
-  Object.assign(globalThis, {
-    window: globalThis,
-    __VELK_IPC__: {
-      os: "linux",
-      invoke: async (cmd: string, args?: Record<string, unknown>) => {
-        const answer = await devhost.call(cmd, args ?? {});
-        if (answer.status !== 200) throw typeof answer.body === "string" ? answer.body : JSON.stringify(answer.body);
-        return answer.body;
-      },
-    },
-  });
-}
-
 beforeAll(async () => {
   root = mkdtempSync(join(tmpdir(), "velk-map-events-"));
   execFileSync("ruby", [join(PROJECTS, "make_projects.rb"), root]);
   host = await startDevhost();
-  installBridge(host);
+  installHostBridge(host);
 });
 
 afterAll(async () => {

@@ -4,7 +4,7 @@ import type { EngineType } from "../../foundation";
 import { EventsIndex, ensureEventsNode, nextFreeEventId, putEventInDocument } from "./eventDocument";
 import type { GhostMap, MapEvent, MapEvents, MapWithEvents } from "./eventTypes";
 import { defaultEventName, intOr, isRecord, mapSizeOf, plainCopy } from "./eventTypes";
-import { clampFootprintCell, footprintOf } from "./geometry";
+import { clampFootprintCell, footprintBounds, footprintOf } from "./geometry";
 
 export interface EventClipboard {
   sourceMapFile: string;
@@ -27,18 +27,8 @@ const listeners = new Set<EventClipboardListener>();
 /** Copies events (deep copies) with their bounds; an empty list leaves the clipboard as it is. */
 export function copyEventsToClipboard(events: readonly MapEvent[], sourceMapFile: string, sourceMapId: number, engineType: EngineType): void {
   if (events.length === 0) return;
-  let minX = Infinity;
-  let minY = Infinity;
-  let maxX = -Infinity;
-  let maxY = -Infinity;
-  for (const event of events) {
-    const box = footprintOf(event);
-    minX = Math.min(minX, box.x);
-    minY = Math.min(minY, box.y);
-    maxX = Math.max(maxX, box.x + box.width - 1);
-    maxY = Math.max(maxY, box.y + box.height - 1);
-  }
-  const clipboard: EventClipboard = { sourceMapFile, sourceMapId, engineType, events: events.map((event) => plainCopy(event)), minX, minY, maxX, maxY };
+  const bounds = footprintBounds(events);
+  const clipboard: EventClipboard = { sourceMapFile, sourceMapId, engineType, events: events.map((event) => plainCopy(event)), ...bounds };
   current = clipboard;
   for (const listener of [...listeners]) {
     try {

@@ -52,6 +52,22 @@ export interface GroupDelta {
   deltaY: number;
 }
 
+/** The smallest left and top and the largest right and bottom tiles of the footprints. */
+export function footprintBounds(positions: readonly Footprint[]): { minX: number; minY: number; maxX: number; maxY: number } {
+  let minX = Infinity;
+  let minY = Infinity;
+  let maxX = -Infinity;
+  let maxY = -Infinity;
+  for (const position of positions) {
+    const box = footprintOf(position);
+    minX = Math.min(minX, box.x);
+    minY = Math.min(minY, box.y);
+    maxX = Math.max(maxX, box.x + box.width - 1);
+    maxY = Math.max(maxY, box.y + box.height - 1);
+  }
+  return { minX, minY, maxX, maxY };
+}
+
 /**
  * Limits a group move so that every footprint stays on a map of width × height: deltaX between
  * −(smallest x) and width − 1 − (largest right edge), likewise for y. An empty group passes the
@@ -59,20 +75,10 @@ export interface GroupDelta {
  */
 export function clampGroupDelta(positions: readonly Footprint[], dx: number, dy: number, width: number, height: number): GroupDelta {
   if (positions.length === 0) return { deltaX: dx, deltaY: dy };
-  let minX = Infinity;
-  let minY = Infinity;
-  let maxRight = -Infinity;
-  let maxBottom = -Infinity;
-  for (const position of positions) {
-    const box = footprintOf(position);
-    minX = Math.min(minX, box.x);
-    minY = Math.min(minY, box.y);
-    maxRight = Math.max(maxRight, box.x + box.width - 1);
-    maxBottom = Math.max(maxBottom, box.y + box.height - 1);
-  }
+  const bounds = footprintBounds(positions);
   return {
-    deltaX: clampInto(dx, -minX, width - 1 - maxRight),
-    deltaY: clampInto(dy, -minY, height - 1 - maxBottom),
+    deltaX: clampInto(dx, -bounds.minX, width - 1 - bounds.maxX),
+    deltaY: clampInto(dy, -bounds.minY, height - 1 - bounds.maxY),
   };
 }
 
