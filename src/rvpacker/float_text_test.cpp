@@ -43,7 +43,9 @@ TEST(FloatText, ReadsStoredTexts) {
   for (const auto& c : cases) {
     const auto v = read_float_text(c.text);
     ASSERT_EQ(v.has_value(), c.value.has_value()) << c.text;
-    if (v) EXPECT_EQ(std::bit_cast<uint64_t>(*v), std::bit_cast<uint64_t>(*c.value)) << c.text;
+    if (v) {
+      EXPECT_EQ(std::bit_cast<uint64_t>(*v), std::bit_cast<uint64_t>(*c.value)) << c.text;
+    }
   }
   const auto nan = read_float_text("NaN");
   ASSERT_TRUE(nan);
