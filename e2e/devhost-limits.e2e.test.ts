@@ -4,6 +4,7 @@ import { startDevhost, type Devhost } from "./harness";
 
 interface Connection {
   socket: Socket;
+  closed(): boolean;
   /** Everything the host sent, once it closed the connection or the wait ended. */
   received(timeoutMs?: number): Promise<string>;
 }
@@ -14,7 +15,7 @@ function open(host: Devhost): Promise<Connection> {
   return new Promise((resolve, reject) => {
     let text = "";
     let closed = false;
-    const socket = connect(Number(port), "127.0.0.1", () => resolve({ socket, received }));
+    const socket = connect(Number(port), "127.0.0.1", () => resolve({ socket, closed: () => closed, received }));
     socket.on("data", (chunk) => (text += chunk.toString()));
     socket.on("error", reject);
     socket.on("close", () => (closed = true));
@@ -54,10 +55,13 @@ describe("velk-devhost under load", () => {
 
   it("turns away connections past its descriptor limit and serves again once they close", async () => {
     host = await startDevhost({ maxOpenFiles: 64 });
-    const connections = await Promise.all(Array.from({ length: 150 }, () => open(host!).catch(() => undefined)));
-    const live = connections.filter((c): c is Connection => c !== undefined);
-    const answers = await Promise.all(live.map((c) => c.received(1500)));
-    expect(answers.filter((text) => !text.endsWith("<still open>")).length).toBeGreaterThan(0);
+    // Past its 64 descriptors the host takes each further connection only to close it.
+    const live: Connection[] = [];
+    const turnedAway = () => live.some((c) => c.closed());
+    for (let i = 0; i < 300 && !turnedAway(); i++) live.push(await open(host));
+    const deadline = Date.now() + 10000;
+    while (!turnedAway() && Date.now() < deadline) await new Promise((r) => setTimeout(r, 50));
+    expect(turnedAway()).toBe(true);
     live.forEach((c) => c.socket.destroy());
     await new Promise((r) => setTimeout(r, 500));
     expect(await host.call("get_default_project_path")).toEqual({ status: 200, body: null });

@@ -206,6 +206,7 @@ Result<GSocket*> listen_on_loopback(uint16_t port) {
   GSocket* socket = g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, &error);
   GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
   GSocketAddress* address = g_inet_socket_address_new(loopback, port);
+  if (socket) g_socket_set_listen_backlog(socket, 128);
   const bool listening = socket && g_socket_bind(socket, address, TRUE, &error) && g_socket_listen(socket, &error);
   g_object_unref(address);
   g_object_unref(loopback);
