@@ -1,6 +1,8 @@
 // Page benchmark: compressed size of the initial script bundle, the time to read and edit a list
-// document of 2,000 items and write it back, the time to read a 500x500 map, and the tile engine
-// on a 500x500x4 map (Table rows decoded and encoded, autotile shapes after a stamp, a fill).
+// document of 2,000 items and write it back, the time to read a 500x500 map, the tile engine on a
+// 500x500x4 map (Table rows decoded and encoded, autotile shapes after a stamp, a fill), and the
+// YAML documents the editors write: one edit of a 5,000-command list, a 500x500x4 map read and
+// written after a one-row edit, and a 3,000-item list reopened after the page saved it.
 //
 //   node bench/page-bench.mjs            builds the page into a temporary folder first
 //   node bench/page-bench.mjs --dist DIR measures an existing build instead
@@ -20,6 +22,8 @@ const PARSE_AIM_MS = 300;
 const TABLE_DECODE_AIM_MS = 150;
 const RECOMPUTE_AIM_MS = 16;
 const FILL_AIM_MS = 200;
+const COMMAND_EDIT_AIM_MS = 20;
+const MAP_WRITE_AIM_MS = 30;
 
 function argValue(name) {
   const index = process.argv.indexOf(name);
@@ -97,8 +101,8 @@ function listFile(count) {
   return lines.join("\n") + "\n";
 }
 
-/** A 500x500 map of three layers: Table rows of four-hex-digit tile ids, plain or quoted. */
-function mapFile(quoted, rows = 1500, columns = 500, events = 200) {
+/** A 500x500 map of three layers (or `layers`): Table rows of four-hex-digit tile ids, plain or quoted. */
+function mapFile(quoted, rows = 1500, columns = 500, events = 200, layers = 3) {
   const lines = [
     "--- !ruby/object:RPG::Map",
     "autoplay_bgm: false",
@@ -109,8 +113,8 @@ function mapFile(quoted, rows = 1500, columns = 500, events = 200) {
     "data: !ruby/object:Table",
     "  dim: 3",
     `  x: ${columns}`,
-    `  y: ${rows / 3}`,
-    "  z: 3",
+    `  y: ${rows / layers}`,
+    `  z: ${layers}`,
     "  data:",
   ];
   let seed = 1;
@@ -279,6 +283,80 @@ async function measureMapTiles() {
   report("fill of a 250,000-cell region with its layer recomputed:", fillMs, FILL_AIM_MS);
 }
 
+/** A common event of `count` commands, as the conversion writes it: texts, sounds and weather. */
+function commandListFile(count) {
+  const lines = ["---", "- null", "- !ruby/object:RPG::CommonEvent", "  id: 1", "  name: Long", "  trigger: 0", "  switch_id: 1", "  list:"];
+  for (let i = 0; i < count; i++) {
+    const code = [101, 401, 250, 236, 122][i % 5];
+    lines.push("    - !ruby/object:RPG::EventCommand", `      c: ${code}`, "      i: 0", "      p:");
+    if (code === 250) lines.push("        - !ruby/object:RPG::SE", "          name: Cursor", "          pitch: 100", "          volume: 80");
+    else if (code === 236) lines.push("        - !ruby/symbol rain", "        - 5", "        - 60", "        - false");
+    else lines.push(`        - "Line ${i}"`);
+  }
+  lines.push("    - !ruby/object:RPG::EventCommand", "      c: 0", "      i: 0", "      p: []");
+  return lines.join("\n") + "\n";
+}
+
+async function measureDocuments() {
+  const { parseYamlList, setYamlListItemFields, stringifyYamlDocument, parseYamlDocument, setYamlMappingFields, stringifyYamlMappingDocument } =
+    await importBundled({ yamlList: "foundation/yamlList.ts", yamlDocument: "foundation/yamlDocument.ts" });
+  const options = { engine: "vxace", kind: "commonEvent" };
+
+  // Inserting, changing and removing commands, each written back.
+  const commands = commandListFile(5000);
+  const first = [];
+  const later = [];
+  for (let run = 0; run < 5; run++) {
+    const file = parseYamlList(commands);
+    let list = file.items[0].list;
+    for (let edit = 0; edit < 6; edit++) {
+      const at = 200 + run * 700 + edit * 13;
+      list = list.slice();
+      if (edit % 3 === 0) list.splice(at, 0, { c: 250, i: 0, p: [{ name: `New ${edit}`, volume: 80, pitch: 100 }] });
+      else if (edit % 3 === 1) list[at] = { ...list[at], p: [`Changed ${edit}`] };
+      else list.splice(at, 1);
+      const start = performance.now();
+      setYamlListItemFields(file.doc, 1, { list }, options);
+      const written = stringifyYamlDocument(file.doc);
+      written.charCodeAt(written.length >> 1); // the text in one piece, as the host gets it
+      (edit === 0 ? first : later).push(performance.now() - start);
+      if (written.length < commands.length / 2) throw new Error("list was not written");
+    }
+  }
+  report("5,000-command list: an edit written back", median(later), COMMAND_EDIT_AIM_MS);
+  console.log(`5,000-command list: the first edit after opening ${median(first).toFixed(1)} ms`);
+
+  // The 500x500x4 map: read, one row of its Table changed and written.
+  const map = mapFile(false, 2000, 500, 200, 4);
+  const parseTimes = [];
+  const writeTimes = [];
+  for (let run = 0; run < 5; run++) {
+    let start = performance.now();
+    const { doc, plain } = parseYamlDocument(map);
+    parseTimes.push(performance.now() - start);
+    const rows = plain.data.data.slice();
+    rows[run * 300] = rows[run * 300].replace(/^..../, "0abc");
+    start = performance.now();
+    setYamlMappingFields(doc, { data: { ...plain.data, data: rows } }, { engine: "vxace", kind: "map" });
+    const written = stringifyYamlMappingDocument(doc);
+    written.charCodeAt(written.length >> 1);
+    writeTimes.push(performance.now() - start);
+    if (!written.includes("0abc")) throw new Error("row was not written");
+  }
+  report(`500x500x4 map (${(map.length / 1024 / 1024).toFixed(1)} MB): parse`, median(parseTimes), PARSE_AIM_MS);
+  report("500x500x4 map: one row changed and written", median(writeTimes), MAP_WRITE_AIM_MS);
+
+  // A list the page saved once reads as fast as the conversion's.
+  const unpacked = listFile(3000);
+  const list = parseYamlList(unpacked);
+  const long = Array.from({ length: 30 }, (_, i) => `word${i}`).join(" ");
+  for (const item of list.items.filter((_, i) => i % 10 === 0)) setYamlListItemFields(list.doc, item.id, { note: `${long}\n${long}`, name: `${item.name} ${long}` });
+  const saved = stringifyYamlDocument(list.doc);
+  const reopen = (text) => timed(7, () => null, () => parseYamlList(text));
+  console.log(`3,000-item list: opened after an unpack ${reopen(unpacked).toFixed(1)} ms, after a page save ${reopen(saved).toFixed(1)} ms (aim: alike)`);
+}
+
 await measureListEdit();
 await measureMapTiles();
+await measureDocuments();
 measureBundle();

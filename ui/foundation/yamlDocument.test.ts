@@ -1,5 +1,4 @@
 import { describe, expect, it } from "vitest";
-import { parse as parseYaml } from "yaml";
 import { tagsByPath } from "./testing/yamlTags";
 import { parseYamlDocument, setYamlMappingFields, stringifyYamlMappingDocument } from "./yamlDocument";
 
@@ -56,8 +55,15 @@ describe("writing", () => {
     const { doc } = parseYamlDocument("");
     setYamlMappingFields(doc, { 3: { name: "New", parent_id: 0 } }, { engine: "vxace", kind: "mapInfo{}" });
     const out = stringifyYamlMappingDocument(doc);
-    expect(tagsByPath(out)).toEqual({ 3: "MapInfo" });
-    expect(parseYaml(out, { logLevel: "silent" })).toEqual({ 3: { name: "New", parent_id: 0 } });
+    expect(out).toBe("3: !ruby/object:RPG::MapInfo\n  name: New\n  parent_id: 0\n");
+  });
+
+  it("keys new events and map infos by integer, as the engine does", () => {
+    const { doc } = parseYamlDocument("--- !ruby/object:RPG::Map\nevents:\n  1: !ruby/object:RPG::Event\n    id: 1\n");
+    setYamlMappingFields(doc, { events: { 1: { id: 1 }, 7: { id: 7 } }, note: { "12": "text keys stay" } }, { engine: "vx", kind: "map" });
+    const out = stringifyYamlMappingDocument(doc);
+    expect(out).toContain("\n  7: !ruby/object:RPG::Event\n    id: 7\n");
+    expect(out).toContain('note:\n  "12": text keys stay\n');
   });
 
   it("never folds a long line, and writes only the changed entries", () => {

@@ -95,12 +95,25 @@ export function mergeFields(doc: Document, map: YAMLMap, fields: PlainRecord, op
     const place = placeAt(ctx.engine, options?.kind, key, fields, value);
     const pair = find(key);
     if (pair) pair.value = merge(ctx, pair.value, value, place, 1);
-    else map.items.push(newPair(ctx, key, value, place, 1));
+    else map.items.push(newPair(ctx, map, options?.kind, key, value, place, 1));
   }
 }
 
-function newPair(ctx: Context, key: string, value: unknown, place: Place, depth: number): Pair {
-  const pair = ctx.doc.createPair(key, null) as Pair;
+const INTEGER_TEXT = /^(0|-?[1-9][0-9]{0,15})$/;
+
+/**
+ * The key a new pair gets: plain records key everything by text, but the engine keys events and
+ * map infos by integer id, so a mapping from ids (or one whose keys are all numbers) gets numbers.
+ */
+function pairKey(map: YAMLMap, mapPlace: Place, key: string): string | number {
+  if (!INTEGER_TEXT.test(key)) return key;
+  const byId = typeof mapPlace === "string" && mapPlace.endsWith("{}");
+  const numbered = map.items.length > 0 && map.items.every((pair) => isScalar(pair.key) && typeof pair.key.value === "number");
+  return byId || numbered ? Number(key) : key;
+}
+
+function newPair(ctx: Context, map: YAMLMap, mapPlace: Place, key: string, value: unknown, place: Place, depth: number): Pair {
+  const pair = ctx.doc.createPair(pairKey(map, mapPlace, key), null) as Pair;
   pair.value = create(ctx, value, place, depth);
   return pair;
 }
@@ -153,7 +166,7 @@ function mergeMap(ctx: Context, map: YAMLMap, record: PlainRecord, place: Place,
       pair.value = merge(ctx, pair.value, value, childPlace, depth + 1);
       used++;
     } else {
-      added.push(newPair(ctx, key, value, childPlace, depth + 1));
+      added.push(newPair(ctx, map, place, key, value, childPlace, depth + 1));
     }
   }
   // Keys the new value no longer has go, as they would with a replacement.
@@ -203,51 +216,65 @@ export interface ItemMatches {
   index: Int32Array;
 }
 
-// JSON writes NaN, the infinities and missing list entries as null: a key holding null may stand
-// for another value, so such an item is merged rather than taken as it is.
-function exactKey(key: string): boolean {
-  return !key.includes("null");
-}
-
 /**
  * Pairs new list values with old item nodes: the first unused equal one (a second copy of it gets
  * a copy), then an unused item with the same command code, in order, then the unused item at the
  * same position.
  */
 export function matchItems(old: readonly unknown[], list: readonly unknown[]): ItemMatches {
-  const oldKeys = old.map((node) => nodeKey(node, 0));
-  const newKeys = list.map(plainKey);
+  const keys = new ItemKeys(old, list);
   const taken = new Uint8Array(old.length);
   const how = new Uint8Array(list.length);
   const index = new Int32Array(list.length).fill(-1);
   const matched = (j: number) => how[j] !== NEW;
   const keep = (j: number, i: number, equal: boolean) => {
-    how[j] = equal && exactKey(newKeys[j]!) ? EQUAL : KEPT;
+    how[j] = equal && keys.exact(j) ? EQUAL : KEPT;
     index[j] = i;
     taken[i] = 1;
   };
 
-  // An unchanged list, the common case, needs no look-ups.
-  if (old.length === list.length && newKeys.every((key, j) => key !== undefined && key === oldKeys[j])) {
-    for (let j = 0; j < list.length; j++) keep(j, j, true);
-    return { how, index };
+  // Items equal at the same place, the common case, are found without look-ups. Where the rest
+  // is small, checking that none of it equals one of them shows that the first unused equal item
+  // of each is its own; otherwise every item is looked up.
+  const shared = Math.min(old.length, list.length);
+  const same: number[] = [];
+  for (let j = 0; j < shared; j++) if (keys.equal(j, j)) same.push(j);
+  const restNew: number[] = [];
+  const restOld: number[] = [];
+  const atSame = new Uint8Array(Math.max(old.length, list.length));
+  for (const j of same) atSame[j] = 1;
+  for (let j = 0; j < list.length; j++) if (!atSame[j]) restNew.push(j);
+  for (let i = 0; i < old.length; i++) if (!atSame[i]) restOld.push(i);
+  if (restNew.length + restOld.length <= 64 && keys.apart(restOld, restNew, same)) {
+    for (const j of same) keep(j, j, true);
+    if (restNew.length === 0) return { how, index };
   }
 
-  const byKey = indexUntaken(old.length, taken, (i) => oldKeys[i]);
+  const byKey = indexUntaken(old.length, taken, (i) => keys.old(i));
   let firstEqual: Map<string, number> | undefined;
   for (let j = 0; j < list.length; j++) {
-    const key = newKeys[j];
-    if (matched(j) || key === undefined) continue;
+    if (matched(j)) continue;
+    const key = keys.new(j);
+    if (key === undefined) continue;
     const i = byKey.take(key, taken);
     if (i !== undefined) {
       keep(j, i, true);
       continue;
     }
-    if (!firstEqual) {
-      firstEqual = new Map();
-      oldKeys.forEach((k, n) => k !== undefined && !firstEqual!.has(k) && firstEqual!.set(k, n));
+    // A few values are compared with each old item; many get a look-up table.
+    let first: number | undefined;
+    if (restNew.length <= 64) {
+      for (let n = 0; n < old.length && first === undefined; n++) if (keys.equal(j, n)) first = n;
+    } else {
+      if (!firstEqual) {
+        firstEqual = new Map();
+        for (let n = 0; n < old.length; n++) {
+          const k = keys.old(n);
+          if (k !== undefined && !firstEqual.has(k)) firstEqual.set(k, n);
+        }
+      }
+      first = firstEqual.get(key);
     }
-    const first = firstEqual.get(key);
     if (first !== undefined) {
       how[j] = COPY;
       index[j] = first;
@@ -268,6 +295,58 @@ export function matchItems(old: readonly unknown[], list: readonly unknown[]): I
   return { how, index };
 }
 
+const UNKNOWN = Symbol("not computed");
+
+/** The plain-value keys of old items and new values, computed when first needed. */
+class ItemKeys {
+  private readonly oldKeys: Array<string | undefined | typeof UNKNOWN>;
+  private readonly newKeys: Array<string | undefined | typeof UNKNOWN>;
+  constructor(
+    private readonly oldItems: readonly unknown[],
+    private readonly values: readonly unknown[],
+  ) {
+    this.oldKeys = new Array(oldItems.length).fill(UNKNOWN);
+    this.newKeys = new Array(values.length).fill(UNKNOWN);
+  }
+
+  old(i: number): string | undefined {
+    const known = this.oldKeys[i];
+    return known !== UNKNOWN ? known : (this.oldKeys[i] = nodeKey(this.oldItems[i], 0));
+  }
+
+  new(j: number): string | undefined {
+    const known = this.newKeys[j];
+    return known !== UNKNOWN ? known : (this.newKeys[j] = plainKey(this.values[j]));
+  }
+
+  /** Whether new value j equals old item i as plain values (scalars compared directly). */
+  equal(j: number, i: number): boolean {
+    const node = this.oldItems[i];
+    const value = this.values[j];
+    if (isScalar(node) || isPlainScalar(value)) {
+      return isScalar(node) && isPlainScalar(value) && typeof node.value === typeof value && node.value === value;
+    }
+    const key = this.new(j);
+    return key !== undefined && key === this.old(i);
+  }
+
+  // JSON writes NaN, the infinities and missing list entries as null: a key holding null may
+  // stand for another value, so such an item is merged rather than taken as it is.
+  exact(j: number): boolean {
+    const value = this.values[j];
+    if (isPlainScalar(value)) return true;
+    const key = this.new(j);
+    return key !== undefined && !key.includes("null");
+  }
+
+  /** Whether no old item of `restOld` and no new value of `restNew` equals one matched in `same` after it. */
+  apart(restOld: readonly number[], restNew: readonly number[], same: readonly number[]): boolean {
+    for (const u of restOld) for (const p of same) if (p > u && this.equal(p, u)) return false;
+    for (const j of restNew) for (const p of same) if (p > j && this.equal(j, p)) return false;
+    return true;
+  }
+}
+
 function codeKey(code: unknown): string | undefined {
   return isPlainScalar(code) ? `${typeof code}:${String(code)}` : undefined;
 }
@@ -276,8 +355,9 @@ function codeKey(code: unknown): string | undefined {
 function indexUntaken(count: number, taken: Uint8Array, keyOf: (i: number) => string | undefined) {
   const queues = new Map<string, { at: number; indices: number[] }>();
   for (let i = 0; i < count; i++) {
+    if (taken[i]) continue;
     const key = keyOf(i);
-    if (key === undefined || taken[i]) continue;
+    if (key === undefined) continue;
     const queue = queues.get(key);
     if (queue) queue.indices.push(i);
     else queues.set(key, { at: 0, indices: [i] });
@@ -342,10 +422,12 @@ export function copyOf(node: Node): Node {
 
 interface KeyEntry {
   node: object;
-  /** Per entry: the pair or item, its value node, and the value's scalar value or key text. */
-  entries: unknown[];
-  values: unknown[];
-  marks: unknown[];
+  /**
+   * What the key was built from, per entry: for a mapping the pair, its key node and key value,
+   * its value node, and the value's scalar value or key text with whether it is a scalar (six
+   * slots); for a list the item and its mark and scalar flag (three).
+   */
+  state: unknown[];
   key: string | undefined;
 }
 
@@ -361,24 +443,31 @@ function scalarKey(value: unknown): string | undefined {
   return value === undefined ? undefined : JSON.stringify(value);
 }
 
-function entryValue(entry: unknown): unknown {
-  return isPair(entry) ? entry.value : entry;
+function sameMark(now: unknown, old: unknown): boolean {
+  return now === old || (now !== now && old !== old);
 }
 
-function mark(value: unknown, depth: number): unknown {
-  return isScalar(value) ? value.value : nodeKey(value, depth);
-}
-
-function stillValid(cached: KeyEntry, items: readonly unknown[], depth: number): boolean {
-  if (items.length !== cached.entries.length) return false;
+function stillValid(cached: KeyEntry, node: YAMLMap | YAMLSeq, map: boolean, depth: number): boolean {
+  const items = node.items as unknown[];
+  const st = cached.state;
+  if (items.length * (map ? 6 : 3) !== st.length) return false;
   for (let i = 0; i < items.length; i++) {
-    const entry = items[i];
-    const value = entryValue(entry);
-    if (entry !== cached.entries[i] || value !== cached.values[i]) return false;
-    if (isPair(entry) && keyText(entry) !== cached.marks[i * 2 + 1]) return false;
-    const old = cached.marks[i * 2];
-    const now = mark(value, depth + 1);
-    if (now !== old && !(Number.isNaN(now) && Number.isNaN(old))) return false;
+    let value: unknown;
+    let o: number;
+    if (map) {
+      const pair = items[i] as Pair;
+      o = i * 6;
+      if (pair !== st[o] || pair.key !== st[o + 1] || (pair.key as Scalar | null)?.value !== st[o + 2] || pair.value !== st[o + 3]) return false;
+      value = pair.value;
+      o += 4;
+    } else {
+      value = items[i];
+      o = i * 3;
+      if (value !== st[o]) return false;
+      o += 1;
+    }
+    const now = st[o + 1] ? (value as Scalar).value : nodeKey(value, depth + 1);
+    if (!sameMark(now, st[o])) return false;
   }
   return true;
 }
@@ -386,28 +475,33 @@ function stillValid(cached: KeyEntry, items: readonly unknown[], depth: number):
 /** A text equal for plain-equal values (as `JSON.stringify` of the node's plain value). */
 export function nodeKey(node: unknown, depth: number): string | undefined {
   if (isScalar(node)) return scalarKey(node.value);
-  if (!(isMap(node) || isSeq(node)) || depth > MAX_DEPTH) return undefined;
-  const items = node.items as unknown[];
-  const cached = (node as Keyed)[PLAIN_KEY];
-  if (cached && cached.node === node && stillValid(cached, items, depth)) return cached.key;
   const map = isMap(node);
-  const entries: unknown[] = [];
-  const values: unknown[] = [];
-  const marks: unknown[] = [];
+  if (!(map || isSeq(node)) || depth > MAX_DEPTH) return undefined;
+  const collection = node as YAMLMap | YAMLSeq;
+  const cached = (node as Keyed)[PLAIN_KEY];
+  if (cached && cached.node === node && stillValid(cached, collection, map, depth)) return cached.key;
+  const state: unknown[] = [];
   const parts: string[] = [];
   let complete = true;
-  for (const entry of items) {
-    const value = entryValue(entry);
-    const name = map ? keyText(entry as Pair) : undefined;
+  for (const entry of collection.items as unknown[]) {
+    const value = map ? (entry as Pair).value : entry;
+    const scalar = isScalar(value);
     const childKey = nodeKey(value, depth + 1);
-    entries.push(entry);
-    values.push(value);
-    marks.push(isScalar(value) ? value.value : childKey, name);
-    if (childKey === undefined || (map && name === undefined)) complete = false;
-    else parts.push(map ? `${JSON.stringify(name)}:${childKey}` : childKey);
+    if (map) {
+      const pair = entry as Pair;
+      const name = keyText(pair);
+      state.push(pair, pair.key, (pair.key as Scalar | null)?.value, value);
+      if (name === undefined) complete = false;
+      else if (childKey !== undefined) parts.push(`${JSON.stringify(name)}:${childKey}`);
+    } else {
+      state.push(entry);
+      if (childKey !== undefined) parts.push(childKey);
+    }
+    state.push(scalar ? (value as Scalar).value : childKey, scalar);
+    if (childKey === undefined) complete = false;
   }
   const key = !complete ? undefined : map ? `{${parts.join(",")}}` : `[${parts.join(",")}]`;
-  (node as Keyed)[PLAIN_KEY] = { node, entries, values, marks, key };
+  (node as Keyed)[PLAIN_KEY] = { node, state, key };
   return key;
 }
 
@@ -489,9 +583,11 @@ function tagNew(engine: EngineType | undefined, node: unknown, value: unknown, p
   if (isMap(node)) {
     if (tag) node.tag = tag;
     if (!isRecord(value)) return;
+    const byId = typeof place === "string" && place.endsWith("{}");
     for (const pair of node.items) {
       const key = keyText(pair);
       if (key === undefined) continue;
+      if (byId && isScalar(pair.key) && INTEGER_TEXT.test(key)) pair.key.value = Number(key);
       const childPlace = placeAt(engine, place, key, value, value[key]);
       if (childPlace !== undefined) tagNew(engine, pair.value, value[key], childPlace);
     }
