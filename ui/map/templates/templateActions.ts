@@ -9,6 +9,7 @@ import { nextFreeEventId } from "../events/eventDocument";
 import type { EventPage, GhostMap, MapEvent, MapEvents, MapSize } from "../events/eventTypes";
 import { isRecord, plainCopy } from "../events/eventTypes";
 import { writeMapEvents, type MapEventsWritten } from "../events/mapEvents";
+import { clampFootprintCell } from "../events/geometry";
 import { clampWideSize, getWideEventSize } from "../events/wideMarkers";
 import { findTemplateInstances, unlinkTemplateInstances, type TemplateInstance, type UnlinkMode } from "./templateInstances";
 import { getTemplateRef, refName, templateId, templateMarker, type TemplateRef } from "./templateMarkers";
@@ -48,7 +49,8 @@ export interface MapState {
 
 /**
  * A new instance of a template at a cell, not yet stored: the workspace stores it like an event
- * saved from the editor. Its id is free in the document, the plain copy and the ghost map.
+ * saved from the editor. Its id is free in the document, the plain copy and the ghost map; a wide
+ * one is moved in from the edges so that its whole footprint lies on the map.
  */
 export function placeTemplate(template: EventTemplate, cell: { x: number; y: number }, state: MapState, engine: EngineType): MapEvent {
   const ref = { mapId: template.mapId, eventId: template.eventId };
@@ -60,8 +62,11 @@ export function placeTemplate(template: EventTemplate, cell: { x: number; y: num
     y: cell.y,
     pages: markedPages(pages, ref),
   };
-  const size = clampWideSize(getWideEventSize(event) ?? { width: 1, height: 1 }, event, state.map);
-  return { ...event, width: size.width, height: size.height };
+  // A wide template keeps its size: the instance moves in from the map's edges instead.
+  const asked = clampWideSize(getWideEventSize(event) ?? { width: 1, height: 1 });
+  const width = Math.min(asked.width, state.map.width);
+  const height = Math.min(asked.height, state.map.height);
+  return { ...event, ...clampFootprintCell(cell.x, cell.y, width, height, state.map), width, height };
 }
 
 /** Deletes a template (picker); resolves with the templates as written. */

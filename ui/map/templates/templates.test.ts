@@ -175,12 +175,12 @@ describe("placing a template", () => {
     expect(page).toMatchObject({ always_on_top: false, move_route: { repeat: true, list: [{ code: 0, parameters: [] }] }, graphic: { opacity: 255 } });
   });
 
-  test("the template's pages are copied with the marker first; a size marker makes the instance wide", () => {
+  test("the template's pages are copied with the marker first; a wide instance keeps its size within the map", () => {
     const pages = [{ list: [{ i: 0, c: 108, p: ["@wide: 3,2"] }, { i: 0, c: 101, p: ["Hi"] }] }, { list: [] }];
     const source = template(3, 12, { pages });
     const placed = placeTemplate(source, { x: 18, y: 0 }, state(), "vx");
     expect((placed.pages as Array<{ list: unknown[] }>)[0].list.slice(0, 2)).toEqual([{ i: 0, c: 108, p: ["@template: 3,12"] }, { i: 0, c: 108, p: ["@wide: 3,2"] }]);
-    expect([placed.width, placed.height]).toEqual([2, 2]);
+    expect([placed.x, placed.y, placed.width, placed.height]).toEqual([17, 0, 3, 2]);
     expect(source.pages[0].list).toHaveLength(2);
   });
 });
