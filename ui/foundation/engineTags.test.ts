@@ -50,7 +50,8 @@ describe("the engine tag table beside the converter's", () => {
     }
     // What the page knows beyond them: values the converter cannot tell from plain data.
     const extra = PARAMETER_ROWS[engine].filter((mine) => !theirs.some((row) => row.code === mine.code && row.index === mine.index));
-    expect(extra).toEqual(engine === "vxace" ? [{ code: 236, index: 0, kind: "symbol" }] : []);
+    const known = { xp: [{ code: 205, index: 0, kind: "tone" }], vx: [], vxace: [{ code: 236, index: 0, kind: "symbol" }] };
+    expect(extra).toEqual(known[engine]);
   });
 });
 
@@ -158,6 +159,18 @@ describe("new objects", () => {
     const terms = objectDefaults("vxace", "terms") as { commands: string[] };
     terms.commands[0] = "changed";
     expect((objectDefaults("vxace", "terms") as { commands: string[] }).commands[0]).toBe("");
+  });
+
+  it.each<[TagEngine, unknown, string]>([
+    ["xp", { c: 205, i: 0, p: [{ r: 0, g: 0, b: 0, a: 0 }, 60] }, "Tone"],
+    ["vxace", { c: 205, i: 0, p: [0, { list: [] }] }, "MoveRoute"],
+    ["vx", { c: 231, i: 0, p: [{ r: 1, g: 2, b: 3, a: 4 }, { r: 1, g: 2, b: 3, alpha: 4 }, { r: 1, g: 2 }] }, "Tone Color"],
+  ])("%s: tones written with the short keys are tagged (%j)", (engine, command, tags) => {
+    const doc = new Document();
+    doc.contents = newNode(doc, command, { engine, kind: "command" }) as never;
+    const found = tagsByPath(doc.toString());
+    const parameters = Object.entries(found).filter(([path]) => /^p\.\d+$/.test(path)).map(([, tag]) => tag);
+    expect(parameters.join(" ") || "(none)").toBe(tags);
   });
 
   it("has no class for a vehicle or terms on XP, nor a sound on an unknown engine", () => {

@@ -169,6 +169,8 @@ export const PARAMETER_ROWS: Record<TagEngine, readonly ParameterRow[]> = {
   xp: [
     { code: 132, index: 0, kind: "bgm" },
     { code: 133, index: 0, kind: "me" },
+    // Change Fog Tone; the converter knows it by its keys only.
+    { code: 205, index: 0, kind: "tone" },
     { code: 209, index: 1, kind: "moveRoute" },
     ...COLOUR_ROWS,
     { code: 241, index: 0, kind: "bgm" },
@@ -219,10 +221,10 @@ export function commandCode(value: unknown): unknown {
   return undefined;
 }
 
-/** Tone or Color for an untagged parameter mapping, by its keys. */
+/** Tone or Color for an untagged parameter mapping, by its keys (long, or the short r, g, b, a). */
 export function colourKindByKeys(value: unknown): "tone" | "color" | undefined {
   if (!isRecord(value)) return undefined;
-  const rgb = "red" in value && "green" in value && "blue" in value;
+  const rgb = ("red" in value || "r" in value) && ("green" in value || "g" in value) && ("blue" in value || "b" in value);
   if ("gray" in value || (rgb && !("alpha" in value))) return "tone";
   if (rgb && "alpha" in value) return "color";
   return undefined;

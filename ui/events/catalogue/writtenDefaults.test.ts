@@ -33,9 +33,6 @@ const CLASS_OF: Partial<Record<ParameterKind, ClassKind>> = {
   symbol: "symbol",
 };
 
-// Parameters the tag table has no row for yet; packing still gives them their class by their keys.
-const UNTAGGED_FOR_NOW = new Set(["xp 205 0"]);
-
 function child(node: unknown, key: string | number): Node | undefined {
   if (isSeq(node) && typeof key === "number") return node.items[key] as Node;
   if (isMap(node) && typeof key === "string") return node.get(key, true) as Node;
@@ -64,7 +61,7 @@ describe.each(["xp", "vx", "vxace"] as TagEngine[])("defaults written on %s", (e
       commandParameterShape(code, engine).forEach((slot, index) => {
         const node = child(child(command, "p"), index);
         const kind = CLASS_OF[slot.kind];
-        const expected = kind && !UNTAGGED_FOR_NOW.has(`${engine} ${code} ${index}`) ? tagOfKind(engine, kind) : undefined;
+        const expected = kind ? tagOfKind(engine, kind) : undefined;
         if (tagOf(node) !== expected) wrong.push(`${code} p${index}: ${tagOf(node)} for ${expected}`);
         if (slot.kind === "moveRoute") {
           const steps = child(node, "list");
