@@ -59,3 +59,16 @@ export {
   routeSteps,
 } from "./structure";
 export type { BlockInfo, BlockRule, BranchRule, EventCommand, FaultKind, LineActions, LineRole, ListAnalysis, ListFault } from "./structure";
+export { CommandList } from "./list/CommandList";
+export type { CommandListProps } from "./list/CommandList";
+export { InfoTooltip } from "./list/InfoTooltip";
+export type { InfoTooltipProps } from "./list/InfoTooltip";
+export { AddCommandDialog } from "./dialogs/AddCommandDialog";
+export type { AddCommandDialogProps } from "./dialogs/AddCommandDialog";
+export { CommandEditDialog } from "./dialogs/CommandEditDialog";
+export type { CommandEditDialogProps } from "./dialogs/CommandEditDialog";
+export { PicturePlacementPreview } from "./dialogs/PicturePlacementPreview";
+export type { PicturePlacementPreviewProps } from "./dialogs/PicturePlacementPreview";
+export { getScreenSize } from "./dialogs/commandDialogModel";
+export { MoveRouteEditor } from "./routes/MoveRouteEditor";
+export type { MoveRouteEditorProps } from "./routes/MoveRouteEditor";

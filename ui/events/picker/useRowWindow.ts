@@ -1,5 +1,5 @@
 // Only the rows in and near the visible part of a long list are rendered: a picker over thousands
-// of switches must open at once. Rows have one fixed height.
+// of switches, a command list of thousands of lines, must open at once. Rows have one fixed height.
 import { useCallback, useEffect, useLayoutEffect, useState } from "react";
 import type { RefObject } from "react";
 
@@ -16,7 +16,12 @@ export interface RowWindow {
   onScroll: () => void;
 }
 
-export function useRowWindow(count: number, selectedIndex: number, container: RefObject<HTMLElement | null>): RowWindow {
+export function useRowWindow(
+  count: number,
+  selectedIndex: number,
+  container: RefObject<HTMLElement | null>,
+  rowHeight = PICKER_ROW_HEIGHT,
+): RowWindow {
   const [scrollTop, setScrollTop] = useState(0);
   const [height, setHeight] = useState(UNMEASURED_HEIGHT);
 
@@ -35,22 +40,22 @@ export function useRowWindow(count: number, selectedIndex: number, container: Re
   useLayoutEffect(() => {
     const element = container.current;
     if (!element || selectedIndex < 0) return;
-    const top = selectedIndex * PICKER_ROW_HEIGHT;
+    const top = selectedIndex * rowHeight;
     const view = element.clientHeight || height;
     if (top < element.scrollTop) element.scrollTop = top;
-    else if (top + PICKER_ROW_HEIGHT > element.scrollTop + view) element.scrollTop = top + PICKER_ROW_HEIGHT - view;
+    else if (top + rowHeight > element.scrollTop + view) element.scrollTop = top + rowHeight - view;
     setScrollTop(element.scrollTop);
-  }, [selectedIndex, container, height]);
+  }, [selectedIndex, container, height, rowHeight]);
 
   const onScroll = useCallback(() => setScrollTop(container.current?.scrollTop ?? 0), [container]);
 
-  const start = Math.min(count, Math.max(0, Math.floor(scrollTop / PICKER_ROW_HEIGHT) - OVERSCAN));
-  const end = Math.min(count, Math.ceil((scrollTop + height) / PICKER_ROW_HEIGHT) + OVERSCAN);
+  const start = Math.min(count, Math.max(0, Math.floor(scrollTop / rowHeight) - OVERSCAN));
+  const end = Math.min(count, Math.ceil((scrollTop + height) / rowHeight) + OVERSCAN);
   return {
     start,
     end: Math.max(start, end),
-    padTop: start * PICKER_ROW_HEIGHT,
-    padBottom: Math.max(0, count - Math.max(start, end)) * PICKER_ROW_HEIGHT,
+    padTop: start * rowHeight,
+    padBottom: Math.max(0, count - Math.max(start, end)) * rowHeight,
     onScroll,
   };
 }

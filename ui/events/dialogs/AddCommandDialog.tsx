@@ -1,0 +1,109 @@
+// Picks a command to insert, by category, name or code. It does not close itself: its owner closes
+// it when a command arrives.
+//
+//   <AddCommandDialog engineType={engine} onAddCommand={(command) => insert(command)} onClose={close} />
+//
+// Props: `engineType`, `onAddCommand` ({i: 0, c, p: the code's default parameters}), `onClose`.
+import { useEffect, useMemo, useRef, useState } from "react";
+import type { KeyboardEvent } from "react";
+import { useTranslation } from "react-i18next";
+import { Search, X } from "lucide-react";
+import { Modal, isComposingKey, type EngineType } from "../../foundation";
+import { COMMAND_CATEGORIES, getCategoryInfo, listAddableCommands, type CommandInfo } from "../catalogue/commandCatalog";
+import { defaultCommandParameters } from "../catalogue/parameterShapes";
+import type { EventCommand } from "../structure/commandLines";
+import { filterCommands, type CategoryTab } from "./commandDialogModel";
+
+export interface AddCommandDialogProps {
+  engineType?: EngineType;
+  onAddCommand: (command: EventCommand) => void;
+  onClose: () => void;
+}
+
+export function AddCommandDialog({ engineType, onAddCommand, onClose }: AddCommandDialogProps) {
+  const { t } = useTranslation();
+  const [tab, setTab] = useState<CategoryTab>("all");
+  const [filter, setFilter] = useState("");
+  const box = useRef<HTMLInputElement>(null);
+  const commands = useMemo(() => listAddableCommands(engineType), [engineType]);
+  const shown = useMemo(() => filterCommands(commands, tab, filter), [commands, tab, filter]);
+
+  useEffect(() => box.current?.focus(), []);
+
+  const insert = (info: CommandInfo) => onAddCommand({ i: 0, c: info.code, p: defaultCommandParameters(info.code, engineType) });
+  const type = (text: string) => {
+    setFilter(text);
+    if (text.trim() !== "" && tab !== "all") setTab("all");
+  };
+  const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
+    // The Enter that ends an input-method composition only ends it.
+    if (event.key !== "Enter" || isComposingKey(event)) return;
+    event.preventDefault();
+    if (shown.length > 0) insert(shown[0]);
+  };
+  const tabs: [CategoryTab, string][] = [["all", t("addCommand.catAll")], ...COMMAND_CATEGORIES.map((c): [CategoryTab, string] => [c.id, t(c.labelKey)])];
+
+  return (
+    <Modal isOpen onClose={onClose} className="h-[600px] max-h-[90vh] max-w-2xl" ariaLabel={t("addCommand.title")}>
+      <header className="flex items-center gap-2 border-b border-slate-200 px-4 py-3 dark:border-white/10">
+        <h2 className="flex-1 text-sm font-bold text-slate-800 dark:text-slate-100">{t("addCommand.title")}</h2>
+        <button type="button" aria-label={t("addCommand.cancel")} onClick={onClose} className="rounded p-1 text-slate-500 hover:bg-slate-500/10">
+          <X size={16} />
+        </button>
+      </header>
+      <div className="space-y-2 border-b border-slate-200 px-4 py-3 dark:border-white/10">
+        <div className="relative">
+          <Search size={14} className="pointer-events-none absolute top-2.5 left-2.5 text-slate-400" />
+          <input
+            ref={box}
+            value={filter}
+            onChange={(event) => type(event.target.value)}
+            onKeyDown={onKeyDown}
+            placeholder={t("addCommand.filterPlaceholder")}
+            className="h-9 w-full rounded-md border border-slate-300 bg-white pr-8 pl-8 text-xs text-slate-800 outline-none focus:border-amber-500 dark:border-white/10 dark:bg-white/5 dark:text-slate-100"
+          />
+          {filter !== "" && (
+            <button type="button" title={t("addCommand.clearSearch")} aria-label={t("addCommand.clearSearch")} onClick={() => setFilter("")} className="absolute top-2 right-2 rounded p-0.5 text-slate-400 hover:text-slate-600">
+              <X size={14} />
+            </button>
+          )}
+        </div>
+        <div role="tablist" className="flex flex-wrap gap-1">
+          {tabs.map(([id, label]) => (
+            <button
+              key={id}
+              type="button"
+              role="tab"
+              aria-selected={tab === id}
+              onClick={() => setTab(id)}
+              className={`rounded-full px-2.5 py-1 text-[11px] font-semibold ${tab === id ? "bg-amber-500/15 text-amber-700 dark:text-amber-300" : "text-slate-500 hover:bg-slate-500/10"}`}
+            >
+              {label}
+            </button>
+          ))}
+        </div>
+      </div>
+      <ul className="min-h-0 flex-1 overflow-y-auto p-2">
+        {shown.map((info) => {
+          const category = getCategoryInfo(info.category);
+          return (
+            <li key={info.code}>
+              <button type="button" onClick={() => insert(info)} className="flex w-full items-center gap-3 rounded-md px-2 py-1.5 text-left text-xs hover:bg-amber-500/10">
+                <span className="w-10 font-mono text-slate-400">#{info.code}</span>
+                <span className={`w-28 shrink-0 rounded px-1.5 py-0.5 text-center text-[10px] font-semibold ${category.badgeClassName}`}>{t(category.labelKey)}</span>
+                <span className="font-semibold text-slate-800 dark:text-slate-100">{info.name}</span>
+              </button>
+            </li>
+          );
+        })}
+        {shown.length === 0 && <li className="p-6 text-center text-xs text-slate-500">{t("addCommand.noCommandsFound", { query: filter })}</li>}
+      </ul>
+      <footer className="flex items-center justify-between border-t border-slate-200 px-4 py-3 dark:border-white/10">
+        <span className="text-xs text-slate-500">{t("addCommand.commandsCount", { count: shown.length })}</span>
+        <button type="button" onClick={onClose} className="rounded-md px-3 py-1.5 text-xs font-semibold text-slate-600 hover:bg-slate-500/10 dark:text-slate-300">
+          {t("addCommand.cancel")}
+        </button>
+      </footer>
+    </Modal>
+  );
+}

@@ -1,0 +1,102 @@
+// One line of the command list: fold toggle, number, name badge, summary, warnings and actions.
+import { memo } from "react";
+import { useTranslation } from "react-i18next";
+import { ArrowDown, ArrowUp, ChevronDown, ChevronRight, Copy, Pencil, Plus, Trash2 } from "lucide-react";
+import type { EngineType } from "../../foundation";
+import type { CommandContext } from "../../shell/shellTypes";
+import { getCategoryInfo, getCommandInfo } from "../catalogue/commandCatalog";
+import type { EventCommand } from "../structure/commandLines";
+import type { LineActions } from "../structure/listOperations";
+import { summarizeCommand } from "../summaries/summarizeCommand";
+import { InfoTooltip } from "./InfoTooltip";
+
+export const ROW_HEIGHT = 28;
+const INDENT_PX = 18;
+// A file may claim any indent; the page draws no line further in than this.
+const MAX_DRAWN_INDENT = 40;
+
+export type RowAction = "edit" | "insertAbove" | "duplicate" | "moveUp" | "moveDown" | "remove" | "toggleFold" | "insertAtEnd";
+
+export interface CommandRowProps {
+  line: EventCommand;
+  index: number;
+  isEnd: boolean;
+  indent: number;
+  hasBlock: boolean;
+  folded: boolean;
+  foldedCount: number;
+  actions: LineActions | undefined;
+  context: CommandContext | null | undefined;
+  engineType: EngineType | undefined;
+  wideWarning: boolean;
+  readOnly: boolean;
+  onAction: (action: RowAction, index: number) => void;
+}
+
+const ACTION_BUTTON = "rounded p-1 text-slate-400 hover:bg-slate-500/15 hover:text-slate-700 disabled:pointer-events-none disabled:opacity-30 dark:hover:text-slate-100";
+
+export const CommandRow = memo(function CommandRow({
+  line, index, isEnd, indent, hasBlock, folded, foldedCount, actions, context, engineType, wideWarning, readOnly, onAction,
+}: CommandRowProps) {
+  const { t } = useTranslation();
+  const padding = Math.min(indent, MAX_DRAWN_INDENT) * INDENT_PX + 8;
+  const onDoubleClick = readOnly ? undefined : () => onAction(isEnd ? "insertAtEnd" : "edit", index);
+
+  if (isEnd) {
+    return (
+      <div role="listitem" data-line={index} className="flex items-center" style={{ height: ROW_HEIGHT, paddingLeft: padding + 6 }} onDoubleClick={onDoubleClick}>
+        <span aria-hidden="true" className="size-1.5 rotate-45 bg-slate-300 dark:bg-slate-600" />
+      </div>
+    );
+  }
+  const info = getCommandInfo(line.c, engineType);
+  const summary = summarizeCommand(line, context) || t("eventEditor.noParameters");
+  const button = (action: RowAction, title: string, enabled: boolean, icon: React.ReactNode) => (
+    <button type="button" title={title} aria-label={title} disabled={!enabled} onClick={() => onAction(action, index)} className={ACTION_BUTTON}>
+      {icon}
+    </button>
+  );
+  return (
+    <div
+      role="listitem"
+      data-line={index}
+      className="group flex items-center gap-1.5 border-b border-slate-100 pr-2 text-xs hover:bg-amber-500/5 dark:border-white/5"
+      style={{ height: ROW_HEIGHT, paddingLeft: padding }}
+      onDoubleClick={onDoubleClick}
+    >
+      {hasBlock ? (
+        <button
+          type="button"
+          title={folded ? t("eventEditor.unfoldCommand") : t("eventEditor.foldCommand")}
+          aria-label={folded ? t("eventEditor.unfoldCommand") : t("eventEditor.foldCommand")}
+          aria-expanded={!folded}
+          onClick={() => onAction("toggleFold", index)}
+          className="rounded p-0.5 text-slate-400 hover:text-slate-700"
+        >
+          {folded ? <ChevronRight size={12} /> : <ChevronDown size={12} />}
+        </button>
+      ) : (
+        <span className="w-4 shrink-0" />
+      )}
+      <span className="w-8 shrink-0 text-right font-mono text-[10px] text-slate-400">{index + 1}</span>
+      <span className={`shrink-0 rounded px-1.5 py-0.5 text-[10px] font-semibold ${getCategoryInfo(info.category).badgeClassName}`}>{info.name}</span>
+      {wideWarning && <InfoTooltip title={t("eventEditor.wideEventSelfSwitchWarningTitle")} description={t("eventEditor.wideEventSelfSwitchWarningDesc")} />}
+      <span className="min-w-0 flex-1 truncate text-slate-600 dark:text-slate-300" title={summary}>{summary}</span>
+      {folded && (
+        <button type="button" onClick={() => onAction("toggleFold", index)} className="shrink-0 rounded-full bg-slate-500/10 px-2 text-[10px] font-semibold text-slate-500 hover:bg-amber-500/15">
+          {foldedCount === 1 ? t("eventEditor.commandFolded") : t("eventEditor.commandsFolded", { count: foldedCount })}
+        </button>
+      )}
+      {!readOnly && actions && (
+        <span className="flex shrink-0 items-center opacity-0 group-focus-within:opacity-100 group-hover:opacity-100">
+          {button("edit", t("eventEditor.editCommand"), actions.edit, <Pencil size={12} />)}
+          {button("insertAbove", t("eventEditor.insertCommandAbove"), actions.insertAbove, <Plus size={12} />)}
+          {button("duplicate", t("eventEditor.duplicate"), actions.duplicate, <Copy size={12} />)}
+          {button("moveUp", t("eventEditor.moveUp"), actions.moveUp, <ArrowUp size={12} />)}
+          {button("moveDown", t("eventEditor.moveDown"), actions.moveDown, <ArrowDown size={12} />)}
+          {button("remove", t("eventEditor.deleteCommand"), actions.remove, <Trash2 size={12} />)}
+        </span>
+      )}
+    </div>
+  );
+});

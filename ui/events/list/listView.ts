@@ -1,0 +1,32 @@
+// Which lines the command list shows, given the folded positions (kept by position only).
+
+/** The positions shown: a folded line hides the lines of its block. */
+export function visibleLines(ends: Int32Array, folded: ReadonlySet<number>): number[] {
+  const shown: number[] = [];
+  for (let k = 0; k < ends.length; k++) {
+    shown.push(k);
+    if (folded.has(k) && ends[k] > k) k = ends[k];
+  }
+  return shown;
+}
+
+/** Every line that has a block is folded, or hidden inside a folded block. */
+export function everyBlockFolded(ends: Int32Array, folded: ReadonlySet<number>): boolean {
+  let hiddenUntil = -1;
+  for (let k = 0; k < ends.length; k++) {
+    if (ends[k] < 0 || k <= hiddenUntil) continue;
+    if (!folded.has(k)) return false;
+    hiddenUntil = ends[k];
+  }
+  return true;
+}
+
+export function hasBlocks(ends: Int32Array): boolean {
+  return ends.some((end) => end >= 0);
+}
+
+export function foldEveryBlock(ends: Int32Array): Set<number> {
+  const folded = new Set<number>();
+  ends.forEach((end, k) => end >= 0 && folded.add(k));
+  return folded;
+}
