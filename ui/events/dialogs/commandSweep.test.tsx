@@ -22,17 +22,12 @@ describe.each(["xp", "vx", "vxace"] as EngineType[])("every command on %s", (eng
     expect(faulty).toEqual([]);
   });
 
-  test("opens and applies its parameters unchanged", () => {
-    const changed: number[] = [];
-    for (const code of CODES) {
-      const p = defaultCommandParameters(code, engine);
-      const onSave = vi.fn();
-      render(<CommandEditDialog command={{ c: code, i: 1, p }} context={{ engineType: engine }} onSave={onSave} onClose={() => {}} />);
-      fireEvent.click(screen.getByRole("button", { name: "Apply Changes" }));
-      const saved = onSave.mock.calls[0]?.[0];
-      if (!saved || saved.p !== p || saved.i !== 1 || saved.c !== code) changed.push(code);
-      cleanup();
-    }
-    expect(changed).toEqual([]);
+  test.each(CODES)("%i opens and applies its parameters unchanged", (code) => {
+    const p = defaultCommandParameters(code, engine);
+    const onSave = vi.fn();
+    render(<CommandEditDialog command={{ c: code, i: 1, p }} context={{ engineType: engine }} onSave={onSave} onClose={() => {}} />);
+    fireEvent.click(screen.getByRole("button", { name: "Apply Changes" }));
+    expect(onSave).toHaveBeenCalledWith({ c: code, i: 1, p });
+    expect(onSave.mock.calls[0][0].p).toBe(p);
   });
 });
