@@ -7,7 +7,8 @@ import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "n
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { repoRoot, startDevhost } from "./harness";
+import { openTestPage, repoRoot, startDevhost, type Devhost } from "./harness";
+import { searchDigest } from "./pages/searchDigest";
 
 vi.mock("../ui/foundation/services", async (original) => {
   const { fakeServices } = await import("../ui/shell/fakeProject");
@@ -29,8 +30,11 @@ import {
 const ENGINES = ["xp", "vx", "vxace"] as const;
 type Engine = (typeof ENGINES)[number];
 const describeAsCode = (command: unknown) => `code ${(command as { c?: unknown }).c}`;
+// The XP project gets copies of its Map002 as maps 10 to 19.
+const original = <T extends { mapId?: number }>(hits: T[]) => hits.filter((hit) => hit.mapId === undefined || hit.mapId < 10 || hit.mapId === 90);
 
 let root: string;
+let devhost: Devhost;
 
 /** A map in the converter's layout, about `megabytes` large through its Table rows, with one event. */
 function largeMap(megabytes: number): string {
@@ -62,22 +66,21 @@ function largeMap(megabytes: number): string {
 beforeAll(async () => {
   root = mkdtempSync(join(tmpdir(), "velk-search-e2e-"));
   execFileSync("ruby", [join(repoRoot, "src/rvpacker/testdata/projects/make_projects.rb"), root]);
-  const devhost = await startDevhost();
-  try {
-    for (const engine of ENGINES) {
-      const answer = await devhost.call("run_rvpacker", { action: "unpack", projectPath: join(root, engine) });
-      expect(answer.status).toBe(200);
-      const yaml = join(root, engine, "YAML");
-      writeFileSync(join(yaml, "Map003.yaml"), "--- !ruby/object:RPG::Map\nevents: {1: [unclosed\n");
-      writeFileSync(join(yaml, "Map002 copy.yaml"), readFileSync(join(yaml, "Map002.yaml")));
-    }
-    writeFileSync(join(root, "vxace", "YAML", "Map090.yaml"), largeMap(100));
-  } finally {
-    await devhost.stop();
+  devhost = await startDevhost();
+  for (const engine of ENGINES) {
+    const answer = await devhost.call("run_rvpacker", { action: "unpack", projectPath: join(root, engine) });
+    expect(answer.status).toBe(200);
+    const yaml = join(root, engine, "YAML");
+    writeFileSync(join(yaml, "Map003.yaml"), "--- !ruby/object:RPG::Map\nevents: {1: [unclosed\n");
+    writeFileSync(join(yaml, "Map002 copy.yaml"), readFileSync(join(yaml, "Map002.yaml")));
   }
+  writeFileSync(join(root, "vxace", "YAML", "Map090.yaml"), largeMap(100));
+  // Enough maps on XP that the page parses them on its workers.
+  for (let id = 10; id < 20; id++) writeFileSync(join(root, "xp", "YAML", `Map0${id}.yaml`), readFileSync(join(root, "xp", "YAML", "Map002.yaml")));
 }, 120_000);
 
-afterAll(() => {
+afterAll(async () => {
+  await devhost?.stop();
   if (root) rmSync(root, { recursive: true, force: true });
 });
 
@@ -104,7 +107,7 @@ describe.each(ENGINES)("the search index of the %s project", (engine) => {
 
   it("holds the maps by id with their names, and records the files it left out", () => {
     const names = { xp: "Town", vx: "Field", vxace: "Harbour" };
-    expect(index.maps.map((map) => [map.mapId, map.mapName])).toEqual([
+    expect(index.maps.map((map) => [map.mapId, map.mapName]).filter(([id]) => Number(id) < 10 || id === 90)).toEqual([
       [1, names[engine]],
       [2, "Map002"],
       [4, "Map004"],
@@ -132,7 +135,7 @@ describe.each(ENGINES)("the search index of the %s project", (engine) => {
   });
 
   it("reads commands the way the engine numbers them", () => {
-    const hits = (query: string) => findAssetUsages(index, query).map((hit) => [hit.id, hit.assetType, hit.assetName]);
+    const hits = (query: string) => original(findAssetUsages(index, query)).map((hit) => [hit.id, hit.assetType, hit.assetName]);
     if (engine === "xp") {
       // Show Text holds dialogue ("I am the actor here"), not a face; 209 moves, 205 tints the fog.
       expect(hits("actor")).toEqual([]);
@@ -146,7 +149,7 @@ describe.each(ENGINES)("the search index of the %s project", (engine) => {
   });
 
   it("leads hits in ghosts to their masters and marks the editor's marker comments", () => {
-    const comments = findCommandUsages(index, 108, {}, describeAsCode).map((hit) => [hit.id, hit.eventId, hit.ghostEventId, hit.markerComment]);
+    const comments = original(findCommandUsages(index, 108, {}, describeAsCode)).map((hit) => [hit.id, hit.eventId, hit.ghostEventId, hit.markerComment]);
     expect(comments).toEqual([
       ["map_2_ev_4_p_0_cmd_0", 4, undefined, "wide"],
       ["map_2_ev_5_p_0_cmd_0", 4, 5, "ghost"],
@@ -163,6 +166,7 @@ describe.each(ENGINES)("the search index of the %s project", (engine) => {
       "map_2_ev_4_p_0_cmd_1",
       "map_2_ev_5_p_0_cmd_1",
       ...(engine === "vxace" ? ["map_90_ev_1_p_0_cmd_0"] : []),
+      ...(engine === "xp" ? Array.from({ length: 10 }, (_, n) => [`map_${n + 10}_ev_4_p_0_cmd_1`, `map_${n + 10}_ev_5_p_0_cmd_1`]).flat() : []),
       "ce_1_cond",
     ]);
     expect(switches.find((hit) => hit.id === "map_2_ev_5_p_0_cmd_1")).toMatchObject({ eventId: 4, ghostEventId: 5, eventName: "Gate", eventX: 2, eventY: 3 });
@@ -174,5 +178,26 @@ describe.each(ENGINES)("the search index of the %s project", (engine) => {
       ["map_4_ev_7_p_0_l_4_audio", 4, undefined],
       ["map_4_ev_9_p_0_l_4_audio", 9, { mapId: 1, eventId: 1 }],
     ]);
+  });
+});
+
+describe("in Chromium, through the page's real services", () => {
+  it.each(ENGINES)("%s: the index and every finder's answers are those of the test process", async (engine) => {
+    vi.spyOn(console, "warn").mockImplementation(() => {});
+    clearSearchIndexCache();
+    const { path, mapFiles } = useProject(engine);
+    const expected = searchDigest(await loadSearchIndex(path, mapFiles, engine), mapFiles);
+    const page = await openTestPage(devhost, "searchIndex");
+    try {
+      await page.evaluate((props) => window.__testPage!.mount(props), { projectPath: path, mapFiles, engineType: engine });
+      await page.waitForFunction(() => window.__testPage!.events.length > 1, null, { timeout: 60_000 });
+      const [[what, digest], workers] = await page.evaluate(() => window.__testPage!.events);
+      expect(what).toBe("digest");
+      expect(digest).toEqual(expected);
+      // Projects of a few maps are parsed on the page itself; the XP one has enough for workers.
+      expect(workers).toEqual(["workers", engine === "xp"]);
+    } finally {
+      await page.close();
+    }
   });
 });

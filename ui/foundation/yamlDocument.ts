@@ -35,8 +35,11 @@ export function customTagsOf(text: string): Array<CollectionTag | ScalarTag> {
   return [...classes, ...SCALAR_TAGS];
 }
 
-/** Reads YAML text into a document and its plain value; never throws. */
-export function readYamlText(text: string): YamlDocument {
+/**
+ * Reads YAML text into a document and its plain value; never throws. A reader that only wants the
+ * values passes `forWriting` false and skips what writing the document back needs.
+ */
+export function readYamlText(text: string, forWriting = true): YamlDocument {
   const customTags = customTagsOf(text);
   let fast: ReturnType<typeof readConvertedYaml>;
   try {
@@ -64,7 +67,7 @@ export function readYamlText(text: string): YamlDocument {
       plain = null;
     }
   }
-  rememberSource(doc, text);
+  if (forWriting) rememberSource(doc, text);
   return { doc, plain };
 }
 

@@ -14,44 +14,45 @@ import type { AssetTarget, MapAssetProperty, SearchAssetType, SearchResult } fro
 
 const CHANGE_GRAPHIC_STEP = 41;
 
-/** One value the finder tests, and how a hit on it is described and addressed. */
-interface AssetSpot {
+/** A kind of place that names an asset, and how a hit on it is described and addressed. */
+interface SpotKind {
   assetType: SearchAssetType;
-  value: unknown;
   lead: string;
-  /** The end of a command hit's id. */
+  /** The end of a command hit's id (a route step's is made from its index). */
   suffix?: string;
   subIndex?: number;
-  moveRouteIndex?: number;
   mapProperty?: MapAssetProperty;
 }
 
-type Visit = (spot: AssetSpot) => void;
+/** Called for every value the finder tests; `step` is a move-route step's index. */
+type Visit = (kind: SpotKind, value: unknown, step?: number) => void;
+
+const spot = (assetType: SearchAssetType, lead: string, subIndex?: number, suffix?: string): SpotKind => ({ assetType, lead, subIndex, suffix });
+const ROUTE_STEP = spot("move_route_graphic", "Move Route Graphic: ");
+const FACE = spot("face_graphic", "Show Text Face: ", 0, "face");
+const PICTURE = spot("picture", "Picture: ", 1, "pic");
+const ACTOR_CHARACTER = spot("actor_character_graphic", "Actor Character Graphic: ", 1, "act_char");
+const ACTOR_FACE = spot("actor_face_graphic", "Actor Face Graphic: ", 3, "act_face");
+const ACTOR_BATTLER = spot("actor_battler_graphic", "Actor Battler Graphic: ", 3, "act_battler");
+const CHARACTER = spot("character_graphic", "Character Graphic: ");
+const BGM = spot("bgm", "BGM Audio: ", 0, "audio");
+const SOUNDS: Readonly<Record<number, SpotKind>> = {
+  132: BGM,
+  241: BGM,
+  245: spot("bgs", "BGS Audio: ", 0, "audio"),
+  133: spot("me", "ME Audio: ", 0, "audio"),
+  249: spot("me", "ME Audio: ", 0, "audio"),
+  250: spot("se", "SE Audio: ", 0, "audio"),
+};
 
 function soundName(value: unknown): unknown {
   return isRecord(value) ? value.name : value;
 }
 
-const SOUNDS: Readonly<Record<number, ["bgm" | "bgs" | "me" | "se", string]>> = {
-  132: ["bgm", "BGM"],
-  241: ["bgm", "BGM"],
-  245: ["bgs", "BGS"],
-  133: ["me", "ME"],
-  249: ["me", "ME"],
-  250: ["se", "SE"],
-};
-
-function routeSpots(route: unknown, visit: Visit, suffixed: boolean): void {
+function routeSpots(route: unknown, visit: Visit): void {
   const steps = isRecord(route) && Array.isArray(route.list) ? route.list : [];
   for (let i = 0; i < steps.length; i++) {
-    if (stepCodeOf(steps[i]) !== CHANGE_GRAPHIC_STEP) continue;
-    visit({
-      assetType: "move_route_graphic",
-      value: stepParametersOf(steps[i])[0],
-      lead: "Move Route Graphic: ",
-      moveRouteIndex: i,
-      suffix: suffixed ? `mr_${i}` : undefined,
-    });
+    if (stepCodeOf(steps[i]) === CHANGE_GRAPHIC_STEP) visit(ROUTE_STEP, stepParametersOf(steps[i])[0], i);
   }
 }
 
@@ -61,27 +62,24 @@ function commandSpots(command: unknown, engine: SearchEngine, visit: Visit): voi
   const p = parametersOf(command);
   const sound = SOUNDS[code];
   if (sound) {
-    visit({ assetType: sound[0], value: soundName(p[0]), lead: `${sound[1]} Audio: `, subIndex: 0, suffix: "audio" });
+    visit(sound, soundName(p[0]));
   } else if (code === 101 && engine !== "xp") {
-    visit({ assetType: "face_graphic", value: p[0], lead: "Show Text Face: ", subIndex: 0, suffix: "face" });
+    visit(FACE, p[0]);
   } else if (code === 231) {
-    visit({ assetType: "picture", value: p[1], lead: "Picture: ", subIndex: 1, suffix: "pic" });
+    visit(PICTURE, p[1]);
   } else if (code === 322) {
-    visit({ assetType: "actor_character_graphic", value: p[1], lead: "Actor Character Graphic: ", subIndex: 1, suffix: "act_char" });
-    if (engine === "xp") {
-      visit({ assetType: "actor_battler_graphic", value: p[3], lead: "Actor Battler Graphic: ", subIndex: 3, suffix: "act_battler" });
-    } else {
-      visit({ assetType: "actor_face_graphic", value: p[3], lead: "Actor Face Graphic: ", subIndex: 3, suffix: "act_face" });
-    }
+    // Character first, then the face (a battler on XP).
+    visit(ACTOR_CHARACTER, p[1]);
+    visit(engine === "xp" ? ACTOR_BATTLER : ACTOR_FACE, p[3]);
   } else if (code === (engine === "xp" ? 209 : 205)) {
-    routeSpots(p[1], visit, true);
+    routeSpots(p[1], visit);
   }
 }
 
-const MAP_PROPERTIES: readonly [MapAssetProperty, SearchAssetType, string, string][] = [
-  ["bgm", "map_bgm", "Map BGM: ", "bgm"],
-  ["bgs", "map_bgs", "Map BGS: ", "bgs"],
-  ["parallax_name", "map_parallax", "Parallax Backdrop: ", "parallax"],
+const MAP_PROPERTIES: readonly [MapAssetProperty, SpotKind, string][] = [
+  ["bgm", { assetType: "map_bgm", lead: "Map BGM: ", mapProperty: "bgm" }, "bgm"],
+  ["bgs", { assetType: "map_bgs", lead: "Map BGS: ", mapProperty: "bgs" }, "bgs"],
+  ["parallax_name", { assetType: "map_parallax", lead: "Parallax Backdrop: ", mapProperty: "parallax_name" }, "parallax"],
 ];
 
 function mapPropertyValue(map: SearchMap, property: MapAssetProperty): unknown {
@@ -90,13 +88,17 @@ function mapPropertyValue(map: SearchMap, property: MapAssetProperty): unknown {
   return isRecord(sound) ? sound.name : undefined;
 }
 
-function assetFields(spot: AssetSpot, name: string): Pick<SearchResult, "assetName" | "assetType" | "assetTarget" | "description"> {
-  const target: AssetTarget = { assetType: spot.assetType, currentAssetName: name };
-  if (spot.subIndex !== undefined) target.subIndex = spot.subIndex;
-  if (spot.mapProperty !== undefined) target.mapProperty = spot.mapProperty;
-  if (spot.moveRouteIndex !== undefined) target.moveRouteIndex = spot.moveRouteIndex;
-  return { assetName: name, assetType: spot.assetType, assetTarget: target, description: `${spot.lead}"${name}"` };
+type AssetFields = Pick<SearchResult, "matchType" | "assetName" | "assetType" | "assetTarget" | "description">;
+
+function assetFields(kind: SpotKind, name: string, step?: number): AssetFields {
+  const target: AssetTarget = { assetType: kind.assetType, currentAssetName: name };
+  if (kind.subIndex !== undefined) target.subIndex = kind.subIndex;
+  if (kind.mapProperty !== undefined) target.mapProperty = kind.mapProperty;
+  if (step !== undefined) target.moveRouteIndex = step;
+  return { matchType: "asset", assetName: name, assetType: kind.assetType, assetTarget: target, description: `${kind.lead}"${name}"` };
 }
+
+type PlaceFields = Omit<SearchResult, "id" | "matchType" | "description">;
 
 export function findAssetUsages(index: SearchIndex, query: string, exact = false): SearchResult[] {
   const q = query.trim().toLowerCase();
@@ -109,47 +111,36 @@ export function findAssetUsages(index: SearchIndex, query: string, exact = false
   };
   const hits: SearchResult[] = [];
 
-  const scanList = (list: readonly unknown[], idPrefix: string, fields: Omit<SearchResult, "id" | "matchType" | "description">) => {
+  const scanList = (list: readonly unknown[], idPrefix: string, fields: () => PlaceFields) => {
     for (let line = 0; line < list.length; line++) {
       const command = list[line];
-      commandSpots(command, engine, (spot) => {
-        if (!matches(spot.value)) return;
-        hits.push({
-          ...fields,
-          id: `${idPrefix}_l_${line}_${spot.suffix}`,
-          matchType: "asset",
-          lineIndex: line,
-          commandCode: codeOf(command) as number,
-          ...assetFields(spot, spot.value),
-        });
+      commandSpots(command, engine, (kind, value, step) => {
+        if (!matches(value)) return;
+        const suffix = kind.suffix ?? `mr_${step}`;
+        hits.push({ ...fields(), id: `${idPrefix}_l_${line}_${suffix}`, lineIndex: line, commandCode: codeOf(command) as number, ...assetFields(kind, value, step) });
       });
     }
   };
 
   for (const map of index.maps) {
-    for (const [property, assetType, lead, idPart] of MAP_PROPERTIES) {
+    for (const [property, kind, idPart] of MAP_PROPERTIES) {
       const value = mapPropertyValue(map, property);
-      if (!matches(value)) continue;
-      const spot: AssetSpot = { assetType, value, lead, mapProperty: property };
-      hits.push({ ...mapFields(map), id: `map_${map.mapId}_prop_${idPart}`, matchType: "asset", ...assetFields(spot, value) });
+      if (matches(value)) hits.push({ ...mapFields(map), id: `map_${map.mapId}_prop_${idPart}`, ...assetFields(kind, value) });
     }
     for (const place of pagesOfMap(map)) {
-      const fields = { ...eventFields(map, place.event), pageIndex: place.pageIndex };
+      let placeFields: PlaceFields | undefined;
+      const fields = () => (placeFields ??= { ...eventFields(map, place.event), pageIndex: place.pageIndex });
       const graphic = isRecord(place.page.graphic) ? place.page.graphic.character_name : undefined;
-      if (matches(graphic)) {
-        const spot: AssetSpot = { assetType: "character_graphic", value: graphic, lead: "Character Graphic: " };
-        hits.push({ ...fields, id: `${pageId(place)}_graphic`, matchType: "asset", graphicName: graphic, ...assetFields(spot, graphic) });
-      }
-      routeSpots(place.page.move_route, (spot) => {
-        if (!matches(spot.value)) return;
-        hits.push({ ...fields, id: `${pageId(place)}_amr_${spot.moveRouteIndex}`, matchType: "asset", ...assetFields(spot, spot.value) });
-      }, false);
-      const list = Array.isArray(place.page.list) ? place.page.list : [];
-      scanList(list, `map_${map.mapId}_ev_${place.eventId}_p_${place.pageIndex}`, fields);
+      if (matches(graphic)) hits.push({ ...fields(), id: `${pageId(place)}_graphic`, graphicName: graphic, ...assetFields(CHARACTER, graphic) });
+      routeSpots(place.page.move_route, (kind, value, step) => {
+        if (matches(value)) hits.push({ ...fields(), id: `${pageId(place)}_amr_${step}`, ...assetFields(kind, value, step) });
+      });
+      scanList(Array.isArray(place.page.list) ? place.page.list : [], pageId(place), fields);
     }
   }
   for (const commonEvent of index.commonEvents) {
-    scanList(commonEvent.list, `commonEvent_${commonEvent.id}_ev_ce_p_0`, commonEventFields(commonEvent));
+    const fields = commonEventFields(commonEvent);
+    scanList(commonEvent.list, `commonEvent_${commonEvent.id}_ev_ce_p_0`, () => fields);
   }
   return hits;
 }
@@ -164,14 +155,14 @@ export function listKnownAssets(index: SearchIndex): string[] {
     const name = value.trim();
     if (name !== "") names.add(name);
   };
-  const addSpot = (spot: AssetSpot) => add(spot.value);
+  const addSpot: Visit = (_kind, value) => add(value);
   const addList = (list: readonly unknown[]) => {
     for (const command of list) commandSpots(command, engine, addSpot);
   };
   for (const map of index.maps) for (const [property] of MAP_PROPERTIES) add(mapPropertyValue(map, property));
   for (const place of pagesOfIndex(index)) {
     if (isRecord(place.page.graphic)) add(place.page.graphic.character_name);
-    routeSpots(place.page.move_route, addSpot, false);
+    routeSpots(place.page.move_route, addSpot);
     addList(Array.isArray(place.page.list) ? place.page.list : []);
   }
   for (const commonEvent of index.commonEvents) addList(commonEvent.list);

@@ -74,33 +74,49 @@ function scalarMatches(x: unknown, t: ConditionText): boolean {
   return textOfValue(x).toLowerCase() === t.lower;
 }
 
+type ValueTest = (value: unknown) => boolean;
+
+/** The test of one condition text, read once for all the values it is tried on. */
+function conditionTest(condition: string): ValueTest {
+  const text = condition.trim();
+  if (text === "") return () => true;
+  const t: ConditionText = { text, lower: text.toLowerCase(), number: Number(text) };
+  return (value) => {
+    if (!Array.isArray(value)) return scalarMatches(value, t);
+    const stack: unknown[] = [value];
+    const seen = new Set<object>();
+    while (stack.length > 0) {
+      const x = stack.pop();
+      if (Array.isArray(x)) {
+        if (seen.has(x)) continue;
+        seen.add(x);
+        // Holes count as absent items.
+        for (let i = x.length - 1; i >= 0; i--) stack.push(x[i]);
+      } else if (scalarMatches(x, t)) {
+        return true;
+      }
+    }
+    return false;
+  };
+}
+
 /** Whether a parameter value satisfies the condition text typed for it. */
 export function matchesParamCondition(value: unknown, condition: string): boolean {
-  const text = condition.trim();
-  if (text === "") return true;
-  const t: ConditionText = { text, lower: text.toLowerCase(), number: Number(text) };
-  const stack: unknown[] = [value];
-  const seen = new Set<object>();
-  while (stack.length > 0) {
-    const x = stack.pop();
-    if (Array.isArray(x)) {
-      if (seen.has(x)) continue;
-      seen.add(x);
-      // Holes count as absent items.
-      for (let i = x.length - 1; i >= 0; i--) stack.push(x[i]);
-    } else if (scalarMatches(x, t)) {
-      return true;
-    }
-  }
-  return false;
+  return conditionTest(condition)(value);
+}
+
+function commandTest(code: number, filter?: CommandFilter | null): (command: unknown) => boolean {
+  const conditions = (filter?.paramConditions ?? []).map((condition) => ({ index: condition.index, test: conditionTest(condition.value) }));
+  return (command) => {
+    if (codeOf(command) !== code) return false;
+    if (conditions.length === 0) return true;
+    const parameters = parametersOf(command);
+    return conditions.every((condition) => condition.test(parameters[condition.index]));
+  };
 }
 
 export function matchesCommandFilter(command: unknown, code: number, filter?: CommandFilter | null): boolean {
-  if (codeOf(command) !== code) return false;
-  const conditions = filter?.paramConditions;
-  if (!conditions || conditions.length === 0) return true;
-  const parameters = parametersOf(command);
-  return conditions.every((condition) => matchesParamCondition(parameters[condition.index], condition.value));
+  return commandTest(code, filter)(command);
 }
 
 export function findCommandUsages(
@@ -109,7 +125,7 @@ export function findCommandUsages(
   filter: CommandFilter | null | undefined,
   describe: DescribeCommand,
 ): SearchResult[] {
-  const test = (command: unknown) => matchesCommandFilter(command, code, filter);
+  const test = commandTest(code, filter);
   const hits: SearchResult[] = [];
   for (const place of pagesOfIndex(index)) hits.push(...pageCommandHits(place, test, "cmd", describe));
   for (const commonEvent of index.commonEvents) hits.push(...commonEventCommandHits(commonEvent, test, "cmd", describe));

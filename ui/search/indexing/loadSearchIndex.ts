@@ -9,10 +9,11 @@
 // The cache holds one index, for one project path and engine type; the map file list is not part
 // of the key. A load that started before the cache was cleared, or before a newer load started,
 // does not store its older result.
-import { errorText, readProjectFile, readYamlText } from "../../foundation";
+import { errorText, readProjectFile } from "../../foundation";
 import type { EngineType } from "../../foundation";
-import { isScalar } from "yaml";
 import { commonEventsOf, searchMapOf, selectMapFiles, sortMaps, systemListsOf, type MapFileEntry } from "./buildIndex";
+import { mapParserFor, type MapParser } from "./mapParser";
+import { parsePlain, type Parsed } from "./parsePlain";
 import { isRecord } from "./plainValues";
 import type { PlainRecord, SearchCommonEvent, SearchFileProblem, SearchIndex, SearchMap } from "./searchIndex";
 
@@ -45,21 +46,6 @@ export async function loadSearchIndex(
   return index;
 }
 
-type Parsed = { plain: unknown; error?: undefined } | { error: string };
-
-/** A file's text as plain values, or why it cannot be read as such. */
-function parsePlain(text: string): Parsed {
-  const { doc, plain } = readYamlText(text);
-  if (doc.errors.length > 0) return { error: doc.errors[0].message.split("\n")[0] };
-  // The reader answers null when the document could not be turned into values (an alias past
-  // the library's limit, say) without recording an error.
-  const contents = doc.contents;
-  if (plain === null && contents !== null && !(isScalar(contents) && contents.value === null)) {
-    return { error: "The YAML could not be read as plain values." };
-  }
-  return { plain };
-}
-
 const WARNINGS: Record<SearchFileProblem["kind"], string> = {
   unreadable: "Could not load",
   unparsable: "Could not load",
@@ -73,17 +59,23 @@ const WARNINGS: Record<SearchFileProblem["kind"], string> = {
 // however the reads finish.
 type ProblemLog = SearchFileProblem[];
 
-async function readFile(projectPath: string, fileName: string, log: ProblemLog): Promise<Parsed | undefined> {
-  let text: string;
+async function readText(projectPath: string, fileName: string, log: ProblemLog): Promise<string | undefined> {
   try {
-    text = await readProjectFile(projectPath, `YAML/${fileName}`);
+    return await readProjectFile(projectPath, `YAML/${fileName}`);
   } catch (error) {
     log.push({ fileName, kind: "unreadable", error: errorText(error) });
     return undefined;
   }
-  const parsed = parsePlain(text);
+}
+
+function checked(parsed: Parsed, fileName: string, log: ProblemLog): Parsed {
   if (parsed.error !== undefined) log.push({ fileName, kind: "unparsable", error: parsed.error });
   return parsed;
+}
+
+async function readFile(projectPath: string, fileName: string, log: ProblemLog): Promise<Parsed | undefined> {
+  const text = await readText(projectPath, fileName, log);
+  return text === undefined ? undefined : checked(parsePlain(text), fileName, log);
 }
 
 async function readSystem(projectPath: string, log: ProblemLog): Promise<Pick<SearchIndex, "switches" | "variables">> {
@@ -117,9 +109,17 @@ async function readCommonEvents(projectPath: string, log: ProblemLog): Promise<S
   return commonEvents;
 }
 
-async function readMap(projectPath: string, entry: MapFileEntry, mapInfos: Promise<PlainRecord>, log: ProblemLog): Promise<SearchMap | undefined> {
-  const parsed = await readFile(projectPath, entry.fileName, log);
-  if (!parsed || parsed.error !== undefined) return undefined;
+async function readMap(
+  projectPath: string,
+  entry: MapFileEntry,
+  parser: MapParser,
+  mapInfos: Promise<PlainRecord>,
+  log: ProblemLog,
+): Promise<SearchMap | undefined> {
+  const text = await readText(projectPath, entry.fileName, log);
+  if (text === undefined) return undefined;
+  const parsed = checked(await parser.parse(text), entry.fileName, log);
+  if (parsed.error !== undefined) return undefined;
   const { map, problem } = searchMapOf(entry, parsed.plain, await mapInfos);
   if (problem) log.push(problem);
   return map;
@@ -130,12 +130,19 @@ async function buildSearchIndex(projectPath: string, mapFiles: readonly string[]
   const logs = { system: [] as ProblemLog, mapInfos: [] as ProblemLog, commonEvents: [] as ProblemLog };
   const mapLogs = selected.files.map((): ProblemLog => []);
   const mapInfos = readMapInfos(projectPath, logs.mapInfos);
-  const [system, infos, commonEvents, maps] = await Promise.all([
-    readSystem(projectPath, logs.system),
-    mapInfos,
-    readCommonEvents(projectPath, logs.commonEvents),
-    Promise.all(selected.files.map((entry, n) => readMap(projectPath, entry, mapInfos, mapLogs[n]))),
-  ]);
+  const parser = mapParserFor(selected.files.length);
+  let read: [Pick<SearchIndex, "switches" | "variables">, PlainRecord, SearchCommonEvent[], (SearchMap | undefined)[]];
+  try {
+    read = await Promise.all([
+      readSystem(projectPath, logs.system),
+      mapInfos,
+      readCommonEvents(projectPath, logs.commonEvents),
+      Promise.all(selected.files.map((entry, n) => readMap(projectPath, entry, parser, mapInfos, mapLogs[n]))),
+    ]);
+  } finally {
+    parser.close();
+  }
+  const [system, infos, commonEvents, maps] = read;
   const problems = [...logs.system, ...logs.mapInfos, ...logs.commonEvents, ...selected.problems, ...mapLogs.flat()];
   for (const problem of problems) console.warn(`${WARNINGS[problem.kind]} ${problem.fileName} for search:`, problem.error);
   return {

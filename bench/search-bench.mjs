@@ -1,0 +1,122 @@
+#!/usr/bin/env node
+// Times the global search in Chromium against the test host, on the generated 300-map project
+// (with its search data): a forced load of the search index through the page's real services, and
+// each query the search dialog runs (switch usages, variable usages, a command with two parameter
+// conditions, a non-exact asset name, the structure of a 30-command list). The page is served by
+// Playwright's routing on the host's own origin, so its command calls reach the host as the
+// program's do. Prints the figures beside their aims; never fails on them.
+//   node bench/search-bench.mjs            (uses $VELK_BUILD_DIR/velk-devhost, default build/)
+import { execFileSync } from "node:child_process";
+import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { extname, join, resolve } from "node:path";
+import { build } from "vite";
+import { launchChromium, requireDevhost, startDevhost } from "./devhost.mjs";
+
+const repo = resolve(import.meta.dirname, "..");
+const LOAD_AIM_MS = 2000;
+const QUERY_AIM_MS = 100;
+const LOADS = 5;
+const RUNS = 7;
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const ms = (value) => `${value.toFixed(1)} ms`;
+const aim = (value, limit) => (value <= limit ? "" : "  ABOVE AIM");
+
+// The benchmark page, built as the page is built (its parsing workers included), served under /__bench/.
+async function buildPage() {
+  const out = mkdtempSync(join(tmpdir(), "velk-search-bench-page-"));
+  const pagesDir = join(repo, "bench/pages");
+  await build({
+    configFile: false,
+    root: pagesDir,
+    base: "/__bench/",
+    logLevel: "silent",
+    build: { outDir: out, emptyOutDir: true, rollupOptions: { input: join(pagesDir, "searchBench.html") } },
+  });
+  return out;
+}
+
+const CONTENT_TYPES = { ".js": "text/javascript", ".html": "text/html" };
+
+// In the page: unpack, list the maps, then the loads and the queries.
+async function measure(page, projectPath) {
+  return page.evaluate(async ({ projectPath, loads, runs }) => {
+    const s = window.searchBench;
+    await s.runRvpacker("unpack", projectPath);
+    const mapFiles = s.mapFilesOf(await s.listYamlFiles(projectPath));
+    const heap = () => {
+      globalThis.gc?.();
+      return performance.memory ? performance.memory.usedJSHeapSize : NaN;
+    };
+    const loadTimes = [];
+    let index;
+    const before = heap();
+    for (let run = 0; run < loads; run++) {
+      index = undefined;
+      const start = performance.now();
+      index = await s.loadSearchIndex(projectPath, mapFiles, "vxace", true);
+      loadTimes.push(performance.now() - start);
+    }
+    const indexBytes = heap() - before;
+    const describe = s.commandDescriber(index, mapFiles);
+    const list = index.commonEvents[0].list;
+    const queries = {
+      "switch usages (switch 7)": () => s.findSwitchUsages(index, 7, describe),
+      "variable usages (variable 1)": () => s.findVariableUsages(index, 1, describe),
+      "Show Text with face Actor1 at index 2": () =>
+        s.findCommandUsages(index, 101, { paramConditions: [{ index: 0, value: "actor1" }, { index: 1, value: "2" }] }, describe),
+      'asset name "actor", not exact': () => s.findAssetUsages(index, "actor"),
+      [`structure of a ${s.trimTrailingEnds(list).length}-command list`]: () => s.findMatchingCommandLists(index, list, {}),
+    };
+    const results = {};
+    for (const [name, query] of Object.entries(queries)) {
+      const times = [];
+      let hits = 0;
+      for (let run = 0; run < runs; run++) {
+        const start = performance.now();
+        hits = query().length;
+        times.push(performance.now() - start);
+      }
+      results[name] = { times, hits };
+    }
+    const events = index.maps.reduce((sum, map) => sum + map.events.length, 0);
+    return { maps: index.maps.length, events, problems: index.problems.length, loadTimes, indexBytes, results };
+  }, { projectPath, loads: LOADS, runs: RUNS });
+}
+
+requireDevhost();
+const root = mkdtempSync(join(tmpdir(), "velk-search-bench-"));
+const projectDir = join(root, "Project");
+execFileSync("ruby", [join(repo, "bench", "make_large_project.rb"), projectDir, "--search"]);
+const pageDir = await buildPage();
+const host = await startDevhost(projectDir, 18_950);
+const browser = await launchChromium(["--js-flags=--expose-gc", "--enable-precise-memory-info"]);
+try {
+  const context = await browser.newContext();
+  await context.addInitScript(host.scripts);
+  await context.route(`${host.url}__bench/**`, (route) => {
+    const file = resolve(pageDir, `.${new URL(route.request().url()).pathname.slice("/__bench".length)}`);
+    if (!file.startsWith(pageDir) || !existsSync(file)) return route.fulfill({ status: 404 });
+    return route.fulfill({ status: 200, contentType: CONTENT_TYPES[extname(file)] ?? "application/octet-stream", body: readFileSync(file) });
+  });
+  const page = await context.newPage();
+  await page.goto(`${host.url}__bench/searchBench.html`);
+  await page.waitForFunction(() => window.searchBench !== undefined);
+  const figures = await measure(page, projectDir);
+
+  const load = median(figures.loadTimes);
+  console.log(`project: ${figures.maps} maps, ${figures.events.toLocaleString("en")} events, ${figures.problems} files left out`);
+  console.log(`forced loadSearchIndex: median ${ms(load)} of ${LOADS} (first ${ms(figures.loadTimes[0])}) (aim: at most ${LOAD_AIM_MS} ms)${aim(load, LOAD_AIM_MS)}`);
+  console.log(`index in memory: about ${(figures.indexBytes / 1024 / 1024).toFixed(1)} MB of heap (no tile data kept)`);
+  for (const [name, { times, hits }] of Object.entries(figures.results)) {
+    const value = median(times);
+    console.log(`${name}: ${hits.toLocaleString("en")} hits, median ${ms(value)} of ${RUNS} (aim: at most ${QUERY_AIM_MS} ms)${aim(value, QUERY_AIM_MS)}`);
+  }
+  await context.close();
+} finally {
+  await browser.close();
+  host.stop();
+  rmSync(root, { recursive: true, force: true });
+  rmSync(pageDir, { recursive: true, force: true });
+}
