@@ -17,26 +17,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  int get() const { return fd_; }
-  // Closes now, so that a failing close is reported.
-  int close() {
-    const int rc = ::close(fd_);
-    fd_ = -1;
-    return rc;
-  }
-
- private:
-  int fd_;
-};
-
 Status<> write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     const ssize_t n = ::write(fd, bytes.data(), bytes.size());
@@ -91,7 +71,7 @@ Result<StagedFile> stage_file(const fs::path& link_or_target, std::string_view b
   for (int attempt = 0; attempt < 16; ++attempt) {
     const fs::path temporary = folder / (base + std::to_string(random()) + std::string(kTemporaryEnd));
     // 0666 less the file-creation mask, as a plainly created file gets.
-    Descriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
+    fsys::FileDescriptor fd(::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666));
     if (fd.get() < 0) {
       if (errno == EEXIST) continue;
       return fail(system_error_text(errno));
@@ -153,7 +133,7 @@ namespace {
 // Gives the staged file the old file's owner (where allowed) and flushes it to the disk.
 Status<> make_durable(const fs::path& temporary, const struct stat* old) {
   // Read-only: the staged file may already carry the old file's read-only mode.
-  Descriptor fd(::open(temporary.c_str(), O_RDONLY | O_CLOEXEC));
+  fsys::FileDescriptor fd(::open(temporary.c_str(), O_RDONLY | O_CLOEXEC));
   if (fd.get() < 0) return fail(system_error_text(errno));
   if (old && (old->st_uid != ::geteuid() || old->st_gid != ::getegid())) {
     // Keeping the owner needs the right to do so; without it the file stays ours.

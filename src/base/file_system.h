@@ -16,6 +16,20 @@ namespace velk::fsys {
 
 using std::filesystem::path;
 
+// Owns a descriptor: closed when it goes out of scope, or by close(), which reports a failure.
+class FileDescriptor {
+ public:
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+  ~FileDescriptor();
+  int get() const { return fd_; }
+  int close();
+
+ private:
+  int fd_;
+};
+
 // The reason given for reading a pipe, socket or device as a file.
 inline constexpr std::string_view kNotRegularFile = "not a regular file";
 

@@ -1,16 +1,10 @@
 #include "lib/shell/command_channel.h"
 
 #include "lib/shell/invoke_key.h"
+#include "lib/shell/page_request.h"
 
 namespace velk::shell {
 namespace {
-
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 CommandResponse text_response(int status, std::string body) { return {status, "text/plain", std::move(body)}; }
 
@@ -21,23 +15,7 @@ CommandResponse json_response(const Result<Answer>& answer) {
 
 }  // namespace
 
-std::optional<std::string> decode_command_name(std::string_view encoded) {
-  std::string out;
-  out.reserve(encoded.size());
-  for (size_t i = 0; i < encoded.size(); ++i) {
-    if (encoded[i] != '%') {
-      out.push_back(encoded[i]);
-      continue;
-    }
-    if (i + 2 >= encoded.size()) return std::nullopt;
-    const int hi = hex_digit(encoded[i + 1]);
-    const int lo = hex_digit(encoded[i + 2]);
-    if (hi < 0 || lo < 0 || (hi == 0 && lo == 0)) return std::nullopt;
-    out.push_back(static_cast<char>(hi * 16 + lo));
-    i += 2;
-  }
-  return out;
-}
+std::optional<std::string> decode_command_name(std::string_view encoded) { return percent_decode_strict(encoded); }
 
 std::optional<CommandResponse> CommandChannel::refusal(const CommandRequestHead& head) const {
   if (head.method != "POST") return text_response(405, "command requests must be POST");

@@ -1,6 +1,7 @@
 #pragma once
 // Turns a page request of the web view into one of the built-in files.
 #include <cstdint>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -16,6 +17,11 @@ struct PageResponse {
   std::string allow_origin;  // the page's origin, sent as Access-Control-Allow-Origin
   std::vector<uint8_t> body;
 };
+
+// "%" followed by two hex digits becomes that byte. Lenient: anything else stays as written.
+// Strict: a malformed escape, or one that gives a zero byte, makes the whole text none.
+std::string percent_decode(std::string_view text);
+std::optional<std::string> percent_decode_strict(std::string_view text);
 
 // The path P that a request URL names: query and fragment cut, the origin taken off (a URL
 // outside the origin names nothing), one trailing "/" dropped, percent-decoded as lossy UTF-8,
