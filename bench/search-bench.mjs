@@ -59,6 +59,10 @@ async function measure(page, projectPath) {
       loadTimes.push(performance.now() - start);
     }
     const indexBytes = heap() - before;
+    // What the files alone cost to fetch through the services, for scale.
+    const readStart = performance.now();
+    await Promise.all(mapFiles.map((file) => s.readProjectFile(projectPath, `YAML/${file}`)));
+    const readTime = performance.now() - readStart;
     const describe = s.commandDescriber(index, mapFiles);
     const list = index.commonEvents[0].list;
     const queries = {
@@ -81,7 +85,7 @@ async function measure(page, projectPath) {
       results[name] = { times, hits };
     }
     const events = index.maps.reduce((sum, map) => sum + map.events.length, 0);
-    return { maps: index.maps.length, events, problems: index.problems.length, loadTimes, indexBytes, results };
+    return { maps: index.maps.length, events, problems: index.problems.length, loadTimes, readTime, indexBytes, results };
   }, { projectPath, loads: LOADS, runs: RUNS });
 }
 
@@ -108,6 +112,7 @@ try {
   const load = median(figures.loadTimes);
   console.log(`project: ${figures.maps} maps, ${figures.events.toLocaleString("en")} events, ${figures.problems} files left out`);
   console.log(`forced loadSearchIndex: median ${ms(load)} of ${LOADS} (first ${ms(figures.loadTimes[0])}) (aim: at most ${LOAD_AIM_MS} ms)${aim(load, LOAD_AIM_MS)}`);
+  console.log(`  for scale, reading the map files alone through the services: ${ms(figures.readTime)}`);
   console.log(`index in memory: about ${(figures.indexBytes / 1024 / 1024).toFixed(1)} MB of heap (no tile data kept)`);
   for (const [name, { times, hits }] of Object.entries(figures.results)) {
     const value = median(times);

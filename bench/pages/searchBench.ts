@@ -1,7 +1,7 @@
 // What the search benchmark runs in the page: the page's real services and the search, bundled as
 // the page bundles them.
 import "../../ui/foundation/i18n";
-import { listYamlFiles, runRvpacker } from "../../ui/foundation";
+import { listYamlFiles, readProjectFile, runRvpacker } from "../../ui/foundation";
 import { mapFilesOf } from "../../ui/shell/projectLists";
 import * as search from "../../ui/search";
 
@@ -11,5 +11,5 @@ declare global {
   }
 }
 
-const bench = { ...search, listYamlFiles, runRvpacker, mapFilesOf };
+const bench = { ...search, listYamlFiles, readProjectFile, runRvpacker, mapFilesOf };
 window.searchBench = bench;

@@ -1,7 +1,8 @@
 // A file's YAML text as plain values, or why it cannot be read as such. Shared by the loader and
-// its parsing workers, so that both read a file the same way.
+// its parsing workers, so that both read a file the same way; it takes only the YAML reader of the
+// foundation, which keeps the workers small.
 import { isScalar } from "yaml";
-import { readYamlText } from "../../foundation";
+import { readYamlText } from "../../foundation/yamlDocument";
 import { isRecord } from "./plainValues";
 
 export type Parsed = { plain: unknown; error?: undefined } | { error: string };

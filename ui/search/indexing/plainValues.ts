@@ -1,5 +1,6 @@
 // Reading event data as the YAML files hold it: commands with short keys (c, i, p) or long ones
 // (code, indent, parameters), and values of any shape, since files can be edited by hand.
+import { commandCode } from "../../foundation/engineTags";
 import type { PlainRecord } from "./searchIndex";
 
 export function isRecord(value: unknown): value is PlainRecord {
@@ -7,10 +8,7 @@ export function isRecord(value: unknown): value is PlainRecord {
 }
 
 /** The code of an event command: `c`, or `code` when `c` is absent. */
-export function codeOf(command: unknown): unknown {
-  if (!isRecord(command)) return undefined;
-  return "c" in command ? command.c : command.code;
-}
+export const codeOf: (command: unknown) => unknown = commandCode;
 
 /** The parameters of an event command: `p`, else `parameters`, else none. */
 export function parametersOf(command: unknown): readonly unknown[] {
