@@ -181,7 +181,14 @@ describe("the cached index", () => {
     fakeServices.readProjectFile.mockImplementation(read);
     expect((await loadSearchIndex("/p", ["Map001.yaml"], "vxace")).maps[0].events).toHaveLength(2);
 
-    // Of two loads running at once, the one that started last is kept.
+    // With nothing cached, a load while another runs shares its answer; of two forced loads
+    // running at once the one that started last is kept.
+    clearSearchIndexCache();
+    const reads = fakeServices.readProjectFile.mock.calls.length;
+    const first = loadSearchIndex("/p", ["Map001.yaml"], "vxace");
+    const waiting = loadSearchIndex("/p", ["Map001.yaml"], "vxace");
+    expect(await waiting).toBe(await first);
+    expect(fakeServices.readProjectFile.mock.calls.length - reads).toBe(4);
     const started = loadSearchIndex("/p", ["Map001.yaml"], "vxace", true);
     const newer = loadSearchIndex("/p", ["Map001.yaml"], "vxace", true);
     await started;

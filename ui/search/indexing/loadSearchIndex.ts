@@ -7,8 +7,9 @@
 //   clearSearchIndexCache()  forgets the cached index (after a replacement changed files).
 //
 // The cache holds one index, for one project path and engine type; the map file list is not part
-// of the key. A load that started before the cache was cleared, or before a newer load started,
-// does not store its older result.
+// of the key. A load while one for the same key is under way shares its answer; a load that
+// started before the cache was cleared, or before a newer load started, does not store its
+// older result.
 import { errorText, readProjectFile } from "../../foundation";
 import type { EngineType } from "../../foundation";
 import { commonEventsOf, searchMapOf, selectMapFiles, sortMaps, systemListsOf, type MapFileEntry } from "./buildIndex";
@@ -17,18 +18,24 @@ import { parsePlain, type Parsed } from "./parsePlain";
 import { isRecord } from "./plainValues";
 import type { PlainRecord, SearchCommonEvent, SearchFileProblem, SearchIndex, SearchMap } from "./searchIndex";
 
-interface CachedIndex {
+interface CacheKey {
   projectPath: string;
   engineType: EngineType;
-  index: SearchIndex;
 }
 
-let cached: CachedIndex | null = null;
-// Bumped by every load that builds and by every clearing; only the newest build may store.
+let cached: (CacheKey & { index: SearchIndex }) | null = null;
+// The newest build, which a load for the same project and engine waits for instead of reading
+// everything again.
+let building: (CacheKey & { generation: number; index: Promise<SearchIndex> }) | null = null;
+// Bumped by every build and by every clearing; only the newest build may store its index.
 let generation = 0;
+
+const sameKey = (a: CacheKey | null, projectPath: string, engineType: EngineType) =>
+  a !== null && a.projectPath === projectPath && a.engineType === engineType;
 
 export function clearSearchIndexCache(): void {
   cached = null;
+  building = null;
   generation += 1;
 }
 
@@ -38,12 +45,18 @@ export async function loadSearchIndex(
   engineType: EngineType,
   force = false,
 ): Promise<SearchIndex> {
-  if (!force && cached && cached.projectPath === projectPath && cached.engineType === engineType) return cached.index;
+  if (!force && sameKey(cached, projectPath, engineType)) return cached!.index;
+  if (!force && building && building.generation === generation && sameKey(building, projectPath, engineType)) return building.index;
   generation += 1;
   const mine = generation;
-  const index = await buildSearchIndex(projectPath, mapFiles, engineType);
-  if (mine === generation) cached = { projectPath, engineType, index };
-  return index;
+  const index = buildSearchIndex(projectPath, mapFiles, engineType);
+  building = { projectPath, engineType, generation: mine, index };
+  const built = await index;
+  if (mine === generation) {
+    cached = { projectPath, engineType, index: built };
+    building = null;
+  }
+  return built;
 }
 
 const WARNINGS: Record<SearchFileProblem["kind"], string> = {
