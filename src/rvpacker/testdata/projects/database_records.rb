@@ -197,10 +197,12 @@ module DatabaseRecords
                         remove_by_walking: false, steps_to_remove: 100, message1: ' falls!', message2: '',
                         message3: '', message4: '', features: [], note: '')
       ),
+      # Members stored without `immortal`, and a troop without members.
       'Troops' => list(
         obj(RPG::Troop, id: 1, name: 'Bat*2', members: [obj(RPG::Troop::Member, enemy_id: 1, x: 200, y: 250,
                                                                                hidden: false)],
-                        pages: [])
+                        pages: []),
+        obj(RPG::Troop, id: 2, name: 'Ambush', members: [], pages: [])
       ),
       'Animations' => list(
         obj(RPG::Animation, id: 1, name: 'Hit', animation1_name: 'Attack1', animation1_hue: 0, animation2_name: '',

@@ -193,7 +193,23 @@ project('xp', 'Game.rxproj', 'rxdata') do |data|
                switches: [nil, 'Door open', ''], variables: [nil, 'Steps'], windowskin_name: '001-Blue01',
                title_name: '001-Title01', title_bgm: audio(RPG::AudioFile, '001-Title01'), words: words,
                test_battlers: [], start_map_id: 1, start_x: 5, start_y: 6, edit_map_id: 1, _: 3)
+  # XP keeps its system sounds under their own keys.
+  %w[cursor decision cancel buzzer equip shop save load battle_start escape actor_collapse enemy_collapse]
+    .each_with_index do |name, i|
+      system.instance_variable_set("@#{name}_se", audio(RPG::AudioFile, format('%03d-System%02d', i + 1, i + 1), 80))
+    end
   write_data(data, 'System', 'rxdata', system)
+end
+
+# VX's terms are named texts.
+def vx_terms
+  names = { level: 'Level', level_a: 'Lv', hp: 'HP', hp_a: 'HP', mp: 'MP', mp_a: 'MP', atk: 'Attack', def: 'Defense',
+            spi: 'Spirit', agi: 'Agility', weapon: 'Weapon', armor1: 'Shield', armor2: 'Helmet', armor3: 'Body',
+            armor4: 'Accessory', weapon1: 'Weapon 1', weapon2: 'Weapon 2', attack: 'Attack', skill: 'Skill',
+            guard: 'Guard', item: 'Item', equip: 'Equip', status: 'Status', save: 'Save', game_end: 'Game End',
+            fight: 'Fight', escape: 'Escape', new_game: 'New Game', continue: 'Continue', shutdown: 'Shutdown',
+            to_title: 'To Title', cancel: 'Cancel', gold: 'G' }
+  obj(RPG::System::Terms, names)
 end
 
 project('vx', 'Game.rvproj', 'rvdata') do |data|
@@ -243,7 +259,7 @@ project('vx', 'Game.rvproj', 'rvdata') do |data|
                  title_bgm: audio(RPG::BGM, 'Title'), battle_end_me: audio(RPG::ME, 'Victory1'),
                  sounds: [audio(RPG::SE, 'Cursor'), audio(RPG::SE, 'Decision')],
                  test_battlers: [obj(RPG::System::TestBattler, actor_id: 1, level: 1, weapon_id: 0)],
-                 start_map_id: 1, start_x: 0, start_y: 0))
+                 start_map_id: 1, start_x: 0, start_y: 0, terms: vx_terms))
 end
 
 project('vxace', 'Game.rvproj2', 'rvdata2') do |data|
