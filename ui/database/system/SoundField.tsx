@@ -10,23 +10,26 @@ export interface SoundFieldProps {
   subDirs?: string[];
   projectPath: string;
   onChoose: (choice: SoundChoice) => void;
+  testId?: string;
 }
 
-export function SoundField({ label, value, assetType, subDirs, projectPath, onChoose }: SoundFieldProps) {
+export function SoundField({ label, value, assetType, subDirs, projectPath, onChoose, testId }: SoundFieldProps) {
   const sound = shownSound(value);
   return (
-    <AssetField
-      label={label}
-      value={sound.name}
-      volume={sound.volume}
-      pitch={sound.pitch}
-      assetType={assetType}
-      subDirs={subDirs}
-      projectPath={projectPath}
-      onChange={(name, extra) => {
-        const audio = "volume" in extra ? extra : {};
-        onChoose({ name, volume: audio.volume, pitch: audio.pitch });
-      }}
-    />
+    <div data-testid={testId}>
+      <AssetField
+        label={label}
+        value={sound.name}
+        volume={sound.volume}
+        pitch={sound.pitch}
+        assetType={assetType}
+        subDirs={subDirs}
+        projectPath={projectPath}
+        onChange={(name, extra) => {
+          const audio = "volume" in extra ? extra : {};
+          onChoose({ name, volume: audio.volume, pitch: audio.pitch });
+        }}
+      />
+    </div>
   );
 }
