@@ -63,7 +63,14 @@ const XP_TILESET = `---
       - 0000 000f
 `;
 
-const sheetOptions = (slot: string) => [...(screen.getByTestId(`tileset-sheet-${slot}`) as HTMLSelectElement).options].map((o) => o.textContent);
+// Only the drop-down in use lists every sheet.
+function sheet(slot: string): HTMLSelectElement {
+  const select = screen.getByTestId(`tileset-sheet-${slot}`) as HTMLSelectElement;
+  fireEvent.focus(select);
+  return select;
+}
+const sheetOptions = (slot: string) => [...sheet(slot).options].map((o) => o.textContent);
+const chooseSheet = (slot: string, name: string) => fireEvent.change(sheet(slot), { target: { value: name } });
 
 describe("tileset sheet choices", () => {
   it.each<[string[], string[], unknown, string[]]>([
@@ -97,7 +104,8 @@ describe("tileset form", () => {
     await waitFor(() => expect(sheetOptions("A1")).toContain("TileA1"));
     expect(sheetOptions("A1")).toEqual(["(None - Empty Sheet)", "Gone_B", "Inside_B", "TileA1", "World_A1"]);
     expect((screen.getByTestId("tileset-sheet-B") as HTMLSelectElement).value).toBe("Gone_B");
-    fireEvent.change(screen.getByTestId("tileset-sheet-B"), { target: { value: "Inside_B" } });
+    expect((screen.getByTestId("tileset-sheet-C") as HTMLSelectElement).options).toHaveLength(1);
+    chooseSheet("B", "Inside_B");
     expect(edit.patches).toEqual([{ tileset_names: ["World_A1", "", "", "", "", "Inside_B", "", "", ""] }]);
     expect(edit.text()).toBe(ACE_TILESETS.replace("    - Gone_B\n", "    - Inside_B\n"));
   });
@@ -108,7 +116,7 @@ describe("tileset form", () => {
     expect((screen.getByTestId("field-mode") as HTMLSelectElement).value).toBe("1");
     expect(screen.getAllByTestId(/^tileset-sheet-/).map((s) => (s as HTMLSelectElement).value)).toEqual(Array(9).fill(""));
     await waitFor(() => expect(sheetOptions("C")).toContain("World_A1"));
-    fireEvent.change(screen.getByTestId("tileset-sheet-C"), { target: { value: "World_A1" } });
+    chooseSheet("C", "World_A1");
     fireEvent.change(screen.getByTestId("field-mode"), { target: { value: "0" } });
     expect(edit.patches).toEqual([{ tileset_names: ["", "", "", "", "", "", "World_A1", "", ""] }, { mode: 0 }]);
   });

@@ -1,5 +1,6 @@
 // The Tilesets tab's form. XP: the tileset image, battle background, seven autotiles, panorama and
 // fog. VX and VX Ace: the mode and the nine sheet slots. The passage tables are never touched.
+import { useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { AssetField, Select } from "../../../foundation";
 import { FieldView } from "../../fields/FieldView";
@@ -68,7 +69,10 @@ function VxTilesetForm({ form }: { form: TypeFormProps }) {
   const { item } = form;
   const choices = useSheetChoices(true, form.projectPath, item);
   const names = namesOf(item.tileset_names, TILESET_SHEET_SLOTS.length);
-  const options = [{ value: "", label: t("tilesetEditor.sheetNone") }, ...choices.map((name) => ({ value: name, label: name }))];
+  // A project holds thousands of sheets: only the drop-down in use lists them all.
+  const [active, setActive] = useState<number | null>(null);
+  const none = { value: "", label: t("tilesetEditor.sheetNone") };
+  const options = useMemo(() => [none, ...choices.map((name) => ({ value: name, label: name }))], [choices, none.label]);
   return (
     <div className="flex flex-col gap-4">
       <FormSection title={t("tilesetEditor.generalSettings")}>
@@ -86,7 +90,7 @@ function VxTilesetForm({ form }: { form: TypeFormProps }) {
         />
       </FormSection>
       <FormSection title={t("tilesetEditor.graphicsSection")} testId="tileset-sheets">
-        <p className="text-xs text-slate-500 md:col-span-2">{t("tilesetEditor.graphicsDesc")}</p>
+        <p className="text-xs text-slate-500 md:col-span-2" data-choices={choices.length}>{t("tilesetEditor.graphicsDesc")}</p>
         {TILESET_SHEET_SLOTS.map((slot, index) => (
           <div key={slot.key} className="flex items-start gap-3 md:col-span-2">
             <span className="mt-6 w-7 shrink-0 rounded bg-amber-500/10 py-0.5 text-center font-mono text-[11px] font-bold text-amber-600">{slot.key}</span>
@@ -96,7 +100,9 @@ function VxTilesetForm({ form }: { form: TypeFormProps }) {
               description={t(slot.hint)}
               inputSize="sm"
               value={shownText(names[index])}
-              options={options}
+              options={active === index ? options : [none]}
+              onFocus={() => setActive(index)}
+              onBlur={() => setActive((shown) => (shown === index ? null : shown))}
               unknownValueLabel={(value) => value}
               onChange={(event) => form.onChange("tileset_names", withName(item.tileset_names, TILESET_SHEET_SLOTS.length, index, event.target.value))}
               data-testid={`tileset-sheet-${slot.key}`}

@@ -1,0 +1,137 @@
+#!/usr/bin/env node
+// Times the settings screens and the troop and tileset forms in Chromium against the test host,
+// on a project with 5,000 switches and variables, 2,000 troops and 2,000 tileset sheets: a
+// keystroke on System and on Terms, a member edit on Troops, and gathering the sheet choices.
+// Prints the figures beside their aims; never fails on them.
+//   node bench/settings-bench.mjs            (uses $VELK_BUILD_DIR/velk-devhost, default build/)
+import { execFileSync } from "node:child_process";
+import { mkdtempSync, rmSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { launchChromium, requireDevhost, startDevhost } from "./devhost.mjs";
+
+const repo = resolve(import.meta.dirname, "..");
+const KEYSTROKE_AIM_MS = 16;
+const GATHER_AIM_MS = 200;
+
+const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
+const ms = (value) => `${value.toFixed(1)} ms`;
+const aim = (value, limit) => (value <= limit ? "" : "  ABOVE AIM");
+
+// In the page: the script time of each keystroke into a field, and the time to the next frame.
+async function typing(page, testId, count = 40) {
+  return page.evaluate(
+    async ({ testId, count }) => {
+      const input = document.querySelector(`[data-testid="${testId}"]`);
+      const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
+      const frame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+      const script = [];
+      const total = [];
+      let text = input.value;
+      for (let i = 0; i < count; i++) {
+        await frame();
+        text = input.type === "number" ? String(100 + i) : text + String.fromCharCode(97 + (i % 26));
+        const start = performance.now();
+        setValue.call(input, text);
+        input.dispatchEvent(new Event("input", { bubbles: true }));
+        script.push(performance.now() - start);
+        await frame();
+        total.push(performance.now() - start);
+      }
+      if (document.querySelector(`[data-testid="${testId}"]`).value !== text) throw new Error(`${testId} does not show the typed text`);
+      return { script, total };
+    },
+    { testId, count },
+  );
+}
+
+function report(name, { script, total }) {
+  console.log(`${name}: script median ${ms(median(script))}, max ${ms(Math.max(...script))}; to next frame median ${ms(median(total))} (aim: under ${KEYSTROKE_AIM_MS} ms of script)${aim(median(script), KEYSTROKE_AIM_MS)}`);
+}
+
+async function showTab(page, tab, testId) {
+  await page.locator(`[data-tab="${tab}"]`).click();
+  await page.getByTestId(testId).first().waitFor();
+  await page.evaluate(() => document.activeElement?.blur());
+  await page.mouse.move(900, 600);
+}
+
+// In the page: from showing another tileset to its form holding the gathered choices, and from
+// focusing a sheet drop-down to the frame that lists them all.
+async function gatherTimes(page, runs = 6) {
+  const gather = [];
+  const open = [];
+  for (let run = 0; run < runs; run++) {
+    const row = page.getByTestId("database-row").nth((run % 2) + 1);
+    const start = await page.evaluate(() => performance.now());
+    await row.click();
+    const times = await page.evaluate(async () => {
+      const frame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
+      let gathered;
+      for (;;) {
+        const choices = Number(document.querySelector("[data-choices]")?.getAttribute("data-choices") ?? 0);
+        if (choices > 2000) {
+          gathered = performance.now();
+          break;
+        }
+        await new Promise((resolve) => requestAnimationFrame(resolve));
+      }
+      await frame();
+      const select = document.querySelector('[data-testid="tileset-sheet-A1"]');
+      const focus = performance.now();
+      select.focus();
+      await frame();
+      if (select.options.length <= 2000) throw new Error("the drop-down does not list the sheets");
+      const opened = performance.now() - focus;
+      select.blur();
+      return { gathered, opened };
+    });
+    gather.push(times.gathered - start);
+    open.push(times.opened);
+  }
+  return { gather, open };
+}
+
+requireDevhost();
+const root = mkdtempSync(join(tmpdir(), "velk-settings-bench-"));
+const projectDir = join(root, "Project");
+execFileSync("ruby", [join(repo, "e2e", "fixtures", "make-project.rb"), projectDir]);
+execFileSync("ruby", [join(repo, "bench", "make_settings_project.rb"), projectDir]);
+const host = await startDevhost(projectDir, 18_950);
+const browser = await launchChromium();
+try {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 840 } });
+  await context.addInitScript(host.scripts);
+  const page = await context.newPage();
+  await page.goto(host.url);
+  await page.getByRole("button", { name: "Open Project Folder" }).click();
+  await page.getByTestId("loading-project").waitFor({ state: "detached", timeout: 120_000 });
+  await page.getByTestId("busy-overlay").waitFor({ state: "detached", timeout: 120_000 });
+  console.log("System.yaml with 5,000 switches and 5,000 variables; 2,000 troops; 2,000 tileset sheets");
+
+  await showTab(page, "System", "system-game_title");
+  report("System keystroke (game title)", await typing(page, "system-game_title"));
+  await page.keyboard.press("Control+s");
+  await page.getByTestId("toast").getByText("Saved changes to System.yaml").waitFor();
+
+  await showTab(page, "Terms", "term-commands-12");
+  report("Terms keystroke (a command)", await typing(page, "term-commands-12"));
+
+  await showTab(page, "Troops", "troop-member");
+  const memberY = await page.getByTestId("troop-member").first().getByLabel("Y Position").evaluate((input) => {
+    input.setAttribute("data-testid", "bench-member-y");
+    return input.value;
+  });
+  if (memberY === "") throw new Error("no member field");
+  report("Troops member edit (Y Position)", await typing(page, "bench-member-y"));
+
+  await showTab(page, "Tilesets", "database-row");
+  const { gather, open } = await gatherTimes(page);
+  console.log(`gathering the sheet choices (2,006 files listed), from showing the tileset: median ${ms(median(gather))}, max ${ms(Math.max(...gather))} (aim: under ${GATHER_AIM_MS} ms)${aim(median(gather), GATHER_AIM_MS)}`);
+  console.log(`opening a sheet drop-down of 2,000 choices, to the next frame: median ${ms(median(open))}, max ${ms(Math.max(...open))}`);
+  await context.close();
+} finally {
+  await browser.close();
+  host.stop();
+  rmSync(root, { recursive: true, force: true });
+}
