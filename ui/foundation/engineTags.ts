@@ -150,34 +150,34 @@ const COLOUR_ROWS: ParameterRow[] = [
   { code: 234, index: 1, kind: "tone" },
 ];
 
-// The codes differ between the engines: XP has its own route command (209) and route step (509),
-// and 205 is Change Fog Tone there.
-const VX_ROWS: ParameterRow[] = [
+// The sound parameters, whose classes the kinds give per engine (XP has one audio class).
+const SOUND_ROWS: ParameterRow[] = [
   { code: 132, index: 0, kind: "bgm" },
   { code: 133, index: 0, kind: "me" },
-  { code: 139, index: 1, kind: "bgm" },
-  { code: 205, index: 1, kind: "moveRoute" },
-  ...COLOUR_ROWS,
   { code: 241, index: 0, kind: "bgm" },
   { code: 245, index: 0, kind: "bgs" },
   { code: 249, index: 0, kind: "me" },
   { code: 250, index: 0, kind: "se" },
+];
+
+// The codes differ between the engines: XP has its own route command (209) and route step (509),
+// and 205 is Change Fog Tone there.
+const VX_ROWS: ParameterRow[] = [
+  ...SOUND_ROWS,
+  { code: 139, index: 1, kind: "bgm" },
+  { code: 205, index: 1, kind: "moveRoute" },
   { code: 505, index: 0, kind: "moveCommand" },
+  ...COLOUR_ROWS,
 ];
 
 export const PARAMETER_ROWS: Record<TagEngine, readonly ParameterRow[]> = {
   xp: [
-    { code: 132, index: 0, kind: "bgm" },
-    { code: 133, index: 0, kind: "me" },
+    ...SOUND_ROWS,
     // Change Fog Tone; the converter knows it by its keys only.
     { code: 205, index: 0, kind: "tone" },
     { code: 209, index: 1, kind: "moveRoute" },
-    ...COLOUR_ROWS,
-    { code: 241, index: 0, kind: "bgm" },
-    { code: 245, index: 0, kind: "bgs" },
-    { code: 249, index: 0, kind: "me" },
-    { code: 250, index: 0, kind: "se" },
     { code: 509, index: 0, kind: "moveCommand" },
+    ...COLOUR_ROWS,
   ],
   vx: VX_ROWS,
   // The weather of Set Weather Effects is a Symbol there (:none, :rain, :storm, :snow).

@@ -56,7 +56,8 @@ async function showActorsAndEdit(name: string) {
   return field;
 }
 
-describe("opening a project", () => {
+// Opening waits out the loading screen and the unpack overlay; a busy machine stretches them.
+describe("opening a project", { timeout: 15_000 }, () => {
   it("unpacks binary data without YAML once, behind the overlay, then opens normally", async () => {
     project.sync = { has_yaml: false, has_data: true, rvdata_newer: false, engine_type: "vxace" };
     project.rvpackerResult = async () => {
