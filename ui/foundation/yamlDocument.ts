@@ -86,10 +86,22 @@ export function setYamlMappingFields(doc: Document, fields: Record<string, unkno
   if (isMap(doc.contents)) mergeFields(doc, doc.contents, fields, options);
 }
 
-export function stringifyYamlMappingDocument(doc: Document): string {
+/**
+ * The document's text at the width, or a clear error when it must not be written (the text it
+ * came from had errors, or it holds what cannot be written, such as an alias without its anchor).
+ */
+export function writeDocument(doc: Document, lineWidth: number): string {
   if (doc.errors.length > 0) {
     throw new Error(`The YAML document has errors and is not written: ${doc.errors[0].message.split("\n")[0]}`);
   }
-  if (!isMap(doc.contents)) throw new Error("The YAML document's root is not a mapping; it is not written.");
-  return writeFromSource(doc, 0);
+  try {
+    return writeFromSource(doc, lineWidth);
+  } catch (error) {
+    throw new Error(`The YAML document cannot be written: ${error instanceof Error ? error.message : String(error)}`);
+  }
+}
+
+export function stringifyYamlMappingDocument(doc: Document): string {
+  if (doc.errors.length === 0 && !isMap(doc.contents)) throw new Error("The YAML document's root is not a mapping; it is not written.");
+  return writeDocument(doc, 0);
 }

@@ -130,7 +130,7 @@ describe("parseYamlList", () => {
   it("reads malformed text without throwing, and refuses to write it back", () => {
     for (const text of ["- *missing\n", ": : :\n", "- id: 1\n  id: 2\n"]) {
       const list = parseYamlList(text);
-      expect(() => stringifyYamlDocument(list.doc)).toThrow();
+      expect(() => stringifyYamlDocument(list.doc)).toThrow(/The YAML document (has errors and is not written|cannot be written)/);
     }
   });
 

@@ -11,9 +11,8 @@
 import { isMap, isScalar, isSeq } from "yaml";
 import type { Document, YAMLMap } from "yaml";
 import { BINARY_TAG } from "./engineTags";
-import { readYamlText } from "./yamlDocument";
+import { readYamlText, writeDocument } from "./yamlDocument";
 import { keyText, mergeFields, type MergeOptions } from "./yamlMerge";
-import { writeFromSource } from "./yamlSourceWriter";
 
 export type YamlPlain = null | boolean | number | string | YamlPlain[] | { [key: string]: YamlPlain };
 export type YamlRecord = Record<string, unknown>;
@@ -34,9 +33,12 @@ export function parseYamlList<T = YamlRecord>(text: string): YamlList<T> {
 
 const LIST_LINE_WIDTH = 80;
 
-/** Writes the document back in the library's layout (80-column width); changed items only. */
+/**
+ * Writes the document back in the library's layout (80-column width); changed items only. Throws
+ * a clear error when the text it was read from had errors.
+ */
 export function stringifyYamlDocument(doc: Document): string {
-  return writeFromSource(doc, LIST_LINE_WIDTH);
+  return writeDocument(doc, LIST_LINE_WIDTH);
 }
 
 /**
