@@ -20,44 +20,32 @@ interface Source {
   docComments: [unknown, unknown];
 }
 
-/** Where an entry (a pair, or a list item) stands in the text. */
-interface Region {
-  owner?: object;
-  /** From the entry's key or dash to the end of its last line; absent when not laid out. */
-  start?: number;
-  end?: number;
-  /** Where the nested body of the entry's collection value starts, if it has one. */
-  valueStart?: number;
-}
-
-/** A node as read, and for a list item its region. */
-const SCALAR = 0;
 const MAP = 1;
 const SEQ = 2;
 
-interface NodeRecord extends Region {
+// Per entry of a mapping: the pair, its key node, key value, key type, key extras, value node,
+// value's value, type and extras; of a list: the item, its value, type and extras. A child that is
+// a collection has COLLECTION for its value and a record of its own.
+const MAP_STRIDE = 9;
+const SEQ_STRIDE = 4;
+const COLLECTION = Symbol("collection");
+
+/** A collection as read: its own properties, its entries, and where they stand in the text. */
+interface CollectionRecord {
   source: Source;
   node: object;
-  kind: typeof SCALAR | typeof MAP | typeof SEQ;
-  value: unknown;
-  type: unknown;
+  kind: typeof MAP | typeof SEQ;
   tag: unknown;
-  format: unknown;
-  minFractionDigits: unknown;
+  flow: unknown;
+  anchor: unknown;
   comment: unknown;
   commentBefore: unknown;
   spaceBefore: unknown;
-  anchor: unknown;
-  flow: unknown;
-  entries?: unknown[];
+  entries: unknown[];
+  states: unknown[];
   layout?: Layout;
-}
-
-interface PairRecord extends Region {
-  source: Source;
-  pair: object;
-  key: unknown;
-  value: unknown;
+  /** Entry → index in `entries`, made when an entry is sought away from its place. */
+  positions?: Map<unknown, number>;
 }
 
 interface Layout {
@@ -65,25 +53,24 @@ interface Layout {
   column: number;
   bodyStart: number;
   bodyEnd: number;
+  /** Per entry: from its key or dash to the end of its last line, and where a nested body starts (−1: none). */
+  starts: number[];
+  ends: number[];
+  valueStarts: number[];
 }
 
 const sources = new WeakMap<Document, Source>();
 
-// Records live on the nodes themselves: a weak map of every node of a large file costs far more
-// in garbage collection. A record names its node and source, so a cloned node carries none.
-const NODE_RECORD = Symbol("source node");
-const PAIR_RECORD = Symbol("source pair");
-type Recorded = { [NODE_RECORD]?: NodeRecord; [PAIR_RECORD]?: PairRecord };
+// Records live on the collections themselves (a weak map of every node of a large file costs far
+// more in garbage collection); scalars are recorded in their collection's states. A record names
+// its node and source, so a cloned collection carries none.
+const RECORD = Symbol("source record");
+type Recorded = { [RECORD]?: CollectionRecord };
 
-function nodeRecord(source: Source, node: unknown): NodeRecord | undefined {
+function recordOf(source: Source, node: unknown): CollectionRecord | undefined {
   if (typeof node !== "object" || node === null) return undefined;
-  const rec = (node as Recorded)[NODE_RECORD];
+  const rec = (node as Recorded)[RECORD];
   return rec !== undefined && rec.node === node && rec.source === source ? rec : undefined;
-}
-
-function pairRecord(source: Source, pair: Pair): PairRecord | undefined {
-  const rec = (pair as Recorded)[PAIR_RECORD];
-  return rec !== undefined && rec.pair === pair && rec.source === source ? rec : undefined;
 }
 
 // ---------------------------------------------------------------- recording
@@ -92,7 +79,7 @@ class NotSpliced extends Error {}
 
 /** Called once right after parsing: remembers the text and the state of every node. */
 export function rememberSource(doc: Document, text: string): void {
-  if (doc.errors.length > 0) return;
+  if (doc.errors.length > 0 || !(isMap(doc.contents) || isSeq(doc.contents))) return;
   const source: Source = { text, root: doc.contents, docComments: [doc.commentBefore, doc.comment] };
   try {
     record(source, doc.contents, 0);
@@ -104,41 +91,62 @@ export function rememberSource(doc: Document, text: string): void {
   sources.set(doc, source);
 }
 
-function record(source: Source, node: unknown, depth: number): void {
-  if (depth > 400 || isAlias(node)) throw new NotSpliced();
-  const scalar = isScalar(node);
-  if (!scalar && !isMap(node) && !isSeq(node)) return;
-  const n = node as Scalar & YAMLMap;
-  const rec: NodeRecord = {
-    source,
-    node: n,
-    kind: scalar ? SCALAR : isMap(node) ? MAP : SEQ,
+/** The extras of a scalar (tag, format and the rest), or undefined when it has none. */
+function extrasOf(n: Scalar): unknown[] | undefined {
+  const { tag, format, minFractionDigits, comment, commentBefore, spaceBefore, anchor } = n;
+  if (tag === undefined && format === undefined && minFractionDigits === undefined && comment === undefined &&
+    commentBefore === undefined && !spaceBefore && anchor === undefined) {
+    return undefined;
+  }
+  return [tag, format, minFractionDigits, comment, commentBefore, !!spaceBefore, anchor];
+}
 
-    value: scalar ? n.value : undefined,
-    type: scalar ? n.type : undefined,
-    tag: n.tag,
-    format: scalar ? n.format : undefined,
-    minFractionDigits: scalar ? n.minFractionDigits : undefined,
-    comment: n.comment,
-    commentBefore: n.commentBefore,
-    spaceBefore: n.spaceBefore,
-    anchor: n.anchor,
-    flow: scalar ? undefined : n.flow,
-  };
-  (n as Recorded)[NODE_RECORD] = rec;
-  if (scalar) return;
-  const items = (node as YAMLMap | YAMLSeq).items as unknown[];
-  rec.entries = items.slice();
+/** Pushes the state of a child node: a scalar's value, type and extras, or a collection's mark. */
+function pushChild(source: Source, states: unknown[], child: unknown, depth: number): void {
+  if (isScalar(child)) {
+    states.push(child.value, child.type, extrasOf(child));
+  } else if (isMap(child) || isSeq(child)) {
+    record(source, child, depth + 1);
+    states.push(COLLECTION, undefined, undefined);
+  } else if (isAlias(child)) {
+    throw new NotSpliced();
+  } else {
+    states.push(child, undefined, undefined);
+  }
+}
+
+function record(source: Source, node: YAMLMap | YAMLSeq, depth: number): void {
+  if (depth > 400) throw new NotSpliced();
+  const map = isMap(node);
+  const items = node.items as unknown[];
+  const states: unknown[] = [];
   for (const entry of items) {
-    if (isPair(entry)) {
-      (entry as Recorded)[PAIR_RECORD] = { source, pair: entry, owner: n, key: entry.key, value: entry.value };
-      record(source, entry.key, depth + 1);
-      record(source, entry.value, depth + 1);
+    if (map) {
+      const pair = entry as Pair;
+      states.push(pair, pair.key);
+      pushChild(source, states, pair.key, depth);
+      states.push(pair.value);
+      pushChild(source, states, pair.value, depth);
     } else {
-      record(source, entry, depth + 1);
+      states.push(entry);
+      pushChild(source, states, entry, depth);
     }
   }
-  rec.layout = layoutOf(source, node as YAMLMap | YAMLSeq);
+  const rec: CollectionRecord = {
+    source,
+    node,
+    kind: map ? MAP : SEQ,
+    tag: node.tag,
+    flow: node.flow,
+    anchor: node.anchor,
+    comment: node.comment,
+    commentBefore: node.commentBefore,
+    spaceBefore: node.spaceBefore,
+    entries: items.slice(),
+    states,
+  };
+  rec.layout = layoutOf(source.text, node);
+  (node as Recorded)[RECORD] = rec;
 }
 
 function rangeOf(node: unknown): [number, number, number] | undefined {
@@ -155,52 +163,99 @@ function blanks(text: string, from: number, to: number): boolean {
   return true;
 }
 
+function isBlock(node: unknown): boolean {
+  return (isMap(node) || isSeq(node)) && !node.flow;
+}
+
 /** The block layout of a collection's entries, or undefined when its text is laid out otherwise. */
-function layoutOf(source: Source, node: YAMLMap | YAMLSeq): Layout | undefined {
-  const text = source.text;
+function layoutOf(text: string, node: YAMLMap | YAMLSeq): Layout | undefined {
   const range = node.range;
   if (node.flow || !range || node.items.length === 0) return undefined;
   const column = range[0] - (text.lastIndexOf("\n", range[0] - 1) + 1);
+  const starts: number[] = [];
+  const ends: number[] = [];
+  const valueStarts: number[] = [];
   let previousEnd = -1;
-  const regions: Array<[Region, number, number, number | undefined]> = [];
   for (const entry of node.items as unknown[]) {
     const start = previousEnd < 0 ? range[0] : previousEnd + column;
     if (previousEnd >= 0 && !blanks(text, previousEnd, start)) return undefined;
-    const region = entryRegion(source, entry, start);
-    if (!region) return undefined;
-    regions.push([region.rec, start, region.end, region.valueStart]);
-    previousEnd = region.end;
-    if (!endsLine(text, previousEnd)) return undefined;
+    let end: number;
+    let valueStart = -1;
+    if (isPair(entry)) {
+      const keyRange = rangeOf(entry.key);
+      const valueRange = rangeOf(entry.value);
+      if (!keyRange || !valueRange || keyRange[0] !== start) return undefined;
+      if ((entry.key as Node).commentBefore || (entry.key as Node).spaceBefore) return undefined;
+      end = valueRange[2];
+      if (isBlock(entry.value)) valueStart = valueRange[0];
+    } else {
+      const range = rangeOf(entry);
+      if (!range || (entry as Node).commentBefore || (entry as Node).spaceBefore) return undefined;
+      if (text.charCodeAt(start) !== 45 /* - */ || !" \n".includes(text[start + 1] ?? "")) return undefined;
+      end = range[2];
+      if (isBlock(entry)) valueStart = range[0];
+    }
+    if (!endsLine(text, end)) return undefined;
+    starts.push(start);
+    ends.push(end);
+    valueStarts.push(valueStart);
+    previousEnd = end;
   }
-  // Only a collection laid out throughout marks its entries' regions.
-  for (const [rec, start, end, valueStart] of regions) {
-    rec.start = start;
-    rec.end = end;
-    rec.valueStart = valueStart;
-    rec.owner = node;
-  }
-  return { column, bodyStart: range[0], bodyEnd: previousEnd };
+  return { column, bodyStart: range[0], bodyEnd: previousEnd, starts, ends, valueStarts };
 }
 
-function entryRegion(source: Source, entry: unknown, start: number): { rec: Region; end: number; valueStart?: number } | undefined {
-  const text = source.text;
-  if (isPair(entry)) {
-    const keyRange = rangeOf(entry.key);
-    const valueRange = rangeOf(entry.value);
-    const rec = pairRecord(source, entry);
-    if (!rec || !keyRange || !valueRange || keyRange[0] !== start) return undefined;
-    if ((entry.key as Node).commentBefore || (entry.key as Node).spaceBefore) return undefined;
-    const nested = (isMap(entry.value) || isSeq(entry.value)) && !entry.value.flow;
-    return { rec, end: valueRange[2], valueStart: nested ? valueRange[0] : undefined };
+// ---------------------------------------------------------------- comparing with the record
+
+function same(a: unknown, b: unknown): boolean {
+  return a === b || (a !== a && b !== b);
+}
+
+function scalarClean(node: unknown, value: unknown, type: unknown, extras: unknown): boolean {
+  const n = node as Scalar;
+  if (!same(n.value, value) || n.type !== type) return false;
+  if (extras === undefined) {
+    return n.tag === undefined && n.format === undefined && n.minFractionDigits === undefined && n.comment === undefined &&
+      n.commentBefore === undefined && !n.spaceBefore && n.anchor === undefined;
   }
-  const range = rangeOf(entry);
-  const rec = nodeRecord(source, entry);
-  if (!range || !rec) return undefined;
-  const node = entry as Node;
-  if (node.commentBefore || node.spaceBefore) return undefined;
-  if (text.charCodeAt(start) !== 45 /* - */ || !" \n".includes(text[start + 1] ?? "")) return undefined;
-  const nested = (isMap(entry) || isSeq(entry)) && !entry.flow;
-  return { rec, end: range[2], valueStart: nested ? range[0] : undefined };
+  const e = extras as unknown[];
+  return n.tag === e[0] && n.format === e[1] && n.minFractionDigits === e[2] && n.comment === e[3] &&
+    n.commentBefore === e[4] && !!n.spaceBefore === e[5] && n.anchor === e[6];
+}
+
+/** Whether a recorded child (its node at `states[at]`, its state after) is as read. */
+function childClean(source: Source, states: unknown[], at: number): boolean {
+  const node = states[at];
+  const value = states[at + 1];
+  if (value === COLLECTION) return collectionClean(source, node);
+  if (typeof node !== "object" || node === null) return true; // a plain key kept as it was
+  return scalarClean(node, value, states[at + 2], states[at + 3]);
+}
+
+/** Whether the collection's own properties (not its entries) are as read. */
+function frameClean(rec: CollectionRecord, node: unknown): boolean {
+  const n = node as YAMLMap;
+  return n.tag === rec.tag && n.flow === rec.flow && n.anchor === rec.anchor && n.comment === rec.comment &&
+    n.commentBefore === rec.commentBefore && n.spaceBefore === rec.spaceBefore;
+}
+
+/** Whether entry `index` of a record still holds what it held, through and through. */
+function entryClean(source: Source, rec: CollectionRecord, index: number): boolean {
+  const st = rec.states;
+  if (rec.kind === SEQ) return childClean(source, st, index * SEQ_STRIDE);
+  const o = index * MAP_STRIDE;
+  const pair = st[o] as Pair;
+  return pair.key === st[o + 1] && pair.value === st[o + 5] && childClean(source, st, o + 1) && childClean(source, st, o + 5);
+}
+
+/** Whether a collection and everything in it are as read; stops at the first difference. */
+function collectionClean(source: Source, node: unknown): boolean {
+  const rec = recordOf(source, node);
+  if (!rec || !frameClean(rec, node)) return false;
+  const items = (node as YAMLMap | YAMLSeq).items as unknown[];
+  const entries = rec.entries;
+  if (items.length !== entries.length) return false;
+  for (let i = 0; i < items.length; i++) if (items[i] !== entries[i] || !entryClean(source, rec, i)) return false;
+  return true;
 }
 
 // ---------------------------------------------------------------- writing
@@ -213,66 +268,12 @@ export function writeFromSource(doc: Document, lineWidth: number): string {
   if (!source || doc.errors.length > 0 || doc.contents !== source.root || doc.commentBefore !== commentBefore || doc.comment !== comment) {
     return whole();
   }
-  const root = doc.contents;
-  const rec = nodeRecord(source, root);
-  if (rec && !rec.layout && clean(source, root)) return source.text;
-  if (!rec?.layout || !frameClean(rec, root)) return whole();
-  const body = new SpliceWriter(source, lineWidth).body(root as YAMLMap | YAMLSeq);
+  const rec = recordOf(source, doc.contents);
+  if (!rec || !frameClean(rec, doc.contents)) return whole();
+  if (!rec.layout) return collectionClean(source, doc.contents) ? source.text : whole();
+  const body = new SpliceWriter(source, lineWidth).body(rec);
   if (body === undefined) return whole();
   return source.text.slice(0, rec.layout.bodyStart) + body + source.text.slice(rec.layout.bodyEnd);
-}
-
-function same(a: unknown, b: unknown): boolean {
-  return a === b || (a !== a && b !== b);
-}
-
-/** Whether the node's own properties (not its entries) are as read. */
-function frameClean(rec: NodeRecord, node: unknown): boolean {
-  const n = node as Scalar & YAMLMap;
-  if (n.tag !== rec.tag || n.anchor !== rec.anchor || n.comment !== rec.comment || n.commentBefore !== rec.commentBefore) return false;
-  if (n.spaceBefore !== rec.spaceBefore) return false;
-  if (rec.kind === SCALAR) {
-    return same(n.value, rec.value) && n.type === rec.type && n.format === rec.format && n.minFractionDigits === rec.minFractionDigits;
-  }
-  return n.flow === rec.flow;
-}
-
-/**
- * Whether a node and everything in it are as read; stops at the first difference. The node must
- * be one the record names (the root, or found through a record): its record is then its own.
- */
-function clean(source: Source, node: unknown): boolean {
-  const n = node as Scalar & YAMLMap & Recorded;
-  const rec = n[NODE_RECORD];
-  if (rec === undefined) return false;
-  if (n.tag !== rec.tag || n.anchor !== rec.anchor || n.comment !== rec.comment || n.commentBefore !== rec.commentBefore || n.spaceBefore !== rec.spaceBefore) {
-    return false;
-  }
-  if (rec.kind === SCALAR) {
-    const value = n.value;
-    return (value === rec.value || (value !== value && rec.value !== rec.value)) && n.type === rec.type && n.format === rec.format && n.minFractionDigits === rec.minFractionDigits;
-  }
-  if (n.flow !== rec.flow) return false;
-  const items = n.items as unknown[];
-  const entries = rec.entries!;
-  const count = items.length;
-  if (count !== entries.length) return false;
-  if (rec.kind === SEQ) {
-    for (let i = 0; i < count; i++) if (items[i] !== entries[i] || !clean(source, items[i])) return false;
-    return true;
-  }
-  for (let i = 0; i < count; i++) {
-    const pair = items[i] as Pair & Recorded;
-    if (pair !== entries[i]) return false;
-    const prec = pair[PAIR_RECORD]!;
-    if (pair.key !== prec.key || pair.value !== prec.value || !clean(source, pair.key) || !clean(source, pair.value)) return false;
-  }
-  return true;
-}
-
-function pairClean(source: Source, pair: Pair): boolean {
-  const rec = pairRecord(source, pair);
-  return !!rec && pair.key === rec.key && pair.value === rec.value && clean(source, pair.key) && clean(source, pair.value);
 }
 
 class SpliceWriter {
@@ -282,8 +283,9 @@ class SpliceWriter {
   ) {}
 
   /** The text of a collection's entries, from its first entry to the end of its last. */
-  body(node: YAMLMap | YAMLSeq): string | undefined {
-    const layout = nodeRecord(this.source, node)?.layout;
+  body(rec: CollectionRecord): string | undefined {
+    const layout = rec.layout;
+    const node = rec.node as YAMLMap | YAMLSeq;
     if (!layout || node.items.length === 0) return undefined;
     const text = this.source.text;
     const indent = " ".repeat(layout.column);
@@ -292,63 +294,68 @@ class SpliceWriter {
     // pieces are joined by `+`, which leaves the copying of large texts to the one final read.
     let out = "";
     let first = true;
-    let endsLine = true;
+    let endsWithLine = true;
     let runStart = -1;
     let runEnd = -1;
     // Asking the joined text anything would flatten it: what the last piece ended with is kept.
     const put = (piece: string) => {
-      if (first) out = piece;
-      else out = out + (endsLine ? "" : "\n") + indent + piece;
+      out = first ? piece : out + (endsWithLine ? "" : "\n") + indent + piece;
       first = false;
-      endsLine = piece.endsWith("\n");
+      endsWithLine = piece.endsWith("\n");
     };
     const flush = () => {
       if (runStart >= 0) put(text.slice(runStart, runEnd));
       runStart = -1;
     };
-    for (const entry of items) {
-      const region = this.cleanRegion(node, entry);
-      if (region) {
-        if (runStart >= 0 && region.start === runEnd + layout.column) {
-          runEnd = region.end;
+    for (let k = 0; k < items.length; k++) {
+      const entry = items[k];
+      const index = this.indexOf(rec, entry, k);
+      if (index >= 0 && entryClean(this.source, rec, index)) {
+        const start = layout.starts[index];
+        if (runStart >= 0 && start === runEnd + layout.column) {
+          runEnd = layout.ends[index];
           continue;
         }
         flush();
-        runStart = region.start;
-        runEnd = region.end;
+        runStart = start;
+        runEnd = layout.ends[index];
         continue;
       }
       flush();
-      put(this.entryText(node, entry, layout.column));
+      put((index >= 0 ? this.nested(rec, index) : undefined) ?? this.fresh(node, entry, layout.column));
     }
     flush();
     return out;
   }
 
-  /** The text region of an entry that is unchanged and stands in this collection's text. */
-  private cleanRegion(owner: YAMLMap | YAMLSeq, entry: unknown): { start: number; end: number } | undefined {
-    const source = this.source;
-    const rec = isPair(entry) ? pairRecord(source, entry) : nodeRecord(source, entry);
-    if (!rec || rec.owner !== owner || rec.start === undefined || rec.end === undefined) return undefined;
-    const unchanged = isPair(entry) ? pairClean(source, entry) : clean(source, entry);
-    return unchanged ? { start: rec.start, end: rec.end } : undefined;
+  /** Where an entry stood among the record's entries, or −1 for one that was not there. */
+  private indexOf(rec: CollectionRecord, entry: unknown, at: number): number {
+    if (rec.entries[at] === entry) return at;
+    if (!rec.positions) rec.positions = new Map(rec.entries.map((e, i) => [e, i]));
+    return rec.positions.get(entry) ?? -1;
   }
 
-  private entryText(owner: YAMLMap | YAMLSeq, entry: unknown, column: number): string {
-    const source = this.source;
-    const text = source.text;
-    const rec = isPair(entry) ? pairRecord(source, entry) : nodeRecord(source, entry);
-    if (rec && rec.owner === owner && rec.start !== undefined && rec.end !== undefined) {
-      const pair = isPair(entry) ? entry : undefined;
-      const value = pair ? pair.value : entry;
-      const prefixClean = pair ? pair.key === (rec as PairRecord).key && pair.value === (rec as PairRecord).value && clean(source, pair.key) : true;
-      const valueRec = nodeRecord(source, value);
-      if (prefixClean && rec.valueStart !== undefined && valueRec?.layout && frameClean(valueRec, value)) {
-        const body = this.body(value as YAMLMap | YAMLSeq);
-        if (body !== undefined) return text.slice(rec.start, rec.valueStart) + body + text.slice(valueRec.layout.bodyEnd, rec.end);
-      }
+  /** A changed entry whose key and tag line stayed: its prefix from the text, its body spliced. */
+  private nested(rec: CollectionRecord, index: number): string | undefined {
+    const layout = rec.layout!;
+    const valueStart = layout.valueStarts[index];
+    if (valueStart < 0) return undefined;
+    const st = rec.states;
+    let value: unknown;
+    if (rec.kind === MAP) {
+      const o = index * MAP_STRIDE;
+      const pair = st[o] as Pair;
+      if (pair.key !== st[o + 1] || pair.value !== st[o + 5] || !childClean(this.source, st, o + 1)) return undefined;
+      value = pair.value;
+    } else {
+      value = st[index * SEQ_STRIDE];
     }
-    return this.fresh(owner, entry, column);
+    const inner = recordOf(this.source, value);
+    if (!inner?.layout || !frameClean(inner, value)) return undefined;
+    const body = this.body(inner);
+    if (body === undefined) return undefined;
+    const text = this.source.text;
+    return text.slice(layout.starts[index], valueStart) + body + text.slice(inner.layout.bodyEnd, layout.ends[index]);
   }
 
   /** An entry written by the library as it would stand at `column`. */
