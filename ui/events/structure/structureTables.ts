@@ -66,9 +66,14 @@ export function continuationCode(code: number, engineType?: EngineType | null): 
   return CONTINUATION_LINES[shapeEngine(engineType)].get(code);
 }
 
+const CONTINUATION_CODE_SETS: Readonly<Record<ShapeEngine, ReadonlySet<number>>> = {
+  xp: new Set(CONTINUATION_LINES.xp.values()),
+  vx: new Set(CONTINUATION_LINES.vx.values()),
+  vxace: new Set(CONTINUATION_LINES.vxace.values()),
+};
+
 export function isContinuationCode(code: number, engineType?: EngineType | null): boolean {
-  for (const value of CONTINUATION_LINES[shapeEngine(engineType)].values()) if (value === code) return true;
-  return false;
+  return CONTINUATION_CODE_SETS[shapeEngine(engineType)].has(code);
 }
 
 /** Set Movement Route on this engine: 209, and 205 except on XP. */
