@@ -13,13 +13,13 @@ const ALIGN = { left: "left-0", center: "left-1/2 -translate-x-1/2", right: "rig
 
 export function InfoTooltip({ title, description, placement = "bottom", align = "left", className = "" }: InfoTooltipProps) {
   return (
-    <span tabIndex={0} role="img" aria-label={title || description} className={`group relative inline-flex shrink-0 items-center outline-none ${className}`}>
-      <AlertTriangle aria-hidden="true" className="size-3.5 text-amber-500 group-focus:text-amber-600" />
+    <span tabIndex={0} role="img" aria-label={title || description} className={`group/tip relative inline-flex shrink-0 items-center outline-none ${className}`}>
+      <AlertTriangle aria-hidden="true" className="size-3.5 text-amber-500 group-focus/tip:text-amber-600" />
       <span
         role="tooltip"
         className={[
           "pointer-events-none invisible absolute z-30 w-64 rounded-lg border border-amber-500/40 bg-white p-2 text-left text-[11px] font-normal whitespace-normal text-slate-700 opacity-0 shadow-xl transition-opacity",
-          "group-hover:visible group-hover:opacity-100 group-focus:visible group-focus:opacity-100 dark:bg-[#1a1a24] dark:text-slate-200",
+          "group-hover/tip:visible group-hover/tip:opacity-100 group-focus/tip:visible group-focus/tip:opacity-100 dark:bg-[#1a1a24] dark:text-slate-200",
           placement === "top" ? "bottom-full mb-1" : "top-full mt-1",
           ALIGN[align],
         ].join(" ")}

@@ -111,7 +111,7 @@ export function MoveRouteEditor({ route, context, isEventCommand = false, target
             />
           )}
         </div>
-        <div className="flex w-72 min-h-0 flex-col">
+        <div className="flex w-80 min-h-0 flex-col">
           <RoutePalette onAdd={(code, parameters) => setState((s) => addStep(s, code, parameters))} />
         </div>
       </div>

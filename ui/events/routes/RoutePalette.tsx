@@ -31,7 +31,7 @@ export function RoutePalette({ onAdd }: { onAdd: (code: number, parameters?: unk
   const heading = (text: string) => <h4 className="mt-2 text-[10px] font-bold tracking-wide text-slate-500 uppercase">{text}</h4>;
   return (
     <div className="flex min-h-0 flex-col">
-      <div role="tablist" className="flex gap-1 border-b border-slate-200 pb-2 dark:border-white/10">
+      <div role="tablist" className="flex flex-wrap gap-1 border-b border-slate-200 pb-2 dark:border-white/10">
         {TABS.map(([id, key]) => (
           <button
             key={id}
@@ -39,7 +39,7 @@ export function RoutePalette({ onAdd }: { onAdd: (code: number, parameters?: unk
             role="tab"
             aria-selected={tab === id}
             onClick={() => setTab(id)}
-            className={`rounded-md px-2 py-1 text-xs font-semibold ${tab === id ? "bg-amber-500/15 text-amber-700 dark:text-amber-300" : "text-slate-500 hover:text-slate-800"}`}
+            className={`rounded-md px-2 py-1 text-xs font-semibold whitespace-nowrap ${tab === id ? "bg-amber-500/15 text-amber-700 dark:text-amber-300" : "text-slate-500 hover:text-slate-800"}`}
           >
             {t(key)}
           </button>
