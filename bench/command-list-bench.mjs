@@ -6,16 +6,9 @@
 //   node bench/command-list-bench.mjs
 //
 // Prints every figure with its aim; never fails on them.
-import { mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
-import react from "@vitejs/plugin-react";
-import tailwindcss from "@tailwindcss/vite";
-import { chromium } from "playwright-core";
-import { build } from "vite";
+import { bundleForBrowser, withBenchPage } from "./browserPage.mjs";
 import { importBundled } from "./bundle.mjs";
 
-const root = resolve(import.meta.dirname, "..");
 const COMMANDS = 5000;
 const ENGINE = "vxace";
 const OPERATION_AIM_MS = 5;
@@ -108,53 +101,20 @@ async function measureOperations() {
 }
 
 async function measureMount(lines) {
-  const out = mkdtempSync(join(tmpdir(), "velk-command-list-bench-"));
-  let script;
-  let style = "";
-  try {
-    await build({
-      configFile: false,
-      logLevel: "silent",
-      plugins: [react(), tailwindcss()],
-      define: { "process.env.NODE_ENV": '"production"' },
-      build: {
-        outDir: out,
-        minify: true,
-        cssCodeSplit: false,
-        lib: { entry: join(root, "bench/command-list-page-entry.tsx"), formats: ["iife"], name: "bench", fileName: "bench" },
-      },
-    });
-    const files = readdirSync(out);
-    script = readFileSync(join(out, files.find((f) => f.endsWith(".js"))), "utf8");
-    const css = files.find((f) => f.endsWith(".css"));
-    if (css) style = readFileSync(join(out, css), "utf8");
-  } finally {
-    rmSync(out, { recursive: true, force: true });
-  }
-  const browser = await chromium.launch({
-    executablePath: process.env.VELK_CHROMIUM ?? "/usr/bin/chromium",
-    headless: true,
-    args: ["--no-sandbox", "--disable-gpu"],
-  });
-  try {
-    const page = await browser.newPage({ viewport: { width: 1280, height: 840 } });
-    await page.setContent('<!doctype html><html><body><div id="root"></div></body></html>');
-    await page.addStyleTag({ content: style });
-    await page.addScriptTag({ content: script });
-    const result = await page.evaluate((list) => {
+  const page = await bundleForBrowser("bench/command-list-page-entry.tsx");
+  const result = await withBenchPage(page, (tab) =>
+    tab.evaluate((list) => {
       const bench = window.commandListBench;
       const times = [];
       for (let run = 0; run < 7; run++) times.push(bench.mount(list));
       return { times, rows: bench.renderedRows() };
-    }, lines);
-    const mount = median(result.times);
-    console.log(
-      `command list of ${lines.length.toLocaleString("en")} lines in Chromium: mount ${mount.toFixed(1)} ms, layout included ` +
-        `(first ${result.times[0].toFixed(1)} ms), ${result.rows} rows in the page (aim: under ${MOUNT_AIM_MS} ms)${aim(mount, MOUNT_AIM_MS)}`,
-    );
-  } finally {
-    await browser.close();
-  }
+    }, lines),
+  );
+  const mount = median(result.times);
+  console.log(
+    `command list of ${lines.length.toLocaleString("en")} lines in Chromium: mount ${mount.toFixed(1)} ms, layout included ` +
+      `(first ${result.times[0].toFixed(1)} ms), ${result.rows} rows in the page (aim: under ${MOUNT_AIM_MS} ms)${aim(mount, MOUNT_AIM_MS)}`,
+  );
 }
 
 const lines = await measureOperations();

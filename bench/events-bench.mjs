@@ -4,16 +4,9 @@
 //
 //   node bench/events-bench.mjs
 
-import { mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { dirname, join, resolve } from "node:path";
-import { fileURLToPath } from "node:url";
-import react from "@vitejs/plugin-react";
-import tailwindcss from "@tailwindcss/vite";
-import { chromium } from "playwright-core";
-import { build } from "vite";
+import { bundleForBrowser, withBenchPage } from "./browserPage.mjs";
+import { importBundled } from "./bundle.mjs";
 
-const root = resolve(dirname(fileURLToPath(import.meta.url)), "..");
 // 6,180 events of two pages of 21 lines, and 200 common events of 31 lines.
 const COMMANDS = 6180 * 2 * 21 + 200 * 31;
 const SUMMARY_AIM_MS = 1000;
@@ -23,23 +16,6 @@ const SWITCHES = 5000;
 function median(values) {
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.floor(sorted.length / 2)];
-}
-
-async function bundle(entry, format, plugins = []) {
-  const out = mkdtempSync(join(tmpdir(), "velk-events-bench-"));
-  await build({
-    configFile: false,
-    logLevel: "silent",
-    plugins,
-    define: { "process.env.NODE_ENV": '"production"' },
-    build: {
-      outDir: out,
-      minify: format === "iife",
-      cssCodeSplit: false,
-      lib: { entry: join(root, entry), formats: [format], name: "bench", fileName: "bench" },
-    },
-  });
-  return out;
 }
 
 function fullContext(engineType) {
@@ -74,13 +50,7 @@ function commandsFor(module, engineType) {
 }
 
 async function measureSummaries() {
-  const out = await bundle("bench/events-bench-entry.ts", "es");
-  let module;
-  try {
-    module = await import(join(out, readdirSync(out).find((f) => f.endsWith(".js"))));
-  } finally {
-    rmSync(out, { recursive: true, force: true });
-  }
+  const module = await importBundled("bench/events-bench-entry.ts", "events");
   for (const engineType of ["vxace", "xp"]) {
     const commands = commandsFor(module, engineType);
     const context = fullContext(engineType);
@@ -121,23 +91,9 @@ async function measureSummaries() {
 }
 
 async function measurePicker() {
-  const out = await bundle("bench/picker-bench-entry.tsx", "iife", [react(), tailwindcss()]);
-  const files = readdirSync(out);
-  const script = readFileSync(join(out, files.find((f) => f.endsWith(".js"))), "utf8");
-  const css = files.find((f) => f.endsWith(".css"));
-  const style = css ? readFileSync(join(out, css), "utf8") : "";
-  rmSync(out, { recursive: true, force: true });
-  const browser = await chromium.launch({
-    executablePath: process.env.VELK_CHROMIUM ?? "/usr/bin/chromium",
-    headless: true,
-    args: ["--no-sandbox", "--disable-gpu"],
-  });
-  try {
-    const page = await browser.newPage({ viewport: { width: 1280, height: 840 } });
-    await page.setContent('<!doctype html><html><body><div id="root"></div></body></html>');
-    await page.addStyleTag({ content: style });
-    await page.addScriptTag({ content: script });
-    const result = await page.evaluate((count) => {
+  const page = await bundleForBrowser("bench/picker-bench-entry.tsx");
+  const result = await withBenchPage(page, (tab) =>
+    tab.evaluate((count) => {
       const bench = window.pickerBench;
       const open = [];
       const filter = [];
@@ -148,17 +104,15 @@ async function measurePicker() {
         shown = bench.shownRows();
       }
       return { open, filter, shown };
-    }, SWITCHES);
-    const open = median(result.open);
-    const filter = median(result.filter);
-    console.log(
-      `data picker on ${SWITCHES.toLocaleString("en")} switches (Chromium): open ${open.toFixed(1)} ms, ` +
-        `filter "12" ${filter.toFixed(1)} ms (${result.shown} rows rendered) (aim: under ${PICKER_AIM_MS} ms each)`,
-    );
-    if (open > PICKER_AIM_MS || filter > PICKER_AIM_MS) console.log("  ABOVE AIM");
-  } finally {
-    await browser.close();
-  }
+    }, SWITCHES),
+  );
+  const open = median(result.open);
+  const filter = median(result.filter);
+  console.log(
+    `data picker on ${SWITCHES.toLocaleString("en")} switches (Chromium): open ${open.toFixed(1)} ms, ` +
+      `filter "12" ${filter.toFixed(1)} ms (${result.shown} rows rendered) (aim: under ${PICKER_AIM_MS} ms each)`,
+  );
+  if (open > PICKER_AIM_MS || filter > PICKER_AIM_MS) console.log("  ABOVE AIM");
 }
 
 await measureSummaries();

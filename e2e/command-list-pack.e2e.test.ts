@@ -8,11 +8,11 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { EngineType } from "../ui/foundation";
-import { parseYamlList, setYamlListItemFields, stringifyYamlDocument } from "../ui/foundation";
+import { parseYamlList, readProjectFile, runRvpacker, setYamlListItemFields, stringifyYamlDocument, writeProjectFile } from "../ui/foundation";
 import {
   checkCommandList, defaultCommandParameters, duplicateLine, editLine, insertCommand, moveLine, normalizeCommandList, type EventCommand,
 } from "../ui/events";
-import { repoRoot, startDevhost, type Devhost } from "./harness";
+import { installHostBridge, repoRoot, startDevhost, type Devhost } from "./harness";
 
 const PROJECTS = join(repoRoot, "src/rvpacker/testdata/projects/make_projects.rb");
 const STRUCTURE = join(repoRoot, "e2e/fixtures/command-structure.rb");
@@ -25,18 +25,13 @@ beforeAll(async () => {
   root = mkdtempSync(join(tmpdir(), "velk-command-list-"));
   execFileSync("ruby", [PROJECTS, root]);
   host = await startDevhost();
+  installHostBridge(host);
 });
 
 afterAll(async () => {
   await host?.stop();
   rmSync(root, { recursive: true, force: true });
 });
-
-async function call(command: string, args: Record<string, unknown>): Promise<unknown> {
-  const answer = await host.call(command, args);
-  if (answer.status !== 200) throw new Error(`${command}: ${JSON.stringify(answer.body)}`);
-  return answer.body;
-}
 
 function built(engine: EngineType): EventCommand[] {
   const xp = engine === "xp";
@@ -69,12 +64,12 @@ describe.each(ENGINES)("lists built by the command list on %s", (engine, extensi
     const lines = built(engine);
     expect(checkCommandList(lines, engine)).toEqual([]);
     const projectPath = join(root, engine);
-    await call("run_rvpacker", { action: "unpack", projectPath, database: null });
+    await runRvpacker("unpack", projectPath);
     const file = "YAML/CommonEvents.yaml";
-    const { doc } = parseYamlList((await call("read_project_file", { projectPath, relativePath: file })) as string);
+    const { doc } = parseYamlList(await readProjectFile(projectPath, file));
     setYamlListItemFields(doc, 1, { list: lines }, { engine, kind: "commonEvent" });
-    await call("write_project_file", { projectPath, relativePath: file, content: stringifyYamlDocument(doc) });
-    await call("run_rvpacker", { action: "pack", projectPath, database: null });
+    await writeProjectFile(projectPath, file, stringifyYamlDocument(doc));
+    await runRvpacker("pack", projectPath);
     const loaded = JSON.parse(execFileSync("ruby", [STRUCTURE, join(projectPath, "Data", `CommonEvents.${extension}`)], { encoding: "utf8" })) as [number, number, unknown[]][];
 
     expect(loaded.map(([c, i]) => [c, i])).toEqual(lines.map((line) => [line.c, line.i]));

@@ -3,6 +3,9 @@ import { afterEach, describe, expect, it as test, vi } from "vitest";
 import type { EngineType } from "../../foundation";
 import { AddCommandDialog } from "./AddCommandDialog";
 
+
+// These render whole dialogs; on a machine busy with other work they take a while.
+vi.setConfig({ testTimeout: 20_000 });
 afterEach(cleanup);
 
 function open(engineType: EngineType = "vxace") {

@@ -11,6 +11,7 @@ import { Search, X } from "lucide-react";
 import { Modal, isComposingKey, type EngineType } from "../../foundation";
 import { COMMAND_CATEGORIES, getCategoryInfo, listAddableCommands, type CommandInfo } from "../catalogue/commandCatalog";
 import { defaultCommandParameters } from "../catalogue/parameterShapes";
+import { DialogButton, DialogFooter, DialogHeader, TabBar } from "../fields/DialogParts";
 import type { EventCommand } from "../structure/commandLines";
 import { filterCommands, type CategoryTab } from "./commandDialogModel";
 
@@ -45,12 +46,7 @@ export function AddCommandDialog({ engineType, onAddCommand, onClose }: AddComma
 
   return (
     <Modal isOpen onClose={onClose} className="h-[600px] max-h-[90vh] max-w-2xl" ariaLabel={t("addCommand.title")}>
-      <header className="flex items-center gap-2 border-b border-slate-200 px-4 py-3 dark:border-white/10">
-        <h2 className="flex-1 text-sm font-bold text-slate-800 dark:text-slate-100">{t("addCommand.title")}</h2>
-        <button type="button" aria-label={t("addCommand.cancel")} onClick={onClose} className="rounded p-1 text-slate-500 hover:bg-slate-500/10">
-          <X size={16} />
-        </button>
-      </header>
+      <DialogHeader title={t("addCommand.title")} closeLabel={t("addCommand.cancel")} onClose={onClose} />
       <div className="space-y-2 border-b border-slate-200 px-4 py-3 dark:border-white/10">
         <div className="relative">
           <Search size={14} className="pointer-events-none absolute top-2.5 left-2.5 text-slate-400" />
@@ -68,20 +64,7 @@ export function AddCommandDialog({ engineType, onAddCommand, onClose }: AddComma
             </button>
           )}
         </div>
-        <div role="tablist" className="flex flex-wrap gap-1">
-          {tabs.map(([id, label]) => (
-            <button
-              key={id}
-              type="button"
-              role="tab"
-              aria-selected={tab === id}
-              onClick={() => setTab(id)}
-              className={`rounded-full px-2.5 py-1 text-[11px] font-semibold ${tab === id ? "bg-amber-500/15 text-amber-700 dark:text-amber-300" : "text-slate-500 hover:bg-slate-500/10"}`}
-            >
-              {label}
-            </button>
-          ))}
-        </div>
+        <TabBar tabs={tabs} value={tab} onChange={setTab} />
       </div>
       <ul className="min-h-0 flex-1 overflow-y-auto p-2">
         {shown.map((info) => {
@@ -98,12 +81,10 @@ export function AddCommandDialog({ engineType, onAddCommand, onClose }: AddComma
         })}
         {shown.length === 0 && <li className="p-6 text-center text-xs text-slate-500">{t("addCommand.noCommandsFound", { query: filter })}</li>}
       </ul>
-      <footer className="flex items-center justify-between border-t border-slate-200 px-4 py-3 dark:border-white/10">
-        <span className="text-xs text-slate-500">{t("addCommand.commandsCount", { count: shown.length })}</span>
-        <button type="button" onClick={onClose} className="rounded-md px-3 py-1.5 text-xs font-semibold text-slate-600 hover:bg-slate-500/10 dark:text-slate-300">
-          {t("addCommand.cancel")}
-        </button>
-      </footer>
+      <DialogFooter>
+        <span className="flex-1 text-xs text-slate-500">{t("addCommand.commandsCount", { count: shown.length })}</span>
+        <DialogButton onClick={onClose}>{t("addCommand.cancel")}</DialogButton>
+      </DialogFooter>
     </Modal>
   );
 }

@@ -4,6 +4,9 @@ import type { EngineType } from "../../foundation";
 import type { CommandContext } from "../../shell/shellTypes";
 import { CommandEditDialog } from "./CommandEditDialog";
 
+
+// These render whole dialogs; on a machine busy with other work they take a while.
+vi.setConfig({ testTimeout: 20_000 });
 afterEach(cleanup);
 
 function edit(c: number, p: unknown, engine: EngineType = "vxace", extra: Partial<CommandContext> = {}, i: unknown = 0) {

@@ -9,10 +9,10 @@
 import { useState } from "react";
 import type { ComponentType } from "react";
 import { useTranslation } from "react-i18next";
-import { X } from "lucide-react";
 import { Modal } from "../../foundation";
 import type { CommandContext } from "../../shell/shellTypes";
 import { getCommandInfo } from "../catalogue/commandCatalog";
+import { DialogButton, DialogFooter, DialogHeader } from "../fields/DialogParts";
 import { or, withParameter } from "../fields/formValues";
 import type { EventCommand } from "../structure/commandLines";
 import { commandForm, type CommandForm } from "./commandDialogModel";
@@ -64,33 +64,27 @@ export function CommandEditDialog({ command, context, onSave, onClose }: Command
 
   return (
     <Modal isOpen onClose={onClose} className="max-h-[90vh] max-w-2xl" ariaLabel={t("commandEdit.editTitle", { name: info.name })}>
-      <header className="flex items-center gap-2 border-b border-slate-200 px-4 py-3 dark:border-white/10">
-        <span className="rounded bg-slate-100 px-1.5 py-0.5 font-mono text-[10px] font-bold text-slate-600 dark:bg-white/10 dark:text-slate-300">
-          {t("commandEdit.codeBadge", { code: String(command.c) })}
-        </span>
-        <h2 className="flex-1 text-sm font-bold text-slate-800 dark:text-slate-100">{t("commandEdit.editTitle", { name: info.name })}</h2>
-        <button type="button" aria-label={t("commandEdit.cancel")} onClick={onClose} className="rounded p-1 text-slate-500 hover:bg-slate-500/10">
-          <X size={16} />
-        </button>
-      </header>
+      <DialogHeader
+        title={t("commandEdit.editTitle", { name: info.name })}
+        closeLabel={t("commandEdit.cancel")}
+        onClose={onClose}
+        badge={
+          <span className="rounded bg-slate-100 px-1.5 py-0.5 font-mono text-[10px] font-bold text-slate-600 dark:bg-white/10 dark:text-slate-300">
+            {t("commandEdit.codeBadge", { code: String(command.c) })}
+          </span>
+        }
+      />
       <div className="min-h-0 flex-1 overflow-y-auto p-4">
         <validity.Provider value={validity.report}>
           <Form code={command.c as number} p={p} set={set} replace={setEdited} context={context} engineType={engineType} />
         </validity.Provider>
       </div>
-      <footer className="flex justify-end gap-2 border-t border-slate-200 px-4 py-3 dark:border-white/10">
-        <button type="button" onClick={onClose} className="rounded-md px-3 py-1.5 text-xs font-semibold text-slate-600 hover:bg-slate-500/10 dark:text-slate-300">
-          {t("commandEdit.cancel")}
-        </button>
-        <button
-          type="button"
-          disabled={validity.invalid}
-          onClick={apply}
-          className="rounded-md bg-amber-500 px-3 py-1.5 text-xs font-bold text-white hover:bg-amber-600 disabled:cursor-not-allowed disabled:opacity-50"
-        >
+      <DialogFooter>
+        <DialogButton onClick={onClose}>{t("commandEdit.cancel")}</DialogButton>
+        <DialogButton primary disabled={validity.invalid} onClick={apply}>
           {t("commandEdit.applyChanges")}
-        </button>
-      </footer>
+        </DialogButton>
+      </DialogFooter>
     </Modal>
   );
 }

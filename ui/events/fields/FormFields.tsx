@@ -114,3 +114,18 @@ export function IdField({ label, type, value, fallback, context, onChange }: IdF
     </div>
   );
 }
+
+/** The usual waits, in frames. */
+export const WAIT_PRESETS = [15, 30, 60, 120, 180, 300];
+
+export function PresetButtons({ values, label, onPick }: { values: readonly number[]; label: (value: number) => string; onPick: (value: number) => void }) {
+  return (
+    <div className="flex flex-wrap gap-1">
+      {values.map((value) => (
+        <button key={value} type="button" className={SMALL_BUTTON_CLASS} onClick={() => onPick(value)}>
+          {label(value)}
+        </button>
+      ))}
+    </div>
+  );
+}

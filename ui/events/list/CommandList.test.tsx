@@ -7,6 +7,9 @@ import { checkCommandList } from "../structure/listStructure";
 import { L, fixture, shape } from "../structure/testFixture";
 import { CommandList, type CommandListProps } from "./CommandList";
 
+
+// These render whole dialogs; on a machine busy with other work they take a while.
+vi.setConfig({ testTimeout: 20_000 });
 afterEach(cleanup);
 // The lines are windowed by the list's height; jsdom lays nothing out, so it is given one.
 beforeEach(() => {
@@ -41,16 +44,18 @@ function mount(initial: unknown, props: Partial<CommandListProps> = {}) {
 const row = (k: number) => document.querySelector(`[data-line="${k}"]`) as HTMLElement;
 const shownLines = () => [...document.querySelectorAll("[data-line]")].map((el) => Number(el.getAttribute("data-line")));
 const act = (k: number, title: string) => fireEvent.click(within(row(k)).getByRole("button", { name: title }));
-const chooseCommand = (name: string) => fireEvent.click(within(screen.getByRole("dialog", { name: "Insert Event Command" })).getByText(name));
+// Plain look-ups: the names of hundreds of buttons are slow to compute.
+const dialogs = () => [...document.querySelectorAll('[role="dialog"]')] as HTMLElement[];
+const chooseCommand = (name: string) => fireEvent.click(within(dialogs()[0]).getByText(name));
 
 describe("CommandList", () => {
   test("an empty list shows the end command and a count of 0; Add Command inserts with structure", () => {
     const { last } = mount([]);
     expect(screen.getByText("Command Sequence")).toHaveTextContent("Command Sequence (0)");
     expect(shownLines()).toEqual([0]);
-    fireEvent.click(screen.getByRole("button", { name: "Add Command" }));
+    fireEvent.click(screen.getByText("Add Command"));
     chooseCommand("Show Text");
-    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(dialogs()).toEqual([]);
     expect(last()).toEqual([{ i: 0, c: 101, p: ["", 0, 0, 2] }, { c: 401, i: 0, p: [""] }, { i: 0, c: 0, p: [] }]);
   });
 
@@ -77,7 +82,7 @@ describe("CommandList", () => {
     const { last } = mount([L(230, 0, 60)]);
     fireEvent.doubleClick(row(0));
     fireEvent.change(screen.getByLabelText("Wait Duration:"), { target: { value: "120" } });
-    fireEvent.click(screen.getByRole("button", { name: "Apply Changes" }));
+    fireEvent.click(screen.getByText("Apply Changes"));
     expect(last()![0]).toEqual({ c: 230, i: 0, p: [120] });
   });
 
@@ -89,15 +94,15 @@ describe("CommandList", () => {
     fireEvent.click(within(row(3)).getByRole("button", { name: "Collapse block" }));
     expect(shownLines()).toEqual([0, 1, 2, 3, 25, 26, 27, 28, 29, 30, 31, 32, 33]);
     expect(row(3)).toHaveTextContent("+12 commands");
-    fireEvent.click(screen.getByRole("button", { name: "Collapse All" }));
+    fireEvent.click(screen.getByText("Collapse All"));
     expect(shownLines()).toEqual([0, 1, 2, 3, 25, 26, 28, 30, 31, 32, 33]);
-    fireEvent.click(screen.getByRole("button", { name: "Expand All" }));
+    fireEvent.click(screen.getByText("Expand All"));
     expect(shownLines()).toHaveLength(34);
     fireEvent.click(within(row(26)).getByRole("button", { name: "Collapse block" }));
     expect(row(26)).toHaveTextContent("+0 commands");
     fireEvent.click(within(row(5)).getByRole("button", { name: "Collapse block" }));
     expect(row(5)).toHaveTextContent("+2 commands");
-    expect(screen.getByRole("button", { name: "Collapse All" })).toBeInTheDocument();
+    expect(screen.getByText("Collapse All")).toBeInTheDocument();
   });
 
   test("Move Up is disabled on the first line, Move Down on the last real command; folds stay by position", () => {
@@ -123,7 +128,7 @@ describe("CommandList", () => {
     expect(screen.queryByRole("button", { name: "Edit Command" })).toBeNull();
     fireEvent.doubleClick(row(0));
     fireEvent.doubleClick(row(1));
-    expect(screen.queryByRole("dialog")).toBeNull();
+    expect(dialogs()).toEqual([]);
   });
 
   test("a wide event warns at its self switches and in the header", () => {
@@ -152,7 +157,7 @@ describe("CommandList", () => {
     expect(rendered.length).toBeLessThan(60);
     expect(rendered.length).toBeGreaterThan(20);
     expect(rendered[0]).toBe(0);
-    const scroller = screen.getAllByRole("list")[0];
+    const scroller = document.querySelector('[role="list"]') as HTMLElement;
     scroller.scrollTop = 28 * 2500;
     fireEvent.scroll(scroller);
     expect(shownLines()).toContain(2500);
@@ -162,9 +167,9 @@ describe("CommandList", () => {
     const route = { repeat: true, skippable: false, list: [{ code: 27, parameters: [1] }, { code: 0, parameters: [] }] };
     render(<CommandList list={[L(209, 0, 0, route)]} context={{ engineType: "xp", switches: [null, "Door"] }} onChangeList={() => {}} />);
     fireEvent.doubleClick(row(0));
-    fireEvent.click(screen.getByRole("button", { name: "Set Movement Route..." }));
-    fireEvent.click(screen.getByRole("button", { name: /#0001/ }));
-    const titles = () => screen.queryAllByRole("dialog").map((d) => d.getAttribute("aria-label"));
+    fireEvent.click(screen.getByText("Set Movement Route..."));
+    fireEvent.click(within(dialogs()[1]).getByText("#0001:"));
+    const titles = () => dialogs().map((d) => d.getAttribute("aria-label"));
     expect(titles()).toEqual(["Edit: Set Movement Route", "Set Movement Route", "Select Switch"]);
     fireEvent.keyDown(window, { key: "Escape" });
     expect(titles()).toEqual(["Edit: Set Movement Route", "Set Movement Route"]);

@@ -21,14 +21,14 @@
 import { useCallback, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { ChevronsDownUp, ChevronsUpDown, Plus } from "lucide-react";
+import { useRowWindow } from "../../foundation";
 import type { CommandContext } from "../../shell/shellTypes";
 import { AddCommandDialog } from "../dialogs/AddCommandDialog";
 import { CommandEditDialog } from "../dialogs/CommandEditDialog";
-import { useRowWindow } from "../picker/useRowWindow";
 import { normalizeCommandList, type EventCommand } from "../structure/commandLines";
 import { countFoldedCommands, foldRanges } from "../structure/folds";
 import { analyzeCommandList } from "../structure/listStructure";
-import { deleteLine, duplicateLine, editLine, insertCommand, lineActions, moveLine } from "../structure/listOperations";
+import { deleteLine, duplicateLine, editLine, insertCommand, lineActions, moveLine, type LineActions } from "../structure/listOperations";
 import { CommandRow, ROW_HEIGHT, type RowAction } from "./CommandRow";
 import { InfoTooltip } from "./InfoTooltip";
 import { everyBlockFolded, foldEveryBlock, hasBlocks, visibleLines } from "./listView";
@@ -58,6 +58,15 @@ export function CommandList({ list, context, onChangeList, title, className = ""
   const scroller = useRef<HTMLDivElement>(null);
   const rows = useRowWindow(shown.length, -1, scroller, ROW_HEIGHT);
 
+  // One actions object per line and list, so that rows whose line did not change skip rendering.
+  const actionsOf = useMemo(() => {
+    const cache = new Map<number, LineActions>();
+    return (k: number) => {
+      let actions = cache.get(k);
+      if (!actions) cache.set(k, (actions = lineActions(analysis, k)));
+      return actions;
+    };
+  }, [analysis]);
   const realCount = useMemo(() => lines.reduce((n, line) => (line.c === 0 ? n : n + 1), 0), [lines]);
   const anySelfSwitch = isWideEvent && lines.some((line) => line.c === SELF_SWITCH);
   const blocks = hasBlocks(ends);
@@ -137,7 +146,7 @@ export function CommandList({ list, context, onChangeList, title, className = ""
               hasBlock={!isEnd && ends[k] >= 0}
               folded={isFolded}
               foldedCount={isFolded ? countFoldedCommands(lines, k, ends[k]) : 0}
-              actions={readOnly || isEnd ? undefined : lineActions(analysis, k)}
+              actions={readOnly || isEnd ? undefined : actionsOf(k)}
               context={context}
               engineType={engineType}
               wideWarning={isWideEvent && lines[k].c === SELF_SWITCH}

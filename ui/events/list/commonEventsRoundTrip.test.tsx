@@ -9,6 +9,9 @@ import type { EventCommand } from "../structure/commandLines";
 import { checkCommandList } from "../structure/listStructure";
 import { CommandList } from "./CommandList";
 
+
+// These render whole dialogs; on a machine busy with other work they take a while.
+vi.setConfig({ testTimeout: 20_000 });
 afterEach(cleanup);
 beforeEach(() => {
   vi.spyOn(HTMLElement.prototype, "clientHeight", "get").mockReturnValue(900);

@@ -4,7 +4,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import type { KeyboardEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { Search, X } from "lucide-react";
-import { Modal, useListKeyboardNav } from "../../foundation";
+import { Modal, useListKeyboardNav, useRowWindow } from "../../foundation";
 import type { CommandContext } from "../../shell/shellTypes";
 import { PickerFooter, RangeChips } from "./PickerParts";
 import { PickerRowView } from "./PickerRowView";
@@ -21,7 +21,6 @@ import {
 } from "./pickerModel";
 import { useProjectCommonEvents } from "./projectCommonEvents";
 import { usePickerRename } from "./usePickerRename";
-import { useRowWindow } from "./useRowWindow";
 
 export interface DataPickerDialogProps {
   isOpen: boolean;
@@ -34,6 +33,8 @@ export interface DataPickerDialogProps {
 }
 
 const FILTER_FOCUS_DELAY_MS = 50;
+// The height of a row (PickerRowView draws them 36 pixels high).
+const PICKER_ROW_HEIGHT = 36;
 const MORE_SLOTS = 10;
 
 export function DataPickerDialog(props: DataPickerDialogProps) {
@@ -89,7 +90,7 @@ function OpenPicker({ type, selectedId, context, onSelect, onClose, title }: Dat
     },
     [nav.focusList],
   );
-  const rowWindow = useRowWindow(shown.length, selectedIndex, nav.containerRef);
+  const rowWindow = useRowWindow(shown.length, selectedIndex, nav.containerRef, PICKER_ROW_HEIGHT);
   const onListKeyDown = (event: KeyboardEvent) => {
     if (rename.editingId === null) nav.handleKeyDown(event);
   };

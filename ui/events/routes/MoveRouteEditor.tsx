@@ -10,11 +10,12 @@
 // XP, whose routes have none.
 import { useCallback, useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { ArrowDown, ArrowUp, Flag, Trash2, X, XCircle } from "lucide-react";
+import { ArrowDown, ArrowUp, Flag, Trash2, XCircle } from "lucide-react";
 import { Modal, askYesNo } from "../../foundation";
 import { summarizeMoveCommand, type Translate } from "../../map";
 import type { CommandContext } from "../../shell/shellTypes";
 import { shapeEngine } from "../catalogue/parameterShapes";
+import { DialogButton, DialogFooter, DialogHeader } from "../fields/DialogParts";
 import { SMALL_BUTTON_CLASS } from "../fields/FormFields";
 import { RoutePalette } from "./RoutePalette";
 import { RouteStepForm, hasStepForm } from "./RouteStepForm";
@@ -58,15 +59,12 @@ export function MoveRouteEditor({ route, context, isEventCommand = false, target
 
   return (
     <Modal isOpen onClose={onClose} className="h-[640px] max-h-[90vh] max-w-4xl" containerClassName="z-[60]" ariaLabel={title}>
-      <header className="flex items-start gap-3 border-b border-slate-200 px-4 py-3 dark:border-white/10">
-        <div className="flex-1">
-          <h2 className="text-sm font-bold text-slate-800 dark:text-slate-100">{title}</h2>
-          <p className="text-xs text-slate-500">{targetName ? t("moveRoute.targetLabel", { target: targetName }) : t("moveRoute.targetAutonomous")}</p>
-        </div>
-        <button type="button" aria-label={t("common.cancel")} onClick={onClose} className="rounded p-1 text-slate-500 hover:bg-slate-500/10">
-          <X size={16} />
-        </button>
-      </header>
+      <DialogHeader
+        title={title}
+        subtitle={targetName ? t("moveRoute.targetLabel", { target: targetName }) : t("moveRoute.targetAutonomous")}
+        closeLabel={t("common.cancel")}
+        onClose={onClose}
+      />
       <div className="flex min-h-0 flex-1 gap-4 p-4">
         <div className="flex min-h-0 flex-1 flex-col gap-3">
           <div className="flex flex-wrap gap-4">
@@ -115,18 +113,12 @@ export function MoveRouteEditor({ route, context, isEventCommand = false, target
           <RoutePalette onAdd={(code, parameters) => setState((s) => addStep(s, code, parameters))} />
         </div>
       </div>
-      <footer className="flex justify-end gap-2 border-t border-slate-200 px-4 py-3 dark:border-white/10">
-        <button type="button" onClick={onClose} className="rounded-md px-3 py-1.5 text-xs font-semibold text-slate-600 hover:bg-slate-500/10 dark:text-slate-300">
-          {t("common.cancel")}
-        </button>
-        <button
-          type="button"
-          onClick={() => onSave(routeResult(route, state, writesWait))}
-          className="rounded-md bg-amber-500 px-3 py-1.5 text-xs font-bold text-white hover:bg-amber-600"
-        >
+      <DialogFooter>
+        <DialogButton onClick={onClose}>{t("common.cancel")}</DialogButton>
+        <DialogButton primary onClick={() => onSave(routeResult(route, state, writesWait))}>
           {t("common.ok")}
-        </button>
-      </footer>
+        </DialogButton>
+      </DialogFooter>
     </Modal>
   );
 }

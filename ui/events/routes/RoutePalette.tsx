@@ -1,6 +1,7 @@
 // The step palette: one button per step kind, in four tabs.
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
+import { TabBar } from "../fields/DialogParts";
 import { StepIcon } from "./StepIcon";
 
 type PaletteTab = "movement" | "turning" | "speed" | "options";
@@ -31,20 +32,7 @@ export function RoutePalette({ onAdd }: { onAdd: (code: number, parameters?: unk
   const heading = (text: string) => <h4 className="mt-2 text-[10px] font-bold tracking-wide text-slate-500 uppercase">{text}</h4>;
   return (
     <div className="flex min-h-0 flex-col">
-      <div role="tablist" className="flex flex-wrap gap-1 border-b border-slate-200 pb-2 dark:border-white/10">
-        {TABS.map(([id, key]) => (
-          <button
-            key={id}
-            type="button"
-            role="tab"
-            aria-selected={tab === id}
-            onClick={() => setTab(id)}
-            className={`rounded-md px-2 py-1 text-xs font-semibold whitespace-nowrap ${tab === id ? "bg-amber-500/15 text-amber-700 dark:text-amber-300" : "text-slate-500 hover:text-slate-800"}`}
-          >
-            {t(key)}
-          </button>
-        ))}
-      </div>
+      <TabBar className="border-b border-slate-200 pb-2 dark:border-white/10" tabs={TABS.map(([id, key]) => [id, t(key)] as const)} value={tab} onChange={setTab} />
       <div role="tabpanel" className="min-h-0 flex-1 space-y-1 overflow-y-auto pt-2">
         {tab === "movement" && (
           <>

@@ -1,11 +1,10 @@
 // The parameter form of the selected route step; steps without one keep what they came with.
 import { useTranslation } from "react-i18next";
 import type { CommandContext } from "../../shell/shellTypes";
-import { ChoiceField, IdField, LABEL_CLASS, NumberField, OtherValue, SMALL_BUTTON_CLASS } from "../fields/FormFields";
+import { ChoiceField, IdField, LABEL_CLASS, NumberField, OtherValue, PresetButtons, WAIT_PRESETS } from "../fields/FormFields";
 import { fieldText, integerOr, orElse, readInteger } from "../fields/formValues";
 import { stepParameters, type RouteStep } from "./routeModel";
 
-export const WAIT_PRESETS = [15, 30, 60, 120, 180, 300];
 const FORM_CODES = new Set([14, 15, 27, 28, 29, 30, 42, 43, 45]);
 
 export function hasStepForm(step: RouteStep | undefined): boolean {
@@ -52,13 +51,7 @@ function StepFields({ code, p, context, onChange }: { code: number; p: unknown[]
             description={`${(numeric(frames, 60) / 60).toFixed(2)}s`}
             onText={(text) => onChange([Math.max(1, readInteger(text) ?? 1)])}
           />
-          <div className="flex flex-wrap gap-1">
-            {WAIT_PRESETS.map((preset) => (
-              <button key={preset} type="button" className={SMALL_BUTTON_CLASS} onClick={() => onChange([preset])}>
-                {preset}f
-              </button>
-            ))}
-          </div>
+          <PresetButtons values={WAIT_PRESETS} label={(preset) => `${preset}f`} onPick={(preset) => onChange([preset])} />
         </div>
       );
     }

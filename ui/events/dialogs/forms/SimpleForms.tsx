@@ -1,12 +1,10 @@
 // Wait, Common Event, Transfer Player and the sound commands.
 import { useTranslation } from "react-i18next";
 import { AssetField } from "../../../foundation";
-import { ChoiceField, IdField, NumberField, SMALL_BUTTON_CLASS } from "../../fields/FormFields";
+import { ChoiceField, IdField, NumberField, PresetButtons, WAIT_PRESETS } from "../../fields/FormFields";
 import { integerOr, orElse } from "../../fields/formValues";
 import { isRecord } from "../../structure/commandLines";
 import type { FormProps } from "./formParts";
-
-export const WAIT_PRESETS = [15, 30, 60, 120, 180, 300];
 
 // XP's Wait (106) counts twentieths of a second; the later engines' (230) frames at 60 a second.
 function unitsPerSecond(code: number): number {
@@ -29,13 +27,7 @@ export function WaitForm({ code, p, set }: FormProps) {
         description={t("commandEdit.waitFrames", { frames, seconds: (frames / rate).toFixed(2) })}
         onText={(text) => set([0, Math.max(1, integerOr(text, 1))])}
       />
-      <div className="flex flex-wrap gap-1">
-        {WAIT_PRESETS.map((preset) => (
-          <button key={preset} type="button" className={SMALL_BUTTON_CLASS} onClick={() => set([0, preset])}>
-            {`${preset}f (${preset / rate}s)`}
-          </button>
-        ))}
-      </div>
+      <PresetButtons values={WAIT_PRESETS} label={(preset) => `${preset}f (${preset / rate}s)`} onPick={(preset) => set([0, preset])} />
     </div>
   );
 }
