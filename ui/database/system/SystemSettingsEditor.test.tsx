@@ -146,3 +146,40 @@ describe("system settings edits", () => {
     expect(file.file()).toBe("--- !ruby/object:RPG::System\nstart_x: -3\n");
   });
 });
+
+describe("values of the wrong kind", () => {
+  const BROKEN = `--- !ruby/object:RPG::System
+words: [1, 2]
+terms: text
+sounds: { a: 1 }
+window_tone: red
+party_members: many
+test_battlers: { a: 1 }
+elements: 5
+boat: [1]
+title_bgm: 7
+start_map_id: "twelve"
+cursor_se: [x]
+`;
+
+  it.each<EngineType>(["xp", "vx", "vxace"])("%s: every tab shows defaults and takes an edit", async (engine) => {
+    const file = await mount(engine, BROKEN);
+    type("system-currency", "Gil");
+    if (engine !== "xp") type("tone-blue", "9");
+    tab("starting");
+    fireEvent.click(screen.getByText("Add Party Member"));
+    tab("types");
+    type("type-total", "2");
+    tab("audio");
+    expect(screen.getAllByText("(None)").length).toBeGreaterThan(10);
+    tab("graphics");
+    tab("battleTest");
+    fireEvent.click(screen.getByTestId("add-battler"));
+    expect(await file.save()).toEqual([SYSTEM]);
+    const saved = file.file()!;
+    expect(saved).toContain("party_members:\n  - 1\n");
+    expect(saved).toContain('elements:\n  - ""\n  - ""\n  - ""\n');
+    expect(saved).toMatch(/test_battlers:\n {2}- !ruby\/object:RPG::System::TestBattler\n/);
+    expect(saved).toContain("start_map_id: \"twelve\"\n");
+  });
+});
