@@ -15,7 +15,7 @@ import { withAddedMember } from "../ui/database/forms/troops/troopModel";
 import { setTermsCurrency } from "../ui/database/terms/TermsEditor";
 import { addTestBattler, setSlotSound, setToneChannel } from "../ui/database/system/systemEdits";
 import { SystemDocument, readSystemText } from "../ui/database/systemFile/systemDocument";
-import { repoRoot, startDevhost, type Devhost } from "./harness";
+import { installHostBridge, repoRoot, startDevhost, type Devhost } from "./harness";
 
 const PROJECTS = join(repoRoot, "src/rvpacker/testdata/projects");
 const DESCRIBE = join(repoRoot, "e2e/fixtures/describe-data.rb");
@@ -25,29 +25,12 @@ const EXT: Record<string, string> = { xp: "rxdata", vx: "rvdata", vxace: "rvdata
 let root: string;
 let host: Devhost;
 
-// The page's services reach the test host the way the window's bridge does.
-function installBridge(devhost: Devhost) {
-  const store = new Map<string, string>();
-  Object.assign(globalThis, {
-    window: globalThis,
-    localStorage: { getItem: (k: string) => store.get(k) ?? null, setItem: (k: string, v: string) => store.set(k, v), removeItem: (k: string) => store.delete(k) },
-    __VELK_IPC__: {
-      os: "linux",
-      invoke: async (cmd: string, args?: Record<string, unknown>) => {
-        const answer = await devhost.call(cmd, args ?? {});
-        if (answer.status !== 200) throw typeof answer.body === "string" ? answer.body : JSON.stringify(answer.body);
-        return answer.body;
-      },
-    },
-  });
-}
-
 beforeAll(async () => {
   root = mkdtempSync(join(tmpdir(), "velk-system-pack-"));
   execFileSync("ruby", [join(PROJECTS, "make_projects.rb"), root]);
   execFileSync("ruby", [join(repoRoot, "e2e/fixtures/make-project.rb"), join(root, "quest")]);
   host = await startDevhost();
-  installBridge(host);
+  installHostBridge(host);
 });
 
 afterAll(async () => {

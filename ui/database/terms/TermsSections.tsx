@@ -29,25 +29,50 @@ function Group({ title, children }: { title?: string; children: ReactNode }) {
   );
 }
 
+/** One text field of a section: where it reads and writes is the caller's. */
+interface TermField {
+  id: string | number;
+  label: string;
+  placeholder: string;
+  testId: string;
+}
+
+function TermSectionView({ title, groups, value, onText, currency }: {
+  title: string;
+  groups: { title?: string; fields: TermField[] }[];
+  value: (id: TermField["id"]) => string;
+  onText: (id: TermField["id"], text: string) => void;
+  currency?: CurrencyProps;
+}) {
+  const { t } = useTranslation();
+  return (
+    <FormSection title={t(title)}>
+      {groups.map((group, index) => (
+        <Group key={index} title={group.title}>
+          {group.fields.map((field) => (
+            <TextInput key={field.id} label={t(field.label)} placeholder={t(field.placeholder)} value={value(field.id)}
+              onChange={(event) => onText(field.id, event.target.value)} data-testid={field.testId} />
+          ))}
+        </Group>
+      ))}
+      {currency && <CurrencyField {...currency} />}
+    </FormSection>
+  );
+}
+
 export function NamedSectionView({ section, value, onText, currency }: {
   section: NamedSection;
   value: (key: string) => string;
   onText: (key: string, text: string) => void;
   currency?: CurrencyProps;
 }) {
-  const { t } = useTranslation();
+  const groups = section.groups.map((group) => ({
+    title: group.title,
+    fields: group.fields.map((field) => ({ id: field.key, label: field.label, placeholder: field.placeholder, testId: `term-${field.key}` })),
+  }));
   return (
-    <FormSection title={t(section.title)}>
-      {section.groups.map((group, index) => (
-        <Group key={index} title={group.title}>
-          {group.fields.map((field) => (
-            <TextInput key={field.key} label={t(field.label)} placeholder={t(field.placeholder)} value={value(field.key)}
-              onChange={(event) => onText(field.key, event.target.value)} data-testid={`term-${field.key}`} />
-          ))}
-        </Group>
-      ))}
-      {section.currency && currency && <CurrencyField {...currency} />}
-    </FormSection>
+    <TermSectionView title={section.title} groups={groups} value={(id) => value(String(id))} onText={(id, text) => onText(String(id), text)}
+      currency={section.currency ? currency : undefined} />
   );
 }
 
@@ -57,19 +82,13 @@ export function ListSectionView({ section, entries, onText, currency }: {
   onText: (position: number, text: string) => void;
   currency?: CurrencyProps;
 }) {
-  const { t } = useTranslation();
+  const groups = section.groups.map((group) => ({
+    title: group.title,
+    fields: group.fields.map((field) => ({ id: field.position, label: field.label, placeholder: field.label, testId: `term-${section.list}-${field.position}` })),
+  }));
   return (
-    <FormSection title={t(section.title)}>
-      {section.groups.map((group, index) => (
-        <Group key={index} title={group.title}>
-          {group.fields.map((field) => (
-            <TextInput key={field.position} label={t(field.label)} placeholder={t(field.label)} value={entries[field.position] ?? ""}
-              onChange={(event) => onText(field.position, event.target.value)} data-testid={`term-${section.list}-${field.position}`} />
-          ))}
-        </Group>
-      ))}
-      {section.currency && currency && <CurrencyField {...currency} />}
-    </FormSection>
+    <TermSectionView title={section.title} groups={groups} value={(id) => entries[Number(id)] ?? ""} onText={(id, text) => onText(Number(id), text)}
+      currency={section.currency ? currency : undefined} />
   );
 }
 
