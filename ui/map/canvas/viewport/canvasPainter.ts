@@ -71,6 +71,7 @@ export class CanvasPainter {
     this.handle = null;
     const scene = this.scene;
     if (!scene) return;
+    const start = performance.now();
     const view = this.viewOf();
     const tilePx = TILE_SIZE * scene.zoom;
     // A size change clears a canvas: both are drawn again.
@@ -78,7 +79,9 @@ export class CanvasPainter {
     if (this.wantTiles || resized) this.drawTiles(scene, view, tilePx);
     if (this.wantOverlay || resized) this.drawOverlay(scene, view, tilePx);
     this.frames++;
+    // How many frames were drawn and how long the last took, for tests and benchmarks.
     this.tiles.dataset.frames = String(this.frames);
+    this.tiles.dataset.drawMs = (performance.now() - start).toFixed(2);
   }
 
   dispose(): void {

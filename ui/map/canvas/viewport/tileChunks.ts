@@ -1,14 +1,13 @@
 // Tile layers drawn from chunk caches: each layer is cut into square chunks of cells, each chunk
-// drawn once into its own small canvas at the current zoom and then copied to the screen. A chunk
-// keeps the ids it was drawn from; when it is next shown it compares them with the layer and
+// drawn once into its own small picture at the current zoom and then copied to the screen. A
+// chunk keeps the ids it was drawn from; when it is next shown it compares them with the layer and
 // redraws only the cells that changed, whoever changed them. Animated water keeps one picture per
-// frame it has shown, made from another picture by redrawing only its animated cells, so that
-// the water's frames cost a copy, not a redraw of every chunk.
+// look it has shown, so that the water's frames cost a copy, not a redraw of every chunk.
 
-import { drawsOverOcean } from "../../model/drawInfo";
-import { A1_AUTOTILES, A1_FRAME_CYCLE, getAutotileInfo, type TileIdSpace, type TilesetRecord } from "../../model/tileIds";
-import { drawMapTile } from "../../render/drawTile";
+import { drawsOverOcean, getTileDrawInfo } from "../../model/drawInfo";
+import { A1_AUTOTILES, A1_FRAME_CYCLE, getAutotileInfo, TILE_A1_FIRST, type TileIdSpace, type TilesetRecord } from "../../model/tileIds";
 import type { TilesetSheets } from "../../render/sheets";
+import { rasterTile, readSheetPixels, samplingTable, type SheetPixelMap } from "./tileRaster";
 
 export interface TileSource {
   /** The layers to draw, each width x height ids row by row. */
@@ -28,21 +27,49 @@ export interface PixelRect {
   h: number;
 }
 
-export type CanvasFactory = (width: number, height: number) => HTMLCanvasElement;
+/** A chunk's picture: pixels are put into it, and it is copied onto the screen. */
+export interface Picture {
+  readonly image: CanvasImageSource;
+  readonly width: number;
+  readonly height: number;
+  /** Replaces the pixels of a w x h rectangle at (x, y). */
+  put(pixels: Uint32Array, w: number, h: number, x: number, y: number): void;
+  /** Becomes a copy of another picture of the same size. */
+  copy(from: Picture): void;
+}
 
-const defaultFactory: CanvasFactory = (width, height) => {
-  const canvas = document.createElement("canvas");
-  canvas.width = width;
-  canvas.height = height;
-  return canvas;
+export interface PictureFactory {
+  picture(width: number, height: number): Picture;
+  sheetPixels(sheets: TilesetSheets): SheetPixelMap;
+}
+
+export const canvasPictures: PictureFactory = {
+  picture(width, height) {
+    const canvas = document.createElement("canvas");
+    canvas.width = width;
+    canvas.height = height;
+    const ctx = canvas.getContext("2d");
+    return {
+      image: canvas,
+      width,
+      height,
+      put(pixels, w, h, x, y) {
+        ctx?.putImageData(new ImageData(new Uint8ClampedArray(pixels.buffer as ArrayBuffer, pixels.byteOffset, w * h * 4), w, h), x, y);
+      },
+      copy(from) {
+        ctx?.clearRect(0, 0, width, height);
+        ctx?.drawImage(from.image, 0, 0);
+      },
+    };
+  },
+  sheetPixels: readSheetPixels,
 };
 
-/** Animation of a cell: none, the forth-and-back blob frames, or the waterfall's three. */
+/** How a tile moves with the water frames: not at all, the forth-and-back blobs, or the waterfalls. */
 const STILL = 0;
 const BLOB = 1;
 const FALL = 2;
 
-/** How a tile moves with the water frames. */
 export function tileAnimation(tileId: number, layerIndex: number, space: TileIdSpace): number {
   if (space !== "vx") return STILL;
   const info = getAutotileInfo(tileId);
@@ -54,12 +81,10 @@ export function tileAnimation(tileId: number, layerIndex: number, space: TileIdS
   return block === "waterfall" ? FALL : BLOB;
 }
 
-/** The picture of a chunk at a water frame, from what moves in it; frames with the same key look alike. */
-function pictureKey(animation: number, frame: number): string {
+/** The look of a chunk at a water frame, from what moves in it: frames with the same key look alike. */
+function lookKey(animation: number, frame: number): string {
   const f = Math.abs(Math.trunc(frame)) || 0;
-  const blob = animation & BLOB ? A1_FRAME_CYCLE[f % 4] : "-";
-  const fall = animation & FALL ? f % 3 : "-";
-  return `${blob}${fall}`;
+  return `${animation & BLOB ? A1_FRAME_CYCLE[f % 4] : "-"}${animation & FALL ? f % 3 : "-"}`;
 }
 
 /** Cells per chunk side for a tile size: chunks of roughly 256-512 pixels. */
@@ -76,14 +101,14 @@ interface ChunkRect {
 }
 
 interface Chunk {
-  /** The ids the pictures show (null: never drawn). */
+  /** The ids the pictures show (null: never drawn, or dropped). */
   ids: Uint16Array | null;
   animation: number;
-  /** Indexes (within the chunk) of the cells that move with the water. */
+  /** Cells (indexes within the chunk) that move with the water. */
   animated: number[];
   empty: boolean;
   /** Pictures by look, each with a water frame it was drawn at. */
-  pictures: Map<string, { canvas: HTMLCanvasElement; frame: number }>;
+  pictures: Map<string, { picture: Picture; frame: number }>;
   lastUsed: number;
 }
 
@@ -92,16 +117,27 @@ export interface DrawStats {
   pending: number;
 }
 
+/** Few changed cells are put one by one; beyond this share of a chunk it is drawn afresh. */
+const PATCH_SHARE = 1 / 8;
+const SPARE_PICTURES = 32;
+
 export class TileChunkCache {
   private source: TileSource | null = null;
+  private sheets: SheetPixelMap = {};
   private tilePx = 32;
   private cells = 16;
+  private table = samplingTable(32);
   private chunks: Map<number, Chunk>[] = [];
   private pixels = 0;
   private stamp = 0;
+  /** Pictures dropped from the cache, to be drawn over rather than made anew. */
+  private spare: Picture[] = [];
+  private scratch = new Uint32Array(0);
+  /** Cells drawn since made (for tests and benchmarks). */
+  cellsDrawn = 0;
 
   constructor(
-    private readonly makeCanvas: CanvasFactory = defaultFactory,
+    private readonly factory: PictureFactory = canvasPictures,
     /** Pixels of chunk pictures kept beyond those on screen. */
     private readonly budgetPixels = 24_000_000,
     private readonly now: () => number = () => performance.now(),
@@ -110,26 +146,31 @@ export class TileChunkCache {
   /** Sets what is drawn and at which tile size; anything but the layers' contents starts afresh. */
   configure(source: TileSource, tilePx: number): void {
     const old = this.source;
+    const sameSheets = old?.sheets === source.sheets;
     const same =
       old !== null &&
+      sameSheets &&
       tilePx === this.tilePx &&
       old.width === source.width &&
       old.height === source.height &&
       old.space === source.space &&
       old.tileset === source.tileset &&
-      old.sheets === source.sheets &&
       old.layers.length === source.layers.length;
     this.source = source;
     if (same) return;
-    this.clear();
+    if (!sameSheets) this.sheets = this.factory.sheetPixels(source.sheets);
     this.tilePx = tilePx;
     this.cells = chunkCellsFor(tilePx);
+    this.table = samplingTable(tilePx);
     this.chunks = source.layers.map(() => new Map());
+    this.pixels = 0;
+    this.spare = [];
   }
 
   clear(): void {
     this.chunks = this.chunks.map(() => new Map());
     this.pixels = 0;
+    this.spare = [];
   }
 
   get cachedPixels(): number {
@@ -142,24 +183,23 @@ export class TileChunkCache {
   }
 
   /**
-   * Copies the chunks of one layer that meet `view` (map pixels) onto `ctx`, whose origin is
-   * the view's top left corner. New chunks are drawn while `deadline` (a time of `now`) has not
+   * Copies the chunks of one layer that meet `view` (map pixels) onto `ctx`, whose origin is the
+   * view's top left corner. New chunks are drawn while `deadline` (a time of `now`) has not
    * passed; the others count as pending.
    */
   drawLayer(ctx: CanvasRenderingContext2D, layerIndex: number, view: PixelRect, frame: number, deadline: number, stats: DrawStats): void {
     const source = this.source;
-    const layer = source?.layers[layerIndex];
-    if (!source || !layer) return;
+    if (!source?.layers[layerIndex]) return;
     const span = this.cells * this.tilePx;
+    const across = Math.ceil(source.width / this.cells);
     const cx0 = Math.max(0, Math.floor(view.x / span));
     const cy0 = Math.max(0, Math.floor(view.y / span));
-    const cx1 = Math.min(Math.ceil(source.width / this.cells) - 1, Math.floor((view.x + view.w - 1) / span));
+    const cx1 = Math.min(across - 1, Math.floor((view.x + view.w - 1) / span));
     const cy1 = Math.min(Math.ceil(source.height / this.cells) - 1, Math.floor((view.y + view.h - 1) / span));
-    const across = Math.ceil(source.width / this.cells);
     for (let cy = cy0; cy <= cy1; cy++) {
       for (let cx = cx0; cx <= cx1; cx++) {
-        const picture = this.picture(layerIndex, cy * across + cx, cx, cy, frame, deadline, stats);
-        if (picture) ctx.drawImage(picture, cx * span - view.x, cy * span - view.y);
+        const picture = this.pictureOf(layerIndex, cy * across + cx, cx, cy, frame, deadline, stats);
+        if (picture) ctx.drawImage(picture.image, cx * span - view.x, cy * span - view.y);
       }
     }
   }
@@ -167,19 +207,35 @@ export class TileChunkCache {
   /** Drops the least recently shown pictures beyond the budget; those shown this frame stay. */
   endFrame(): void {
     if (this.pixels <= this.budgetPixels) return;
-    const all: Chunk[] = [];
-    for (const map of this.chunks) for (const chunk of map.values()) if (chunk.lastUsed !== this.stamp) all.push(chunk);
-    all.sort((a, b) => a.lastUsed - b.lastUsed);
-    for (const chunk of all) {
+    const idle: Chunk[] = [];
+    for (const map of this.chunks) for (const chunk of map.values()) if (chunk.lastUsed !== this.stamp && chunk.pictures.size > 0) idle.push(chunk);
+    idle.sort((a, b) => a.lastUsed - b.lastUsed);
+    for (const chunk of idle) {
       if (this.pixels <= this.budgetPixels) break;
       this.dropPictures(chunk);
       chunk.ids = null;
     }
   }
 
-  private dropPictures(chunk: Chunk): void {
-    for (const { canvas } of chunk.pictures.values()) this.pixels -= canvas.width * canvas.height;
+  private dropPictures(chunk: Chunk, reuse = true): void {
+    for (const { picture } of chunk.pictures.values()) {
+      this.pixels -= picture.width * picture.height;
+      if (reuse && this.spare.length < SPARE_PICTURES) this.spare.push(picture);
+    }
     chunk.pictures.clear();
+  }
+
+  private newPicture(width: number, height: number): Picture {
+    const index = this.spare.findIndex((p) => p.width === width && p.height === height);
+    return index >= 0 ? this.spare.splice(index, 1)[0] : this.factory.picture(width, height);
+  }
+
+  /** A zeroed buffer of at least `length` pixels, shared by every drawing. */
+  private buffer(length: number): Uint32Array {
+    if (this.scratch.length < length) this.scratch = new Uint32Array(length);
+    const view = this.scratch.subarray(0, length);
+    view.fill(0);
+    return view;
   }
 
   private chunkRect(cx: number, cy: number): ChunkRect {
@@ -189,7 +245,7 @@ export class TileChunkCache {
     return { x0, y0, w: Math.min(this.cells, source.width - x0), h: Math.min(this.cells, source.height - y0) };
   }
 
-  private picture(layerIndex: number, key: number, cx: number, cy: number, frame: number, deadline: number, stats: DrawStats): HTMLCanvasElement | null {
+  private pictureOf(layerIndex: number, key: number, cx: number, cy: number, frame: number, deadline: number, stats: DrawStats): Picture | null {
     const map = this.chunks[layerIndex];
     let chunk = map.get(key);
     if (!chunk) {
@@ -198,24 +254,31 @@ export class TileChunkCache {
     }
     chunk.lastUsed = this.stamp;
     const rect = this.chunkRect(cx, cy);
-    const changed = this.changedCells(chunk, layerIndex, rect);
-    if (changed === "all") {
-      if (this.now() > deadline && chunk.pictures.size === 0 && chunk.ids === null) {
+    if (!chunk.ids) {
+      if (this.now() > deadline) {
         stats.pending++;
         return null;
       }
-      this.rebuild(chunk, layerIndex, rect, frame);
-    } else if (changed.length > 0) {
-      this.patch(chunk, layerIndex, rect, changed);
+      this.readIds(chunk, layerIndex, rect);
+    } else {
+      const changed = this.changedCells(chunk, layerIndex, rect);
+      if (changed.length > 0) this.patch(chunk, layerIndex, rect, changed);
     }
     if (chunk.empty) return null;
-    return chunk.pictures.get(pictureKey(chunk.animation, frame))?.canvas ?? this.addPicture(chunk, layerIndex, rect, frame);
+    const look = chunk.pictures.get(lookKey(chunk.animation, frame));
+    if (look) return look.picture;
+    // Another look of the water stands in until there is time for this one.
+    const other = chunk.pictures.values().next().value;
+    if (other && this.now() > deadline) {
+      stats.pending++;
+      return other.picture;
+    }
+    return this.addPicture(chunk, layerIndex, rect, frame);
   }
 
-  /** The cells whose ids differ from what the chunk shows ("all": it shows nothing yet). */
-  private changedCells(chunk: Chunk, layerIndex: number, rect: ChunkRect): number[] | "all" {
-    const ids = chunk.ids;
-    if (!ids) return "all";
+  /** The cells whose ids differ from what the chunk shows. */
+  private changedCells(chunk: Chunk, layerIndex: number, rect: ChunkRect): number[] {
+    const ids = chunk.ids!;
     const layer = this.source!.layers[layerIndex];
     const width = this.source!.width;
     const changed: number[] = [];
@@ -224,15 +287,14 @@ export class TileChunkCache {
       const local = y * rect.w;
       for (let x = 0; x < rect.w; x++) if (layer[row + x] !== ids[local + x]) changed.push(local + x);
     }
-    // Redrawing most of a chunk cell by cell costs more than drawing it afresh.
-    return changed.length > (rect.w * rect.h) / 2 ? "all" : changed;
+    return changed;
   }
 
-  /** Reads the chunk's ids from the layer, with what is animated and whether anything is drawn. */
+  /** Reads the chunk's ids from the layer, with what moves in it and whether anything is drawn. */
   private readIds(chunk: Chunk, layerIndex: number, rect: ChunkRect): void {
     const { layers, width, space } = this.source!;
     const layer = layers[layerIndex];
-    const ids = chunk.ids && chunk.ids.length === rect.w * rect.h ? chunk.ids : new Uint16Array(rect.w * rect.h);
+    const ids = chunk.ids ?? new Uint16Array(rect.w * rect.h);
     let animation = STILL;
     let empty = true;
     const animated: number[] = [];
@@ -250,60 +312,78 @@ export class TileChunkCache {
         }
       }
     }
-    chunk.ids = ids;
-    chunk.animation = animation;
-    chunk.animated = animated;
-    chunk.empty = empty;
+    Object.assign(chunk, { ids, animation, animated, empty });
   }
 
-  private rebuild(chunk: Chunk, layerIndex: number, rect: ChunkRect, frame: number): void {
-    this.dropPictures(chunk);
-    this.readIds(chunk, layerIndex, rect);
-    if (!chunk.empty) this.addPicture(chunk, layerIndex, rect, frame);
-  }
-
-  /** Redraws the changed cells in one picture; the pictures of other frames go. */
+  /** Puts the changed cells into the picture of one look; the pictures of other looks go. */
   private patch(chunk: Chunk, layerIndex: number, rect: ChunkRect, changed: number[]): void {
-    const kept = chunk.pictures.values().next().value;
+    const [key, kept] = chunk.pictures.entries().next().value ?? [];
+    if (key !== undefined && kept) {
+      chunk.pictures.delete(key);
+      this.pixels -= kept.picture.width * kept.picture.height;
+    }
     this.dropPictures(chunk);
     this.readIds(chunk, layerIndex, rect);
     if (!kept || chunk.empty) return;
-    const ctx = kept.canvas.getContext("2d");
-    if (ctx) {
-      ctx.imageSmoothingEnabled = false;
-      for (const i of changed) this.drawCell(ctx, chunk, layerIndex, rect, i, kept.frame);
+    if (changed.length > rect.w * rect.h * PATCH_SHARE) {
+      this.drawWhole(kept.picture, chunk, layerIndex, rect, kept.frame);
+    } else {
+      this.drawCells(kept.picture, chunk, layerIndex, rect, changed, kept.frame);
     }
-    // Every cell of the picture is drawn at its frame, so it shows the new ids at that frame.
-    this.keep(chunk, kept.frame, kept.canvas);
+    this.keep(chunk, kept.picture, kept.frame);
   }
 
-  /** A picture for another water frame: a copy of one that exists, with the animated cells redrawn. */
-  private addPicture(chunk: Chunk, layerIndex: number, rect: ChunkRect, frame: number): HTMLCanvasElement {
+  /** A picture of the chunk at a frame: for another look of the water, a copy with the moving cells redrawn. */
+  private addPicture(chunk: Chunk, layerIndex: number, rect: ChunkRect, frame: number): Picture {
+    const picture = this.newPicture(rect.w * this.tilePx, rect.h * this.tilePx);
     const from = chunk.pictures.values().next().value;
-    const canvas = this.makeCanvas(rect.w * this.tilePx, rect.h * this.tilePx);
-    const ctx = canvas.getContext("2d");
-    if (ctx) {
-      ctx.imageSmoothingEnabled = false;
-      if (from) ctx.drawImage(from.canvas, 0, 0);
-      const cells = from ? chunk.animated : chunk.ids!.keys();
-      for (const i of cells) this.drawCell(ctx, chunk, layerIndex, rect, i, frame);
+    if (from && chunk.animated.length <= rect.w * rect.h * PATCH_SHARE) {
+      picture.copy(from.picture);
+      this.drawCells(picture, chunk, layerIndex, rect, chunk.animated, frame);
+    } else {
+      this.drawWhole(picture, chunk, layerIndex, rect, frame);
     }
-    this.keep(chunk, frame, canvas);
-    return canvas;
+    this.keep(chunk, picture, frame);
+    return picture;
   }
 
-  private keep(chunk: Chunk, frame: number, canvas: HTMLCanvasElement): void {
-    chunk.pictures.set(pictureKey(chunk.animation, frame), { canvas, frame });
-    this.pixels += canvas.width * canvas.height;
+  private keep(chunk: Chunk, picture: Picture, frame: number): void {
+    chunk.pictures.set(lookKey(chunk.animation, frame), { picture, frame });
+    this.pixels += picture.width * picture.height;
   }
 
-  private drawCell(ctx: CanvasRenderingContext2D, chunk: Chunk, layerIndex: number, rect: { w: number }, index: number, frame: number): void {
-    const source = this.source!;
+  private drawWhole(picture: Picture, chunk: Chunk, layerIndex: number, rect: ChunkRect, frame: number): void {
     const size = this.tilePx;
-    const dx = (index % rect.w) * size;
-    const dy = Math.floor(index / rect.w) * size;
-    ctx.clearRect(dx, dy, size, size);
-    const id = chunk.ids![index];
-    if (id !== 0) drawMapTile(ctx, source.sheets, id, layerIndex, frame, source.space, source.tileset, dx, dy, size);
+    const w = rect.w * size;
+    const pixels = this.buffer(w * rect.h * size);
+    const ids = chunk.ids!;
+    for (let i = 0; i < ids.length; i++) {
+      if (ids[i] !== 0) this.rasterCell(pixels, w, (i % rect.w) * size, Math.floor(i / rect.w) * size, ids[i], layerIndex, frame);
+    }
+    picture.put(pixels, w, rect.h * size, 0, 0);
+  }
+
+  private drawCells(picture: Picture, chunk: Chunk, layerIndex: number, rect: ChunkRect, cells: readonly number[], frame: number): void {
+    const size = this.tilePx;
+    for (const i of cells) {
+      const pixels = this.buffer(size * size);
+      const id = chunk.ids![i];
+      if (id !== 0) this.rasterCell(pixels, size, 0, 0, id, layerIndex, frame);
+      picture.put(pixels, size, size, (i % rect.w) * size, Math.floor(i / rect.w) * size);
+    }
+  }
+
+  /** One cell's tile; on the ground layer deep sea and the A1 decorations lie over the ocean. */
+  private rasterCell(out: Uint32Array, outWidth: number, dx: number, dy: number, id: number, layerIndex: number, frame: number): void {
+    const { space, tileset } = this.source!;
+    const info = getTileDrawInfo(id, frame, space, tileset);
+    if (!info) return;
+    this.cellsDrawn++;
+    let under = false;
+    if (layerIndex === 0 && drawsOverOcean(id, space)) {
+      const ocean = getTileDrawInfo(TILE_A1_FIRST, frame, space, tileset);
+      under = !!ocean && rasterTile(out, outWidth, dx, dy, this.tilePx, ocean, this.sheets, this.table, false);
+    }
+    rasterTile(out, outWidth, dx, dy, this.tilePx, info, this.sheets, this.table, under);
   }
 }
