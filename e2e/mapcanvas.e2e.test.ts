@@ -59,9 +59,9 @@ const xpSpec = {
 let root: string;
 let devhost: Devhost;
 let page: Page;
-const projects: Record<"xp" | "vxace", string> = { xp: "", vxace: "" };
+const projects: Record<string, string> = {};
 
-function makeProject(name: "xp" | "vxace", spec: object, sheets: string[]) {
+function makeProject(name: string, spec: object, sheets: string[]) {
   const dir = join(root, name);
   const specFile = join(root, `${name}.json`);
   writeFileSync(specFile, JSON.stringify(spec));
@@ -336,5 +336,163 @@ describe("painting", () => {
     await page.keyboard.up("Space");
     expect(await scrollOf()).toEqual({ left: start.left + 40, top: start.top + 10 });
     expect(await layers()).toEqual(before);
+  });
+});
+
+const eventsSpec = {
+  engine: "vxace",
+  width: W,
+  height: H,
+  layers: [grid({}), grid({}), grid({}), grid({})],
+  tileset: aceSpec.tileset,
+  events: [
+    { id: 1, x: 5, y: 5, pages: [{}] },
+    { id: 2, name: "Chest", x: 5, y: 5, pages: [{}] },
+    { id: 3, x: 5, y: 5, pages: [{}] },
+    { id: 4, x: 10, y: 5, pages: [{ character_name: "Actor1", route: [[3], [3]] }] },
+    { id: 5, name: "Gate", x: 14, y: 5, pages: [{ comments: ["@wide: 2,2"] }] },
+    { id: 6, x: 20, y: 8, pages: [{}] },
+    { id: 7, name: "Ref1,2", x: 24, y: 8, pages: [{}] },
+  ],
+};
+
+const templates = {
+  tpl_map1_ev2: { id: "tpl_map1_ev2", name: "Chest", mapId: 1, eventId: 2, createdAt: 1, updatedAt: 1, pages: [] },
+};
+
+const pageEvents = () => page.evaluate(() => window.__mapPage!.events());
+const pageSelection = () => page.evaluate(() => window.__mapPage!.selection());
+const reports = (what: string) => page.evaluate((w) => window.__testPage!.events.filter(([k]) => k === w).map(([, v]) => v), what);
+
+async function click(x: number, y: number, options: { button?: "left" | "right"; modifiers?: ("Shift" | "Control")[] } = {}) {
+  const point = await cellPoint(x, y);
+  for (const key of options.modifiers ?? []) await page.keyboard.down(key);
+  await page.mouse.click(point.x, point.y, { button: options.button ?? "left" });
+  for (const key of options.modifiers ?? []) await page.keyboard.up(key);
+}
+
+describe("events", () => {
+  beforeAll(async () => {
+    makeProject("events", eventsSpec, [`Graphics/Tilesets/TileA5=256x512@${RED.A5}`, "Graphics/Characters/Actor1=384x256@100"]);
+    const result = await devhost.call("run_rvpacker", { action: "unpack", projectPath: projects.events, database: null });
+    expect(result.status).toBe(200);
+  });
+
+  async function mountEvents() {
+    await page.evaluate((p) => window.__testPage!.mount(p), { projectPath: projects.events, engineType: "vxace", templates });
+    await page.getByTestId("canvas-tiles").waitFor();
+    await chooseEvents();
+  }
+
+  it("selects, cycles, drags, swaps and stacks, and Escape leaves a drag without changes", async () => {
+    await mountEvents();
+    await click(5, 5);
+    await click(5, 5);
+    await click(5, 5);
+    expect(await pageSelection()).toEqual(["3"]);
+    await click(10, 5, { modifiers: ["Shift"] });
+    expect(await pageSelection()).toEqual(["4", "3"]);
+
+    await drag([10, 5], [12, 7]); // the two selected move together
+    let events = await pageEvents();
+    expect([events[4], events[3]].map((e) => [e.x, e.y])).toEqual([[12, 7], [7, 7]]);
+
+    await click(20, 8);
+    await drag([20, 8], [12, 7]); // onto event 4: a swap
+    events = await pageEvents();
+    expect([events[6], events[4]].map((e) => [e.x, e.y])).toEqual([[12, 7], [20, 8]]);
+    // Shift held at the release: a stack (Shift at the press would add to the selection).
+    const from = await cellPoint(20, 8);
+    const to = await cellPoint(12, 7);
+    await page.mouse.move(from.x, from.y);
+    await page.mouse.down();
+    await page.mouse.move(to.x, to.y, { steps: 4 });
+    await page.keyboard.down("Shift");
+    await expect.poll(() => page.getByTestId("canvas-status").textContent()).toContain("Stack EV4 onto EV6");
+    await page.mouse.up();
+    await page.keyboard.up("Shift");
+    events = await pageEvents();
+    expect([events[6], events[4]].map((e) => [e.x, e.y])).toEqual([[12, 7], [12, 7]]);
+
+    // A wide event keeps its whole footprint on the map.
+    await click(14, 5);
+    await drag([14, 5], [W - 1, H - 1]);
+    expect((await pageEvents())[5]).toMatchObject({ x: W - 2, y: H - 2 });
+
+    const before = await pageEvents();
+    const start = await cellPoint(24, 8);
+    await page.mouse.move(start.x, start.y);
+    await page.mouse.down();
+    await page.mouse.move(start.x + 100, start.y + 64, { steps: 4 });
+    await expect.poll(() => page.getByTestId("canvas-status").textContent()).toContain("Moving EV7");
+    await page.keyboard.press("Escape");
+    await page.mouse.up();
+    expect(await pageEvents()).toEqual(before);
+    await page.screenshot({ path: join(ARTIFACTS, "mapcanvas-events.png") });
+  });
+
+  it("selects with a marquee, copies, cuts and pastes with the keys", async () => {
+    await mountEvents();
+    await drag([4, 4], [11, 6]);
+    expect((await pageSelection()).sort()).toEqual(["1", "2", "3", "4"]);
+    await page.keyboard.press("Control+c");
+    expect(await reports("copy")).toEqual([["1", "2", "3", "4"]]);
+    const target = await cellPoint(2, 20);
+    await page.mouse.move(target.x, target.y);
+    await expect.poll(() => page.getByTestId("canvas-status").textContent()).toContain("X: 2, Y: 20");
+    await page.keyboard.press("Control+v");
+    let events = await pageEvents();
+    expect(Object.keys(events)).toHaveLength(11);
+    expect(events[8]).toMatchObject({ x: 2, y: 20, name: "EV008" });
+    expect(events[9]).toMatchObject({ x: 2, y: 20, name: "Chest" });
+    expect(events[11]).toMatchObject({ x: 7, y: 20 });
+    await click(20, 8);
+    await page.keyboard.press("Control+x");
+    events = await pageEvents();
+    expect(events[6]).toBeUndefined();
+    await page.keyboard.press("Control+a");
+    expect(await pageSelection()).toHaveLength(10);
+  });
+
+  it("offers the tile's events in the context menu, edits, and opens a template's source on double click", async () => {
+    await mountEvents();
+    await click(5, 5, { button: "right" });
+    const menu = page.getByTestId("event-context-menu");
+    await expect(menu.getByText("Events on this tile (3)").isVisible()).resolves.toBe(true);
+    await menu.getByRole("menuitemradio", { name: /Chest/ }).click();
+    expect(await pageSelection()).toEqual(["2"]);
+    await menu.getByRole("menuitem", { name: "Edit Event" }).click();
+    expect(await reports("edit")).toEqual(["2"]);
+    await expect(menu.count()).resolves.toBe(0);
+
+    // Near the bottom right corner the menu stays inside the window.
+    const corner = await page.evaluate(() => {
+      const area = document.querySelector<HTMLElement>("[data-testid=canvas-scroll]")!;
+      const box = area.getBoundingClientRect();
+      return { x: box.left + area.clientWidth - 3, y: box.top + area.clientHeight - 3 };
+    });
+    await page.mouse.click(corner.x, corner.y, { button: "right" });
+    const box = (await menu.boundingBox())!;
+    expect(box.x + 230).toBeLessThanOrEqual(1280);
+    expect(box.y + 240).toBeLessThanOrEqual(840);
+    await page.mouse.click(600, 300);
+    await expect(menu.count()).resolves.toBe(0);
+
+    const instance = await cellPoint(24, 8);
+    await page.mouse.dblclick(instance.x, instance.y);
+    expect(await reports("navigate")).toEqual([{ mapId: 1, eventId: 2 }]);
+    const empty = await cellPoint(30, 20);
+    await page.mouse.dblclick(empty.x, empty.y);
+    expect(await reports("create")).toEqual([{ x: 30, y: 20 }]);
+  });
+
+  it("places a template from the menu of an empty tile", async () => {
+    await mountEvents();
+    await click(30, 12, { button: "right" });
+    await page.getByRole("menuitem", { name: "New Event from Template..." }).click();
+    await page.getByRole("button", { name: "Place" }).click();
+    expect(await reports("placed")).toEqual([{ id: 8, name: "Ref1,2", x: 30, y: 12 }]);
+    expect(await pageSelection()).toEqual(["8"]);
+    expect((await pageEvents())[8]).toMatchObject({ x: 30, y: 12 });
   });
 });

@@ -1,19 +1,33 @@
 // Mounts the tileset palette and the map canvas on YAML/Map001.yaml of a project, read through
 // the test host. The page holds the layers and keeps undo as cell differences from the
-// rectangles the canvas reports, as an owner of the canvas does. Every report of the canvas is
-// pushed as [what, value]; window.__mapPage reads what the page holds.
+// rectangles the canvas reports, and applies the event operations with the map-event model, as
+// an owner of the canvas does. Every report of the canvas is pushed as [what, value];
+// window.__mapPage reads what the page holds.
 import { useCallback, useEffect, useState } from "react";
-import { parseYamlList, readProjectFile } from "../../ui/foundation";
+import type { Document } from "yaml";
+import { parseYamlList, readProjectFile, type EngineType } from "../../ui/foundation";
 import {
+  copyEventsToClipboard,
   decodeTable,
   defaultTileBlock,
+  deleteEventsFromDocument,
+  getEventClipboard,
   MapCanvas,
+  moveMapEvents,
+  pasteEventsIntoMap,
+  placeTemplate,
+  putEventInDocument,
+  readMapEvents,
   readPassageFlags,
+  TemplatePicker,
   TilesetPalette,
   tileIdSpace,
   type CanvasMapData,
   type CanvasMode,
+  type EventTemplates,
+  type GhostMap,
   type LayerChange,
+  type MapEvents,
   type MapTableData,
   type TileBlock,
   type TilesetRecord,
@@ -22,7 +36,8 @@ import { defineTestPage } from "./lib/testPage";
 
 interface Props {
   projectPath: string;
-  engineType: string;
+  engineType: EngineType;
+  templates?: EventTemplates;
 }
 
 interface Step {
@@ -32,14 +47,24 @@ interface Step {
 }
 
 interface Loaded {
-  map: CanvasMapData;
+  doc: Document;
   table: MapTableData;
   tileset: TilesetRecord | null;
 }
 
+interface MapState {
+  map: CanvasMapData & { events: MapEvents };
+  ghostMap: GhostMap;
+}
+
 declare global {
   interface Window {
-    __mapPage?: { layers: () => number[][]; steps: () => { undo: number; redo: number } };
+    __mapPage?: {
+      layers: () => number[][];
+      steps: () => { undo: number; redo: number };
+      events: () => Record<string, { x: number; y: number; name: unknown }>;
+      selection: () => string[];
+    };
   }
 }
 
@@ -59,16 +84,20 @@ function writeCells(layer: Uint16Array, width: number, change: LayerChange | nul
   for (let y = y0; y <= y1; y++) for (let x = x0; x <= x1; x++) layer[y * width + x] = cells[i++];
 }
 
-async function load(projectPath: string): Promise<Loaded> {
+async function load(projectPath: string): Promise<Loaded & MapState> {
   const { doc } = parseYamlList(await readProjectFile(projectPath, "YAML/Map001.yaml"));
-  const map = doc.toJS() as CanvasMapData & { data?: unknown; tileset_id?: number };
+  const plain = doc.toJS() as CanvasMapData & { data?: unknown; tileset_id?: number };
   const tilesets = parseYamlList<TilesetRecord>(await readProjectFile(projectPath, "YAML/Tilesets.yaml")).items;
-  const tileset = tilesets.find((t) => t && t.id === (map.tileset_id ?? 1)) ?? null;
-  return { map, table: decodeTable(map.data), tileset };
+  const tileset = tilesets.find((t) => t && t.id === (plain.tileset_id ?? 1)) ?? null;
+  const { events, ghostMap } = readMapEvents(plain);
+  return { doc, table: decodeTable(plain.data), tileset, map: { ...plain, events }, ghostMap };
 }
 
 function MapPage({ props, report }: { props: Props; report: (what: string, value: unknown) => void }) {
   const [loaded, setLoaded] = useState<Loaded | null>(null);
+  const [state, setState] = useState<MapState | null>(null);
+  const [selection, setSelection] = useState<string[]>([]);
+  const [picker, setPicker] = useState<{ x: number; y: number } | null>(null);
   const [table, setTable] = useState<MapTableData | null>(null);
   const [baseline, setBaseline] = useState<Uint16Array[]>([]);
   const [history, setHistory] = useState<{ undo: Step[]; redo: Step[] }>({ undo: [], redo: [] });
@@ -79,6 +108,7 @@ function MapPage({ props, report }: { props: Props; report: (what: string, value
   useEffect(() => {
     void load(props.projectPath).then((result) => {
       setLoaded(result);
+      setState({ map: result.map, ghostMap: result.ghostMap });
       setTable(result.table);
       setBaseline(result.table.layers.map((layer) => layer.slice()));
       report("loaded", { width: result.table.width, height: result.table.height, layers: result.table.layersCount });
@@ -89,8 +119,10 @@ function MapPage({ props, report }: { props: Props; report: (what: string, value
     window.__mapPage = {
       layers: () => (table ? table.layers.map((layer) => Array.from(layer)) : []),
       steps: () => ({ undo: history.undo.length, redo: history.redo.length }),
+      events: () => Object.fromEntries(Object.entries(state?.map.events ?? {}).map(([id, e]) => [id, { x: e.x, y: e.y, name: e.name }])),
+      selection: () => selection,
     };
-  }, [table, history]);
+  }, [table, history, state, selection]);
 
   const onCommit = useCallback(
     (layers: Uint16Array[], change: LayerChange | null) => {
@@ -126,7 +158,25 @@ function MapPage({ props, report }: { props: Props; report: (what: string, value
     report("redo", null);
   };
 
-  if (!loaded || !table) return <div>loading</div>;
+  if (!loaded || !table || !state) return <div>loading</div>;
+  const engine = { engine: props.engineType };
+  const select = (ids: string[], leader: string | null) => {
+    const next = leader !== null && ids.includes(leader) ? [leader, ...ids.filter((id) => id !== leader)] : ids;
+    setSelection(next);
+    report("select", next);
+  };
+  const changed = (map: MapState["map"], ghostMap = state.ghostMap) => setState({ map: { ...map, events: { ...map.events } }, ghostMap });
+  const remove = (ids: string[]) => {
+    const ghostMap = deleteEventsFromDocument(loaded.doc, ids.map(Number), state.ghostMap);
+    for (const id of ids) delete state.map.events[id];
+    changed(state.map, ghostMap);
+    setSelection((s) => s.filter((id) => !ids.includes(id)));
+    report("delete", ids);
+  };
+  const copy = (ids: string[]) => {
+    copyEventsToClipboard(ids.map((id) => state.map.events[id]).filter(Boolean), "Map001.yaml", 1, props.engineType);
+    report("copy", ids);
+  };
   return (
     <div style={{ display: "flex", width: "100vw", height: "100vh" }}>
       <div style={{ width: 272, flex: "none" }}>
@@ -145,7 +195,7 @@ function MapPage({ props, report }: { props: Props; report: (what: string, value
         <MapCanvas
           projectPath={props.projectPath}
           engineType={props.engineType}
-          mapData={loaded.map}
+          mapData={state.map}
           tableData={table}
           selectedBlock={block}
           currentTileset={loaded.tileset}
@@ -164,8 +214,49 @@ function MapPage({ props, report }: { props: Props; report: (what: string, value
           canRedo={history.redo.length > 0}
           onUndo={undo}
           onRedo={redo}
+          selectedEventIds={selection}
+          onSelectEvents={select}
+          onMoveEvents={(moves, targetId, mode) => {
+            if (moveMapEvents(state.map, loaded.doc, moves, targetId, mode, engine)) changed(state.map);
+            report("move", { moves, targetId, mode });
+          }}
+          onEditEvent={(id) => report("edit", id)}
+          onCreateEvent={(cell) => report("create", cell)}
+          onCopyEvents={copy}
+          onCutEvents={(ids) => {
+            copy(ids);
+            remove(ids);
+          }}
+          onPasteEvents={(cell) => {
+            const result = pasteEventsIntoMap(state.map, loaded.doc, getEventClipboard(), cell, getEventClipboard()?.sourceMapFile === "Map001.yaml", { ...engine, ghostMap: state.ghostMap });
+            if (result.ok) {
+              changed(state.map);
+              select(result.events.map((e) => String(e.id)), null);
+            }
+            report("paste", result.ok ? result.events.map((e) => [e.id, e.x, e.y]) : result.reason);
+          }}
+          onDeleteEvents={remove}
+          onOpenTemplatePicker={(cell) => setPicker(cell)}
+          onNavigateToTemplate={(mapId, eventId) => report("navigate", { mapId, eventId })}
+          onSaveAsTemplate={(id) => report("saveAsTemplate", id)}
         />
       </div>
+      <TemplatePicker
+        isOpen={picker !== null}
+        templates={props.templates ?? {}}
+        targetCoords={picker}
+        onSelectTemplate={(template) => {
+          const event = placeTemplate(template, picker!, { doc: loaded.doc, events: state.map.events, ghostMap: state.ghostMap, map: { width: table.width, height: table.height } }, props.engineType);
+          putEventInDocument(loaded.doc, event, engine);
+          state.map.events[String(event.id)] = event;
+          changed(state.map);
+          select([String(event.id)], String(event.id));
+          setPicker(null);
+          report("placed", { id: event.id, name: event.name, x: event.x, y: event.y });
+        }}
+        onDeleteTemplate={() => {}}
+        onClose={() => setPicker(null)}
+      />
     </div>
   );
 }

@@ -173,3 +173,89 @@ describe("map canvas in tiles mode", () => {
     expect(screen.getByTestId("canvas-status")).toHaveTextContent("Map: 20×15");
   });
 });
+
+describe("map canvas event layer", () => {
+  const mapData = {
+    width: 6,
+    height: 4,
+    events: {
+      1: { id: 1, x: 1, y: 1, pages: [] },
+      2: { id: 2, name: "Ref3,12", x: 3, y: 1, pages: [] },
+      9: { id: 9, x: 9, y: 9, pages: [] }, // off the map after a shrink
+    },
+  };
+
+  it("opens an event, its template's source, or a new event on a double click", () => {
+    const calls: unknown[][] = [];
+    const { overlay } = mount({
+      mapData,
+      activeMode: "tiles",
+      onEditEvent: (id) => calls.push(["edit", id]),
+      onCreateEvent: (cell) => calls.push(["create", cell]),
+      onNavigateToTemplate: (mapId, eventId) => calls.push(["navigate", mapId, eventId]),
+    });
+    fireEvent.doubleClick(overlay, at(4, 2));
+    fireEvent.doubleClick(overlay, at(1, 1));
+    expect(calls).toEqual([["edit", "1"]]);
+    cleanup();
+    calls.length = 0;
+    const events = mount({
+      mapData,
+      activeMode: "events",
+      onEditEvent: (id) => calls.push(["edit", id]),
+      onCreateEvent: (cell) => calls.push(["create", cell]),
+      onNavigateToTemplate: (mapId, eventId) => calls.push(["navigate", mapId, eventId]),
+    });
+    fireEvent.doubleClick(events.overlay, at(4, 2));
+    fireEvent.doubleClick(events.overlay, at(3, 1));
+    expect(calls).toEqual([["create", { x: 4, y: 2 }], ["navigate", 3, 12]]);
+  });
+
+  it("does not open an event on the double click that ends a drag", () => {
+    const calls: unknown[][] = [];
+    const { overlay } = mount({
+      mapData,
+      activeMode: "events",
+      selectedEventIds: ["1"],
+      onEditEvent: (id) => calls.push(["edit", id]),
+      onMoveEvents: (moves) => calls.push(["move", moves]),
+    });
+    fireEvent.mouseDown(overlay, { button: 0, ...at(1, 1) });
+    fireEvent.mouseMove(window, at(2, 2));
+    fireEvent.mouseUp(window, { button: 0 });
+    fireEvent.doubleClick(overlay, at(2, 2));
+    expect(calls).toEqual([["move", [{ id: "1", x: 2, y: 2 }]]]);
+  });
+
+  it.each([
+    ["Delete removes the selection", { selectedEventIds: ["1", "2"] }, "Delete", [["deleteMany", ["1", "2"]]], true],
+    ["Delete with nothing selected does nothing", { selectedEventIds: [] }, "Delete", [], false],
+    ["Backspace removes one event through the single callback", { selectedEventId: "2", onDeleteEvents: undefined }, "Backspace", [["deleteOne", "2"]], true],
+    ["Escape selects nothing", { selectedEventIds: ["1"] }, "Escape", [["select", [], null]], true],
+  ])("%s", (_name, extra, keyName, expected, prevented) => {
+    const calls: unknown[][] = [];
+    mount({
+      mapData,
+      activeMode: "events",
+      onDeleteEvents: (ids) => calls.push(["deleteMany", ids]),
+      onDeleteEvent: (id) => calls.push(["deleteOne", id]),
+      onSelectEvents: (ids, leader) => calls.push(["select", ids, leader]),
+      ...extra,
+    });
+    expect(key({ key: keyName }).defaultPrevented).toBe(prevented);
+    expect(calls).toEqual(expected);
+  });
+
+  it("neither draws nor hits an event lying off the map", () => {
+    const calls: unknown[][] = [];
+    const { overlay } = mount({
+      mapData: { ...mapData, events: { 9: { id: 9, x: 9, y: 9, pages: [] }, 10: { id: 10, x: 5, y: 3, width: 4, height: 4, pages: [] } } },
+      activeMode: "events",
+      onSelectEvents: (ids, leader) => calls.push(["select", ids, leader]),
+    });
+    key({ key: "a", ctrlKey: true });
+    fireEvent.mouseDown(overlay, { button: 0, ...at(5, 3) });
+    fireEvent.mouseUp(window, { button: 0 });
+    expect(calls).toEqual([["select", ["10"], "10"], ["select", ["10"], "10"]]);
+  });
+});

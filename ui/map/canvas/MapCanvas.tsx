@@ -1,76 +1,55 @@
-// The map's drawing surface: tile layers painted with four tools, events, overlays and the view
-// controls. Props and callbacks are described in mapCanvasProps.ts.
+// The map's drawing surface: tile layers painted with four tools, the event layer, overlays and
+// the view controls. Props and callbacks are described in mapCanvasProps.ts.
 
 import { useMemo, useReducer, useRef, useState, type MouseEvent as ReactMouseEvent } from "react";
+import { useTranslation } from "react-i18next";
 import { primaryColorValue, useTheme } from "../../foundation";
-import { tileIdSpace } from "../model/tileIds";
-import { sheetRequests, useTilesetSheets } from "../render/sheets";
 import { CanvasStatusBar } from "./chrome/CanvasStatusBar";
 import { CanvasToolbar } from "./chrome/CanvasToolbar";
+import { EventContextMenu } from "./chrome/EventContextMenu";
+import { drawEventLayer } from "./eventLayer/drawEvents";
+import { useCharacterSheets } from "./eventLayer/useCharacterSheets";
+import { useEventLayer } from "./eventLayer/useEventLayer";
 import type { MapCanvasProps } from "./mapCanvasProps";
 import { useCanvasKeys } from "./useCanvasKeys";
 import { useCanvasView } from "./useCanvasView";
-import { useFallbackHistory } from "./useFallbackHistory";
 import { useScrollArea } from "./useScrollArea";
+import { useTileLayers } from "./useTileLayers";
 import { useTilePainting } from "./useTilePainting";
 import type { CanvasKeyAction } from "./view/canvasKeys";
-import { cellAt, clockStep, editableLayerCount, canvasMapSize, TILE_SIZE, zoomIn, zoomOut, type CanvasMode, type CellRect } from "./view/viewModel";
+import { cellAt, clockStep, TILE_SIZE, zoomIn, zoomOut, type CanvasMode, type CellRect } from "./view/viewModel";
 import type { CanvasScene } from "./viewport/canvasPainter";
 import { toolOutline } from "./viewport/toolOutline";
-import { useCanvasPainter, useParallaxImage } from "./viewport/useCanvasPainter";
-import type { TileSource } from "./viewport/tileChunks";
-
-function text(value: unknown): string | null {
-  return typeof value === "string" && value.trim() !== "" ? value : null;
-}
+import { useCanvasPainter } from "./viewport/useCanvasPainter";
 
 export function MapCanvas(props: MapCanvasProps) {
-  const { projectPath, engineType, mapData, tableData, currentTileset } = props;
+  const { t } = useTranslation();
   const { primaryColor } = useTheme();
+  const primary = primaryColorValue(primaryColor);
   const { view, ...viewActions } = useCanvasView();
   const [ownMode, setOwnMode] = useState<CanvasMode>(props.activeMode ?? "tiles");
   const mode = props.activeMode ?? ownMode;
   const [spaceHeld, setSpaceHeld] = useState(false);
+  const [shift, setShift] = useState(false);
   const [pointerInside, setPointerInside] = useState(false);
   const [, redrawn] = useReducer((n: number) => n + 1, 0);
+  // The cell under the mouse as of the last move, ahead of the render that shows it.
+  const hoverRef = useRef(view.hover);
   const scrollRef = useRef<HTMLDivElement | null>(null);
   const sizerRef = useRef<HTMLDivElement | null>(null);
   const tilesRef = useRef<HTMLCanvasElement | null>(null);
   const overlayRef = useRef<HTMLCanvasElement | null>(null);
   const refs = useMemo(() => ({ scroll: scrollRef, tiles: tilesRef, overlay: overlayRef }), []);
-
-  const space = tileIdSpace(engineType, currentTileset);
-  const { width, height } = canvasMapSize(tableData, mapData);
-  const fallback = useFallbackHistory(tableData, !props.onCommitLayers);
-  const allLayers = useMemo(() => (fallback ? fallback.layers : (tableData?.layers ?? [])), [fallback, tableData]);
-  const layerCount = tableData ? editableLayerCount({ ...tableData, layers: allLayers }) : 0;
-  const currentLayer = Math.min(view.currentLayer, Math.max(0, layerCount - 1));
-  const tilePx = TILE_SIZE * view.zoom;
-
-  const requests = useMemo(() => sheetRequests(space, currentTileset), [space, currentTileset]);
-  const { sheets } = useTilesetSheets(projectPath, requests);
-  const source = useMemo<TileSource | null>(
-    () => (layerCount > 0 ? { layers: allLayers.slice(0, layerCount), width, height, space, tileset: currentTileset, sheets } : null),
-    [allLayers, layerCount, width, height, space, currentTileset, sheets],
-  );
-
-  const parallaxName = text(mapData?.parallax_name);
-  const parallaxImage = useParallaxImage(projectPath, parallaxName);
-  const parallax = useMemo(
-    () =>
-      parallaxImage && view.parallaxShown && mapData?.parallax_show !== false
-        ? { image: parallaxImage, loopX: mapData?.parallax_loop_x === true, loopY: mapData?.parallax_loop_y === true }
-        : null,
-    [parallaxImage, view.parallaxShown, mapData?.parallax_show, mapData?.parallax_loop_x, mapData?.parallax_loop_y],
-  );
-  const passability = useMemo(
-    () => (view.passability ? { flags: props.tilesetFlags ?? null, space } : null),
-    [view.passability, props.tilesetFlags, space],
-  );
+  const tiles = useTileLayers({ ...props, ownerUndo: !!props.onCommitLayers, view });
+  const { width, height, fallback, allLayers, currentLayer, source } = tiles;
 
   const setMode = (next: CanvasMode) => {
     setOwnMode(next);
     props.onModeChange?.(next);
+  };
+  const cellOf = (clientX: number, clientY: number) => {
+    const box = sizerRef.current?.getBoundingClientRect();
+    return cellAt(clientX - (box?.left ?? 0), clientY - (box?.top ?? 0), view.zoom, width, height);
   };
 
   const painting = useTilePainting({
@@ -79,7 +58,7 @@ export function MapCanvas(props: MapCanvasProps) {
     layer: source ? allLayers[currentLayer] : null,
     width,
     height,
-    space,
+    space: tiles.space,
     onUpdate: (rect: CellRect) => {
       painter?.request({ tiles: true });
       redrawn();
@@ -92,6 +71,19 @@ export function MapCanvas(props: MapCanvasProps) {
       else props.onCommitLayers?.(allLayers, rect ? { layer: currentLayer, rect } : null);
     },
   });
+  const events = useEventLayer({
+    props,
+    mode,
+    mapW: width,
+    mapH: height,
+    eventsShown: view.eventsShown,
+    cellAt: cellOf,
+    hover: view.hover,
+    latestHover: () => hoverRef.current,
+    shift: () => shift,
+    redraw: () => painter?.request({ overlay: true }),
+  });
+  const characterSheets = useCharacterSheets(props.projectPath, events.placed);
 
   const scene: CanvasScene = {
     source,
@@ -101,82 +93,86 @@ export function MapCanvas(props: MapCanvasProps) {
     layerVisible: view.layerVisible,
     currentLayer,
     dimOthers: mode === "tiles" && view.dim,
-    parallax,
-    passability,
+    parallax: tiles.parallax,
+    passability: tiles.passability,
     grid: view.grid,
-    drawEvents: null,
-    outline: () =>
-      mode === "tiles" && pointerInside ? toolOutline(view.hover, view.tool, props.selectedBlock, painting.current(), primaryColorValue(primaryColor)) : null,
+    drawEvents: view.eventsShown
+      ? (ctx, v, tilePx, clock) =>
+          drawEventLayer(ctx, v, tilePx, {
+            ...events,
+            selection: new Set(events.selection),
+            hover: pointerInside ? view.hover : null,
+            mode,
+            shift,
+            routes: view.routes,
+            primary,
+            sheets: characterSheets,
+            engineType: props.engineType,
+            clock,
+            zoom: view.zoom,
+          })
+      : null,
+    outline: () => (mode === "tiles" && pointerInside ? toolOutline(view.hover, view.tool, props.selectedBlock, painting.current(), primary) : null),
   };
   const scroll = useScrollArea(scrollRef, view.zoom, viewActions.setZoom, () => painter?.request({ tiles: true, overlay: true }));
   const painter = useCanvasPainter(
     refs,
     scene,
-    [source, view.zoom, view.layerVisible, currentLayer, scene.dimOthers, parallax, passability, width, height, scroll.size, fallback?.version],
-    clockStep(view.eventsShown, mapData?.events),
+    [source, view.zoom, view.layerVisible, currentLayer, scene.dimOthers, tiles.parallax, tiles.passability, scroll.size, fallback?.version],
+    clockStep(view.eventsShown, props.mapData?.events),
   );
 
   const undo = () => (fallback ? fallback.undo() : props.onUndo?.());
   const redo = () => (fallback ? fallback.redo() : props.onRedo?.());
   const perform = (action: CanvasKeyAction): boolean => {
+    const toggles = { toggleGrid: "grid", toggleRoutes: "routes", togglePassability: "passability" } as const;
     switch (action.type) {
       case "undo":
-        undo();
-        return true;
+        return (undo(), true);
       case "redo":
-        redo();
-        return true;
+        return (redo(), true);
       case "toggleSidebar":
-        props.onToggleSidebar?.();
-        return true;
+        return (props.onToggleSidebar?.(), true);
       case "tool":
-        viewActions.setTool(action.tool);
-        return true;
+        return (viewActions.setTool(action.tool), true);
       case "toggleGrid":
-        viewActions.toggle("grid");
-        return true;
       case "toggleRoutes":
-        viewActions.toggle("routes");
-        return true;
       case "togglePassability":
-        viewActions.toggle("passability");
-        return true;
+        return (viewActions.toggle(toggles[action.type]), true);
       default:
-        return false;
+        return events.perform(action.type);
     }
   };
-  useCanvasKeys({ mode, canToggleSidebar: !!props.onToggleSidebar, perform, onSpace: setSpaceHeld, onShift: () => {} });
+  useCanvasKeys({ mode, canToggleSidebar: !!props.onToggleSidebar, perform, onSpace: setSpaceHeld, onShift: setShift });
 
-  const cellOf = (event: { clientX: number; clientY: number }) => {
-    const box = sizerRef.current?.getBoundingClientRect();
-    return cellAt(event.clientX - (box?.left ?? 0), event.clientY - (box?.top ?? 0), view.zoom, width, height);
-  };
   const onMouseDown = (event: ReactMouseEvent) => {
     if (event.button === 1 || (event.button === 0 && spaceHeld)) {
       event.preventDefault();
       scroll.startPan(event.clientX, event.clientY);
       return;
     }
-    const cell = cellOf(event);
+    const cell = cellOf(event.clientX, event.clientY);
+    hoverRef.current = cell;
     viewActions.setHover(cell);
-    if (mode === "tiles" && (event.button === 0 || event.button === 2)) {
-      event.preventDefault();
-      painting.begin(cell, event.button === 2 ? "right" : "left");
-    }
+    if (event.button !== 0 && event.button !== 2) return;
+    event.preventDefault();
+    if (mode === "tiles") painting.begin(cell, event.button === 2 ? "right" : "left");
+    else if (event.button === 0) events.mouseDown(event, cell);
+    else events.contextMenu(event, cell);
   };
   const onMouseMove = (event: ReactMouseEvent) => {
-    const cell = cellOf(event);
+    const cell = cellOf(event.clientX, event.clientY);
+    hoverRef.current = cell;
     viewActions.setHover(cell);
     setPointerInside(true);
     painting.move(cell);
     painter?.request({ overlay: true });
   };
 
-  const mapPxW = width * tilePx;
-  const mapPxH = height * tilePx;
-  const cursor = scroll.panning ? "grabbing" : spaceHeld ? "grab" : mode === "tiles" ? "crosshair" : "default";
+  const mapPxW = width * TILE_SIZE * view.zoom;
+  const mapPxH = height * TILE_SIZE * view.zoom;
+  const cursor = scroll.panning ? "grabbing" : spaceHeld ? "grab" : mode === "tiles" ? "crosshair" : events.cursor;
   const hoverLayer = source && allLayers[currentLayer];
-  const parallaxToggle = parallaxName ? { shown: view.parallaxShown, onToggle: () => viewActions.toggle("parallaxShown") } : null;
 
   return (
     <div className="flex h-full min-h-0 flex-col" data-testid="map-canvas">
@@ -189,7 +185,7 @@ export function MapCanvas(props: MapCanvasProps) {
         layers={{
           mode,
           currentLayer,
-          layerCount,
+          layerCount: tiles.layerCount,
           layerVisible: view.layerVisible,
           eventsShown: view.eventsShown,
           onChooseLayer: (layer) => {
@@ -212,7 +208,7 @@ export function MapCanvas(props: MapCanvasProps) {
         onToggleRoutes={() => viewActions.toggle("routes")}
         passability={view.passability}
         onTogglePassability={() => viewActions.toggle("passability")}
-        parallax={parallaxToggle}
+        parallax={tiles.parallaxName ? { shown: view.parallaxShown, onToggle: () => viewActions.toggle("parallaxShown") } : null}
         zoom={view.zoom}
         onZoomIn={() => scroll.zoomTo(zoomIn(view.zoom))}
         onZoomOut={() => scroll.zoomTo(zoomOut(view.zoom))}
@@ -233,6 +229,7 @@ export function MapCanvas(props: MapCanvasProps) {
                 setPointerInside(false);
                 painter?.request({ overlay: true });
               }}
+              onDoubleClick={(event) => events.doubleClick(cellOf(event.clientX, event.clientY))}
               onContextMenu={(event) => event.preventDefault()}
             />
           </div>
@@ -244,10 +241,11 @@ export function MapCanvas(props: MapCanvasProps) {
         height={height}
         mode={mode}
         currentLayer={currentLayer}
-        dragText={null}
-        parallaxName={parallaxName}
+        dragText={events.status ? t(`mapCanvas.${events.status.key}`, events.status.values) : null}
+        parallaxName={tiles.parallaxName}
         tileId={hoverLayer ? (hoverLayer[view.hover.y * width + view.hover.x] ?? null) : null}
       />
+      {events.menu && <EventContextMenu x={events.menu.x} y={events.menu.y} entries={events.entries} onChoose={events.choose} onClose={events.closeMenu} />}
     </div>
   );
 }

@@ -25,7 +25,7 @@ export interface CanvasScene {
   /** The tool's outline, asked for when the overlay is drawn. */
   outline: () => ToolOutline | null;
   /** Draws the events over the tiles, under the grid. */
-  drawEvents: ((ctx: CanvasRenderingContext2D, view: PixelRect, tilePx: number) => void) | null;
+  drawEvents: ((ctx: CanvasRenderingContext2D, view: PixelRect, tilePx: number, clock: number) => void) | null;
 }
 
 /** Time a frame may spend drawing new chunks before leaving the rest to the next frames. */
@@ -122,7 +122,7 @@ export class CanvasPainter {
     const ctx = fit(this.overlay, view.w, view.h);
     if (!ctx) return;
     ctx.clearRect(0, 0, view.w, view.h);
-    scene.drawEvents?.(ctx, view, tilePx);
+    scene.drawEvents?.(ctx, view, tilePx, this.clock);
     if (scene.grid) drawGrid(ctx, view, tilePx, scene.mapW, scene.mapH);
     const outline = scene.outline();
     if (outline) drawToolOutline(ctx, view, tilePx, outline);
