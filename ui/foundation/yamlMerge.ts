@@ -473,7 +473,7 @@ function stillValid(cached: KeyEntry, node: YAMLMap | YAMLSeq, map: boolean, dep
 }
 
 /** A text equal for plain-equal values (as `JSON.stringify` of the node's plain value). */
-export function nodeKey(node: unknown, depth: number): string | undefined {
+function nodeKey(node: unknown, depth: number): string | undefined {
   if (isScalar(node)) return scalarKey(node.value);
   const map = isMap(node);
   if (!(map || isSeq(node)) || depth > MAX_DEPTH) return undefined;
@@ -511,7 +511,7 @@ function sameList(a: readonly unknown[], b: readonly unknown[]): boolean {
   return true;
 }
 
-export function plainKey(value: unknown): string | undefined {
+function plainKey(value: unknown): string | undefined {
   try {
     return JSON.stringify(value);
   } catch {
