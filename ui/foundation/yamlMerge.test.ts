@@ -207,14 +207,18 @@ describe("matching list items", () => {
     return out;
   }
 
-  it("follows the rule on lists full of repeats, after any edit", () => {
+  // Short lists take the quick paths, long ones (with many changes) the look-up tables.
+  it.each([
+    ["short lists", 12, 3, 300],
+    ["long lists", 150, 80, 40],
+  ])("follows the rule on %s full of repeats, after any edit", (_name, length, edits, runs) => {
     let seed = 11;
     const random = (n: number) => ((seed = (seed * 1103515245 + 12345) & 0x7fffffff) % n);
     const item = () => (random(3) === 0 ? `t${random(3)}` : { c: random(3), p: [random(2)] });
-    for (let run = 0; run < 300; run++) {
-      const plain = Array.from({ length: 1 + random(12) }, item);
+    for (let run = 0; run < runs; run++) {
+      const plain = Array.from({ length: 1 + random(length) }, item);
       const list = plain.slice();
-      for (let e = random(3); e >= 0; e--) {
+      for (let e = random(edits); e >= 0; e--) {
         const at = random(list.length + 1);
         const kind = random(4);
         if (kind === 0) list.splice(at, 0, item());

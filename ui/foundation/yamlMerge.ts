@@ -233,25 +233,21 @@ export function matchItems(old: readonly unknown[], list: readonly unknown[]): I
     taken[i] = 1;
   };
 
-  // Items equal at the same place, the common case, are found without look-ups. Where the rest
-  // is small, checking that none of it equals one of them shows that the first unused equal item
-  // of each is its own; otherwise every item is looked up.
-  const shared = Math.min(old.length, list.length);
-  const same: number[] = [];
-  for (let j = 0; j < shared; j++) if (keys.equal(j, j)) same.push(j);
-  const restNew: number[] = [];
-  const restOld: number[] = [];
-  const atSame = new Uint8Array(Math.max(old.length, list.length));
-  for (const j of same) atSame[j] = 1;
-  for (let j = 0; j < list.length; j++) if (!atSame[j]) restNew.push(j);
-  for (let i = 0; i < old.length; i++) if (!atSame[i]) restOld.push(i);
-  if (restNew.length + restOld.length <= 64 && keys.apart(restOld, restNew, same)) {
-    for (const j of same) keep(j, j, true);
-    if (restNew.length === 0) return { how, index };
+  // Items equal at the same place (an edit in place), or at the same place from either end (an
+  // insertion or removal), are found without look-ups. Where the rest is small, checking that none
+  // of it equals one of them shows that the first unused equal item of each is its own; otherwise
+  // every item is looked up.
+  for (const pairs of [samePlace(keys, old.length, list.length), sameEnds(keys, old.length, list.length)]) {
+    const rest = restOf(pairs, old.length, list.length);
+    if (rest.newer.length + rest.older.length > 64 || !keys.apart(rest.older, rest.newer, pairs)) continue;
+    for (let k = 0; k < pairs.newer.length; k++) keep(pairs.newer[k], pairs.older[k], true);
+    if (rest.newer.length === 0) return { how, index };
+    break;
   }
 
   const byKey = indexUntaken(old.length, taken, (i) => keys.old(i));
   let firstEqual: Map<string, number> | undefined;
+  const few = list.length - matchedCount(how) <= 64;
   for (let j = 0; j < list.length; j++) {
     if (matched(j)) continue;
     const key = keys.new(j);
@@ -263,7 +259,7 @@ export function matchItems(old: readonly unknown[], list: readonly unknown[]): I
     }
     // A few values are compared with each old item; many get a look-up table.
     let first: number | undefined;
-    if (restNew.length <= 64) {
+    if (few) {
       for (let n = 0; n < old.length && first === undefined; n++) if (keys.equal(j, n)) first = n;
     } else {
       if (!firstEqual) {
@@ -293,6 +289,53 @@ export function matchItems(old: readonly unknown[], list: readonly unknown[]): I
     if (!matched(j) && j < old.length && !taken[j]) keep(j, j, false);
   }
   return { how, index };
+}
+
+/** New values paired with old items, both in ascending order. */
+interface Pairs {
+  newer: number[];
+  older: number[];
+}
+
+function samePlace(keys: ItemKeys, oldCount: number, newCount: number): Pairs {
+  const pairs: Pairs = { newer: [], older: [] };
+  for (let j = 0; j < Math.min(oldCount, newCount); j++) {
+    if (keys.equal(j, j)) {
+      pairs.newer.push(j);
+      pairs.older.push(j);
+    }
+  }
+  return pairs;
+}
+
+function sameEnds(keys: ItemKeys, oldCount: number, newCount: number): Pairs {
+  let head = 0;
+  while (head < oldCount && head < newCount && keys.equal(head, head)) head++;
+  let tail = 0;
+  while (tail < oldCount - head && tail < newCount - head && keys.equal(newCount - 1 - tail, oldCount - 1 - tail)) tail++;
+  const pairs: Pairs = { newer: [], older: [] };
+  for (let k = 0; k < head; k++) {
+    pairs.newer.push(k);
+    pairs.older.push(k);
+  }
+  for (let k = tail - 1; k >= 0; k--) {
+    pairs.newer.push(newCount - 1 - k);
+    pairs.older.push(oldCount - 1 - k);
+  }
+  return pairs;
+}
+
+/** The new values and old items no pair holds. */
+function restOf(pairs: Pairs, oldCount: number, newCount: number): { newer: number[]; older: number[] } {
+  const newPaired = new Uint8Array(newCount);
+  const oldPaired = new Uint8Array(oldCount);
+  for (const j of pairs.newer) newPaired[j] = 1;
+  for (const i of pairs.older) oldPaired[i] = 1;
+  const newer: number[] = [];
+  const older: number[] = [];
+  for (let j = 0; j < newCount; j++) if (!newPaired[j]) newer.push(j);
+  for (let i = 0; i < oldCount; i++) if (!oldPaired[i]) older.push(i);
+  return { newer, older };
 }
 
 const UNKNOWN = Symbol("not computed");
@@ -339,12 +382,22 @@ class ItemKeys {
     return key !== undefined && !key.includes("null");
   }
 
-  /** Whether no old item of `restOld` and no new value of `restNew` equals one matched in `same` after it. */
-  apart(restOld: readonly number[], restNew: readonly number[], same: readonly number[]): boolean {
-    for (const u of restOld) for (const p of same) if (p > u && this.equal(p, u)) return false;
-    for (const j of restNew) for (const p of same) if (p > j && this.equal(j, p)) return false;
+  /**
+   * Whether no old item of `restOld` equals a new value paired with a later old item, and no new
+   * value of `restNew` equals an old item paired with a later new value.
+   */
+  apart(restOld: readonly number[], restNew: readonly number[], pairs: Pairs): boolean {
+    const { newer, older } = pairs;
+    for (const u of restOld) for (let k = 0; k < newer.length; k++) if (older[k] > u && this.equal(newer[k], u)) return false;
+    for (const j of restNew) for (let k = 0; k < newer.length; k++) if (newer[k] > j && this.equal(j, older[k])) return false;
     return true;
   }
+}
+
+function matchedCount(how: Uint8Array): number {
+  let count = 0;
+  for (const h of how) if (h !== NEW) count++;
+  return count;
 }
 
 function codeKey(code: unknown): string | undefined {
