@@ -171,6 +171,12 @@ describe("CommandEditDialog", () => {
     expect(bare.apply()).toEqual([{ name: "Rain", pitch: 120 }]);
   });
 
+  test("a route without a wait flag reads as no wait, as the engines read it", () => {
+    edit(205, [0, { repeat: true, skippable: false, list: [{ code: 0 }] }], "vxace");
+    expect(screen.getByText("Wait for Completion:", { exact: false })).toHaveTextContent("No");
+    expect(screen.getByText("(Empty movement route — click Route... to configure)")).toBeInTheDocument();
+  });
+
   test.each<[EngineType, number, boolean]>([["vxace", 205, true], ["xp", 209, false]])(
     "the route form on %s shows the steps and flags, and stores the edited route",
     (engine, code, wait) => {
