@@ -20,7 +20,7 @@ function placeholders(text: string): string[] {
 // Groups in catalogue order with the number of keys each holds.
 const GROUPS: [string, number][] = [
   ["app", 19], ["sync", 7], ["header", 24], ["sidebar", 20], ["settings", 36], ["database", 271],
-  ["commonEvents", 14], ["systemSettings", 103], ["scripts", 13], ["maps", 28], ["mapProperties", 61],
+  ["commonEvents", 14], ["systemSettings", 103], ["scripts", 13], ["maps", 33], ["mapProperties", 61],
   ["tilesetPalette", 10], ["mapCanvas", 56], ["eventEditor", 101], ["moveRoute", 99], ["templates", 25],
   ["common", 5], ["commandEdit", 104], ["addCommand", 13], ["dataPicker", 32], ["assetPicker", 43],
   ["iconPreview", 1], ["commands", 127], ["commandSummaries", 51], ["globalSearch", 95], ["toast", 7],

@@ -32,3 +32,6 @@ export * from "./templates";
 
 // Map canvas.
 export * from "./canvas";
+
+// Map workspace (the Maps tab).
+export * from "./workspace";

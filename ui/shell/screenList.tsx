@@ -24,6 +24,7 @@ import {
 } from "lucide-react";
 import { DatabaseEditor, SwitchesVariablesEditor, SystemSettingsEditor, TermsEditor, binaryKeysOfItems } from "../database";
 import type { EngineType } from "../foundation";
+import { MapEditor } from "../map";
 import { ScriptEditor } from "./ScriptEditor";
 import { SettingsScreen } from "./SettingsScreen";
 import type { ShellController, ShellState } from "./shellController";
@@ -84,7 +85,22 @@ function databaseEntry(tab: DatabaseTab, icon: LucideIcon): ScreenEntry {
 }
 
 export const SCREENS: readonly ScreenEntry[] = [
-  { id: "Maps", section: "gameLogic", labelKey: "sidebar.maps", icon: MapIcon },
+  {
+    id: "Maps",
+    section: "gameLogic",
+    labelKey: "sidebar.maps",
+    icon: MapIcon,
+    render: ({ state, shell, contract }) => (
+      <MapEditor
+        {...contract}
+        mapFiles={state.mapFiles}
+        initialTarget={state.mapTarget}
+        onTargetConsumed={shell.clearMapTarget}
+        onSearchCommandList={shell.searchCommandList}
+        onSearchInMap={shell.searchInMap}
+      />
+    ),
+  },
   {
     id: "SwitchesVariables",
     section: "gameLogic",

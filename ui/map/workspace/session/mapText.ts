@@ -1,0 +1,39 @@
+// The text a map is saved as: template instances refreshed, wide events expanded, every event
+// merged into its stored node, the layers encoded into the Table (with its size, and `z` when the
+// codec asks for it), and the document written with no line-width limit.
+import { isMap } from "yaml";
+import type { YAMLMap } from "yaml";
+import { keyText, mergeFields, stringifyYamlMappingDocument } from "../../../foundation";
+import { mapSizeOf } from "../../events/eventTypes";
+import { encodeTable } from "../../model/table";
+import { saveMapEvents } from "../../templates/templateActions";
+import type { EventTemplates } from "../../templates/templatesFile";
+import type { MapSession } from "./mapSession";
+
+function tableNode(session: MapSession): YAMLMap | undefined {
+  const root = session.doc.contents;
+  if (!isMap(root)) return undefined;
+  const pair = (root as YAMLMap).items.find((item) => keyText(item) === "data");
+  return isMap(pair?.value) ? (pair!.value as YAMLMap) : undefined;
+}
+
+/**
+ * Writes the map's plain copy and layers into its document and returns the document's text. The
+ * plain copy takes the refreshed instances and the ghost map the one written. Throws with a clear
+ * message when the document cannot be written.
+ */
+export function mapTextToSave(session: MapSession, templates: EventTemplates): string {
+  const map = session.size() ?? mapSizeOf(session.plain);
+  const saved = saveMapEvents(session.doc, session.events, session.ghostMap, { engine: session.engine, map, templates });
+  session.events = saved.events;
+  session.ghostMap = saved.ghostMap;
+  const table = session.table;
+  const node = tableNode(session);
+  if (table && node) {
+    const { data, z } = encodeTable(table);
+    const fields: Record<string, unknown> = { x: table.width, y: table.height, data };
+    if (z !== undefined) fields.z = z;
+    mergeFields(session.doc, node, fields, { engine: session.engine });
+  }
+  return stringifyYamlMappingDocument(session.doc);
+}

@@ -1,0 +1,48 @@
+// Mounts the event editor for the event and page the workspace opened, afresh for each, with the
+// props of the event editor slot.
+import { Fragment, useRef } from "react";
+import type { CommandContext, CommandListQuery } from "../../../shell/shellTypes";
+import { templateId } from "../../templates/templateMarkers";
+import type { RenderEventEditor } from "../eventEditor/eventEditorSlot";
+import { saveEditedEvent } from "../session/eventActions";
+import { removeTemplateOfEditor, saveAsTemplate } from "../session/templateFlows";
+import type { EditorState, WorkspaceController } from "../session/workspaceController";
+
+export interface EventEditorHostProps {
+  controller: WorkspaceController;
+  editor: EditorState;
+  context: CommandContext;
+  mapId: number;
+  render: RenderEventEditor;
+  onSearchCommandList?: (query: CommandListQuery) => void;
+}
+
+function withMapId(query: CommandListQuery, mapId: number): CommandListQuery {
+  const source = typeof query.source === "object" && query.source !== null ? query.source : {};
+  return { ...query, source: { ...source, mapId } };
+}
+
+export function EventEditorHost({ controller, editor, context, mapId, render, onSearchCommandList }: EventEditorHostProps) {
+  // Each opening mounts a new editor, also for the same event and page.
+  const openings = useRef<{ editor: EditorState | null; count: number }>({ editor: null, count: 0 });
+  if (openings.current.editor !== editor) openings.current = { editor, count: openings.current.count + 1 };
+  const { event, pageIndex } = editor;
+  const templates = controller.getState().templates;
+  return (
+    <Fragment key={`${event.id}:${pageIndex}:${openings.current.count}`}>
+      {render({
+        event,
+        context,
+        projectPath: controller.projectPath,
+        initialPageIndex: pageIndex,
+        mapId,
+        isTemplate: templateId(mapId, event.id) in templates,
+        onSaveEvent: (saved) => saveEditedEvent(controller, { ...saved, id: event.id }),
+        onSaveAsTemplate: (name, saved) => saveAsTemplate(controller, saved, name),
+        onRemoveTemplate: (sourceMapId, eventId, mode, instances) => removeTemplateOfEditor(controller, sourceMapId, eventId, mode, instances),
+        onClose: () => controller.closeEditor(),
+        onSearchCommandList: onSearchCommandList ? (query) => onSearchCommandList(withMapId(query, mapId)) : undefined,
+      })}
+    </Fragment>
+  );
+}

@@ -1,0 +1,72 @@
+// The workspace controller for a screen: made once per project, fed with the props that change
+// (map files, navigation targets, MapInfos), and plugged into the shell's save and undo.
+import { useEffect, useMemo, useRef, useSyncExternalStore } from "react";
+import { modalStack } from "../../../foundation";
+import type { EngineType } from "../../../foundation";
+import type { MapNavigationTarget, NoticeType, SaveHandler, ScreenHistory } from "../../../shell/shellTypes";
+import { isTypingTarget } from "../../canvas/view/canvasKeys";
+import { useMapInfos, type MapInfosHandle } from "../../tree/useMapInfos";
+import { WorkspaceController, type WorkspaceState } from "../session/workspaceController";
+
+export interface WorkspaceInputs {
+  projectPath: string;
+  engineType: EngineType;
+  mapFiles: readonly string[];
+  initialTarget?: MapNavigationTarget | null;
+  onTargetConsumed?: () => void;
+  onDirtyChange: (dirty: boolean) => void;
+  onRegisterSave: (save: SaveHandler) => void;
+  onNotify: (text: string, type?: NoticeType) => void;
+  onRegisterHistory?: (history: ScreenHistory | null) => void;
+}
+
+export interface Workspace {
+  controller: WorkspaceController;
+  state: WorkspaceState;
+  mapInfos: MapInfosHandle;
+}
+
+/** Undo and redo from the keys leave dialogs and text fields alone. */
+function fromKeys(action: () => void): () => void {
+  return () => {
+    if (modalStack.length > 0 || isTypingTarget(document.activeElement)) return;
+    action();
+  };
+}
+
+export function useWorkspace(inputs: WorkspaceInputs): Workspace {
+  const latest = useRef(inputs);
+  latest.current = inputs;
+  const { projectPath, engineType } = inputs;
+  const controller = useMemo(
+    () =>
+      new WorkspaceController({
+        projectPath,
+        engineType,
+        notify: (text, type) => latest.current.onNotify(text, type),
+        onDirtyChange: (dirty) => latest.current.onDirtyChange(dirty),
+        onTargetConsumed: () => latest.current.onTargetConsumed?.(),
+      }),
+    [projectPath, engineType],
+  );
+  const state = useSyncExternalStore(controller.subscribe, controller.getState);
+  const mapInfos = useMapInfos(projectPath);
+  controller.setMapInfos({ source: mapInfos.source, writeFields: mapInfos.writeFields });
+
+  useEffect(() => {
+    void controller.start();
+  }, [controller]);
+
+  useEffect(() => {
+    latest.current.onRegisterSave(controller.save);
+    const register = latest.current.onRegisterHistory;
+    register?.({ undo: fromKeys(controller.undo), redo: fromKeys(controller.redo) });
+    return () => register?.(null);
+  }, [controller]);
+
+  // The target first: the map files then open the target's map rather than the first one.
+  useEffect(() => controller.setTarget(inputs.initialTarget ?? null), [controller, inputs.initialTarget]);
+  useEffect(() => controller.setMapFiles(inputs.mapFiles), [controller, inputs.mapFiles]);
+
+  return { controller, state, mapInfos };
+}
