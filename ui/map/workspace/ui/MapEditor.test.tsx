@@ -1,0 +1,137 @@
+import "../../../foundation/i18n";
+import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+vi.mock("../../../foundation/services", async (original) => {
+  const { fakeServices } = await import("../../../shell/fakeProject");
+  return { ...(await original<object>()), ...fakeServices };
+});
+
+import { modalStack, parseYamlDocument } from "../../../foundation";
+import { fakeServices, project, resetProject } from "../../../shell/fakeProject";
+import type { SaveHandler, ScreenHistory } from "../../../shell/shellTypes";
+import { engineMap, PROJECT } from "../testing/workspaceFixture";
+import { MapEditor } from "./MapEditor";
+
+const WAIT = { timeout: 4000 };
+
+beforeEach(() => {
+  resetProject();
+  vi.spyOn(HTMLCanvasElement.prototype, "getContext").mockReturnValue(null);
+  project.files.set("YAML/Map004.yaml", engineMap("vxace"));
+  project.files.set("YAML/Map002.yaml", "--- !ruby/object:RPG::Map\nwidth: 5\nheight: 5\nevents: {}\n");
+  project.files.set("YAML/MapInfos.yaml", "--- \n4: !ruby/object:RPG::MapInfo\n  name: Gatehouse\n  parent_id: 0\n  order: 4\n  expanded: true\n  scroll_x: 0\n  scroll_y: 0\n");
+});
+
+afterEach(() => {
+  cleanup();
+  modalStack.length = 0;
+  vi.restoreAllMocks();
+});
+
+function mount(mapFiles = ["Map004.yaml"]) {
+  const saves: SaveHandler[] = [];
+  const histories: (ScreenHistory | null)[] = [];
+  const dirty: boolean[] = [];
+  render(
+    <MapEditor
+      projectPath={PROJECT}
+      engineType="vxace"
+      mapFiles={mapFiles}
+      onDirtyChange={(value) => dirty.push(value)}
+      onRegisterSave={(save) => saves.push(save)}
+      onNotify={() => {}}
+      onRegisterHistory={(history) => histories.push(history)}
+    />,
+  );
+  return { saves, histories, dirty };
+}
+
+async function eventsMode() {
+  await screen.findByTestId("map-header", {}, WAIT);
+  fireEvent.click(screen.getByTestId("mode-events"));
+  return screen.getByTestId("event-list");
+}
+
+const rowOf = (id: string) => document.querySelector(`[data-event-id="${id}"]`) as HTMLElement;
+const selectedRows = () => [...document.querySelectorAll('[aria-selected="true"][data-event-id]')].map((row) => row.getAttribute("data-event-id"));
+
+describe("MapEditor", () => {
+  it("shows the tree, the header and the canvas of the first map, with the MapInfos name", async () => {
+    mount(["Map004.yaml", "Map002.yaml"]);
+    const header = await screen.findByTestId("map-header", {}, WAIT);
+    expect(within(header).getByTestId("map-name")).toHaveValue("Gatehouse");
+    expect(within(header).getByText("Events (3)")).toBeInTheDocument();
+    expect(screen.getByTestId("map-canvas")).toBeInTheDocument();
+    expect(within(screen.getByTestId("map-tree")).getByText("Gatehouse")).toBeInTheDocument();
+    fireEvent.click(within(screen.getByTestId("map-tree")).getAllByText("Map002")[0]);
+    await screen.findByTestId("no-table-data", {}, WAIT);
+    expect(screen.getByText("No map table data found.")).toBeInTheDocument();
+  });
+
+  it("lists the events with badges and cells, and selects with Shift and Ctrl in the list's order", async () => {
+    mount();
+    const list = await eventsMode();
+    expect(rowOf("9")).toHaveTextContent("Ref1,1Ref1,1(8, 2)");
+    expect(rowOf("4")).toHaveTextContent("EV4Gate(4, 5)");
+    fireEvent.click(rowOf("4"));
+    fireEvent.click(rowOf("12"), { shiftKey: true });
+    expect(selectedRows()).toEqual(["4", "9", "12"]);
+    expect(screen.getByTestId("event-selection-bar")).toHaveTextContent("3 selected");
+    fireEvent.click(rowOf("9"), { ctrlKey: true });
+    expect(selectedRows()).toEqual(["4", "12"]);
+    fireEvent.change(within(list).getByRole("searchbox"), { target: { value: "gate" } });
+    expect(within(list).getAllByRole("option")).toHaveLength(1);
+    fireEvent.change(within(list).getByRole("searchbox"), { target: { value: "zzz" } });
+    expect(within(list).getByText("No events found.")).toBeInTheDocument();
+  });
+
+  it("holds a new event back until the editor saves it, then it joins the map as one undo step", async () => {
+    const { histories, dirty } = mount();
+    const list = await eventsMode();
+    fireEvent.click(within(list).getByText("New Event"));
+    const editor = await screen.findByTestId("event-editor-placeholder");
+    expect(editor).toHaveTextContent("Event #13");
+    expect(rowOf("13")).toBeNull();
+    fireEvent.click(within(editor).getByText("Save"));
+    await waitFor(() => expect(rowOf("13")).not.toBeNull());
+    expect(selectedRows()).toEqual(["13"]);
+    expect(screen.getByTestId("map-unsaved")).toBeInTheDocument();
+    expect(dirty.at(-1)).toBe(true);
+    act(() => histories.at(-1)!.undo());
+    expect(rowOf("13")).toBeNull();
+  });
+
+  it("asks before deleting from a row's button and switches modes with Tab", async () => {
+    mount();
+    await eventsMode();
+    project.confirmAnswer = false;
+    fireEvent.click(within(rowOf("9")).getByTitle("Delete Event"));
+    await waitFor(() => expect(fakeServices.askYesNo).toHaveBeenCalledWith("Delete Event #9 (Ref1,1)?"));
+    expect(rowOf("9")).not.toBeNull();
+    fireEvent.keyDown(window, { key: "Tab" });
+    expect(screen.queryByTestId("event-list")).toBeNull();
+    expect(screen.getByTestId("palette-panel")).toBeInTheDocument();
+  });
+
+  it("saves a typed name into MapInfos and the map through the registered save", async () => {
+    const { saves } = mount();
+    const name = await screen.findByTestId("map-name", {}, WAIT);
+    fireEvent.change(name, { target: { value: "Gate Hall" } });
+    expect(within(screen.getByTestId("map-tree")).getByText("Gate Hall")).toBeInTheDocument();
+    let files: unknown;
+    await act(async () => {
+      files = await saves.at(-1)!();
+    });
+    expect(files).toEqual(["YAML/Map004.yaml", "YAML/MapInfos.yaml"]);
+    expect(parseYamlDocument(project.files.get("YAML/MapInfos.yaml")!).plain).toMatchObject({ 4: { name: "Gate Hall" } });
+    expect(screen.queryByTestId("map-unsaved")).toBeNull();
+  });
+
+  it("shows why a map could not be opened", async () => {
+    project.files.set("YAML/Map004.yaml", "");
+    mount();
+    expect(await screen.findByTestId("map-load-failed", {}, WAIT)).toHaveTextContent("Could not open Map004.yaml");
+    expect(screen.queryByTestId("map-header")).toBeNull();
+  });
+});
