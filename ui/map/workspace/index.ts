@@ -6,3 +6,6 @@ export type { MapEventEditorProps, RenderEventEditor } from "./eventEditor/event
 export { HISTORY_STEPS } from "./history/compactHistory";
 export { mapFileOf, ownMapId, readMapText } from "./model/mapFile";
 export type { MapCacheEntry, MapFileRead, PlainMap as WorkspaceMap } from "./model/mapFile";
+export { MapSession } from "./session/mapSession";
+export { mapTextToSave } from "./session/mapText";
+export { historyCellBytes } from "./history/compactHistory";

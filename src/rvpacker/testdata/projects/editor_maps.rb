@@ -3,6 +3,8 @@
 # UTF-8. Their commands hold the objects that must keep their class: routes with a Play SE step,
 # Play BGM, and on VX Ace a weather Symbol.
 require_relative 'rpg_classes'
+require 'fileutils'
+require 'json'
 
 module EditorMaps
   module_function
@@ -79,5 +81,57 @@ module EditorMaps
               encounter_step: 30 }
     ivars[:display_name] = 'Gate' if engine == :vxace
     obj(RPG::Map, ivars.merge(data: tile_table.call(12, 10), events: events))
+  end
+
+  # Map020: what the map workspace edits. A 2 x 2 tower kept as master 20 and ghosts 21-23, a
+  # chest and a copy of template (1, 1); on VX Ace the Table has its fourth layer (shadows and
+  # regions).
+  def workspace_map(engine, audio, tile_table)
+    body = [command(101, 0, ['A tall tower.']), *object_commands(engine, audio), command(0, 0, [])]
+    tower = event(20, 'Tower', 3, 3, [page(engine, [comment('@wide: 2,2'), *body], 'Door')])
+    ghosts = [[21, 1, 0], [22, 0, 1], [23, 1, 1]].map do |id, dx, dy|
+      marker = comment("@wide_ghost: master=20, offset=#{dx},#{dy}")
+      event(id, "Tower_ghost_#{dx}_#{dy}", 3 + dx, 3 + dy, [page(engine, [marker, *body], '')])
+    end
+    chest = event(2, 'Chest', 8, 2, [page(engine, body, 'Box')])
+    instance = event(3, 'Ref1,1', 10, 6, [page(engine, [comment('@template: 1,1'), command(0, 0, [])], 'Door')])
+    events = { 2 => chest, 3 => instance, 20 => tower, 21 => ghosts[0], 22 => ghosts[1], 23 => ghosts[2] }
+    table = tile_table.call(16, 12)
+    if engine == :vxace
+      layered = Table.new(16, 12, 4)
+      12.times do |y|
+        16.times do |x|
+          3.times { |z| layered[x, y, z] = table[x, y, z] }
+          layered[x, y, 3] = (x % 16) | ((y % 8) << 8)
+        end
+      end
+      table = layered
+    end
+    ivars = { tileset_id: 1, width: 16, height: 12, autoplay_bgm: false, autoplay_bgs: false, encounter_list: [],
+              encounter_step: 30 }
+    ivars[:display_name] = 'Tower' if engine == :vxace
+    obj(RPG::Map, ivars.merge(data: table, events: events))
+  end
+
+  # templates/events.json: template (1, 1), which the copies on Map004 and Map020 follow.
+  def template_json(engine)
+    graphic = { 'tile_id' => 0, 'character_name' => 'Hero', 'direction' => 2, 'pattern' => 0 }
+    graphic.merge!(engine == :xp ? { 'character_hue' => 0, 'opacity' => 255, 'blend_type' => 0 } : { 'character_index' => 0 })
+    route = { 'repeat' => true, 'skippable' => false, 'list' => [{ 'code' => 0, 'parameters' => [] }] }
+    route['wait'] = false unless engine == :xp
+    page = { 'condition' => {}, 'graphic' => graphic, 'move_type' => 0, 'move_speed' => 3, 'move_frequency' => 3,
+             'move_route' => route, 'walk_anime' => true, 'step_anime' => false, 'direction_fix' => false,
+             'through' => false, 'trigger' => 0,
+             'list' => [{ 'c' => 108, 'i' => 0, 'p' => ['Made from a template'] }, { 'c' => 0, 'i' => 0, 'p' => [] }] }
+    page.merge!(engine == :xp ? { 'always_on_top' => false } : { 'priority_type' => 1 })
+    template = { 'id' => 'tpl_map1_ev1', 'name' => 'Hero', 'mapId' => 1, 'eventId' => 1, 'createdAt' => 1_700_000_000_000,
+                 'pages' => [page], 'updatedAt' => 1_700_000_000_000 }
+    JSON.pretty_generate({ 'tpl_map1_ev1' => template })
+  end
+
+  def write_template(data_folder, engine)
+    folder = File.join(File.dirname(data_folder), 'templates')
+    FileUtils.mkdir_p(folder)
+    File.write(File.join(folder, 'events.json'), template_json(engine))
   end
 end

@@ -161,6 +161,8 @@ project('xp', 'Game.rxproj', 'rxdata') do |data|
             encounter_list: [1, 2], encounter_step: 30, data: tile_table(20, 15), events: events)
   write_data(data, 'Map001', 'rxdata', map)
   write_data(data, 'Map004', 'rxdata', EditorMaps.map(:xp, method(:audio), method(:tile_table)))
+  write_data(data, 'Map020', 'rxdata', EditorMaps.workspace_map(:xp, method(:audio), method(:tile_table)))
+  EditorMaps.write_template(data, :xp)
   xp_extra = { text: ['I am the actor here'],
                commands: [command(209, 0, [0, move_route([[41, ['002-Fighter02', 0, 2, 0]]])]),
                           command(322, 0, [1, '003-Fighter03', 0, '003-Fighter03_b', 0])] }
@@ -237,6 +239,8 @@ project('vx', 'Game.rvproj', 'rvdata') do |data|
             parallax_sx: 0, parallax_sy: 0, parallax_show: false, data: tile_table(17, 13), events: events)
   write_data(data, 'Map001', 'rvdata', map)
   write_data(data, 'Map004', 'rvdata', EditorMaps.map(:vx, method(:audio), method(:tile_table)))
+  write_data(data, 'Map020', 'rvdata', EditorMaps.workspace_map(:vx, method(:audio), method(:tile_table)))
+  EditorMaps.write_template(data, :vx)
   vx_extra = { text: ['Actor3', 1], commands: [command(205, 0, [0, move_route([[41, ['Actor4', 2]]])])] }
   events = marker_map_events(vx_extra) { |list| vx_page(list, move_route([])) }
   write_data(data, 'Map002', 'rvdata', obj(RPG::Map, width: 17, height: 13, bgm: audio(RPG::BGM, ''), bgs: audio(RPG::BGS, ''),
@@ -283,6 +287,8 @@ project('vxace', 'Game.rvproj2', 'rvdata2') do |data|
             data: tile_table(25, 19), events: events)
   write_data(data, 'Map001', 'rvdata2', map)
   write_data(data, 'Map004', 'rvdata2', EditorMaps.map(:vxace, method(:audio), method(:tile_table)))
+  write_data(data, 'Map020', 'rvdata2', EditorMaps.workspace_map(:vxace, method(:audio), method(:tile_table)))
+  EditorMaps.write_template(data, :vxace)
   ace_extra = { text: ['Actor3', 1, 0, 2], commands: [command(205, 0, [0, move_route([[41, ['Actor4', 2]]])])] }
   events = marker_map_events(ace_extra) { |list| vx_page(list, move_route([]), ace: true) }
   write_data(data, 'Map002', 'rvdata2', obj(RPG::Map, width: 25, height: 19, bgm: audio(RPG::BGM, ''), bgs: audio(RPG::BGS, ''),
