@@ -2,6 +2,7 @@
 // merge, the engine tag table, assets.
 
 export * from "./services";
+export * from "./outsideEdits";
 export * from "./theme";
 export * from "./controls";
 export * from "./engineTags";

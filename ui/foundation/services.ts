@@ -47,6 +47,9 @@ const tilesetPathCache = new Map<string, string>();
 const imageCache = new Map<string, HTMLImageElement>();
 const parallaxFormCache = new Map<string, ParallaxForm>();
 
+// Writes made into each project during this run (the shell packs before a playtest after any).
+const writeCounts = new Map<string, number>();
+
 function fileKey(projectPath: string, relativePath: string): string {
   return `${projectPath}:${relativePath}`;
 }
@@ -168,11 +171,17 @@ export async function writeProjectFile(
   const key = fileKey(projectPath, relativePath);
   base64Cache.delete(key);
   imageCache.delete(key);
+  writeCounts.set(projectPath, projectWriteCount(projectPath) + 1);
   if (!isDesktopMode()) {
     console.log("Mock write to:", relativePath, content.length, "bytes");
     return;
   }
   await invokeHost("write_project_file", { projectPath, relativePath, content });
+}
+
+/** How many writes the page has made (or tried) into the project since it loaded. */
+export function projectWriteCount(projectPath: string): number {
+  return writeCounts.get(projectPath) ?? 0;
 }
 
 export async function readFileBase64(projectPath: string, relativePath: string): Promise<string> {

@@ -19,12 +19,13 @@ function placeholders(text: string): string[] {
 
 // Groups in catalogue order with the number of keys each holds.
 const GROUPS: [string, number][] = [
-  ["app", 19], ["sync", 7], ["header", 24], ["sidebar", 20], ["settings", 36], ["database", 271],
-  ["commonEvents", 14], ["systemSettings", 103], ["scripts", 13], ["maps", 33], ["mapProperties", 61],
+  ["app", 24], ["sync", 7], ["header", 24], ["sidebar", 20], ["settings", 37], ["database", 271],
+  ["commonEvents", 14], ["systemSettings", 103], ["scripts", 14], ["maps", 33], ["mapProperties", 61],
   ["tilesetPalette", 10], ["mapCanvas", 56], ["eventEditor", 101], ["moveRoute", 99], ["templates", 25],
   ["common", 5], ["commandEdit", 104], ["addCommand", 13], ["dataPicker", 32], ["assetPicker", 43],
   ["iconPreview", 1], ["commands", 127], ["commandSummaries", 51], ["globalSearch", 95], ["toast", 7],
-  ["terms", 64], ["switchesVariables", 30], ["welcome", 6], ["tilesetEditor", 26],
+  ["terms", 64], ["switchesVariables", 30], ["welcome", 7], ["tilesetEditor", 26],
+  ["hostText", 13],
 ];
 
 // Looked up by the folder picker and the variable condition, but no screen lists them.

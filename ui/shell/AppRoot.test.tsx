@@ -172,6 +172,7 @@ describe("saving", () => {
   it("a failed save keeps the screen and the edit, and stops the export and the playtest", async () => {
     writeYamlProject();
     project.failWrites.add("YAML/Actors.yaml");
+    project.confirmAnswer = false;
     mount();
     await openProject();
     await showActorsAndEdit("Erica");

@@ -84,7 +84,7 @@ export function AppRoot() {
         )}
         <main className="relative min-w-0 flex-1 overflow-hidden">
           {!hasProject ? (
-            <WelcomeScreen onSelectProject={(path) => void shell.requestProject(path)} />
+            <WelcomeScreen key={state.recentVersion} onSelectProject={(path) => void shell.requestProject(path)} />
           ) : state.loadingProject ? (
             <LoadingProject path={state.projectPath} />
           ) : (

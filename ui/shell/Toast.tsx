@@ -1,7 +1,7 @@
 // The one toast in the lower right corner; it counts down unless the pointer rests on it.
 import { useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { AlertCircle, Check, CheckCircle2, Copy, Info, Loader2, X } from "lucide-react";
+import { AlertCircle, AlertTriangle, Check, CheckCircle2, Copy, Info, Loader2, X } from "lucide-react";
 
 export type ToastType = "error" | "success" | "info" | "loading";
 
@@ -9,6 +9,8 @@ export interface ToastMessage {
   text: string;
   type: ToastType;
   duration?: number;
+  /** Something the user should know although the action succeeded, shown under the text. */
+  warning?: string;
 }
 
 export const DURATION_MS: Record<"error" | "success" | "info", number> = {
@@ -21,6 +23,8 @@ const COPIED_MS = 2000;
 
 export function displayTime(message: ToastMessage): number {
   if (message.duration !== undefined) return message.duration;
+  // A warning stays as long as an error, to be read.
+  if (message.warning) return DURATION_MS.error;
   return message.type === "error" || message.type === "success" ? DURATION_MS[message.type] : DURATION_MS.info;
 }
 
@@ -98,7 +102,7 @@ export function Toast({ message, onDismiss }: ToastProps) {
 
   const copy = async () => {
     try {
-      await navigator.clipboard.writeText(message.text);
+      await navigator.clipboard.writeText(message.warning ? `${message.text}\n${message.warning}` : message.text);
       setCopied(true);
     } catch (error) {
       console.error("Failed to copy message:", error);
@@ -138,6 +142,12 @@ export function Toast({ message, onDismiss }: ToastProps) {
       </div>
       <div className="max-h-52 overflow-y-auto px-3 py-2 font-mono text-xs break-words whitespace-pre-wrap select-text">
         {message.text}
+        {message.warning && (
+          <p data-testid="toast-warning" className="mt-1.5 flex gap-1.5 text-amber-600 dark:text-amber-400">
+            <AlertTriangle className="mt-px h-3.5 w-3.5 shrink-0" />
+            <span>{message.warning}</span>
+          </p>
+        )}
       </div>
     </div>
   );

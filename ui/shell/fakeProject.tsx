@@ -77,6 +77,10 @@ export const fakeServices = {
     project.log.push(`write ${relativePath}`);
     project.files.set(relativePath, content);
   }),
+  listProjectFiles: vi.fn(async (_path: string, subDir: string) =>
+    namesUnder(subDir === "" ? "" : `${subDir}/`).filter((name) => !name.includes("/")),
+  ),
+  projectWriteCount: vi.fn(() => project.log.filter((entry) => entry.startsWith("write ")).length),
   readFileBase64: vi.fn(async () => ""),
   clearProjectCaches: vi.fn(),
   openProjectFolder: vi.fn(async () => {}),

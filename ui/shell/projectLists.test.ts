@@ -11,7 +11,8 @@ vi.mock("../foundation/services", async (original) => ({
   }),
 }));
 
-import { loadYamlLists, switchVariableCounts } from "./projectLists";
+import { parseYamlList } from "../foundation";
+import { countItems, countListItems, countRootItems, loadYamlLists, switchVariableCounts } from "./projectLists";
 
 beforeEach(() => files.clear());
 
@@ -33,7 +34,26 @@ describe("sidebar counts", () => {
     files.set("YAML/System.yaml", "switches: [null, A, B]\nvariables: [null, C]\n");
     const lists = await loadYamlLists("/p");
     expect(lists.mapFiles).toEqual(["Map001.yaml", "Map002.yaml"]);
-    expect(lists.counts).toEqual({ Maps: 2, Actors: 2, Switches: 2, Variables: 1, SwitchesVariables: 3 });
-    expect(lists.counts).not.toHaveProperty("Tilesets");
+    const counts = await countItems("/p", [...lists.yamlFiles, "Items.yaml"]);
+    expect(counts).toEqual({ Maps: 2, Actors: 2, Switches: 2, Variables: 1, SwitchesVariables: 3 });
+    expect(counts).not.toHaveProperty("Tilesets");
+  });
+
+  // Each text is counted without a document when its layout allows, and always as the
+  // database screens list it.
+  it.each<[string, string, boolean]>([
+    ["the converter's layout", "---\n- null\n- !ruby/object:RPG::Actor\n  id: 1\n  equips:\n    - 1\n- !ruby/object:RPG::Actor\n  id: 2\n", true],
+    ["the page's layout with compact records", "- null\n- id: 1\n  name: A\n- id: 2\n  note: \"x: y\"\n", true],
+    ["scalars and empty collections", "- ~\n- 3\n- \"text: quoted\"\n- {}\n- []\n- - 1\n", true],
+    ["blank lines and comments", "# heading\n- null\n\n- id: 1\r\n", true],
+    ["an empty file", "", true],
+    ["a flow list", "[null, {id: 1}]\n", false],
+    ["a mapping root", "id: 1\n", false],
+    ["a second document", "- id: 1\n---\n- id: 2\n", false],
+    ["an anchored record", "- &a\n  id: 1\n- *a\n", false],
+    ["a tag with content on its line", "- !ruby/object:RPG::Actor { id: 1 }\n", false],
+  ])("%s", (_name, text, fast) => {
+    expect(countRootItems(text) !== undefined).toBe(fast);
+    expect(countListItems(text)).toBe(parseYamlList(text).items.length);
   });
 });

@@ -1,6 +1,5 @@
 // Reading the project's file lists and the sidebar's item counts.
-import { parseDocument } from "yaml";
-import { listYamlFiles, parseYamlList, readProjectFile } from "../foundation";
+import { listYamlFiles, parseYamlList, readProjectFile, readYamlText } from "../foundation";
 import type { ScriptFileEntry } from "../foundation";
 import { DATABASE_TABS, type Counts } from "./shellTypes";
 
@@ -18,14 +17,56 @@ function filledCount(list: unknown): number {
 }
 
 export function switchVariableCounts(systemText: string): { switches: number; variables: number } {
-  const value: unknown = parseDocument(systemText).toJS() ?? {};
-  const record = typeof value === "object" && value !== null ? (value as Record<string, unknown>) : {};
+  const { plain } = readYamlText(systemText);
+  const record = typeof plain === "object" && plain !== null ? (plain as Record<string, unknown>) : {};
   return { switches: filledCount(record.switches), variables: filledCount(record.variables) };
+}
+
+const NULL_ITEMS = new Set(["null", "Null", "NULL", "~"]);
+const COMPACT_KEY = /^[A-Za-z_][\w]*:(?: |$)/;
+const CLASS_TAG = /^!ruby\/object:[\w:]+(?: (?:\{\}|\[\]))?$/;
+const PLAIN_SCALAR = /^(?:-?\d+(?:\.\d+)?|true|false|"(?:[^"\\]|\\.)*"|'(?:[^']|'')*'|[A-Za-z][\w ]*)$/;
+
+/** Whether a root item is a record or a list; undefined when its first line does not tell. */
+function itemIsCollection(rest: string): boolean | undefined {
+  if (NULL_ITEMS.has(rest)) return false;
+  if (CLASS_TAG.test(rest) || COMPACT_KEY.test(rest) || rest === "{}" || rest === "[]" || rest.startsWith("- ")) return true;
+  if (PLAIN_SCALAR.test(rest)) return false;
+  return undefined;
+}
+
+/**
+ * Counts the records of a list file from the first line of each root item, without building a
+ * document: the layout the converter and the page write. Undefined when the text has another one.
+ */
+export function countRootItems(text: string): number | undefined {
+  let count = 0;
+  let items = 0;
+  let start = 0;
+  while (start < text.length) {
+    let end = text.indexOf("\n", start);
+    if (end < 0) end = text.length;
+    const line = text.charCodeAt(end - 1) === 13 ? text.slice(start, end - 1) : text.slice(start, end);
+    start = end + 1;
+    if (line === "" || line.startsWith(" ") || line.startsWith("#")) continue;
+    if (line === "---" && items === 0) continue;
+    if (!line.startsWith("- ")) return undefined;
+    const kind = itemIsCollection(line.slice(2).trimEnd());
+    if (kind === undefined) return undefined;
+    items += 1;
+    if (kind) count += 1;
+  }
+  return count;
+}
+
+/** The number of records of a list file, as the database screens list them. */
+export function countListItems(text: string): number {
+  return countRootItems(text) ?? parseYamlList(text).items.length;
 }
 
 async function listItemCount(projectPath: string, file: string): Promise<number | undefined> {
   try {
-    return parseYamlList(await readProjectFile(projectPath, `YAML/${file}`)).items.length;
+    return countListItems(await readProjectFile(projectPath, `YAML/${file}`));
   } catch (error) {
     console.error(`Failed to count ${file}:`, error);
     return undefined;
@@ -43,26 +84,30 @@ async function systemCounts(projectPath: string): Promise<Counts> {
 }
 
 export interface YamlLists {
+  yamlFiles: string[];
   mapFiles: string[];
-  counts: Counts;
 }
 
-/** Lists the YAML files and counts the items the sidebar shows. Rejects when the listing fails. */
+/** Lists the YAML files. Rejects when the listing fails. */
 export async function loadYamlLists(projectPath: string): Promise<YamlLists> {
-  const files = await listYamlFiles(projectPath);
-  const listed = new Set(files);
-  const mapFiles = mapFilesOf(files);
-  const counts: Counts = { Maps: mapFiles.length };
+  const yamlFiles = await listYamlFiles(projectPath);
+  return { yamlFiles, mapFiles: mapFilesOf(yamlFiles) };
+}
+
+/** The item counts the sidebar shows for the listed files; a file that cannot be read is left out. */
+export async function countItems(projectPath: string, yamlFiles: readonly string[]): Promise<Counts> {
+  const listed = new Set(yamlFiles);
+  const counts: Counts = { Maps: mapFilesOf(yamlFiles).length };
   const tabs = DATABASE_TABS.filter((tab) => listed.has(`${tab}.yaml`));
-  const [tabCounts, commonEvents, system] = await Promise.all([
-    Promise.all(tabs.map((tab) => listItemCount(projectPath, `${tab}.yaml`))),
-    listed.has("CommonEvents.yaml") ? listItemCount(projectPath, "CommonEvents.yaml") : undefined,
-    listed.has("System.yaml") ? systemCounts(projectPath) : {},
-  ]);
-  tabs.forEach((tab, index) => {
-    const count = tabCounts[index];
+  // One file after the other: the host answers one command at a time, and the shown screen's
+  // own reads should not wait behind all of them.
+  for (const tab of tabs) {
+    const count = await listItemCount(projectPath, `${tab}.yaml`);
     if (count !== undefined) counts[tab] = count;
-  });
-  if (commonEvents !== undefined) counts.CommonEvents = commonEvents;
-  return { mapFiles, counts: { ...counts, ...system } };
+  }
+  if (listed.has("CommonEvents.yaml")) {
+    const count = await listItemCount(projectPath, "CommonEvents.yaml");
+    if (count !== undefined) counts.CommonEvents = count;
+  }
+  return listed.has("System.yaml") ? { ...counts, ...(await systemCounts(projectPath)) } : counts;
 }

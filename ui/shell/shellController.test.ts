@@ -39,9 +39,10 @@ describe("search navigation", () => {
     expect(project.files.get("YAML/Actors.yaml")).toContain("name: Erica");
   });
 
-  it("stays when that save fails", async () => {
+  it("stays when that save fails and the edits are kept", async () => {
     const shell = await shellOnActors();
     project.failWrites.add("YAML/Actors.yaml");
+    project.confirmAnswer = false;
     await shell.navigate(hit({ targetType: "commonEvent", commonEventId: 3 }));
     expect(shell.getState().currentTab).toBe("Actors");
     expect(shell.getState().commonEventTarget).toBeNull();
@@ -53,6 +54,7 @@ describe("opening another project", () => {
   it("saves unsaved changes first and keeps the project open when that fails", async () => {
     const shell = await shellOnActors();
     project.failWrites.add("YAML/Actors.yaml");
+    project.confirmAnswer = false;
     await shell.requestProject("/other");
     expect(shell.getState().projectPath).toBe("/p");
     expect(shell.getState().toast?.text).toMatch(/^Failed to save:/);

@@ -5,24 +5,29 @@ import {
   askYesNo,
   checkPlaytestStatus,
   checkProjectSync,
+  checkWatchedFiles,
   clearProjectCaches,
   detectEngineType,
   dismissProjectSync,
   getDefaultProjectPath,
   listScriptFiles,
   parseYamlList,
+  projectWriteCount,
   readFileBase64,
-  readProjectFile,
+  readWatchedFile,
   runPlaytest,
   runRvpacker,
   stringifyYamlDocument,
-  writeProjectFile,
+  watchFile,
+  writeWatchedFile,
 } from "../foundation";
 import type { EngineType, ProjectSyncStatus } from "../foundation";
 import { recordChange, takeRedo, takeUndo, type FieldRestore } from "../foundation";
 import { writeDatabaseChange } from "./databaseTab";
-import { loadYamlLists, scriptCount } from "./projectLists";
-import { addRecentProject } from "./recentProjects";
+import { hostAnswer, hostText, type HostAnswer } from "./hostAnswers";
+import { checkProjectFolder } from "./projectCheck";
+import { countItems, loadYamlLists, scriptCount } from "./projectLists";
+import { addRecentProject, loadRecentProjects, removeRecentProject } from "./recentProjects";
 import { EMPTY_UNDO, INITIAL_STATE, NO_RUNNER, type ShellState, type UndoState } from "./shellState";
 import {
   isDatabaseTab,
@@ -39,7 +44,7 @@ import {
   type TabId,
 } from "./shellTypes";
 import { atLeast, errorText, sleep } from "./timing";
-import type { ToastType } from "./Toast";
+import type { ToastMessage, ToastType } from "./Toast";
 
 export { EMPTY_UNDO, INITIAL_STATE, NO_RUNNER } from "./shellState";
 export type { Overlay, ShellState, UndoState } from "./shellState";
@@ -67,6 +72,20 @@ function bannerFrom(sync: ProjectSyncStatus): { newerFile?: string } {
   return typeof file === "string" && file !== "" ? { newerFile: file } : {};
 }
 
+/** Whether the YAML files were written after the data files (or there are no data files yet). */
+export function yamlNewerThanData(sync: ProjectSyncStatus): boolean {
+  if (!sync.has_yaml) return false;
+  if (!sync.has_data) return true;
+  const yaml = sync.newest_yaml_time;
+  const data = sync.newest_data_time;
+  return typeof yaml === "number" && typeof data === "number" && yaml > data;
+}
+
+/** A host error or answer as the user reads it. */
+function shownError(error: unknown): string {
+  return hostText(errorText(error));
+}
+
 export class ShellController {
   private state: ShellState = INITIAL_STATE;
   private readonly listeners = new Set<() => void>();
@@ -76,6 +95,8 @@ export class ShellController {
   private changes = 0;
   /** Counts project opens, so that a run overtaken by another open stops at its next step. */
   private openRun = 0;
+  /** The page's write count when Data last matched the files (opened, packed). */
+  private packedWrites = 0;
 
   readonly getState = (): ShellState => this.state;
 
@@ -153,16 +174,38 @@ export class ShellController {
 
   /** Opening from the welcome screen or the header: unsaved changes are saved first. */
   readonly requestProject = async (path: string): Promise<void> => {
+    const verdict = await checkProjectFolder(path);
+    if (verdict.kind !== "project") return this.refuseFolder(path, verdict.kind === "missing");
     if (this.state.projectPath !== "" && this.state.dirty) {
       if (!(await this.autoSave(this.state.currentTab))) return;
     }
-    await this.openProject(path);
+    await this.openChecked(path, verdict.sync);
   };
 
+  /** Opens a project folder (the empty path closes the project); a folder that is none stays shut. */
   async openProject(path: string): Promise<void> {
+    if (path === "") return this.openChecked("", null);
+    const verdict = await checkProjectFolder(path);
+    if (verdict.kind !== "project") return this.refuseFolder(path, verdict.kind === "missing");
+    await this.openChecked(path, verdict.sync);
+  }
+
+  /** Nothing opens and nothing is written; a recent entry whose folder is gone may go. */
+  private async refuseFolder(path: string, missing: boolean): Promise<void> {
+    this.showToast(t("app.notAProject", { path }), "error");
+    const recent = path.trim();
+    if (!missing || !loadRecentProjects().includes(recent)) return;
+    if (await askYesNo(t("welcome.removeMissingRecent", { path: recent }))) {
+      removeRecentProject(recent);
+      this.set({ recentVersion: this.state.recentVersion + 1 });
+    }
+  }
+
+  private async openChecked(path: string, sync: ProjectSyncStatus | null): Promise<void> {
     this.openRun += 1;
     const alive = this.currentRun();
     this.forgetScreen();
+    this.unwatchDatabase();
     this.set({
       projectPath: path,
       engineType: "unknown",
@@ -180,16 +223,15 @@ export class ShellController {
       commonEventTarget: null,
       screenGeneration: this.state.screenGeneration + 1,
     });
-    if (path === "") {
+    if (path === "" || !sync) {
       this.set({ playtestStatus: NO_RUNNER });
       return;
     }
     addRecentProject(path);
+    this.packedWrites = projectWriteCount(path);
     this.set({ loadingProject: true });
 
     try {
-      const sync = await checkProjectSync(path);
-      if (!alive()) return;
       let engine: EngineType = sync.engine_type ?? "unknown";
       if (engine === "unknown") engine = await detectEngineType(path);
       if (!alive()) return;
@@ -203,25 +245,30 @@ export class ShellController {
 
     await this.refreshPlaytestStatus();
     if (!alive()) return;
+    let yamlFiles: string[] | null = null;
     await atLeast(
       (async () => {
-        await this.loadProjectLists(path);
+        yamlFiles = await this.loadProjectLists(path);
         await this.loadDatabaseTab(this.state.currentTab, path);
       })(),
       LOADING_MIN_MS,
     );
-    if (alive()) this.set({ loadingProject: false });
+    if (!alive()) return;
+    this.set({ loadingProject: false });
+    // The counts come after the first screen, which reads its own files first.
+    if (yamlFiles) setTimeout(() => void this.loadCounts(path, yamlFiles!), 0);
   }
 
   private async autoUnpack(path: string): Promise<void> {
     const description = t("sync.autoUnpacking");
-    this.set({ busy: true, overlay: { title: t("sync.autoUnpackSuccess"), description } });
+    // The overlay tells what runs; the toast says how it ended.
+    this.set({ busy: true, overlay: { title: t("app.syncingFromRpgMaker"), description } });
     this.showToast(description, "info", 0);
     try {
       await atLeast(runRvpacker("unpack", path), AUTO_UNPACK_MIN_MS);
       this.showToast(t("sync.autoUnpackSuccess"), "success");
     } catch (error) {
-      this.showToast(t("app.unpackFailed", { error: errorText(error) }), "error");
+      this.showToast(t("app.unpackFailed", { error: shownError(error) }), "error");
     } finally {
       clearProjectCaches();
       this.set({ busy: false, overlay: null });
@@ -229,12 +276,17 @@ export class ShellController {
   }
 
   /** Reloads the lists, counts and icon sheet of the open project. */
-  readonly reloadProjectLists = (): Promise<void> => this.loadProjectLists(this.state.projectPath);
+  readonly reloadProjectLists = async (): Promise<void> => {
+    const path = this.state.projectPath;
+    const files = await this.loadProjectLists(path);
+    if (files) await this.loadCounts(path, files);
+  };
 
-  private async loadProjectLists(path: string): Promise<void> {
+  /** The lists; the YAML file names once listed (null when the listing failed). */
+  private async loadProjectLists(path: string): Promise<string[] | null> {
     if (path === "") {
       this.set({ iconSetBase64: "", scripts: [], mapFiles: [], counts: {} });
-      return;
+      return null;
     }
     const alive = this.currentRun();
     readFileBase64(path, "Graphics/System/IconSet.png").then(
@@ -246,13 +298,26 @@ export class ShellController {
       (error) => console.error("Scripts list error:", error),
     );
     try {
-      const { mapFiles, counts } = await loadYamlLists(path);
-      if (!alive()) return;
-      const scripts = this.state.counts.Scripts;
-      this.set({ mapFiles, counts: scripts === undefined ? counts : { ...counts, Scripts: scripts } });
+      const { yamlFiles, mapFiles } = await loadYamlLists(path);
+      if (!alive()) return null;
+      this.set({ mapFiles, counts: { ...this.state.counts, Maps: mapFiles.length } });
+      return yamlFiles;
     } catch (error) {
       console.error("YAML files list error:", error);
+      return null;
     }
+  }
+
+  /** Counts the database items for the sidebar and fills them in when ready. */
+  private async loadCounts(path: string, yamlFiles: readonly string[]): Promise<void> {
+    const alive = this.currentRun();
+    const started = performance.now();
+    const counts = await countItems(path, yamlFiles);
+    if (!alive()) return;
+    // The benchmark reads how long the page spent on the counts.
+    performance.measure?.("velk:item-counts", { start: started, end: performance.now() });
+    const scripts = this.state.counts.Scripts;
+    this.set({ counts: scripts === undefined ? counts : { ...counts, Scripts: scripts } });
   }
 
   private async loadDatabaseTab(tab: TabId, path: string): Promise<void> {
@@ -263,21 +328,37 @@ export class ShellController {
     if (!isDatabaseTab(tab)) return;
     const alive = this.currentRun();
     const stillShown = () => alive() && this.state.currentTab === tab;
+    const file = `YAML/${tab}.yaml`;
     try {
-      const list = parseYamlList(await readProjectFile(path, `YAML/${tab}.yaml`));
+      const text = await readWatchedFile(path, file);
       if (!stillShown()) return;
-      this.set({
-        databaseDoc: list.doc,
-        databaseItems: list.items as PlainRecord[],
-        undo: EMPTY_UNDO,
-        dirty: false,
+      this.showDatabaseText(text);
+      this.unwatchDatabase();
+      this.unwatchDatabase = watchFile(path, file, {
+        hasEdits: () => this.state.dirty && this.state.currentTab === tab,
+        reload: (disk) => stillShown() && this.showDatabaseText(disk),
+        overwrite: () => this.saveCurrentTab(),
       });
     } catch (error) {
       console.error(`Error loading ${tab}.yaml:`, error);
-      if (stillShown()) this.set({ databaseItems: [], databaseDoc: null, undo: EMPTY_UNDO });
+      if (!stillShown()) return;
+      this.set({ databaseItems: [], databaseDoc: null, undo: EMPTY_UNDO });
+      // A tab without its file just shows no items; one that cannot be read says why.
+      if (!errorText(error).startsWith("File does not exist:")) {
+        this.showToast(t("app.failedToLoad", { file: `${tab}.yaml`, error: shownError(error) }), "error");
+      }
     }
   }
 
+  private showDatabaseText(text: string): void {
+    const list = parseYamlList(text);
+    this.set({ databaseDoc: list.doc, databaseItems: list.items as PlainRecord[], undo: EMPTY_UNDO, dirty: false });
+  }
+
+  /** Stops the focus check of the shown database tab's file. */
+  private unwatchDatabase: () => void = () => {};
+
+  /** When the window regains focus: the engine's data, and the files the shown screen read. */
   readonly checkOutsideChanges = async (): Promise<void> => {
     const path = this.state.projectPath;
     if (path === "") return;
@@ -287,6 +368,7 @@ export class ShellController {
     } catch {
       // A failed background check changes nothing.
     }
+    if (!this.state.busy && this.state.projectPath === path) await checkWatchedFiles(path);
   };
 
   readonly refreshPlaytestStatus = async (): Promise<void> => {
@@ -302,14 +384,22 @@ export class ShellController {
 
   // ---- saving and switching ----
 
+  /** A save into a folder that went away would create it again: refuse instead. */
+  private async requireProjectFolder(path: string): Promise<void> {
+    const folder = await checkProjectFolder(path);
+    if (folder.kind === "missing") throw t("app.projectFolderMissing", { path });
+  }
+
   /** Saves the shown screen; the files written, or undefined when the screen did not say. */
   private async saveShownScreen(): Promise<SavedFiles> {
-    if (this.registeredSave) return (await this.registeredSave()) ?? undefined;
     const { databaseDoc, currentTab, projectPath } = this.state;
+    await this.requireProjectFolder(projectPath);
+    if (this.registeredSave) return (await this.registeredSave()) ?? undefined;
     if (databaseDoc && isDatabaseTab(currentTab)) {
       const file = `YAML/${currentTab}.yaml`;
-      await writeProjectFile(projectPath, file, stringifyYamlDocument(databaseDoc));
-      return [file];
+      if ((await writeWatchedFile(projectPath, file, stringifyYamlDocument(databaseDoc))) === "written") return [file];
+      // The user kept the file another program changed: show it instead of the edits.
+      await this.loadDatabaseTab(currentTab, projectPath);
     }
     return [];
   }
@@ -329,14 +419,17 @@ export class ShellController {
       this.showToast(t("app.savedChanges", { file: savedFilesLabel(files, `${currentTab}.yaml`) }), "success");
       return true;
     } catch (error) {
-      this.showToast(t("app.failedToSave", { error: errorText(error) }), "error");
+      this.showToast(t("app.failedToSave", { error: shownError(error) }), "error");
       return false;
     } finally {
       this.set({ busy: false, saving: false });
     }
   };
 
-  /** Saves before leaving the shown screen; a failure keeps the screen and its edits. */
+  /**
+   * Saves before leaving the shown screen. Answers whether it may be left: saved, or the user
+   * chose to drop the edits that could not be saved.
+   */
   private async autoSave(leaving: TabId): Promise<boolean> {
     const mark = this.saveMark();
     try {
@@ -350,8 +443,8 @@ export class ShellController {
       return true;
     } catch (error) {
       console.error("Auto-save failed:", error);
-      this.showToast(t("app.failedToSave", { error: errorText(error) }), "error");
-      return false;
+      this.showToast(t("app.failedToSave", { error: shownError(error) }), "error");
+      return askYesNo(t("app.discardUnsavedPrompt"));
     }
   }
 
@@ -361,6 +454,7 @@ export class ShellController {
     if (tab === leaving) return true;
     if (this.state.dirty && !(await this.autoSave(leaving))) return false;
     this.forgetScreen();
+    this.unwatchDatabase();
     this.set({ dirty: false, currentTab: tab, databaseDoc: null, databaseItems: [], undo: EMPTY_UNDO });
     await this.loadDatabaseTab(tab, this.state.projectPath);
     return true;
@@ -368,9 +462,13 @@ export class ShellController {
 
   // ---- packing, unpacking and playtests ----
 
-  readonly exportProject = async (): Promise<void> => {
-    const { projectPath, busy, exporting } = this.state;
-    if (projectPath === "" || busy || exporting) return;
+  readonly showNotice = (message: ToastMessage): void => this.set({ toast: message });
+
+  /**
+   * Saves the shown screen and packs everything behind the overlay. The pack's answer, or null
+   * after its error toast.
+   */
+  private async pack(path: string): Promise<HostAnswer | null> {
     this.set({
       busy: true,
       exporting: true,
@@ -384,14 +482,24 @@ export class ShellController {
         await this.saveShownScreen();
         this.set({ dirty: this.changedSince(mark) });
       }
-      const res = await atLeast(runRvpacker("pack", projectPath), SYNC_MIN_MS);
+      const writes = projectWriteCount(path);
+      const res = await atLeast(runRvpacker("pack", path), SYNC_MIN_MS);
+      this.packedWrites = writes;
       this.set({ syncBanner: null });
-      this.showToast(t("app.exportedSuccess", { res }), "success");
+      return hostAnswer(res);
     } catch (error) {
-      this.showToast(t("app.exportFailed", { error: errorText(error) }), "error");
+      this.showToast(t("app.exportFailed", { error: shownError(error) }), "error");
+      return null;
     } finally {
       this.set({ busy: false, exporting: false, overlay: null });
     }
+  }
+
+  readonly exportProject = async (): Promise<void> => {
+    const { projectPath, busy, exporting } = this.state;
+    if (projectPath === "" || busy || exporting) return;
+    const answer = await this.pack(projectPath);
+    if (answer) this.showNotice({ text: t("app.exportedSuccess", { res: answer.text }), type: "success", warning: answer.warning });
   };
 
   readonly unpackProject = async (): Promise<void> => {
@@ -408,10 +516,10 @@ export class ShellController {
     try {
       const res = await atLeast(runRvpacker("unpack", projectPath), SYNC_MIN_MS);
       this.set({ syncBanner: null });
-      this.showToast(t("app.unpackedSuccess", { res }), "success");
+      this.showToast(t("app.unpackedSuccess", { res: hostText(res) }), "success");
       await this.afterFilesReplaced();
     } catch (error) {
-      this.showToast(t("app.unpackFailed", { error: errorText(error) }), "error");
+      this.showToast(t("app.unpackFailed", { error: shownError(error) }), "error");
     } finally {
       this.set({ busy: false, unpacking: false, overlay: null });
     }
@@ -427,8 +535,9 @@ export class ShellController {
     clearProjectCaches();
     this.forgetScreen();
     this.set({ dirty: false, screenGeneration: this.state.screenGeneration + 1 });
-    await this.loadProjectLists(path);
+    const files = await this.loadProjectLists(path);
     await this.loadDatabaseTab(this.state.currentTab, path);
+    if (files) await this.loadCounts(path, files);
   };
 
   readonly dismissBanner = (): void => {
@@ -436,17 +545,30 @@ export class ShellController {
     void dismissProjectSync(this.state.projectPath);
   };
 
+  /** Whether the runner would play data older than the files: the page wrote, or the YAML is newer. */
+  private async packDue(path: string): Promise<boolean> {
+    if (projectWriteCount(path) !== this.packedWrites) return true;
+    return yamlNewerThanData(await checkProjectSync(path));
+  }
+
   readonly startPlaytest = async (): Promise<void> => {
     const path = this.state.projectPath;
-    if (path === "") return;
+    if (path === "" || this.state.busy) return;
     if (this.state.dirty && !(await this.saveCurrentTab())) return;
     if (this.state.busy) return;
+    let warning: string | undefined;
+    if (await this.packDue(path)) {
+      // The runner plays Data: a failed pack launches nothing.
+      const answer = await this.pack(path);
+      if (!answer) return;
+      warning = answer.warning;
+    }
     this.set({ busy: true });
     this.showToast(t("app.launchingEngine"), "info");
     try {
-      this.showToast(await runPlaytest(path), "success");
+      this.showNotice({ text: hostText(await runPlaytest(path)), type: "success", warning });
     } catch (error) {
-      this.showToast(t("app.playtestError", { error: errorText(error) }), "error");
+      this.showToast(t("app.playtestError", { error: shownError(error) }), "error");
     } finally {
       this.set({ busy: false });
     }

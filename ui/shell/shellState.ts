@@ -42,6 +42,8 @@ export interface ShellState {
   toast: ToastMessage | null;
   /** Bumped whenever the screens must be created afresh (another project, files replaced). */
   screenGeneration: number;
+  /** Bumped when the shell changed the recent-project list, so that the welcome screen reads it again. */
+  recentVersion: number;
 }
 
 export const INITIAL_STATE: ShellState = {
@@ -70,4 +72,5 @@ export const INITIAL_STATE: ShellState = {
   commonEventTarget: null,
   toast: null,
   screenGeneration: 0,
+  recentVersion: 0,
 };

@@ -1,0 +1,185 @@
+// Outside-edit write helper: the one way a screen writes a project file it has read, so that a
+// change another program made meanwhile (a text editor, git, the engine's own editor) is never
+// overwritten silently.
+//
+//   const text = await readWatchedFile(projectPath, "Scripts/0001_Main.rb");
+//   ...
+//   if ((await writeWatchedFile(projectPath, "Scripts/0001_Main.rb", edited)) === "kept") {
+//     // The user chose the text on disk: load it again instead of the edits.
+//   }
+//
+// - `readWatchedFile` reads like `readProjectFile` and remembers what it read (a missing file is
+//   remembered as missing, then rejects as usual).
+// - `writeWatchedFile` compares the file on disk with what the page read first. When another
+//   program changed it, it asks the yes/no question "overwrite?"; no answers "kept" and writes
+//   nothing. It rejects with the error text when the write fails, and when the project folder
+//   itself is gone (so that nothing is written outside a project). Writes of one file run one
+//   after the other.
+// - `watchFile(projectPath, file, owner)` (→ stop function) lets the shell's focus check
+//   (`checkWatchedFiles`) reload a file that changed outside: silently when the owner holds no
+//   edits, otherwise after the same question (yes: `owner.overwrite()`, no: `owner.reload(text)`).
+import { i18n } from "./i18n";
+import { askYesNo, checkProjectSync, errorText, readProjectFile, writeProjectFile } from "./services";
+
+export type WatchedWrite = "written" | "kept";
+
+export interface WatchedFileOwner {
+  /** Whether the page holds edits of the file that are not written yet. */
+  hasEdits(): boolean;
+  /** Shows the text on disk in place of the page's (the edits are dropped). */
+  reload(text: string): void;
+  /** Writes the page's edits over the file. */
+  overwrite(): Promise<unknown>;
+}
+
+/** What the page last read or wrote: a fingerprint of the text, or the file's absence. */
+type Seen = { kind: "text"; length: number; hash: number } | { kind: "missing" };
+
+const seen = new Map<string, Seen>();
+const owners = new Map<string, WatchedFileOwner>();
+const writeQueues = new Map<string, Promise<unknown>>();
+let checking: Promise<void> | null = null;
+
+function keyOf(projectPath: string, file: string): string {
+  return `${projectPath}\u0000${file}`;
+}
+
+// A 53-bit hash: telling a changed text from the one read needs no copy of the text.
+function hashText(text: string): number {
+  let h1 = 0xdeadbeef;
+  let h2 = 0x41c6ce57;
+  for (let i = 0; i < text.length; i++) {
+    const c = text.charCodeAt(i);
+    h1 = Math.imul(h1 ^ c, 2654435761);
+    h2 = Math.imul(h2 ^ c, 1597334677);
+  }
+  h1 = Math.imul(h1 ^ (h1 >>> 16), 2246822507) ^ Math.imul(h2 ^ (h2 >>> 13), 3266489909);
+  h2 = Math.imul(h2 ^ (h2 >>> 16), 2246822507) ^ Math.imul(h1 ^ (h1 >>> 13), 3266489909);
+  return 4294967296 * (2097151 & h2) + (h1 >>> 0);
+}
+
+function fingerprint(text: string): Seen {
+  return { kind: "text", length: text.length, hash: hashText(text) };
+}
+
+function sameAs(a: Seen, b: Seen): boolean {
+  if (a.kind === "missing" || b.kind === "missing") return a.kind === b.kind;
+  return a.length === b.length && a.hash === b.hash;
+}
+
+function isMissingFile(error: unknown): boolean {
+  return errorText(error).startsWith("File does not exist:");
+}
+
+/** The file as it is on disk now; `text` is absent for a missing or unreadable file. */
+async function readDisk(projectPath: string, file: string): Promise<{ seen: Seen | null; text?: string }> {
+  try {
+    const text = await readProjectFile(projectPath, file);
+    return { seen: fingerprint(text), text };
+  } catch (error) {
+    // An unreadable file (say, text that is no longer UTF-8) differs from anything read.
+    return { seen: isMissingFile(error) ? { kind: "missing" } : null };
+  }
+}
+
+/** Reads a project file and remembers it as the text the page works on. */
+export async function readWatchedFile(projectPath: string, file: string): Promise<string> {
+  try {
+    const text = await readProjectFile(projectPath, file);
+    seen.set(keyOf(projectPath, file), fingerprint(text));
+    return text;
+  } catch (error) {
+    if (isMissingFile(error)) seen.set(keyOf(projectPath, file), { kind: "missing" });
+    throw error;
+  }
+}
+
+function outsideChangeQuestion(file: string): Promise<boolean> {
+  return askYesNo(i18n.t("app.outsideChangePrompt", { file }));
+}
+
+async function projectFolderExists(projectPath: string): Promise<boolean> {
+  // The host knows no engine only for a folder that does not exist.
+  const sync = await checkProjectSync(projectPath);
+  return sync.engine_type !== "unknown" || sync.has_yaml || sync.has_data;
+}
+
+async function writeNow(projectPath: string, file: string, content: string): Promise<WatchedWrite> {
+  const key = keyOf(projectPath, file);
+  const before = seen.get(key);
+  if (before) {
+    const disk = await readDisk(projectPath, file);
+    if (disk.seen?.kind === "missing" && before.kind === "text" && !(await projectFolderExists(projectPath))) {
+      throw i18n.t("app.projectFolderMissing", { path: projectPath });
+    }
+    if (!disk.seen || !sameAs(disk.seen, before)) {
+      if (!(await outsideChangeQuestion(file))) return "kept";
+    }
+  }
+  await writeProjectFile(projectPath, file, content);
+  seen.set(key, fingerprint(content));
+  return "written";
+}
+
+/**
+ * Writes `content` over a file the page read, asking first when another program changed it
+ * meanwhile. "kept": the user kept the file on disk and nothing was written.
+ */
+export function writeWatchedFile(projectPath: string, file: string, content: string): Promise<WatchedWrite> {
+  const key = keyOf(projectPath, file);
+  const previous = writeQueues.get(key) ?? Promise.resolve();
+  const next = previous.catch(() => undefined).then(() => writeNow(projectPath, file, content));
+  writeQueues.set(key, next);
+  void next.finally(() => {
+    if (writeQueues.get(key) === next) writeQueues.delete(key);
+  }).catch(() => undefined);
+  return next;
+}
+
+/** Lets the focus check reload or overwrite the file; the returned function stops it. */
+export function watchFile(projectPath: string, file: string, owner: WatchedFileOwner): () => void {
+  const key = keyOf(projectPath, file);
+  owners.set(key, owner);
+  return () => {
+    if (owners.get(key) === owner) owners.delete(key);
+  };
+}
+
+async function checkOne(projectPath: string, file: string, owner: WatchedFileOwner): Promise<void> {
+  const key = keyOf(projectPath, file);
+  const before = seen.get(key);
+  if (!before || writeQueues.has(key)) return;
+  const disk = await readDisk(projectPath, file);
+  // A file that went away or cannot be read has nothing to show; a save asks about it.
+  if (disk.text === undefined || !disk.seen || sameAs(disk.seen, before)) return;
+  if (owner.hasEdits() && (await outsideChangeQuestion(file))) {
+    await owner.overwrite();
+    return;
+  }
+  seen.set(key, disk.seen);
+  owner.reload(disk.text);
+}
+
+async function checkAll(projectPath: string): Promise<void> {
+  const prefix = `${projectPath}\u0000`;
+  for (const [key, owner] of [...owners]) {
+    if (!key.startsWith(prefix) || owners.get(key) !== owner) continue;
+    try {
+      await checkOne(projectPath, key.slice(prefix.length), owner);
+    } catch (error) {
+      console.error("Outside change check failed:", error);
+    }
+  }
+}
+
+/**
+ * Compares every watched file of the project with the disk (when the window regains focus).
+ * One check at a time: the question's own dialog takes and gives back the focus.
+ */
+export function checkWatchedFiles(projectPath: string): Promise<void> {
+  if (checking) return checking;
+  checking = checkAll(projectPath).finally(() => {
+    checking = null;
+  });
+  return checking;
+}
