@@ -36,14 +36,24 @@ describe("MkxpSettingsEditor", () => {
     ["xp", "RGSS1"],
     ["vx", "RGSS2"],
     ["vxace", "RGSS3"],
-  ])("without mkxp.json a %s project shows %s and never writes", async (engine, version) => {
+  ])("without mkxp.json a %s project shows %s and creates the file with the settings shown", async (engine, version) => {
     const { onDirtyChange, save } = await editor(engine);
     expect(screen.getByTestId("rgss-version")).toHaveTextContent(version);
-    fireEvent.click(screen.getByLabelText("Fullscreen on Launch"));
-    expect(screen.getByLabelText("Fullscreen on Launch")).not.toBeChecked();
-    expect(onDirtyChange).not.toHaveBeenCalledWith(true);
     expect(await save()).toEqual([]);
-    expect(fakeServices.writeProjectFile).not.toHaveBeenCalled();
+    fireEvent.click(screen.getByLabelText("Fullscreen on Launch"));
+    expect(onDirtyChange).toHaveBeenLastCalledWith(true);
+    await act(async () => {
+      expect(await save()).toEqual(["mkxp.json"]);
+    });
+    expect(JSON.parse(project.files.get("mkxp.json")!)).toEqual({
+      fullscreen: false,
+      fixedAspectRatio: true,
+      smoothScaling: 2,
+      enableReset: false,
+      enableSettings: true,
+    });
+    expect(onDirtyChange).toHaveBeenLastCalledWith(false);
+    expect(screen.getByTestId("rgss-version")).toHaveTextContent(version);
   });
 
   it("keeps keys it does not edit, in place, and writes four-space JSON", async () => {
@@ -62,10 +72,12 @@ describe("MkxpSettingsEditor", () => {
     expect(onDirtyChange).toHaveBeenLastCalledWith(false);
   });
 
-  it("treats a file that is not JSON as missing and never overwrites it", async () => {
+  it("says why a file that is not a JSON object is never overwritten", async () => {
     project.files.set("mkxp.json", "{ broken");
-    const { save } = await editor();
+    const { onDirtyChange, save } = await editor();
+    expect(screen.getByTestId("mkxp-unreadable")).toHaveTextContent("mkxp.json cannot be read as settings");
     fireEvent.click(screen.getByLabelText("Enable F12 Reset"));
+    expect(onDirtyChange).not.toHaveBeenCalledWith(true);
     expect(await save()).toEqual([]);
     expect(project.files.get("mkxp.json")).toBe("{ broken");
   });

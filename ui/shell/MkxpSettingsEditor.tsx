@@ -1,8 +1,9 @@
-// Edits the few runner settings of an existing mkxp.json and keeps every other key of the file.
+// Edits the few runner settings of mkxp.json and keeps every other key of the file; a project
+// without the file gets one when the settings are saved.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { CheckCircle2 } from "lucide-react";
-import { readProjectFile, Select, Toggle, writeProjectFile } from "../foundation";
+import { AlertTriangle, CheckCircle2 } from "lucide-react";
+import { readWatchedFile, Select, Toggle, watchFile, writeWatchedFile } from "../foundation";
 import type { EngineType } from "../foundation";
 import {
   MKXP_FILE,
@@ -12,9 +13,11 @@ import {
   shownRgssVersion,
   shownScaling,
   snapshotOf,
+  withoutKey,
   type MkxpConfig,
 } from "./mkxpConfig";
 import type { SaveHandler, SavedFiles } from "./shellTypes";
+import { hostText } from "./hostAnswers";
 import { errorText } from "./timing";
 
 const SAVED_STATUS_MS = 3000;
@@ -36,6 +39,13 @@ function Card({ title, children }: { title: string; children: React.ReactNode })
   );
 }
 
+type FileState =
+  | { kind: "loading" }
+  | { kind: "loaded" }
+  | { kind: "missing" }
+  /** A file that is there but cannot be read as settings is never written from here. */
+  | { kind: "unreadable"; error: string };
+
 export function MkxpSettingsEditor({
   projectPath,
   engineType,
@@ -45,42 +55,62 @@ export function MkxpSettingsEditor({
 }: MkxpSettingsEditorProps) {
   const { t } = useTranslation();
   const [config, setConfig] = useState<MkxpConfig>(() => defaultMkxpConfig(engineType));
-  // The compact text of the file as last read or written; empty while no file was read.
+  // The compact text of the file as last read or written, or of the defaults without a file.
   const [snapshot, setSnapshot] = useState("");
+  const [file, setFile] = useState<FileState>({ kind: "loading" });
   const [status, setStatus] = useState<string | null>(null);
   const statusTimer = useRef<number | undefined>(undefined);
-  const latest = useRef({ config, snapshot });
-  latest.current = { config, snapshot };
+  const latest = useRef({ config, snapshot, file, engineType });
+  latest.current = { config, snapshot, file, engineType };
 
-  const dirty = snapshot !== "" && snapshotOf(config) !== snapshot;
+  const writable = file.kind === "loaded" || file.kind === "missing";
+  const dirty = writable && snapshotOf(config) !== snapshot;
+
+  const showText = useCallback((text: string) => {
+    try {
+      const parsed = parseMkxpConfig(text);
+      setConfig(parsed);
+      setSnapshot(snapshotOf(parsed));
+      setFile({ kind: "loaded" });
+    } catch (error) {
+      console.error("Failed to parse mkxp.json:", error);
+      setFile({ kind: "unreadable", error: errorText(error) });
+    }
+  }, []);
+
+  const load = useCallback(
+    (isCurrent: () => boolean) => {
+      const defaults = defaultMkxpConfig(latest.current.engineType);
+      setConfig(defaults);
+      setSnapshot(snapshotOf(defaults));
+      setFile({ kind: "loading" });
+      readWatchedFile(projectPath, MKXP_FILE).then(
+        (text) => isCurrent() && showText(text),
+        (error) => {
+          if (!isCurrent()) return;
+          console.error("No mkxp.json found:", error);
+          const missing = errorText(error).startsWith("File does not exist:");
+          setFile(missing ? { kind: "missing" } : { kind: "unreadable", error: hostText(errorText(error)) });
+        },
+      );
+    },
+    [projectPath, showText],
+  );
 
   useEffect(() => {
     let current = true;
-    setSnapshot("");
-    setConfig(defaultMkxpConfig(engineType));
-    readProjectFile(projectPath, MKXP_FILE).then(
-      (text) => {
-        if (!current) return;
-        try {
-          const parsed = parseMkxpConfig(text);
-          setConfig(parsed);
-          setSnapshot(snapshotOf(parsed));
-        } catch (error) {
-          console.error("Failed to parse mkxp.json:", error);
-        }
-      },
-      (error) => current && console.error("No mkxp.json found:", error),
-    );
+    load(() => current);
     return () => {
       current = false;
     };
-    // The file is read again only for another project.
-    // eslint-disable-next-line react-hooks/exhaustive-deps
-  }, [projectPath]);
+  }, [load]);
 
   // Without a file the defaults follow the engine, which may be known only after the first read.
   useEffect(() => {
-    if (latest.current.snapshot === "") setConfig(defaultMkxpConfig(engineType));
+    if (latest.current.file.kind === "loaded") return;
+    const defaults = defaultMkxpConfig(engineType);
+    setConfig(defaults);
+    setSnapshot(snapshotOf(defaults));
   }, [engineType]);
 
   useEffect(() => {
@@ -89,26 +119,42 @@ export function MkxpSettingsEditor({
   useEffect(() => () => window.clearTimeout(statusTimer.current), []);
 
   const save = useCallback(async (): Promise<SavedFiles> => {
-    const { config: current, snapshot: saved } = latest.current;
-    // Without a file that was read, nothing is written.
-    if (saved === "") return [];
+    const { config: current, snapshot: saved, file: state } = latest.current;
+    if (!(state.kind === "loaded" || state.kind === "missing") || snapshotOf(current) === saved) return [];
+    // A new file gets the settings as shown; the script-engine version is only shown here.
+    const written = state.kind === "missing" ? withoutKey(current, "rgssVersion") : current;
     try {
-      await writeProjectFile(projectPath, MKXP_FILE, formatMkxpConfig(current));
+      if ((await writeWatchedFile(projectPath, MKXP_FILE, formatMkxpConfig(written))) === "kept") {
+        load(() => true);
+        return [];
+      }
     } catch (error) {
       window.clearTimeout(statusTimer.current);
-      setStatus(t("settings.failedToSave", { error: errorText(error) }));
+      setStatus(t("settings.failedToSave", { error: hostText(errorText(error)) }));
       throw error;
     }
-    setSnapshot(snapshotOf(current));
+    setConfig(written);
+    setSnapshot(snapshotOf(written));
+    setFile({ kind: "loaded" });
     window.clearTimeout(statusTimer.current);
     setStatus(t("settings.saved"));
     statusTimer.current = window.setTimeout(() => setStatus(null), SAVED_STATUS_MS);
     return [MKXP_FILE];
-  }, [projectPath, t]);
+  }, [projectPath, load, t]);
 
   useEffect(() => {
     onRegisterSave?.(save);
   }, [onRegisterSave, save]);
+
+  const watched = file.kind === "loaded";
+  useEffect(() => {
+    if (!watched) return;
+    return watchFile(projectPath, MKXP_FILE, {
+      hasEdits: () => snapshotOf(latest.current.config) !== latest.current.snapshot,
+      reload: showText,
+      overwrite: save,
+    });
+  }, [projectPath, watched, showText, save]);
 
   const setKey = (key: string, value: unknown) => setConfig((prev) => ({ ...prev, [key]: value }));
   const checkbox = (key: string, labelKey: string) => (
@@ -128,6 +174,12 @@ export function MkxpSettingsEditor({
             </p>
           )}
         </div>
+      )}
+      {file.kind === "unreadable" && (
+        <p data-testid="mkxp-unreadable" className="flex items-start gap-1.5 rounded-lg bg-amber-500/10 px-3 py-2 text-xs text-amber-700 dark:text-amber-300">
+          <AlertTriangle className="mt-px h-3.5 w-3.5 shrink-0" />
+          {t("settings.mkxpUnreadable", { error: file.error })}
+        </p>
       )}
       <div className="grid gap-4 lg:grid-cols-2">
         <Card title={t("settings.graphicsDisplay")}>

@@ -32,17 +32,25 @@ export default function MonacoEditor({ documentKey, value, onChange, onSave, dar
   const editor = useRef<monaco.editor.IStandaloneCodeEditor | null>(null);
   const callbacks = useRef({ onChange, onSave });
   callbacks.current = { onChange, onSave };
+  // Saves started by the editor's own shortcut; the text model outlives the editor until they end.
+  const pendingSaves = useRef(new Set<Promise<unknown>>());
 
   useEffect(() => {
     if (!host.current) return;
     const instance = monaco.editor.create(host.current, { ...OPTIONS, value, language: "ruby", readOnly });
     editor.current = instance;
     instance.onDidChangeModelContent(() => callbacks.current.onChange(instance.getValue() ?? ""));
-    instance.addCommand(monaco.KeyMod.CtrlCmd | monaco.KeyCode.KeyS, () => callbacks.current.onSave(instance.getValue()));
+    instance.addCommand(monaco.KeyMod.CtrlCmd | monaco.KeyCode.KeyS, () => {
+      const saving = Promise.resolve(callbacks.current.onSave(instance.getValue())).catch(() => undefined);
+      pendingSaves.current.add(saving);
+      void saving.finally(() => pendingSaves.current.delete(saving));
+    });
     return () => {
-      instance.getModel()?.dispose();
+      // The editor goes first: its own watchers still read the model while it is attached.
+      const model = instance.getModel();
       instance.dispose();
       editor.current = null;
+      void Promise.allSettled([...pendingSaves.current]).then(() => model?.dispose());
     };
     // The editor is made once; later prop changes are applied below.
     // eslint-disable-next-line react-hooks/exhaustive-deps

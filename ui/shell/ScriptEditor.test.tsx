@@ -58,11 +58,10 @@ describe("ScriptEditor", () => {
     fireEvent.click(screen.getByText("0002_B"));
     await waitFor(() => expect(screen.getByTestId("code-editor")).toHaveValue("b"));
     expect(project.files.get("Scripts/0001_A.rb")).toBe("new a");
-    const calls = [...fakeServices.writeProjectFile.mock.invocationCallOrder, ...fakeServices.readProjectFile.mock.invocationCallOrder];
-    expect(fakeServices.writeProjectFile.mock.invocationCallOrder[0]).toBeLessThan(
-      fakeServices.readProjectFile.mock.invocationCallOrder[1],
-    );
-    expect(calls).toHaveLength(3);
+    const reads = fakeServices.readProjectFile.mock;
+    const readOfB = reads.calls.findIndex(([, path]) => path === "Scripts/0002_B.rb");
+    expect(fakeServices.writeProjectFile.mock.invocationCallOrder).toHaveLength(1);
+    expect(fakeServices.writeProjectFile.mock.invocationCallOrder[0]).toBeLessThan(reads.invocationCallOrder[readOfB]);
   });
 
   it("keeps the selection and the edit when that write fails", async () => {

@@ -2,10 +2,11 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { Check, Copy, Eye, EyeOff, FileCode2, Loader2 } from "lucide-react";
-import { readProjectFile, useListKeyboardNav, useTheme, writeProjectFile } from "../foundation";
+import { readWatchedFile, useListKeyboardNav, useTheme, watchFile, writeWatchedFile } from "../foundation";
 import type { ScriptFileEntry } from "../foundation";
 import { CodeEditor } from "./CodeEditor";
 import type { EditingScreenProps, SavedFiles } from "./shellTypes";
+import { hostText } from "./hostAnswers";
 import { errorText } from "./timing";
 
 const SAVED_STATUS_MS = 2500;
@@ -63,8 +64,8 @@ export function ScriptEditor({ projectPath, scripts, onDirtyChange, onRegisterSa
   const statusTimer = useRef<number | undefined>(undefined);
 
   const dirty = loaded.file !== null && loaded.text !== loaded.savedText;
-  const latest = useRef({ loaded, loading });
-  latest.current = { loaded, loading };
+  const latest = useRef({ loaded, loading, dirty });
+  latest.current = { loaded, loading, dirty };
 
   useEffect(() => {
     if (selected === null || !scripts.some((entry) => entry.filename === selected)) setSelected(defaultScript(scripts));
@@ -75,7 +76,7 @@ export function ScriptEditor({ projectPath, scripts, onDirtyChange, onRegisterSa
     let current = true;
     setLoading(true);
     setStatus(null);
-    readProjectFile(projectPath, `Scripts/${selected}`).then(
+    readWatchedFile(projectPath, `Scripts/${selected}`).then(
       (text) => {
         if (!current) return;
         setLoaded((prev) => ({ file: selected, text, savedText: text, read: prev.read + 1 }));
@@ -106,25 +107,48 @@ export function ScriptEditor({ projectPath, scripts, onDirtyChange, onRegisterSa
     if (ms !== undefined) statusTimer.current = window.setTimeout(() => setStatus(null), ms);
   }, []);
 
+  /** Shows the file as it is on disk now, in place of the edits. */
+  const showDiskText = useCallback((file: string, text: string) => {
+    setLoaded((prev) => (prev.file === file ? { file, text, savedText: text, read: prev.read + 1 } : prev));
+  }, []);
+
   // Writes the text to the file it was read from, never to another one.
   const saveText = useCallback(
     async (text?: string): Promise<SavedFiles> => {
       const { loaded: shown, loading: busy } = latest.current;
       if (shown.file === null || busy) return [];
       const file = shown.file;
+      const path = `Scripts/${file}`;
       const content = text ?? shown.text;
       try {
-        await writeProjectFile(projectPath, `Scripts/${file}`, content);
+        if ((await writeWatchedFile(projectPath, path, content)) === "kept") {
+          // The user kept what another program wrote: show that instead.
+          showDiskText(file, await readWatchedFile(projectPath, path));
+          showStatus({ text: t("scripts.reloaded"), error: false }, SAVED_STATUS_MS);
+          return [];
+        }
       } catch (error) {
-        showStatus({ text: t("scripts.failedToSave", { error: errorText(error) }), error: true });
+        showStatus({ text: t("scripts.failedToSave", { error: hostText(errorText(error)) }), error: true });
         throw error;
       }
       setLoaded((prev) => (prev.file === file ? { ...prev, savedText: content } : prev));
       showStatus({ text: t("scripts.saved"), error: false }, SAVED_STATUS_MS);
-      return [`Scripts/${file}`];
+      return [path];
     },
-    [projectPath, showStatus, t],
+    [projectPath, showDiskText, showStatus, t],
   );
+
+  // When the window regains focus, a script changed by another program is shown again, or
+  // (with edits) the user is asked which text wins.
+  const watchedFile = loaded.file;
+  useEffect(() => {
+    if (watchedFile === null) return;
+    return watchFile(projectPath, `Scripts/${watchedFile}`, {
+      hasEdits: () => latest.current.dirty,
+      reload: (text) => showDiskText(watchedFile, text),
+      overwrite: () => saveText(),
+    });
+  }, [projectPath, watchedFile, saveText, showDiskText]);
 
   useEffect(() => {
     onRegisterSave(() => saveText());
@@ -263,7 +287,7 @@ export function ScriptEditor({ projectPath, scripts, onDirtyChange, onRegisterSa
               documentKey={`${loaded.file ?? ""}#${loaded.read}`}
               value={loaded.text}
               onChange={(text) => setLoaded((prev) => (prev.file === null ? prev : { ...prev, text }))}
-              onSave={(text) => void saveText(text).catch(() => undefined)}
+              onSave={(text) => saveText(text).catch(() => undefined)}
               dark={theme === "dark"}
               readOnly={loaded.file === null}
             />

@@ -1,4 +1,5 @@
-// The runner's settings file: read whole, edited key by key, written back with every other key.
+// The runner's settings file: read whole, edited key by key, written back with every other key
+// (or created with the settings as shown when the project has none).
 import type { EngineType } from "../foundation";
 
 export type MkxpConfig = Record<string, unknown>;
@@ -34,6 +35,12 @@ export function parseMkxpConfig(text: string): MkxpConfig {
 
 export function formatMkxpConfig(config: MkxpConfig): string {
   return JSON.stringify(config, null, 4);
+}
+
+export function withoutKey(config: MkxpConfig, key: string): MkxpConfig {
+  const { [key]: _left, ...rest } = config;
+  void _left;
+  return rest;
 }
 
 export function snapshotOf(config: MkxpConfig): string {
