@@ -1,7 +1,8 @@
 // The application shell in Chromium against the test host: open, unpack, edit and save a script,
-// export, theme and language, and a save that fails.
+// export, a playtest of the current edits, a script changed by another program, the sidebar,
+// theme and language, a save that fails, and the code editor in Italian.
 import { execFileSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
+import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
@@ -17,6 +18,7 @@ let root: string;
 let projectDir: string;
 let devhost: Devhost;
 let page: Page;
+const pageErrors: string[] = [];
 
 async function shot(name: string) {
   // Away from the sidebar, which widens under the pointer.
@@ -27,6 +29,17 @@ async function shot(name: string) {
 function scriptFiles(): string[] {
   return readdirSync(join(projectDir, "Scripts")).sort();
 }
+
+const seenScripts = () => join(root, "seen-Scripts.rvdata2");
+
+/** The script texts of a Scripts data file, read by Ruby. */
+function scriptTexts(file: string): string {
+  return execFileSync("ruby", ["-rzlib", "-e", "Marshal.load(File.binread(ARGV[0])).each { |s| puts Zlib::Inflate.inflate(s[2]) }", file], {
+    encoding: "utf8",
+  });
+}
+
+const editorText = async () => ((await page.locator(".monaco-editor .view-lines").textContent()) ?? "").replace(/\u00a0/g, " ");
 
 async function typeInCodeEditor(text: string) {
   await page.locator(".monaco-editor .view-lines").click();
@@ -39,8 +52,13 @@ beforeAll(async () => {
   root = mkdtempSync(join(tmpdir(), "velk-shell-e2e-"));
   projectDir = join(root, "Quest");
   execFileSync("ruby", [FIXTURE, projectDir]);
-  devhost = await startDevhost({ pickFolder: projectDir, confirm: "yes" });
+  // A stand-in runner, found in the project folder: it keeps the Scripts data it was started on.
+  const runner = join(projectDir, "mkxp-z");
+  writeFileSync(runner, `#!/bin/sh\ncp Data/Scripts.rvdata2 "${seenScripts()}.part" && mv "${seenScripts()}.part" "${seenScripts()}"\n`);
+  chmodSync(runner, 0o755);
+  devhost = await startDevhost({ pickFolder: projectDir, confirm: "no" });
   page = await openPage(devhost);
+  page.on("pageerror", (error) => pageErrors.push(error.message));
 });
 
 afterAll(async () => {
@@ -88,12 +106,68 @@ describe("application shell", () => {
     await expect(page.getByTestId("search-dialog").count()).resolves.toBe(0);
   });
 
+  it("saves with the editor's shortcut and switches screens at once without an error", async () => {
+    await typeInCodeEditor("\n# saved then left");
+    await page.keyboard.press("Control+s");
+    await page.locator('[data-tab="Actors"]').click();
+    await page.getByTestId("database-editor").waitFor();
+    await page.locator('[data-tab="Scripts"]').click();
+    await page.locator(".monaco-editor").waitFor();
+    await expect.poll(editorText).toContain("# saved then left");
+    expect(pageErrors).toEqual([]);
+  });
+
   it("exports the scripts into the engine's data", async () => {
     const before = readFileSync(join(projectDir, "Data", "Scripts.rvdata2"));
     await page.getByTestId("export-button").click();
     await page.getByText(/Exported binary data successfully!/).waitFor({ timeout: 15_000 });
     const after = readFileSync(join(projectDir, "Data", "Scripts.rvdata2"));
     expect(after.equals(before)).toBe(false);
+  });
+
+  it("plays the edits of the shown script: Test packs first", async () => {
+    await typeInCodeEditor("\n# played in the test");
+    await page.getByTestId("playtest-button").click();
+    await page.getByTestId("toast").getByText("Started playtest using mkxp-z").waitFor({ timeout: 20_000 });
+    await expect.poll(() => existsSync(seenScripts()), { timeout: 10_000 }).toBe(true);
+    expect(scriptTexts(seenScripts())).toContain("# played in the test");
+  });
+
+  it("asks before overwriting a script another program changed, and keeps the disk's on no", async () => {
+    const file = join(projectDir, "Scripts", scriptFiles()[0]);
+    writeFileSync(file, "# written by another program\n");
+    await typeInCodeEditor("\n# edited here");
+    await page.getByTestId("save-button").click();
+    await devhost.waitForOutput((line) => line.startsWith("message ") && line.includes("was changed by another program"));
+    await expect.poll(editorText).toContain("# written by another program");
+    expect(readFileSync(file, "utf8")).toBe("# written by another program\n");
+    await expect(page.getByTestId("modified-badge").count()).resolves.toBe(0);
+
+    // Without edits, the window's focus brings the disk's text in.
+    writeFileSync(file, "# changed again outside\n");
+    await page.evaluate(() => window.dispatchEvent(new Event("focus")));
+    await expect.poll(editorText).toContain("# changed again outside");
+  });
+
+  it("narrows the sidebar after a click, so that the next click reaches the list beside it", async () => {
+    await page.locator('[data-tab="Actors"]').click();
+    await page.getByTestId("database-editor").waitFor();
+    await page.locator('[data-tab="Scripts"]').click();
+    const second = page.getByRole("option").nth(1);
+    await second.click();
+    await expect.poll(() => second.getAttribute("aria-selected")).toBe("true");
+    await expect(page.locator('[data-tab="Scripts"]').getAttribute("aria-current")).resolves.toBe("page");
+    await expect.poll(async () => (await page.getByTestId("sidebar").boundingBox())?.width).toBeLessThan(80);
+  });
+
+  it("keeps every sidebar entry in reach at the smallest window", async () => {
+    await page.setViewportSize({ width: 900, height: 600 });
+    const box = await page.locator('[data-tab="Settings"]').boundingBox();
+    expect(box!.y + box!.height).toBeLessThanOrEqual(600);
+    await page.locator('[data-tab="Settings"]').click();
+    await page.getByTestId("settings-screen").waitFor();
+    await shot("small-window");
+    await page.setViewportSize({ width: 1280, height: 840 });
   });
 
   it("switches the theme and the language", async () => {
@@ -126,5 +200,21 @@ describe("application shell", () => {
     expect(shown.replace(/\u00a0/g, " ")).toContain("kept after a failed save");
     await expect(page.getByTestId("save-button").isEnabled()).resolves.toBe(true);
     await shot("failed-save");
+  });
+
+  it("shows the code editor's own texts in Italian", async () => {
+    const italian = await openPage(devhost);
+    await italian.evaluate(() => localStorage.setItem("velk_language", "it"));
+    await italian.reload();
+    await italian.getByRole("button", { name: "Apri cartella del progetto" }).click();
+    await italian.getByTestId("loading-project").waitFor({ state: "detached", timeout: 15_000 });
+    await italian.locator('[data-tab="Scripts"]').click();
+    await italian.locator(".monaco-editor .view-lines").click();
+    await italian.keyboard.press("Control+h");
+    await italian.locator(".find-widget.visible").waitFor();
+    await expect(italian.locator(".find-widget .find-part textarea").getAttribute("placeholder")).resolves.toBe("Trova");
+    await expect(italian.locator(".find-widget .replace-part textarea").getAttribute("placeholder")).resolves.toBe("Sostituisci");
+    await italian.screenshot({ path: join(ARTIFACTS, "shell-find-it.png") });
+    await italian.close();
   });
 });
