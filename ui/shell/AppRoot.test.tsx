@@ -65,7 +65,13 @@ describe("opening a project", { timeout: 15_000 }, () => {
       return "Unpacked 5 files";
     };
     mount();
-    await openProject();
+    project.pick = "/games/quest";
+    fireEvent.click(await screen.findByText("Open Project Folder"));
+    // While the unpack runs, the overlay says so; the toast tells the outcome afterwards.
+    const overlay = await screen.findByTestId("busy-overlay");
+    expect(overlay).toHaveTextContent("Syncing from RPG Maker...First-time project detected");
+    expect(overlay).not.toHaveTextContent("successfully");
+    await waitFor(() => expect(screen.queryByTestId("loading-project")).toBeNull(), WAIT);
     expect(fakeServices.runRvpacker).toHaveBeenCalledWith("unpack", "/games/quest");
     expect(toast()).toHaveTextContent("Project unpacked and loaded successfully!");
     expect(fakeServices.clearProjectCaches).toHaveBeenCalled();

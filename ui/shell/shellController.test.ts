@@ -6,13 +6,16 @@ vi.mock("../foundation/services", async (original) => {
   return { ...(await original<object>()), ...fakeServices };
 });
 
+import type { ProjectSyncStatus } from "../foundation";
 import { handleShortcut } from "./actions";
-import { project, resetProject } from "./fakeProject";
+import { fakeServices, project, resetProject } from "./fakeProject";
+import { addRecentProject, loadRecentProjects } from "./recentProjects";
 import { ShellController } from "./shellController";
-import type { SearchResult } from "./shellTypes";
+import type { SearchResult, TabId } from "./shellTypes";
 
 beforeEach(() => {
   resetProject();
+  localStorage.clear();
   project.files.set("YAML/Actors.yaml", "- null\n- id: 1\n  name: Eric\n");
 });
 
@@ -228,5 +231,129 @@ describe("after files were replaced", () => {
     expect(state.databaseItems.map((item) => item.name)).toEqual(["Ralph", "Ulrika"]);
     expect(state.counts.Actors).toBe(2);
     expect(state.dirty).toBe(false);
+  });
+});
+
+describe("opening a folder", () => {
+  const missing = { has_yaml: false, has_data: false, rvdata_newer: false, engine_type: "unknown" } as const;
+  const bare = { has_yaml: false, has_data: false, rvdata_newer: false, engine_type: "vx" } as const;
+  it.each<[string, ProjectSyncStatus, string[], boolean]>([
+    ["an empty folder", bare, [], false],
+    ["a folder with scripts only", bare, ["Scripts/0001_Main.rb"], false],
+    ["a folder with binary data", { ...bare, has_data: true, engine_type: "vxace" }, [], true],
+    ["a folder with the YAML mirror", { ...bare, has_yaml: true }, [], true],
+    ["a folder with the engine's project file", bare, ["Game.rvproj2"], true],
+    ["a folder with Game.ini only", bare, ["Game.ini"], true],
+    ["a folder that is gone", missing, [], false],
+  ])("%s", async (_name, sync, files, opened) => {
+    project.files.clear();
+    for (const file of files) project.files.set(file, "x\n");
+    project.sync = sync;
+    project.rvpackerResult = async () => "Successfully unpacked 1 data files to YAML & Scripts";
+    const shell = new ShellController();
+    await shell.requestProject("/q");
+    expect(shell.getState().projectPath).toBe(opened ? "/q" : "");
+    expect(loadRecentProjects()).toEqual(opened ? ["/q"] : []);
+    if (!opened) {
+      expect(shell.getState().toast).toEqual({ text: "Not a game project: /q", type: "error" });
+      expect(project.log).toEqual([]);
+      expect(fakeServices.runRvpacker).not.toHaveBeenCalled();
+    }
+  });
+
+  it("offers to drop a recent entry whose folder is gone, and keeps the open project", async () => {
+    const shell = new ShellController();
+    await shell.openProject("/p");
+    addRecentProject("/gone");
+    project.sync = { has_yaml: false, has_data: false, rvdata_newer: false, engine_type: "unknown" };
+    await shell.requestProject("/gone");
+    expect(fakeServices.askYesNo).toHaveBeenCalledWith("The folder /gone no longer exists. Remove it from the recent projects?");
+    expect(loadRecentProjects()).toEqual(["/p"]);
+    expect(shell.getState().projectPath).toBe("/p");
+    expect(shell.getState().recentVersion).toBe(1);
+  });
+});
+
+describe("a playtest", () => {
+  const synced = { has_yaml: true, has_data: true, rvdata_newer: false, newest_yaml_time: 100, newest_data_time: 200, engine_type: "vxace" } as const;
+
+  it.each<[string, ProjectSyncStatus, boolean, string[]]>([
+    ["with Data newer than the files: launches at once", synced, false, ["playtest"]],
+    ["with the YAML newer than Data: packs, then launches", { ...synced, newest_yaml_time: 300 }, false, ["rvpacker pack", "playtest"]],
+    ["after a write from the page: packs, then launches", synced, true, ["write Scripts/0001_Main.rb", "rvpacker pack", "playtest"]],
+  ])("%s", async (_name, sync, edited, log) => {
+    project.sync = sync;
+    const shell = new ShellController();
+    await shell.openProject("/p");
+    fakeServices.runPlaytest.mockImplementationOnce(async () => {
+      project.log.push("playtest");
+      return "Started playtest using mkxp-z";
+    });
+    if (edited) {
+      shell.registerSave(async () => {
+        await fakeServices.writeProjectFile("/p", "Scripts/0001_Main.rb", "edited");
+        return ["Scripts/0001_Main.rb"];
+      });
+      shell.setDirty(true);
+    }
+    await shell.startPlaytest();
+    expect(project.log).toEqual(log);
+    expect(shell.getState().toast).toMatchObject({ text: "Started playtest using mkxp-z", type: "success" });
+  });
+
+  it("launches nothing when the pack fails, and names scripts a pack left out", async () => {
+    project.sync = { ...synced, newest_yaml_time: 300 };
+    project.rvpackerResult = async () => {
+      throw "Failed to parse /p/YAML/Map001.yaml: bad indentation";
+    };
+    const shell = new ShellController();
+    await shell.openProject("/p");
+    await shell.startPlaytest();
+    expect(fakeServices.runPlaytest).not.toHaveBeenCalled();
+    expect(shell.getState().toast?.text).toBe("Export failed: Failed to parse /p/YAML/Map001.yaml: bad indentation");
+    expect(shell.getState().busy).toBe(false);
+
+    project.rvpackerResult = async () =>
+      "Successfully packed 3 files to Data/ (*.rvdata2)\nScript files not listed in Scripts.yaml were left out: 0009_Extra.rb";
+    await shell.startPlaytest();
+    expect(shell.getState().toast).toMatchObject({
+      text: "Launched mkxp-z",
+      warning: "Left out of the game, not listed in Scripts.yaml: 0009_Extra.rb",
+    });
+  });
+});
+
+describe("a failed save before a switch", () => {
+  it.each<[string, boolean, TabId]>([
+    ["no: the screen and its edits stay", false, "Actors"],
+    ["yes: the edits go and the switch happens", true, "Items"],
+  ])("says why each time and asks to drop the edits; %s", async (_name, yes, shown) => {
+    const shell = await shellOnActors();
+    project.failWrites.add("YAML/Actors.yaml");
+    project.confirmAnswer = yes;
+    for (let attempt = 0; attempt < (yes ? 1 : 2); attempt++) {
+      fakeServices.askYesNo.mockClear();
+      shell.dismissToast();
+      await shell.switchTab("Items");
+      expect(shell.getState().toast?.text).toBe(
+        "Failed to save: Failed to write YAML/Actors.yaml: Permission denied (os error 13)",
+      );
+      expect(fakeServices.askYesNo).toHaveBeenCalledWith("Your changes could not be saved. Discard them and go on?");
+    }
+    expect(shell.getState().currentTab).toBe(shown);
+    expect(project.files.get("YAML/Actors.yaml")).toContain("name: Eric\n");
+  });
+});
+
+describe("a database file changed by another program", () => {
+  it("is not overwritten when the user says no, and the tab shows the disk's items", async () => {
+    const shell = await shellOnActors();
+    project.files.set("YAML/Actors.yaml", "- null\n- id: 1\n  name: Ralph\n");
+    project.confirmAnswer = false;
+    await shell.saveCurrentTab();
+    expect(fakeServices.askYesNo).toHaveBeenCalledWith(expect.stringContaining("YAML/Actors.yaml was changed by another program"));
+    expect(project.files.get("YAML/Actors.yaml")).toBe("- null\n- id: 1\n  name: Ralph\n");
+    expect(shell.getState().databaseItems[0].name).toBe("Ralph");
+    expect(shell.getState().dirty).toBe(false);
   });
 });
