@@ -4,6 +4,8 @@
 #     accessibility bus) with the host's answer, a screenshot that is not blank, and closing.
 #  2. the same program with a small test page: a wrong key is refused, the page cannot navigate
 #     away, links go to the system opener, the message box and the folder picker answer.
+#  3. velk-studio opening a project through the folder picker: the Scripts screen is drawn, and
+#     the sidebar, clicked with the pointer, is narrow again once the pointer has left it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -57,9 +59,10 @@ export XDG_CONFIG_HOME=$work/config XDG_DATA_HOME=$work/data
 /usr/libexec/at-spi-bus-launcher --launch-immediately >/dev/null 2>&1 &
 pids+=($!)
 
-# Starts a program and waits for its visible window; sets $program and $wid.
+# Starts a program (in the folder $3, if given) and waits for its visible window; sets $program
+# and $wid.
 start_window() {
-  "$1" >>"$log" 2>&1 &
+  (cd "${3:-.}" && exec "$1") >>"$log" 2>&1 &
   program=$!
   pids+=("$program")
   wid=
@@ -89,6 +92,26 @@ answer_dialog() {
   xdotool key "$2"
 }
 
+# Clicks the middle of the box "X Y WIDTH HEIGHT" read from the standard input.
+click_box() {
+  local x y w h
+  read -r x y w h || return 1
+  xdotool mousemove $((x + w / 2)) $((y + h / 2)) click 1
+}
+
+# Takes a screenshot of the screen into $1 and fails when it has fewer than 16 colours.
+screenshot_not_blank() {
+  local colours=0
+  for _ in $(seq 1 40); do
+    import -window root "$1"
+    colours=$(convert "$1" -format '%k' info:)
+    [ "$colours" -ge 16 ] && break
+    sleep 0.25
+  done
+  [ "$colours" -ge 16 ] || failed "screenshot $1 looks blank ($colours colours)"
+  echo "window smoke: screenshot $1 ($colours colours)"
+}
+
 # 1. The program itself.
 started=$(date +%s%N)
 start_window "$build_dir/velk-studio" '^Velk Studio$'
@@ -109,16 +132,7 @@ done
 [ -n "$icon" ] || failed "the application icon was not set"
 
 # The text is in the page before it is painted: give the paint a moment.
-shot=$artifacts/window-smoke.png
-colours=0
-for _ in $(seq 1 40); do
-  import -window root "$shot"
-  colours=$(convert "$shot" -format '%k' info:)
-  [ "$colours" -ge 16 ] && break
-  sleep 0.25
-done
-[ "$colours" -ge 16 ] || failed "screenshot looks blank ($colours colours)"
-echo "window smoke: screenshot $shot ($colours colours)"
+screenshot_not_blank "$artifacts/window-smoke.png"
 
 # Closing the window ends the program at once, with no question asked.
 probe close "$wid"
@@ -150,6 +164,27 @@ for url in 'https://example.com/blank' 'https://example.com/plain' '(file://)?/e
     failed "the opener was not handed $url (got: $(cat "$work/opened.txt" 2>/dev/null))"
 done
 grep -q away "$work/opened.txt" && failed "a script navigation was handed to the opener"
+kill "$program"
+wait "$program" 2>/dev/null || true
+
+# 3. A project through the folder picker, which opens in the program's working folder.
+project=$work/Quest
+ruby e2e/fixtures/make-project.rb "$project"
+export GSETTINGS_BACKEND=keyfile
+mkdir -p "$XDG_CONFIG_HOME/glib-2.0/settings"
+printf "[org/gtk/settings/file-chooser]\nstartup-mode='cwd'\n" >"$XDG_CONFIG_HOME/glib-2.0/settings/keyfile"
+start_window "$(realpath "$build_dir/velk-studio")" '^Velk Studio$' "$project"
+probe start 20 >/dev/null || failed "the page did not load"
+probe extents "Open Project Folder" 10 | click_box || failed "no Open Project Folder button"
+answer_dialog '^Select RPG Maker Project Folder$' alt+o
+probe text "Project unpacked and loaded successfully!" 30 >/dev/null || failed "the picked project did not open"
+probe extents Scripts 10 | click_box || failed "no Scripts entry in the sidebar"
+xdotool mousemove 1200 700
+probe text "0001_Greeting" 20 >/dev/null || failed "the Scripts screen does not list the scripts"
+sleep 1
+read -r _ _ sidebar_width _ < <(probe extents navigation 5) || failed "no sidebar"
+[ "$sidebar_width" -lt 100 ] || failed "the sidebar stays $sidebar_width pixels wide after a click"
+screenshot_not_blank "$artifacts/window-scripts.png"
 kill "$program"
 wait "$program" 2>/dev/null || true
 echo "window smoke: passed"

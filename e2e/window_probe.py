@@ -5,6 +5,9 @@
                                   that reports the host's answer, until that answer came back
   window_probe.py text NEEDLE SECONDS
                                   waits until some text of the page contains NEEDLE
+  window_probe.py extents KEY SECONDS
+                                  waits for an element named KEY (or whose landmark role is KEY)
+                                  and prints its screen box: X Y WIDTH HEIGHT
   window_probe.py close WINDOW_ID asks the window to close, as a window manager's close button
                                   does (WM_DELETE_WINDOW)
 
@@ -86,6 +89,49 @@ def wait(check, seconds):
     return 1
 
 
+def find_box(node, key, depth=0):
+    if depth > 40:
+        return None
+    try:
+        name = node.get_name()
+        roles = node.get_attributes().get("xml-roles", "")
+        count = node.get_child_count()
+    except Exception:
+        return None
+    if key in (name, roles):
+        try:
+            box = node.get_extents(Atspi.CoordType.SCREEN)
+            if box.width > 0 and box.height > 0:
+                return box
+        except Exception:
+            pass
+    for i in range(count):
+        try:
+            child = node.get_child_at_index(i)
+        except Exception:
+            continue
+        found = find_box(child, key, depth + 1) if child is not None else None
+        if found is not None:
+            return found
+    return None
+
+
+def extents(key, seconds):
+    deadline = time.monotonic() + seconds
+    while time.monotonic() < deadline:
+        desktop = Atspi.get_desktop(0)
+        for i in range(desktop.get_child_count()):
+            app = desktop.get_child_at_index(i)
+            if app is not None and app.get_name() == "velk-studio":
+                box = find_box(app, key)
+                if box is not None:
+                    print(box.x, box.y, box.width, box.height)
+                    return 0
+        time.sleep(0.2)
+    print(f"no element {key!r} appeared", file=sys.stderr)
+    return 1
+
+
 def close_window(window_id):
     import ctypes
 
@@ -130,9 +176,11 @@ def main():
     if mode == "text":
         needle = sys.argv[2]
         return wait(lambda texts: True if any(needle in v for _, v in texts) else None, float(sys.argv[3]))
+    if mode == "extents":
+        return extents(sys.argv[2], float(sys.argv[3]))
     if mode == "close":
         return close_window(int(sys.argv[2], 0))
-    print("usage: window_probe.py start SECONDS | text NEEDLE SECONDS | close WINDOW_ID")
+    print("usage: window_probe.py start SECONDS | text NEEDLE SECONDS | extents KEY SECONDS | close WINDOW_ID")
     return 2
 
 
