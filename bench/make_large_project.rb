@@ -1,6 +1,6 @@
 # Writes a large synthetic VX Ace project for the conversion benchmark:
-#   ruby make_large_project.rb OUT [--search]
-# 300 maps (ten of 100x100, one of 500x500, the rest 40x30) with events, a full
+#   ruby make_large_project.rb OUT [MAPS] [--search]
+# 300 maps, or MAPS (ten of 100x100, one of 500x500, the rest 40x30) with events, a full
 # database (2,000 items), common events, 200 scripts and an icon sheet of 320 icons. With --search
 # every page also has a switch condition and tests and sets switches, and the events of map 2 set
 # the weather (a Symbol parameter), so that the search benchmark's queries find something; without
@@ -9,7 +9,8 @@ require_relative '../src/rvpacker/testdata/projects/rpg_classes'
 require 'fileutils'
 
 SEARCH = !ARGV.delete('--search').nil?
-OUT = ARGV[0] or abort('usage: make_large_project.rb OUT [--search]')
+OUT = ARGV[0] or abort('usage: make_large_project.rb OUT [MAPS] [--search]')
+MAPS = Integer(ARGV.fetch(1, '300'))
 # Its own generator, so that the project without --search comes out the same as before.
 SEARCH_RANDOM = Random.new(11)
 DATA = File.join(OUT, 'Data')
@@ -81,7 +82,7 @@ def map(width, height, events, weather: false)
 end
 
 infos = {}
-(1..300).each do |id|
+(1..MAPS).each do |id|
   w, h = if id == 1 then [500, 500] elsif id <= 11 then [100, 100] else [40, 30] end
   save(format('Map%03d', id), map(w, h, id == 1 ? 200 : 20, weather: SEARCH && id == 2))
   infos[id] = obj(RPG::MapInfo, name: "MAP#{id}", parent_id: 0, order: id, expanded: false, scroll_x: 0, scroll_y: 0)

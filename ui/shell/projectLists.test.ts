@@ -34,7 +34,7 @@ describe("sidebar counts", () => {
     files.set("YAML/System.yaml", "switches: [null, A, B]\nvariables: [null, C]\n");
     const lists = await loadYamlLists("/p");
     expect(lists.mapFiles).toEqual(["Map001.yaml", "Map002.yaml"]);
-    const counts = await countItems("/p", [...lists.yamlFiles, "Items.yaml"]);
+    const { counts } = await countItems("/p", [...lists.yamlFiles, "Items.yaml"]);
     expect(counts).toEqual({ Maps: 2, Actors: 2, Switches: 2, Variables: 1, SwitchesVariables: 3 });
     expect(counts).not.toHaveProperty("Tilesets");
   });

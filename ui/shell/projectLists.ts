@@ -64,9 +64,22 @@ export function countListItems(text: string): number {
   return countRootItems(text) ?? parseYamlList(text).items.length;
 }
 
+/** Milliseconds spent counting, apart from reading (the benchmark prints both). */
+let countingMs = 0;
+
+function timed<T>(work: () => T): T {
+  const start = performance.now();
+  try {
+    return work();
+  } finally {
+    countingMs += performance.now() - start;
+  }
+}
+
 async function listItemCount(projectPath: string, file: string): Promise<number | undefined> {
   try {
-    return countListItems(await readProjectFile(projectPath, `YAML/${file}`));
+    const text = await readProjectFile(projectPath, `YAML/${file}`);
+    return timed(() => countListItems(text));
   } catch (error) {
     console.error(`Failed to count ${file}:`, error);
     return undefined;
@@ -75,7 +88,8 @@ async function listItemCount(projectPath: string, file: string): Promise<number 
 
 async function systemCounts(projectPath: string): Promise<Counts> {
   try {
-    const { switches, variables } = switchVariableCounts(await readProjectFile(projectPath, "YAML/System.yaml"));
+    const text = await readProjectFile(projectPath, "YAML/System.yaml");
+    const { switches, variables } = timed(() => switchVariableCounts(text));
     return { Switches: switches, Variables: variables, SwitchesVariables: switches + variables };
   } catch (error) {
     console.error("Failed to count System.yaml:", error);
@@ -94,8 +108,20 @@ export async function loadYamlLists(projectPath: string): Promise<YamlLists> {
   return { yamlFiles, mapFiles: mapFilesOf(yamlFiles) };
 }
 
+export interface ItemCounts {
+  counts: Counts;
+  /** Of the time taken, what went into counting (the rest is reading). */
+  countingMs: number;
+}
+
 /** The item counts the sidebar shows for the listed files; a file that cannot be read is left out. */
-export async function countItems(projectPath: string, yamlFiles: readonly string[]): Promise<Counts> {
+export async function countItems(projectPath: string, yamlFiles: readonly string[]): Promise<ItemCounts> {
+  countingMs = 0;
+  const counts = await countListedItems(projectPath, yamlFiles);
+  return { counts, countingMs };
+}
+
+async function countListedItems(projectPath: string, yamlFiles: readonly string[]): Promise<Counts> {
   const listed = new Set(yamlFiles);
   const counts: Counts = { Maps: mapFilesOf(yamlFiles).length };
   const tabs = DATABASE_TABS.filter((tab) => listed.has(`${tab}.yaml`));

@@ -312,10 +312,11 @@ export class ShellController {
   private async loadCounts(path: string, yamlFiles: readonly string[]): Promise<void> {
     const alive = this.currentRun();
     const started = performance.now();
-    const counts = await countItems(path, yamlFiles);
+    const { counts, countingMs } = await countItems(path, yamlFiles);
     if (!alive()) return;
-    // The benchmark reads how long the page spent on the counts.
+    // The benchmark reads how long the page spent on the counts, and how much of it counting.
     performance.measure?.("velk:item-counts", { start: started, end: performance.now() });
+    performance.measure?.("velk:item-counting", { start: started, duration: countingMs });
     const scripts = this.state.counts.Scripts;
     this.set({ counts: scripts === undefined ? counts : { ...counts, Scripts: scripts } });
   }
