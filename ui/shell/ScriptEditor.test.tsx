@@ -81,7 +81,7 @@ describe("ScriptEditor", () => {
     fireEvent.keyDown(box, { key: "s", ctrlKey: true });
     await screen.findByText("Saved!");
     expect(project.files.get("Scripts/0001_A.rb")).toBe("a2");
-    expect(onDirtyChange).toHaveBeenLastCalledWith(false);
+    await waitFor(() => expect(onDirtyChange).toHaveBeenLastCalledWith(false));
   });
 
   it("never writes another script's text into a file that failed to read", async () => {
