@@ -117,10 +117,14 @@ describe("application shell", () => {
     expect(pageErrors).toEqual([]);
   });
 
-  it("exports the scripts into the engine's data", async () => {
+  it("exports the scripts into the engine's data, naming a script file the manifest does not list", async () => {
     const before = readFileSync(join(projectDir, "Data", "Scripts.rvdata2"));
+    writeFileSync(join(projectDir, "Scripts", "0099_Extra.rb"), "p 99\n");
     await page.getByTestId("export-button").click();
     await page.getByText(/Exported binary data successfully!/).waitFor({ timeout: 15_000 });
+    await expect(page.getByTestId("toast-warning").textContent()).resolves.toBe(
+      "Left out of the game, not listed in Scripts.yaml: 0099_Extra.rb",
+    );
     const after = readFileSync(join(projectDir, "Data", "Scripts.rvdata2"));
     expect(after.equals(before)).toBe(false);
   });

@@ -93,13 +93,22 @@ class StagedSet {
   size_t committed_ = 0;
 };
 
+// A pack that leaves script files out names them on a line of its own after its success text.
+std::string with_unlisted_scripts(std::string text, const fs::path& project) {
+  const std::vector<std::string> names = unlisted_script_files(project);
+  if (names.empty()) return text;
+  text += "\nScript files not listed in Scripts.yaml were left out: ";
+  for (size_t i = 0; i < names.size(); ++i) text += (i == 0 ? "" : ", ") + names[i];
+  return text;
+}
+
 Result<std::string> pack_scripts_only(const fs::path& project, const fs::path& data, const std::string& ext) {
   auto bytes = pack_scripts(project, ext);
   if (!bytes) return fail(bytes.error());
   if (auto written = write_file_atomically(data / ("Scripts." + ext), *bytes); !written) {
     return fail("Failed to write Scripts." + ext + ": " + written.error());
   }
-  return "Packed Scripts." + ext;
+  return with_unlisted_scripts("Packed Scripts." + ext, project);
 }
 
 Result<std::string> pack_one(const fs::path& project, const fs::path& data, const std::string& ext,
@@ -123,7 +132,8 @@ Result<std::string> pack_all(const fs::path& project, const fs::path& data, cons
   const std::string success_tail = " files to Data/ (*." + ext + ")";
   StagedSet staged;
   size_t count = 0;
-  if (status_readable(project / "Scripts")) {
+  const bool scripts = status_readable(project / "Scripts");
+  if (scripts) {
     auto bytes = pack_scripts(project, ext);
     if (!bytes) return fail(bytes.error());
     auto file = stage_file(data / ("Scripts." + ext), *bytes);
@@ -155,7 +165,8 @@ Result<std::string> pack_all(const fs::path& project, const fs::path& data, cons
     if (error) return fail(*error);
   }
   if (auto done = staged.commit_all(); !done) return fail(done.error());
-  return "Successfully packed " + std::to_string(count) + success_tail;
+  const std::string packed = "Successfully packed " + std::to_string(count) + success_tail;
+  return scripts ? with_unlisted_scripts(packed, project) : packed;
 }
 
 }  // namespace

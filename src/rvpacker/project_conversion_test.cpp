@@ -205,6 +205,21 @@ TEST_F(PackedProject, OneDataSetOrTheScriptsAlone) {
   EXPECT_EQ(pack("all"), "Successfully packed 5 files to Data/ (*.rvdata2)");
 }
 
+TEST_F(PackedProject, NamesTheScriptFilesTheManifestLeavesOut) {
+  write("Scripts/0002_Extra.rb", "p 2\n");
+  write("Scripts/0000_Old.rb", "p 0\n");
+  write("Scripts/notes.txt", "not a script");
+  fs::create_directories(root_ / "Scripts/0003_Folder.rb");
+  const std::string note = "\nScript files not listed in Scripts.yaml were left out: 0000_Old.rb, 0002_Extra.rb";
+  EXPECT_EQ(pack(), "Successfully packed 5 files to Data/ (*.rvdata2)" + note);
+  EXPECT_EQ(pack("Scripts"), "Packed Scripts.rvdata2" + note);
+  EXPECT_EQ(pack("Map001"), "Packed Map001.rvdata2");
+  // Without a manifest every script file is packed.
+  fs::remove(root_ / "Scripts/0003_Folder.rb");
+  fs::remove(root_ / "YAML/Scripts.yaml");
+  EXPECT_EQ(pack(), "Successfully packed 5 files to Data/ (*.rvdata2)");
+}
+
 TEST_F(PackedProject, ABadYamlFileLeavesDataAsItWas) {
   struct Case {
     const char* text;

@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <set>
 #include <system_error>
 
 #include "base/atomic_file.h"
@@ -301,6 +302,28 @@ Status<> unpack_scripts(std::string_view scripts_data, const fs::path& project_f
     return fail("Failed to write Scripts.yaml: " + written.error());
   }
   return Ok{};
+}
+
+std::vector<std::string> unlisted_script_files(const fs::path& project_folder) {
+  auto text = fsys::read_whole_file(project_folder / "YAML" / "Scripts.yaml");
+  if (!text || !is_valid_utf8(*text)) return {};
+  auto entries = parse_script_manifest(*text);
+  if (!entries) return {};
+  std::set<std::string> listed;
+  for (const auto& entry : *entries) listed.insert(entry.filename);
+  std::vector<std::string> unlisted;
+  std::error_code ec;
+  fs::directory_iterator it(project_folder / "Scripts", ec);
+  for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().native();
+    const auto dot = name.rfind('.');
+    if (dot == std::string::npos || dot == 0 || std::string_view(name).substr(dot + 1) != "rb") continue;
+    std::error_code kind_ec;
+    if (!fs::is_regular_file(it->path(), kind_ec) || listed.contains(name)) continue;
+    unlisted.push_back(lossy_utf8(name));
+  }
+  std::sort(unlisted.begin(), unlisted.end());
+  return unlisted;
 }
 
 Result<std::string> pack_scripts(const fs::path& project_folder, std::string_view data_extension) {

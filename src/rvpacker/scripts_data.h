@@ -25,6 +25,10 @@ Status<> unpack_scripts(std::string_view scripts_data, const std::filesystem::pa
 // with an empty one when the script files are missing.
 Result<std::string> pack_scripts(const std::filesystem::path& project_folder, std::string_view data_extension);
 
+// The script files in Scripts (name ending ".rb") that the manifest does not list, sorted: a pack
+// leaves them out. None without a readable manifest (then the script files themselves are packed).
+std::vector<std::string> unlisted_script_files(const std::filesystem::path& project_folder);
+
 // "0001_<base>.rb": the base is the trimmed title with the characters that file systems
 // refuse replaced by "_", or "Separator" / "Script" when the title is blank.
 std::string script_file_name(size_t number, std::string_view title, std::string_view text);
