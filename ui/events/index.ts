@@ -1,5 +1,6 @@
 // Event editing: the command catalogue, default parameters, summaries, the data picker, and the
-// structure of command lists (the well-formedness checker, its tables, folds and list operations).
+// structure of command lists (the well-formedness checker, its tables, folds and list operations),
+// the command list with its dialogs and route editor, and the common-events screen.
 
 export {
   COMMAND_CATALOG,
@@ -72,3 +73,5 @@ export type { PicturePlacementPreviewProps } from "./dialogs/PicturePlacementPre
 export { getScreenSize } from "./dialogs/commandDialogModel";
 export { MoveRouteEditor } from "./routes/MoveRouteEditor";
 export type { MoveRouteEditorProps } from "./routes/MoveRouteEditor";
+export { CommonEventsEditor } from "./common/CommonEventsEditor";
+export type { CommonEventsEditorProps } from "./common/CommonEventsEditor";

@@ -25,6 +25,7 @@ const ROUTED: Partial<Record<TabId, string>> = {
   SwitchesVariables: "switches-variables",
   Switches: "switches-variables",
   Variables: "switches-variables",
+  CommonEvents: "common-events-editor",
   Items: "database-editor",
   Troops: "database-editor",
 };

@@ -23,6 +23,7 @@ import {
   type LucideIcon,
 } from "lucide-react";
 import { DatabaseEditor, SwitchesVariablesEditor, SystemSettingsEditor, TermsEditor, binaryKeysOfItems } from "../database";
+import { CommonEventsEditor } from "../events";
 import type { EngineType } from "../foundation";
 import { MapEditor } from "../map";
 import { ScriptEditor } from "./ScriptEditor";
@@ -116,7 +117,23 @@ export const SCREENS: readonly ScreenEntry[] = [
       />
     ),
   },
-  { id: "CommonEvents", section: "gameLogic", labelKey: "sidebar.commonEvents", icon: Workflow },
+  {
+    id: "CommonEvents",
+    section: "gameLogic",
+    labelKey: "sidebar.commonEvents",
+    icon: Workflow,
+    render: ({ state, shell, contract }) => (
+      <CommonEventsEditor
+        projectPath={contract.projectPath}
+        engineType={contract.engineType}
+        initialCommonEventId={state.commonEventTarget}
+        onTargetConsumed={shell.clearCommonEventTarget}
+        onDirtyChange={contract.onDirtyChange}
+        onRegisterSave={contract.onRegisterSave}
+        onSearchCommandList={shell.searchCommandList}
+      />
+    ),
+  },
   {
     id: "Scripts",
     section: "gameLogic",

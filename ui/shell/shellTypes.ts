@@ -1,6 +1,7 @@
 // Shared shapes of the application shell: screens, tabs and the screen contract.
 
 import type { EngineType } from "../foundation";
+import type { CommandListSource } from "../search";
 
 export const DATABASE_TABS = [
   "Items",
@@ -87,8 +88,13 @@ export interface EditingScreenProps {
 export type PlainRecord = Record<string, unknown>;
 
 // Search shapes handed between the screens and the search dialog.
+export type { CommandListSource };
+
+/** A find-matching-commands request: what is named in the dialog, the list, and where it came from. */
 export interface CommandListQuery {
-  [key: string]: unknown;
+  name: string;
+  list: readonly unknown[];
+  source: CommandListSource;
 }
 
 export interface GlobalSearchFilter {

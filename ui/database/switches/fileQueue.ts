@@ -17,3 +17,8 @@ export function inTurn<T>(key: string, task: () => Promise<T>): Promise<T> {
   });
   return result;
 }
+
+/** Runs `task` in turn with the other changes of one project file (the name operations' too). */
+export function inFileTurn<T>(projectPath: string, path: string, task: () => Promise<T>): Promise<T> {
+  return inTurn(`${projectPath}\n${path}`, task);
+}

@@ -10,3 +10,4 @@ export {
 } from "./nameOperations";
 export { SwitchesVariablesEditor } from "./SwitchesVariablesEditor";
 export type { SwitchesVariablesEditorProps } from "./SwitchesVariablesEditor";
+export { inFileTurn } from "./fileQueue";

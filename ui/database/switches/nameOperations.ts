@@ -16,7 +16,7 @@ import {
   stringifyYamlMappingDocument,
   writeProjectFile,
 } from "../../foundation";
-import { inTurn } from "./fileQueue";
+import { inFileTurn } from "./fileQueue";
 
 export const SYSTEM_PATH = "YAML/System.yaml";
 export const COMMON_EVENTS_PATH = "YAML/CommonEvents.yaml";
@@ -27,7 +27,7 @@ export type NameListKey = "switches" | "variables";
 
 /** Runs one change of a file in turn with the others on it, logging and passing on a failure. */
 function change(projectPath: string, path: string, failMessage: string, step: () => Promise<void>): Promise<void> {
-  return inTurn(`${projectPath}\n${path}`, async () => {
+  return inFileTurn(projectPath, path, async () => {
     try {
       await step();
     } catch (error) {

@@ -1,0 +1,83 @@
+// The CommonEvents tab: the project's common events beside the form of the selected one. Edits
+// go into the YAML document of `YAML/CommonEvents.yaml` in place and are written when the shell
+// saves; renames from the pickers are written at once by the name operations.
+//
+//   <CommonEventsEditor projectPath={path} engineType="vxace" initialCommonEventId={target}
+//     onTargetConsumed={clear} onDirtyChange={setDirty} onRegisterSave={register} />
+import { useEffect, useMemo, useRef, useState } from "react";
+import { useTranslation } from "react-i18next";
+import type { EngineType } from "../../foundation";
+import type { CommandListQuery, SaveHandler } from "../../shell/shellTypes";
+import { CommonEventForm } from "./CommonEventForm";
+import { CommonEventList } from "./CommonEventList";
+import { filterRows, type PlainItem } from "./commonEventsModel";
+import { useCommonEventsFile } from "./useCommonEventsFile";
+import { useScreenContext } from "./useScreenContext";
+
+export interface CommonEventsEditorProps {
+  projectPath: string;
+  engineType: EngineType;
+  /** A navigation target: the common event to show (null when there is none). */
+  initialCommonEventId: number | null | undefined;
+  onTargetConsumed: () => void;
+  onDirtyChange: (dirty: boolean) => void;
+  onRegisterSave: (save: SaveHandler) => void;
+  onSearchCommandList?: (query: CommandListQuery) => void;
+}
+
+export function CommonEventsEditor(props: CommonEventsEditorProps) {
+  const { projectPath, engineType, initialCommonEventId, onTargetConsumed, onSearchCommandList } = props;
+  const { t } = useTranslation();
+  const file = useCommonEventsFile({
+    projectPath,
+    engineType,
+    onDirtyChange: props.onDirtyChange,
+    onRegisterSave: props.onRegisterSave,
+    savedText: () => t("commonEvents.saved"),
+    failedText: (error) => t("commonEvents.failedToSave", { error }),
+  });
+  const context = useScreenContext(file, projectPath, engineType);
+  const [filter, setFilter] = useState("");
+  const { load, select } = file;
+
+  // A target selects at once; the file is read again unless that would drop unsaved edits.
+  const loadedFor = useRef<string | null>(null);
+  const consumed = useRef(onTargetConsumed);
+  consumed.current = onTargetConsumed;
+  useEffect(() => {
+    if (initialCommonEventId === null || initialCommonEventId === undefined) return;
+    select(initialCommonEventId);
+    consumed.current();
+    if (file.hasUnsavedDocument()) return;
+    loadedFor.current = projectPath;
+    load(initialCommonEventId);
+    // Only a new target acts; the file's state is read as it arrives.
+  }, [initialCommonEventId]);
+  useEffect(() => {
+    if (loadedFor.current === projectPath) return;
+    loadedFor.current = projectPath;
+    load(null);
+  }, [projectPath, load]);
+
+  const shown = useMemo(() => filterRows(file.rows, filter), [file.rows, filter]);
+  const selected = file.selectedId === null ? undefined : file.rows.find((row) => row.id === file.selectedId);
+
+  return (
+    <div className="flex h-full min-h-0" data-testid="common-events-editor">
+      <CommonEventList rows={shown} selectedId={file.selectedId} filter={filter} onFilterChange={setFilter} onSelect={select} />
+      {selected ? (
+        <CommonEventForm
+          key={selected.id}
+          row={selected}
+          context={context}
+          status={file.status}
+          nameReadOnly={file.isBinaryField(selected.id, "name")}
+          onChange={(fields: PlainItem) => file.editItem(selected.id, fields)}
+          onSearchCommandList={onSearchCommandList}
+        />
+      ) : (
+        <div className="flex flex-1 items-center justify-center p-6 text-sm text-slate-500">{t("database.selectPrompt")}</div>
+      )}
+    </div>
+  );
+}

@@ -1,0 +1,207 @@
+// The session of the common-events screen over `YAML/CommonEvents.yaml`: loading (with the names of
+// the four other files; a late answer dropped), edits written into the document in place, and the
+// save the shell calls. A save writes the text taken when it starts, so the unsaved flag is cleared
+// only when no edit came in the meantime (an edit counter); each edit is reported as it happens.
+import { useCallback, useEffect, useRef, useState } from "react";
+import type { Document } from "yaml";
+import { COMMON_EVENTS_PATH, inFileTurn } from "../../database";
+import {
+  binaryFields,
+  errorText,
+  findListItem,
+  readProjectFile,
+  removeYamlListItemKeys,
+  setYamlListItemFields,
+  stringifyYamlDocument,
+  writeProjectFile,
+  type EngineType,
+} from "../../foundation";
+import type { SaveHandler, SavedFiles } from "../../shell/shellTypes";
+import { contextNames, readCommonEvents, type CommonEventRow, type ContextNames, type PlainItem } from "./commonEventsModel";
+
+export const STATUS_MS = 3000;
+
+const CONTEXT_FILES = ["YAML/System.yaml", "YAML/MapInfos.yaml", "YAML/Items.yaml", "YAML/Actors.yaml"] as const;
+
+export const NO_NAMES: ContextNames = { switches: [], variables: [], maps: [], items: [], actors: [] };
+
+export interface Status {
+  type: "success" | "error";
+  text: string;
+}
+
+export interface CommonEventsFileOptions {
+  projectPath: string;
+  engineType: EngineType;
+  onDirtyChange: (dirty: boolean) => void;
+  onRegisterSave: (save: SaveHandler) => void;
+  savedText: () => string;
+  failedText: (error: string) => string;
+}
+
+export interface CommonEventsFile {
+  rows: readonly CommonEventRow[];
+  names: ContextNames;
+  setNames: (change: (names: ContextNames) => ContextNames) => void;
+  selectedId: number | null;
+  select: (id: number | null) => void;
+  dirty: boolean;
+  status: Status | null;
+  /** Starts a load that selects `target` (else the first common event) once read. */
+  load: (target: number | null) => void;
+  /** Whether a document is loaded and has unsaved edits. */
+  hasUnsavedDocument: () => boolean;
+  /** Writes fields of a common event into the document and its row; returns the edit's number. */
+  editItem: (id: number, fields: PlainItem) => number | undefined;
+  /** The edit counter and unsaved flag, for undoing a failed rename. */
+  editCount: () => number;
+  wasDirty: () => boolean;
+  /** Clears the unsaved flag (an edit taken back that was the only one). */
+  markClean: () => void;
+  rowById: (id: number) => CommonEventRow | undefined;
+  removeItemKeys: (id: number, keys: string[]) => void;
+  /** Whether the item stores a field as bytes that are no text. */
+  isBinaryField: (id: number, key: string) => boolean;
+}
+
+export function useCommonEventsFile(options: CommonEventsFileOptions): CommonEventsFile {
+  const { projectPath, onDirtyChange, onRegisterSave } = options;
+  const [rows, setRowsState] = useState<readonly CommonEventRow[]>([]);
+  const [names, setNamesState] = useState<ContextNames>(NO_NAMES);
+  const [selectedId, setSelectedId] = useState<number | null>(null);
+  const [dirty, setDirty] = useState(false);
+  const [status, setStatus] = useState<Status | null>(null);
+  const doc = useRef<Document | null>(null);
+  const rowsRef = useRef<readonly CommonEventRow[]>([]);
+  const edits = useRef(0);
+  const dirtyRef = useRef(false);
+  const generation = useRef(0);
+  const latest = useRef(options);
+  latest.current = options;
+
+  const setRows = useCallback((next: readonly CommonEventRow[]) => {
+    rowsRef.current = next;
+    setRowsState(next);
+  }, []);
+
+  const markDirty = useCallback((next: boolean) => {
+    dirtyRef.current = next;
+    setDirty(next);
+  }, []);
+
+  useEffect(() => {
+    onDirtyChange(dirty);
+  }, [dirty, onDirtyChange]);
+
+  const load = useCallback(
+    (target: number | null) => {
+      const mine = ++generation.current;
+      if (!projectPath) return;
+      const live = () => mine === generation.current;
+      const readOrEmpty = (path: string) => readProjectFile(projectPath, path).catch(() => "");
+      void Promise.all(CONTEXT_FILES.map(readOrEmpty)).then(([system, mapInfos, items, actors]) => {
+        if (live()) setNamesState(contextNames({ system, mapInfos, items, actors }));
+      });
+      inFileTurn(projectPath, COMMON_EVENTS_PATH, () => readProjectFile(projectPath, COMMON_EVENTS_PATH)).then(
+        (text) => {
+          if (!live()) return;
+          const read = readCommonEvents(text);
+          if ("error" in read) return failed(read.error);
+          doc.current = read.doc;
+          setRows(read.rows);
+          if (read.rows.length > 0) setSelectedId(target ?? read.rows[0].id);
+          markDirty(false);
+        },
+        (error: unknown) => {
+          if (live()) failed(error);
+        },
+      );
+      // Loads happen only without unsaved edits; a file that cannot be read is never written over.
+      function failed(error: unknown) {
+        console.error("Failed to load CommonEvents.yaml:", error);
+        doc.current = null;
+        setRows([]);
+      }
+    },
+    [projectPath, setRows, markDirty],
+  );
+
+  const editItem = useCallback(
+    (id: number, fields: PlainItem) => {
+      const current = doc.current;
+      const row = rowsRef.current.find((r) => r.id === id);
+      if (!current || !row) return undefined;
+      setYamlListItemFields(current, row.storedId, fields, { engine: latest.current.engineType, kind: "commonEvent" });
+      setRows(rowsRef.current.map((r) => (r === row ? { ...r, item: { ...r.item, ...fields } } : r)));
+      edits.current += 1;
+      markDirty(true);
+      onDirtyChange(true);
+      return edits.current;
+    },
+    [setRows, markDirty, onDirtyChange],
+  );
+
+  const removeItemKeys = useCallback(
+    (id: number, keys: string[]) => {
+      const row = rowsRef.current.find((r) => r.id === id);
+      const node = doc.current;
+      if (!row || !node) return;
+      const item = { ...row.item };
+      for (const key of keys) delete item[key];
+      removeYamlListItemKeys(node, row.storedId, keys);
+      setRows(rowsRef.current.map((r) => (r === row ? { ...r, item } : r)));
+    },
+    [setRows],
+  );
+
+  const save = useCallback(async (): Promise<SavedFiles> => {
+    const current = doc.current;
+    if (!current || !dirtyRef.current) return [];
+    const mark = edits.current;
+    try {
+      const text = stringifyYamlDocument(current);
+      await inFileTurn(projectPath, COMMON_EVENTS_PATH, () => writeProjectFile(projectPath, COMMON_EVENTS_PATH, text));
+    } catch (error) {
+      setStatus({ type: "error", text: latest.current.failedText(errorText(error)) });
+      throw error;
+    }
+    // Edits made while the text was written are not in the file: they stay unsaved.
+    if (edits.current === mark) markDirty(false);
+    else onDirtyChange(true);
+    setStatus({ type: "success", text: latest.current.savedText() });
+    return [COMMON_EVENTS_PATH];
+  }, [projectPath, markDirty, onDirtyChange]);
+
+  useEffect(() => {
+    onRegisterSave(save);
+  }, [save, onRegisterSave]);
+
+  useEffect(() => {
+    if (status?.type !== "success") return;
+    const timer = setTimeout(() => setStatus(null), STATUS_MS);
+    return () => clearTimeout(timer);
+  }, [status]);
+
+  return {
+    rows,
+    names,
+    setNames: setNamesState,
+    selectedId,
+    select: setSelectedId,
+    dirty,
+    status,
+    load,
+    hasUnsavedDocument: () => doc.current !== null && dirtyRef.current,
+    editItem,
+    editCount: () => edits.current,
+    wasDirty: () => dirtyRef.current,
+    markClean: () => markDirty(false),
+    rowById: (id) => rowsRef.current.find((r) => r.id === id),
+    removeItemKeys,
+    isBinaryField: (id, key) => {
+      const row = rowsRef.current.find((r) => r.id === id);
+      const item = row && doc.current ? findListItem(doc.current, row.storedId) : undefined;
+      return binaryFields(item).has(key);
+    },
+  };
+}
