@@ -481,6 +481,7 @@ interface KeyEntry {
    * slots); for a list the item and its mark and scalar flag (three).
    */
   state: unknown[];
+  map: boolean;
   key: string | undefined;
 }
 
@@ -527,12 +528,13 @@ function stillValid(cached: KeyEntry, node: YAMLMap | YAMLSeq, map: boolean, dep
 
 /** A text equal for plain-equal values (as `JSON.stringify` of the node's plain value). */
 function nodeKey(node: unknown, depth: number): string | undefined {
+  // A collection seen before answers from its cache without asking what it is.
+  const cached = typeof node === "object" && node !== null ? (node as Keyed)[PLAIN_KEY] : undefined;
+  if (cached && cached.node === node && depth <= MAX_DEPTH && stillValid(cached, node as YAMLMap, cached.map, depth)) return cached.key;
   if (isScalar(node)) return scalarKey(node.value);
   const map = isMap(node);
   if (!(map || isSeq(node)) || depth > MAX_DEPTH) return undefined;
   const collection = node as YAMLMap | YAMLSeq;
-  const cached = (node as Keyed)[PLAIN_KEY];
-  if (cached && cached.node === node && stillValid(cached, collection, map, depth)) return cached.key;
   const state: unknown[] = [];
   const parts: string[] = [];
   let complete = true;
@@ -554,7 +556,7 @@ function nodeKey(node: unknown, depth: number): string | undefined {
     if (childKey === undefined) complete = false;
   }
   const key = !complete ? undefined : map ? `{${parts.join(",")}}` : `[${parts.join(",")}]`;
-  (node as Keyed)[PLAIN_KEY] = { node, state, key };
+  (node as Keyed)[PLAIN_KEY] = { node, state, map, key };
   return key;
 }
 
