@@ -22,13 +22,31 @@ gi.require_version("Atspi", "2.0")
 from gi.repository import Atspi  # noqa: E402
 
 
+def children(node):
+    """The children of an accessible node that can be read."""
+    try:
+        count = node.get_child_count()
+    except Exception:
+        return
+    for i in range(count):
+        try:
+            child = node.get_child_at_index(i)
+        except Exception:
+            continue
+        if child is not None:
+            yield child
+
+
+def studio_apps():
+    return [app for app in children(Atspi.get_desktop(0)) if app.get_name() == "velk-studio"]
+
+
 def collect(node, out, depth=0):
     if depth > 40:
         return
     try:
         name = node.get_name()
         role = node.get_role_name()
-        count = node.get_child_count()
     except Exception:
         return
     if name:
@@ -40,22 +58,14 @@ def collect(node, out, depth=0):
                 out.append((role, value))
     except Exception:
         pass
-    for i in range(count):
-        try:
-            child = node.get_child_at_index(i)
-        except Exception:
-            continue
-        if child is not None:
-            collect(child, out, depth + 1)
+    for child in children(node):
+        collect(child, out, depth + 1)
 
 
 def page_texts():
-    desktop = Atspi.get_desktop(0)
     texts = []
-    for i in range(desktop.get_child_count()):
-        app = desktop.get_child_at_index(i)
-        if app is not None and app.get_name() == "velk-studio":
-            collect(app, texts)
+    for app in studio_apps():
+        collect(app, texts)
     return texts
 
 
@@ -95,7 +105,6 @@ def find_box(node, key, depth=0):
     try:
         name = node.get_name()
         roles = node.get_attributes().get("xml-roles", "")
-        count = node.get_child_count()
     except Exception:
         return None
     if key in (name, roles):
@@ -105,12 +114,8 @@ def find_box(node, key, depth=0):
                 return box
         except Exception:
             pass
-    for i in range(count):
-        try:
-            child = node.get_child_at_index(i)
-        except Exception:
-            continue
-        found = find_box(child, key, depth + 1) if child is not None else None
+    for child in children(node):
+        found = find_box(child, key, depth + 1)
         if found is not None:
             return found
     return None
@@ -119,14 +124,11 @@ def find_box(node, key, depth=0):
 def extents(key, seconds):
     deadline = time.monotonic() + seconds
     while time.monotonic() < deadline:
-        desktop = Atspi.get_desktop(0)
-        for i in range(desktop.get_child_count()):
-            app = desktop.get_child_at_index(i)
-            if app is not None and app.get_name() == "velk-studio":
-                box = find_box(app, key)
-                if box is not None:
-                    print(box.x, box.y, box.width, box.height)
-                    return 0
+        for app in studio_apps():
+            box = find_box(app, key)
+            if box is not None:
+                print(box.x, box.y, box.width, box.height)
+                return 0
         time.sleep(0.2)
     print(f"no element {key!r} appeared", file=sys.stderr)
     return 1

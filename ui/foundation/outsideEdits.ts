@@ -67,7 +67,8 @@ function sameAs(a: Seen, b: Seen): boolean {
   return a.length === b.length && a.hash === b.hash;
 }
 
-function isMissingFile(error: unknown): boolean {
+/** Whether a read failed because the file is not there (the host's "File does not exist: …"). */
+export function isMissingFileError(error: unknown): boolean {
   return errorText(error).startsWith("File does not exist:");
 }
 
@@ -78,7 +79,7 @@ async function readDisk(projectPath: string, file: string): Promise<{ seen: Seen
     return { seen: fingerprint(text), text };
   } catch (error) {
     // An unreadable file (say, text that is no longer UTF-8) differs from anything read.
-    return { seen: isMissingFile(error) ? { kind: "missing" } : null };
+    return { seen: isMissingFileError(error) ? { kind: "missing" } : null };
   }
 }
 
@@ -89,7 +90,7 @@ export async function readWatchedFile(projectPath: string, file: string): Promis
     seen.set(keyOf(projectPath, file), fingerprint(text));
     return text;
   } catch (error) {
-    if (isMissingFile(error)) seen.set(keyOf(projectPath, file), { kind: "missing" });
+    if (isMissingFileError(error)) seen.set(keyOf(projectPath, file), { kind: "missing" });
     throw error;
   }
 }

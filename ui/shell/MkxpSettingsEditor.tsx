@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { AlertTriangle, CheckCircle2 } from "lucide-react";
-import { readWatchedFile, Select, Toggle, watchFile, writeWatchedFile } from "../foundation";
+import { isMissingFileError, readWatchedFile, Select, Toggle, watchFile, writeWatchedFile } from "../foundation";
 import type { EngineType } from "../foundation";
 import {
   MKXP_FILE,
@@ -17,7 +17,7 @@ import {
   type MkxpConfig,
 } from "./mkxpConfig";
 import type { SaveHandler, SavedFiles } from "./shellTypes";
-import { hostText } from "./hostAnswers";
+import { hostErrorText } from "./hostAnswers";
 import { errorText } from "./timing";
 
 const SAVED_STATUS_MS = 3000;
@@ -89,8 +89,7 @@ export function MkxpSettingsEditor({
         (error) => {
           if (!isCurrent()) return;
           console.error("No mkxp.json found:", error);
-          const missing = errorText(error).startsWith("File does not exist:");
-          setFile(missing ? { kind: "missing" } : { kind: "unreadable", error: hostText(errorText(error)) });
+          setFile(isMissingFileError(error) ? { kind: "missing" } : { kind: "unreadable", error: hostErrorText(error) });
         },
       );
     },
@@ -130,7 +129,7 @@ export function MkxpSettingsEditor({
       }
     } catch (error) {
       window.clearTimeout(statusTimer.current);
-      setStatus(t("settings.failedToSave", { error: hostText(errorText(error)) }));
+      setStatus(t("settings.failedToSave", { error: hostErrorText(error) }));
       throw error;
     }
     setConfig(written);

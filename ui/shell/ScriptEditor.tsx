@@ -6,7 +6,7 @@ import { readWatchedFile, useListKeyboardNav, useTheme, watchFile, writeWatchedF
 import type { ScriptFileEntry } from "../foundation";
 import { CodeEditor } from "./CodeEditor";
 import type { EditingScreenProps, SavedFiles } from "./shellTypes";
-import { hostText } from "./hostAnswers";
+import { hostErrorText } from "./hostAnswers";
 import { errorText } from "./timing";
 
 const SAVED_STATUS_MS = 2500;
@@ -128,7 +128,7 @@ export function ScriptEditor({ projectPath, scripts, onDirtyChange, onRegisterSa
           return [];
         }
       } catch (error) {
-        showStatus({ text: t("scripts.failedToSave", { error: hostText(errorText(error)) }), error: true });
+        showStatus({ text: t("scripts.failedToSave", { error: hostErrorText(error) }), error: true });
         throw error;
       }
       setLoaded((prev) => (prev.file === file ? { ...prev, savedText: content } : prev));

@@ -1,6 +1,7 @@
 // The host answers in English. Answers of a known form are shown as the catalogue's own sentence
 // with the same figures; any other text is shown as it is.
 import i18next from "i18next";
+import { errorText } from "../foundation";
 
 interface AnswerForm {
   pattern: RegExp;
@@ -61,4 +62,9 @@ export function hostAnswer(text: string): HostAnswer {
 export function hostText(text: string): string {
   const { text: sentence, warning } = hostAnswer(text);
   return warning ? `${sentence}\n${warning}` : sentence;
+}
+
+/** A command's failure as the user reads it. */
+export function hostErrorText(error: unknown): string {
+  return hostText(errorText(error));
 }

@@ -1,5 +1,6 @@
-// Whether a folder is a game project before anything opens it (and so before anything is written
-// into it): binary data in Data/, the converter's YAML/ files, or the engine's own project file.
+// What the host's sync status says of a folder: whether it is a game project at all, before
+// anything opens it (and so before anything is written into it): binary data in Data/, the
+// converter's YAML/ files, or the engine's own project file; and which side is newer.
 import { checkProjectSync, listProjectFiles } from "../foundation";
 import type { ProjectSyncStatus } from "../foundation";
 
@@ -19,4 +20,19 @@ export async function checkProjectFolder(path: string): Promise<FolderVerdict> {
   const files = await listProjectFiles(path, "");
   if (files.some((name) => PROJECT_FILES.includes(name.toLowerCase()))) return { kind: "project", sync };
   return { kind: "notProject" };
+}
+
+/** The external-change banner for a sync status: the newest data file, when it has a name. */
+export function bannerFrom(sync: ProjectSyncStatus): { newerFile?: string } {
+  const file = sync.newest_data_file;
+  return typeof file === "string" && file !== "" ? { newerFile: file } : {};
+}
+
+/** Whether the YAML files were written after the data files (or there are no data files yet). */
+export function yamlNewerThanData(sync: ProjectSyncStatus): boolean {
+  if (!sync.has_yaml) return false;
+  if (!sync.has_data) return true;
+  const yaml = sync.newest_yaml_time;
+  const data = sync.newest_data_time;
+  return typeof yaml === "number" && typeof data === "number" && yaml > data;
 }

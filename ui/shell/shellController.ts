@@ -10,6 +10,7 @@ import {
   detectEngineType,
   dismissProjectSync,
   getDefaultProjectPath,
+  isMissingFileError,
   listScriptFiles,
   parseYamlList,
   projectWriteCount,
@@ -24,8 +25,8 @@ import {
 import type { EngineType, ProjectSyncStatus } from "../foundation";
 import { recordChange, takeRedo, takeUndo, type FieldRestore } from "../foundation";
 import { writeDatabaseChange } from "./databaseTab";
-import { hostAnswer, hostText, type HostAnswer } from "./hostAnswers";
-import { checkProjectFolder } from "./projectCheck";
+import { hostAnswer, hostErrorText, hostText, type HostAnswer } from "./hostAnswers";
+import { bannerFrom, checkProjectFolder, yamlNewerThanData } from "./projectCheck";
 import { countItems, loadYamlLists, scriptCount } from "./projectLists";
 import { addRecentProject, loadRecentProjects, removeRecentProject } from "./recentProjects";
 import { EMPTY_UNDO, INITIAL_STATE, NO_RUNNER, type ShellState, type UndoState } from "./shellState";
@@ -43,7 +44,7 @@ import {
   type SearchResult,
   type TabId,
 } from "./shellTypes";
-import { atLeast, errorText, sleep } from "./timing";
+import { atLeast, sleep } from "./timing";
 import type { ToastMessage, ToastType } from "./Toast";
 
 export { EMPTY_UNDO, INITIAL_STATE, NO_RUNNER } from "./shellState";
@@ -67,25 +68,6 @@ export function savedFilesLabel(files: SavedFiles, fallback: string): string {
   return files === undefined ? fallback : files.map(baseName).join(", ");
 }
 
-function bannerFrom(sync: ProjectSyncStatus): { newerFile?: string } {
-  const file = sync.newest_data_file;
-  return typeof file === "string" && file !== "" ? { newerFile: file } : {};
-}
-
-/** Whether the YAML files were written after the data files (or there are no data files yet). */
-export function yamlNewerThanData(sync: ProjectSyncStatus): boolean {
-  if (!sync.has_yaml) return false;
-  if (!sync.has_data) return true;
-  const yaml = sync.newest_yaml_time;
-  const data = sync.newest_data_time;
-  return typeof yaml === "number" && typeof data === "number" && yaml > data;
-}
-
-/** A host error or answer as the user reads it. */
-function shownError(error: unknown): string {
-  return hostText(errorText(error));
-}
-
 export class ShellController {
   private state: ShellState = INITIAL_STATE;
   private readonly listeners = new Set<() => void>();
@@ -97,6 +79,8 @@ export class ShellController {
   private openRun = 0;
   /** The page's write count when Data last matched the files (opened, packed). */
   private packedWrites = 0;
+  /** Stops the focus check of the shown database tab's file. */
+  private unwatchDatabase: () => void = () => {};
 
   readonly getState = (): ShellState => this.state;
 
@@ -268,7 +252,7 @@ export class ShellController {
       await atLeast(runRvpacker("unpack", path), AUTO_UNPACK_MIN_MS);
       this.showToast(t("sync.autoUnpackSuccess"), "success");
     } catch (error) {
-      this.showToast(t("app.unpackFailed", { error: shownError(error) }), "error");
+      this.showToast(t("app.unpackFailed", { error: hostErrorText(error) }), "error");
     } finally {
       clearProjectCaches();
       this.set({ busy: false, overlay: null });
@@ -345,8 +329,8 @@ export class ShellController {
       if (!stillShown()) return;
       this.set({ databaseItems: [], databaseDoc: null, undo: EMPTY_UNDO });
       // A tab without its file just shows no items; one that cannot be read says why.
-      if (!errorText(error).startsWith("File does not exist:")) {
-        this.showToast(t("app.failedToLoad", { file: `${tab}.yaml`, error: shownError(error) }), "error");
+      if (!isMissingFileError(error)) {
+        this.showToast(t("app.failedToLoad", { file: `${tab}.yaml`, error: hostErrorText(error) }), "error");
       }
     }
   }
@@ -355,9 +339,6 @@ export class ShellController {
     const list = parseYamlList(text);
     this.set({ databaseDoc: list.doc, databaseItems: list.items as PlainRecord[], undo: EMPTY_UNDO, dirty: false });
   }
-
-  /** Stops the focus check of the shown database tab's file. */
-  private unwatchDatabase: () => void = () => {};
 
   /** When the window regains focus: the engine's data, and the files the shown screen read. */
   readonly checkOutsideChanges = async (): Promise<void> => {
@@ -420,7 +401,7 @@ export class ShellController {
       this.showToast(t("app.savedChanges", { file: savedFilesLabel(files, `${currentTab}.yaml`) }), "success");
       return true;
     } catch (error) {
-      this.showToast(t("app.failedToSave", { error: shownError(error) }), "error");
+      this.showToast(t("app.failedToSave", { error: hostErrorText(error) }), "error");
       return false;
     } finally {
       this.set({ busy: false, saving: false });
@@ -444,7 +425,7 @@ export class ShellController {
       return true;
     } catch (error) {
       console.error("Auto-save failed:", error);
-      this.showToast(t("app.failedToSave", { error: shownError(error) }), "error");
+      this.showToast(t("app.failedToSave", { error: hostErrorText(error) }), "error");
       return askYesNo(t("app.discardUnsavedPrompt"));
     }
   }
@@ -489,7 +470,7 @@ export class ShellController {
       this.set({ syncBanner: null });
       return hostAnswer(res);
     } catch (error) {
-      this.showToast(t("app.exportFailed", { error: shownError(error) }), "error");
+      this.showToast(t("app.exportFailed", { error: hostErrorText(error) }), "error");
       return null;
     } finally {
       this.set({ busy: false, exporting: false, overlay: null });
@@ -520,7 +501,7 @@ export class ShellController {
       this.showToast(t("app.unpackedSuccess", { res: hostText(res) }), "success");
       await this.afterFilesReplaced();
     } catch (error) {
-      this.showToast(t("app.unpackFailed", { error: shownError(error) }), "error");
+      this.showToast(t("app.unpackFailed", { error: hostErrorText(error) }), "error");
     } finally {
       this.set({ busy: false, unpacking: false, overlay: null });
     }
@@ -569,7 +550,7 @@ export class ShellController {
     try {
       this.showNotice({ text: hostText(await runPlaytest(path)), type: "success", warning });
     } catch (error) {
-      this.showToast(t("app.playtestError", { error: shownError(error) }), "error");
+      this.showToast(t("app.playtestError", { error: hostErrorText(error) }), "error");
     } finally {
       this.set({ busy: false });
     }
