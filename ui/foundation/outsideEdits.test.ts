@@ -52,7 +52,12 @@ describe("writing a file the page read", () => {
     answer = yes;
     await expect(writeWatchedFile(P, FILE, "edited")).resolves.toBe(outcome);
     expect(disk.get(FILE)).toBe(after);
-    expect(confirm.mock.calls.length > 0).toBe(asked);
+    // A no is not asked again by the focus check.
+    const screen = { hasEdits: () => true, reload: vi.fn(), overwrite: vi.fn() };
+    const stop = watchFile(P, FILE, screen);
+    await checkWatchedFiles(P);
+    stop();
+    expect(confirm).toHaveBeenCalledTimes(asked ? 1 : 0);
     if (asked) expect(confirm.mock.calls[0][0]).toContain(`${FILE} was changed by another program`);
   });
 
@@ -75,7 +80,7 @@ describe("writing a file the page read", () => {
 
 describe("the focus check", () => {
   function owner(hasEdits: boolean) {
-    return { hasEdits: () => hasEdits, reload: vi.fn(), overwrite: vi.fn(async () => undefined) };
+    return { hasEdits: () => hasEdits, reload: vi.fn(), overwrite: vi.fn(() => writeWatchedFile(P, FILE, "edited")) };
   }
 
   it.each<[string, boolean, boolean, string | null, boolean]>([
@@ -94,7 +99,10 @@ describe("the focus check", () => {
     await checkWatchedFiles(P);
     expect(screen.reload.mock.calls.map(([text]) => text)).toEqual(reloaded === null ? [] : [reloaded]);
     expect(screen.overwrite.mock.calls.length > 0).toBe(overwritten);
-    expect(confirm.mock.calls.length > 0).toBe(hasEdits);
+    expect(disk.get(FILE)).toBe(overwritten ? "edited" : "outside");
+    // One question at most: the write after a yes does not ask again, nor the next check.
+    await checkWatchedFiles(P);
+    expect(confirm).toHaveBeenCalledTimes(hasEdits ? 1 : 0);
     stop();
   });
 });

@@ -114,7 +114,11 @@ async function writeNow(projectPath: string, file: string, content: string): Pro
       throw i18n.t("app.projectFolderMissing", { path: projectPath });
     }
     if (!disk.seen || !sameAs(disk.seen, before)) {
-      if (!(await outsideChangeQuestion(file))) return "kept";
+      if (!(await outsideChangeQuestion(file))) {
+        // The answer holds for this text on disk: the focus check does not ask about it again.
+        if (disk.seen) seen.set(key, disk.seen);
+        return "kept";
+      }
     }
   }
   await writeProjectFile(projectPath, file, content);
@@ -153,12 +157,11 @@ async function checkOne(projectPath: string, file: string, owner: WatchedFileOwn
   const disk = await readDisk(projectPath, file);
   // A file that went away or cannot be read has nothing to show; a save asks about it.
   if (disk.text === undefined || !disk.seen || sameAs(disk.seen, before)) return;
-  if (owner.hasEdits() && (await outsideChangeQuestion(file))) {
-    await owner.overwrite();
-    return;
-  }
+  // Either answer settles this text on disk: the write that follows a yes does not ask again.
+  const overwrite = owner.hasEdits() && (await outsideChangeQuestion(file));
   seen.set(key, disk.seen);
-  owner.reload(disk.text);
+  if (overwrite) await owner.overwrite();
+  else owner.reload(disk.text);
 }
 
 async function checkAll(projectPath: string): Promise<void> {
