@@ -4,8 +4,9 @@
 #     accessibility bus) with the host's answer, a screenshot that is not blank, and closing.
 #  2. the same program with a small test page: a wrong key is refused, the page cannot navigate
 #     away, links go to the system opener, the message box and the folder picker answer.
-#  3. velk-studio opening a project through the folder picker: the Scripts screen is drawn, and
-#     the sidebar, clicked with the pointer, is narrow again once the pointer has left it.
+#  3. velk-studio opening a project through the folder picker: the Maps tab shows its first map,
+#     the Scripts screen is drawn, and the sidebar, clicked with the pointer, is narrow again once
+#     the pointer has left it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -178,6 +179,9 @@ probe start 20 >/dev/null || failed "the page did not load"
 probe extents "Open Project Folder" 10 | click_box || failed "no Open Project Folder button"
 answer_dialog '^Select RPG Maker Project Folder$' alt+o
 probe text "Project unpacked and loaded successfully!" 30 >/dev/null || failed "the picked project did not open"
+probe text "Events (" 20 >/dev/null || failed "the Maps tab shows no map"
+probe text "MAP001" 5 >/dev/null || failed "the Maps tab does not name the first map"
+screenshot_not_blank "$artifacts/window-maps.png"
 probe extents Scripts 10 | click_box || failed "no Scripts entry in the sidebar"
 xdotool mousemove 1200 700
 probe text "0001_Greeting" 20 >/dev/null || failed "the Scripts screen does not list the scripts"

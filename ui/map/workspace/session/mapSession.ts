@@ -202,7 +202,8 @@ export class MapSession implements EventHolder {
   private applyCells(cells: readonly CellDiff[], side: "before" | "after"): void {
     if (!this.table || cells.length === 0) return;
     for (const diff of cells) applyCellDiff(diff, side, this.table.layers, this.baseline, this.table.width);
-    this.table = { ...this.table };
+    // A new list of the same layers: the canvas draws its tiles again when the list changes.
+    this.table = { ...this.table, layers: [...this.table.layers] };
   }
 
   undo(): boolean {
