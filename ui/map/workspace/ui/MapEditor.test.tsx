@@ -30,6 +30,7 @@ afterEach(() => {
 });
 
 function mount(mapFiles = ["Map004.yaml"]) {
+  const notices: string[] = [];
   const saves: SaveHandler[] = [];
   const histories: (ScreenHistory | null)[] = [];
   const dirty: boolean[] = [];
@@ -40,11 +41,11 @@ function mount(mapFiles = ["Map004.yaml"]) {
       mapFiles={mapFiles}
       onDirtyChange={(value) => dirty.push(value)}
       onRegisterSave={(save) => saves.push(save)}
-      onNotify={() => {}}
+      onNotify={(text) => notices.push(text)}
       onRegisterHistory={(history) => histories.push(history)}
     />,
   );
-  return { saves, histories, dirty };
+  return { saves, histories, dirty, notices };
 }
 
 async function eventsMode() {
@@ -126,6 +127,17 @@ describe("MapEditor", () => {
     expect(files).toEqual(["YAML/Map004.yaml", "YAML/MapInfos.yaml"]);
     expect(parseYamlDocument(project.files.get("YAML/MapInfos.yaml")!).plain).toMatchObject({ 4: { name: "Gate Hall" } });
     expect(screen.queryByTestId("map-unsaved")).toBeNull();
+  });
+
+  it("shows a fold that could not be written and keeps the tree as the file has it", async () => {
+    project.files.set("YAML/MapInfos.yaml", project.files.get("YAML/MapInfos.yaml")! + "2: !ruby/object:RPG::MapInfo\n  name: Yard\n  parent_id: 4\n  order: 2\n");
+    const { notices } = mount(["Map004.yaml", "Map002.yaml"]);
+    const tree = await screen.findByTestId("map-tree");
+    await within(tree).findByText("Yard", {}, WAIT);
+    project.failWrites.add("YAML/MapInfos.yaml");
+    fireEvent.click(within(tree).getByTitle("Collapse"));
+    await waitFor(() => expect(notices.at(-1)).toMatch(/^MapInfos.yaml was not changed: .*Permission denied/));
+    expect(within(tree).getByText("Yard")).toBeInTheDocument();
   });
 
   it("shows why a map could not be opened", async () => {
