@@ -248,6 +248,21 @@ describe("map workspace: what is refused or left alone", () => {
     expect(project.files.get("YAML/MapInfos.yaml")).toBe(INFOS);
   });
 
+  it("keeps a map another program changed when the user keeps that text, and shows it", async () => {
+    const { controller } = await makeWorkspace(["Map001.yaml"]);
+    await settled(controller);
+    paint(controller, 0, 0, 0, 0, 0, 0x0605);
+    const outside = SMALL.replace("width: 4", "width: 4\nnote: changed outside");
+    project.files.set(MAP1, outside);
+    project.confirmAnswer = false;
+    expect(await controller.save()).toEqual([]);
+    expect(project.files.get(MAP1)).toBe(outside);
+    await settled(controller);
+    expect(open(controller).plain.note).toBe("changed outside");
+    expect(open(controller).table!.layers[0][0]).toBe(0);
+    expect(controller.getState().dirty).toBe(false);
+  });
+
   it("a header name for a map without a MapInfos entry creates the entry on save", async () => {
     const { controller } = await makeWorkspace(["Map001.yaml"]);
     await settled(controller);

@@ -3,8 +3,8 @@
 // the map name and the undo keys. Event, template and properties actions live beside it and
 // work through `WorkspaceCore`.
 import i18next from "i18next";
-import { clearProjectCaches, errorText, parseYamlList, readProjectFile, writeProjectFile } from "../../../foundation";
-import type { EngineType } from "../../../foundation";
+import { clearProjectCaches, errorText, parseYamlList, readProjectFile, readWatchedFile, writeWatchedFile } from "../../../foundation";
+import type { EngineType, WatchedWrite } from "../../../foundation";
 import type { MapNavigationTarget, NoticeType, SavedFiles } from "../../../shell/shellTypes";
 import type { LayerChange } from "../../canvas/mapCanvasProps";
 import type { CanvasMode, Cell } from "../../canvas/view/viewModel";
@@ -305,7 +305,7 @@ export class WorkspaceController {
   private async read(file: string): Promise<{ ok: true; entry: MapCacheEntry } | { ok: false; error: string }> {
     let text: string;
     try {
-      text = await readProjectFile(this.projectPath, mapFilePath(file));
+      text = await readWatchedFile(this.projectPath, mapFilePath(file));
     } catch (error) {
       console.error(`Failed to read ${mapFilePath(file)}:`, error);
       return { ok: false, error: errorText(error) };
@@ -350,16 +350,22 @@ export class WorkspaceController {
     const session = this.session();
     if (session) {
       const path = mapFilePath(session.file);
+      let written: WatchedWrite;
       try {
         const text = mapTextToSave(session, this.state.templates);
         this.touch();
-        await writeProjectFile(this.projectPath, path, text);
+        written = await writeWatchedFile(this.projectPath, path, text);
       } catch (error) {
         console.error("Failed to save map YAML:", error);
         throw errorText(error);
       }
-      this.cache.set(session.file, session.entry());
-      files.push(path);
+      if (written === "kept") {
+        // Another program changed the file and the user kept its text: the map shows that text.
+        await this.reloadCurrent();
+      } else {
+        this.cache.set(session.file, session.entry());
+        files.push(path);
+      }
     }
     const names = this.state.pendingNames;
     const edits = Object.entries(names).map(([id, name]) => ({ id: Number(id), fields: { name } }));
