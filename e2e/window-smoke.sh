@@ -179,8 +179,9 @@ probe start 20 >/dev/null || failed "the page did not load"
 probe extents "Open Project Folder" 10 | click_box || failed "no Open Project Folder button"
 answer_dialog '^Select RPG Maker Project Folder$' alt+o
 probe text "Project unpacked and loaded successfully!" 30 >/dev/null || failed "the picked project did not open"
-probe text "Events (" 20 >/dev/null || failed "the Maps tab shows no map"
-probe text "MAP001" 5 >/dev/null || failed "the Maps tab does not name the first map"
+probe text "Events (" 20 >"$work/maps.txt" || failed "the Maps tab shows no map"
+grep -q "MAP001" "$work/maps.txt" || failed "the Maps tab does not name the first map"
+sleep 1
 screenshot_not_blank "$artifacts/window-maps.png"
 probe extents Scripts 10 | click_box || failed "no Scripts entry in the sidebar"
 xdotool mousemove 1200 700
