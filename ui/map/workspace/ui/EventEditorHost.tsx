@@ -13,6 +13,8 @@ export interface EventEditorHostProps {
   editor: EditorState;
   context: CommandContext;
   mapId: number;
+  /** Null for a map file that copies another's number: none of its events is a template. */
+  ownMapId: number | null;
   render: RenderEventEditor;
   onSearchCommandList?: (query: CommandListQuery) => void;
 }
@@ -22,7 +24,7 @@ function withMapId(query: CommandListQuery, mapId: number): CommandListQuery {
   return { ...query, source: { ...source, mapId } };
 }
 
-export function EventEditorHost({ controller, editor, context, mapId, render, onSearchCommandList }: EventEditorHostProps) {
+export function EventEditorHost({ controller, editor, context, mapId, ownMapId, render, onSearchCommandList }: EventEditorHostProps) {
   // Each opening mounts a new editor, also for the same event and page.
   const openings = useRef<{ editor: EditorState | null; count: number }>({ editor: null, count: 0 });
   if (openings.current.editor !== editor) openings.current = { editor, count: openings.current.count + 1 };
@@ -36,7 +38,7 @@ export function EventEditorHost({ controller, editor, context, mapId, render, on
         projectPath: controller.projectPath,
         initialPageIndex: pageIndex,
         mapId,
-        isTemplate: templateId(mapId, event.id) in templates,
+        isTemplate: ownMapId !== null && templateId(ownMapId, event.id) in templates,
         onSaveEvent: (saved) => saveEditedEvent(controller, { ...saved, id: event.id }),
         onSaveAsTemplate: (name, saved) => saveAsTemplate(controller, saved, name),
         onRemoveTemplate: (sourceMapId, eventId, mode, instances) => removeTemplateOfEditor(controller, sourceMapId, eventId, mode, instances),

@@ -123,6 +123,7 @@ export function MapEditor(props: MapEditorProps) {
           editor={state.editor}
           context={context}
           mapId={mapId ?? mapIdOfFile(session.file)}
+          ownMapId={mapId}
           render={props.renderEventEditor ?? renderPlaceholder}
           onSearchCommandList={props.onSearchCommandList}
         />
