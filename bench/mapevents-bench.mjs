@@ -8,6 +8,7 @@
 //
 // Prints every figure with its aim; never fails on them.
 import { importBundled } from "./bundle.mjs";
+import { aim, median, time } from "./figures.mjs";
 
 const SIDE = 500;
 const EVENTS = 1000;
@@ -17,19 +18,6 @@ const WRITE_AIM_MS = 5;
 const FOLD_AIM_MS = 100;
 const RUNS = 9;
 const PATTERN_AIM_MS = 100;
-
-const aim = (value, limit) => (value > limit ? "  ABOVE AIM" : "");
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
-}
-
-function time(run) {
-  const start = performance.now();
-  const result = run();
-  return [performance.now() - start, result];
-}
 
 const T = (n) => " ".repeat(n);
 

@@ -11,6 +11,7 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { importBundled } from "./bundle.mjs";
+import { aim, median, time } from "./figures.mjs";
 
 if (!globalThis.gc) {
   const again = spawnSync(process.execPath, ["--expose-gc", ...process.argv.slice(1)], { stdio: "inherit" });
@@ -26,19 +27,7 @@ const SAVE_AIM_MS = 1000;
 const UNDO_AIM_MS = 50;
 const HEAP_AIM_MB = 50;
 
-const aim = (value, limit) => (value > limit ? "  ABOVE AIM" : "");
 const ms = (value) => `${value.toFixed(1)} ms`;
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
-}
-
-function time(run) {
-  const start = performance.now();
-  const result = run();
-  return [performance.now() - start, result];
-}
 
 function mapText() {
   const lines = ["--- !ruby/object:RPG::Map", "tileset_id: 1", `width: ${SIDE}`, `height: ${SIDE}`, "data: !ruby/object:Table", `  x: ${SIDE}`, `  y: ${SIDE}`, `  z: ${LAYERS}`, "  data:"];

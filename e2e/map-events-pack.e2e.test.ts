@@ -26,6 +26,7 @@ import {
   type MapEvent,
 } from "../ui/map";
 import { installHostBridge, repoRoot, startDevhost, type Devhost } from "./harness";
+import { foreignSounds, objectsIn, type Described, type PackedMap } from "./packedEvents";
 
 const PROJECTS = join(repoRoot, "src/rvpacker/testdata/projects");
 const CLASSES = join(repoRoot, "e2e/fixtures/map-events-classes.rb");
@@ -45,23 +46,6 @@ afterAll(async () => {
   await host?.stop();
   if (root) rmSync(root, { recursive: true, force: true });
 });
-
-type Described = { class?: string; [key: string]: unknown };
-interface PackedMap {
-  keys: number[];
-  events: Record<string, Described>;
-  unchanged: number[];
-}
-
-/** Every object (with its class) anywhere in a described value. */
-function objectsIn(value: unknown, out: Described[] = []): Described[] {
-  if (Array.isArray(value)) value.forEach((item) => objectsIn(item, out));
-  else if (value && typeof value === "object") {
-    if ("class" in value || "hash" in value) out.push(value as Described);
-    Object.values(value).forEach((item) => objectsIn(item, out));
-  }
-  return out;
-}
 
 const commandsOf = (event: Described) => ((event.pages as Described[])[0].list as Described[]);
 const commandOf = (event: Described, code: number) => commandsOf(event).find((c) => c.code === code)!;
@@ -145,9 +129,7 @@ describe.each(ENGINES)("map events on %s", (engine, extension) => {
     // No object became a Hash, and every sound is of the engine's classes.
     const objects = objectsIn(packed.events);
     expect(objects.filter((o) => "hash" in o)).toEqual([]);
-    const audio = new Set(objects.filter((o) => "volume" in o && "pitch" in o).map((o) => o.class));
-    const allowed = engine === "xp" ? ["RPG::AudioFile"] : ["RPG::BGM", "RPG::BGS", "RPG::ME", "RPG::SE"];
-    expect([...audio].filter((name) => !allowed.includes(String(name)))).toEqual([]);
+    expect(foreignSounds(objects, engine)).toEqual([]);
 
     for (const id of ["13", "17", "19"]) expectGateObjects(packed.events[id], engine);
 

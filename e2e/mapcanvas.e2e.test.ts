@@ -7,6 +7,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { cellPoint as cellPointOf, dragCells } from "./canvasPointer";
 import { openTestPage, startDevhost, type Devhost } from "./harness";
 
 const FIXTURES = join(__dirname, "fixtures");
@@ -237,26 +238,8 @@ describe("drawing", () => {
   });
 });
 
-/** The middle of a cell on screen, with the canvas's zoom and scroll. */
-async function cellPoint(x: number, y: number): Promise<{ x: number; y: number }> {
-  const { left, top, zoom } = await page.evaluate(() => {
-    const area = document.querySelector<HTMLElement>("[data-testid=canvas-scroll]")!;
-    const box = area.getBoundingClientRect();
-    const percent = document.querySelector("[data-testid=zoom-percent]")!.textContent!;
-    return { left: box.left - area.scrollLeft, top: box.top - area.scrollTop, zoom: parseInt(percent, 10) / 100 };
-  });
-  const size = 32 * zoom;
-  return { x: left + x * size + size / 2, y: top + y * size + size / 2 };
-}
-
-async function drag(from: [number, number], to: [number, number], button: "left" | "right" | "middle" = "left") {
-  const start = await cellPoint(...from);
-  const end = await cellPoint(...to);
-  await page.mouse.move(start.x, start.y);
-  await page.mouse.down({ button });
-  await page.mouse.move(end.x, end.y, { steps: 4 });
-  await page.mouse.up({ button });
-}
+const cellPoint = (x: number, y: number) => cellPointOf(page, x, y);
+const drag = (from: [number, number], to: [number, number], button: "left" | "right" | "middle" = "left") => dragCells(page, from, to, button);
 
 const layers = () => page.evaluate(() => window.__mapPage!.layers());
 const at = (all: number[][], layer: number, x: number, y: number) => all[layer][y * W + x];

@@ -13,7 +13,9 @@ import type { EngineType } from "../ui/foundation";
 import { parseYamlDocument } from "../ui/foundation";
 import { tagsByPath } from "../ui/foundation/testing/yamlTags";
 import { decodeTable } from "../ui/map";
+import { cellPoint as cellPointOf, dragCells } from "./canvasPointer";
 import { openPage, repoRoot, startDevhost, type Devhost } from "./harness";
+import { foreignSounds, objectsIn, type PackedMap } from "./packedEvents";
 
 const PROJECTS = join(repoRoot, "src/rvpacker/testdata/projects");
 const CLASSES = join(repoRoot, "e2e/fixtures/map-events-classes.rb");
@@ -23,7 +25,6 @@ const W = 16;
 const H = 12;
 
 type Plain = Record<string, any>;
-type Described = { class?: string; [key: string]: unknown };
 
 let root: string;
 
@@ -37,15 +38,6 @@ afterAll(() => {
   if (root) rmSync(root, { recursive: true, force: true });
 });
 
-function objectsIn(value: unknown, out: Described[] = []): Described[] {
-  if (Array.isArray(value)) value.forEach((item) => objectsIn(item, out));
-  else if (value && typeof value === "object") {
-    if ("class" in value || "hash" in value) out.push(value as Described);
-    Object.values(value).forEach((item) => objectsIn(item, out));
-  }
-  return out;
-}
-
 describe.each(ENGINES)("the Maps tab on %s", (engine, extension) => {
   let project: string;
   let devhost: Devhost;
@@ -54,23 +46,8 @@ describe.each(ENGINES)("the Maps tab on %s", (engine, extension) => {
   const plainOf = (text: string) => parseYamlDocument(text).plain as Plain;
   const originals: Record<string, string> = {};
 
-  async function cellPoint(x: number, y: number) {
-    const box = await page.evaluate(() => {
-      const area = document.querySelector<HTMLElement>("[data-testid=canvas-scroll]")!;
-      const rect = area.getBoundingClientRect();
-      return { left: rect.left - area.scrollLeft, top: rect.top - area.scrollTop };
-    });
-    return { x: box.left + x * 32 + 16, y: box.top + y * 32 + 16 };
-  }
-
-  async function drag(from: [number, number], to: [number, number], button: "left" | "right" = "left") {
-    const start = await cellPoint(...from);
-    const end = await cellPoint(...to);
-    await page.mouse.move(start.x, start.y);
-    await page.mouse.down({ button });
-    await page.mouse.move(end.x, end.y, { steps: 4 });
-    await page.mouse.up({ button });
-  }
+  const cellPoint = (x: number, y: number) => cellPointOf(page, x, y);
+  const drag = (from: [number, number], to: [number, number], button: "left" | "right" = "left") => dragCells(page, from, to, button);
 
   async function click(x: number, y: number, button: "left" | "right" = "left") {
     const point = await cellPoint(x, y);
@@ -249,13 +226,11 @@ describe.each(ENGINES)("the Maps tab on %s", (engine, extension) => {
     execFileSync("ruby", [join(PROJECTS, "check_projects.rb"), others, join(project, "Data"), extension]);
     const packed = JSON.parse(
       execFileSync("ruby", [CLASSES, join(originalData, `Map020.${extension}`), join(project, "Data", `Map020.${extension}`)], { encoding: "utf8" }),
-    ) as { keys: number[]; events: Record<string, Described>; unchanged: number[] };
+    ) as PackedMap;
     expect(packed.keys).toEqual([2, 3, 20, 21, 22, 23, 24, 25]);
     const objects = objectsIn(packed.events);
     expect(objects.filter((o) => "hash" in o)).toEqual([]);
-    const audio = new Set(objects.filter((o) => "volume" in o && "pitch" in o).map((o) => o.class));
-    const allowed = engine === "xp" ? ["RPG::AudioFile"] : ["RPG::BGM", "RPG::BGS", "RPG::ME", "RPG::SE"];
-    expect([...audio].filter((name) => !allowed.includes(String(name)))).toEqual([]);
+    expect(foreignSounds(objects, engine)).toEqual([]);
     if (engine === "vxace") expect(JSON.stringify(packed.events[20])).toContain('{"symbol":"rain"}');
     await page.screenshot({ path: join(ARTIFACTS, `maps-${engine}-saved.png`) });
   });

@@ -67,13 +67,19 @@ module EditorMaps
     obj(RPG::Event, id: id, name: name, x: x, y: y, pages: pages)
   end
 
+  # The three ghosts of a 2 x 2 master, with the ids given, as the map editor stores them.
+  def ghosts_of(master, ids, engine, body)
+    id, name, x, y = %i[@id @name @x @y].map { |ivar| master.instance_variable_get(ivar) }
+    ids.zip([[1, 0], [0, 1], [1, 1]]).map do |ghost, (dx, dy)|
+      marker = comment("@wide_ghost: master=#{id}, offset=#{dx},#{dy}")
+      event(ghost, "#{name}_ghost_#{dx}_#{dy}", x + dx, y + dy, [page(engine, [marker, *body], '')])
+    end
+  end
+
   def map(engine, audio, tile_table)
     body = [command(101, 0, ['The gate is shut.']), *object_commands(engine, audio), command(0, 0, [])]
     gate = event(4, 'Gate', 4, 5, [page(engine, [comment('@wide: 2,2'), *body], 'Door')])
-    ghosts = [[5, 1, 0], [6, 0, 1], [7, 1, 1]].map do |id, dx, dy|
-      marker = comment("@wide_ghost: master=4, offset=#{dx},#{dy}")
-      event(id, "Gate_ghost_#{dx}_#{dy}", 4 + dx, 5 + dy, [page(engine, [marker, *body], '')])
-    end
+    ghosts = ghosts_of(gate, [5, 6, 7], engine, body)
     instance = event(9, 'Ref1,1', 8, 2, [page(engine, [comment('@template: 1,1'), *body], 'Door')])
     odd = event(12, SJIS_NAME.dup.force_encoding('Shift_JIS'), 1, 1, [page(engine, [command(0, 0, [])], '')])
     events = { 4 => gate, 5 => ghosts[0], 6 => ghosts[1], 7 => ghosts[2], 9 => instance, 12 => odd }
@@ -89,10 +95,7 @@ module EditorMaps
   def workspace_map(engine, audio, tile_table)
     body = [command(101, 0, ['A tall tower.']), *object_commands(engine, audio), command(0, 0, [])]
     tower = event(20, 'Tower', 3, 3, [page(engine, [comment('@wide: 2,2'), *body], 'Door')])
-    ghosts = [[21, 1, 0], [22, 0, 1], [23, 1, 1]].map do |id, dx, dy|
-      marker = comment("@wide_ghost: master=20, offset=#{dx},#{dy}")
-      event(id, "Tower_ghost_#{dx}_#{dy}", 3 + dx, 3 + dy, [page(engine, [marker, *body], '')])
-    end
+    ghosts = ghosts_of(tower, [21, 22, 23], engine, body)
     chest = event(2, 'Chest', 8, 2, [page(engine, body, 'Box')])
     instance = event(3, 'Ref1,1', 10, 6, [page(engine, [comment('@template: 1,1'), command(0, 0, [])], 'Door')])
     events = { 2 => chest, 3 => instance, 20 => tower, 21 => ghosts[0], 22 => ghosts[1], 23 => ghosts[2] }

@@ -1,7 +1,7 @@
 // Cell differences of one layer: the cells of a rectangle before and after a change. The canvas
 // paints into the layers in place, so the state of the current step is kept in a baseline copy
 // of the layers; a commit reads the old cells from it and moves it on.
-import type { CellRect } from "../../canvas/view/viewModel";
+import { clampRect, type CellRect } from "../../canvas/view/viewModel";
 
 export interface CellDiff {
   layer: number;
@@ -27,15 +27,6 @@ function writeRect(layer: Uint16Array, width: number, rect: CellRect, cells: Uin
   }
 }
 
-/** The rectangle held to the map; null when nothing of it lies on the map. */
-export function clampToMap(rect: CellRect, width: number, height: number): CellRect | null {
-  const x0 = Math.max(0, Math.min(rect.x0, rect.x1));
-  const y0 = Math.max(0, Math.min(rect.y0, rect.y1));
-  const x1 = Math.min(width - 1, Math.max(rect.x0, rect.x1));
-  const y1 = Math.min(height - 1, Math.max(rect.y0, rect.y1));
-  return x0 <= x1 && y0 <= y1 ? { x0, y0, x1, y1 } : null;
-}
-
 /**
  * The difference a commit made in a rectangle of one layer: the baseline's cells before, the
  * layer's cells after. The baseline takes the new cells. Null when no cell of it changed.
@@ -43,7 +34,7 @@ export function clampToMap(rect: CellRect, width: number, height: number): CellR
 export function takeCellDiff(baseline: Uint16Array[], layers: readonly Uint16Array[], width: number, height: number, layer: number, rect: CellRect): CellDiff | null {
   const base = baseline[layer];
   const current = layers[layer];
-  const area = clampToMap(rect, width, height);
+  const area = clampRect(rect, width, height);
   if (!base || !current || !area) return null;
   const before = readRect(base, width, area);
   const after = readRect(current, width, area);

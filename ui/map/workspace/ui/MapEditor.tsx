@@ -3,8 +3,7 @@
 import { useEffect, useMemo, type KeyboardEvent, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { modalStack } from "../../../foundation";
-import type { EngineType } from "../../../foundation";
-import type { CommandListQuery, MapNavigationTarget, NoticeType, SaveHandler, ScreenHistory } from "../../../shell/shellTypes";
+import type { CommandListQuery } from "../../../shell/shellTypes";
 import { isTypingTarget } from "../../canvas/view/canvasKeys";
 import { MapPropertiesDialog } from "../../properties/MapPropertiesDialog";
 import { TemplatePicker } from "../../templates/TemplatePicker";
@@ -21,18 +20,9 @@ import { CanvasArea } from "./CanvasArea";
 import { EventEditorHost } from "./EventEditorHost";
 import { MapHeader } from "./MapHeader";
 import { useCommandContext } from "./useCommandContext";
-import { useWorkspace } from "./useWorkspace";
+import { useWorkspace, type WorkspaceInputs } from "./useWorkspace";
 
-export interface MapEditorProps {
-  projectPath: string;
-  engineType: EngineType;
-  mapFiles: readonly string[];
-  initialTarget?: MapNavigationTarget | null;
-  onTargetConsumed?: () => void;
-  onDirtyChange: (dirty: boolean) => void;
-  onRegisterSave: (save: SaveHandler) => void;
-  onNotify: (text: string, type?: NoticeType) => void;
-  onRegisterHistory?: (history: ScreenHistory | null) => void;
+export interface MapEditorProps extends WorkspaceInputs {
   onSearchCommandList?: (query: CommandListQuery) => void;
   onSearchInMap?: (mapFile: string, mapId: number) => void;
   /** The event editor; a placeholder stands in its place without one. */
