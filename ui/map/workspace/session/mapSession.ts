@@ -81,9 +81,9 @@ export class MapSession implements EventHolder {
 
   // ---------------------------------------------------------------- tiles
 
-  /** The canvas changed cells without an undo step. */
+  /** The canvas changed cells without an undo step (in the layers it was handed). */
   updateLayers(layers: Uint16Array[]): void {
-    if (this.table) this.table = { ...this.table, layers };
+    if (this.table && this.table.layers !== layers) this.table = { ...this.table, layers };
   }
 
   /** The canvas committed: the cells changed since the last commit become one step. */

@@ -14,6 +14,7 @@ import { HISTORY_STEPS } from "../history/compactHistory";
 import { engineMap, makeWorkspace, settled } from "../testing/workspaceFixture";
 import { copyEvents, deleteEvents, moveEvents, pasteEvents } from "./eventActions";
 import { applyMapProperties } from "./propertiesSave";
+import { saveEventIdAsTemplate } from "./templateFlows";
 import type { MapSession } from "./mapSession";
 import type { WorkspaceController } from "./workspaceController";
 import { startForm, handOver, fieldVisibility } from "../../properties/mapProperties";
@@ -261,6 +262,18 @@ describe("map workspace: what is refused or left alone", () => {
     expect(open(controller).plain.note).toBe("changed outside");
     expect(open(controller).table!.layers[0][0]).toBe(0);
     expect(controller.getState().dirty).toBe(false);
+  });
+
+  it("shows a templates file that cannot be written and keeps the templates as the file has them", async () => {
+    const { controller, notices } = await makeWorkspace(["Map004.yaml"]);
+    await settled(controller);
+    project.failWrites.add("templates/events.json");
+    await expect(saveEventIdAsTemplate(controller, "4")).rejects.toContain("Permission denied");
+    expect(notices.at(-1)).toEqual([expect.stringMatching(/^The event templates were not changed: .*Permission denied/), "error"]);
+    expect(controller.getState().templates).toEqual({});
+    project.failWrites.clear();
+    await saveEventIdAsTemplate(controller, "4");
+    expect(Object.keys(controller.getState().templates)).toEqual(["tpl_map4_ev4"]);
   });
 
   it("a header name for a map without a MapInfos entry creates the entry on save", async () => {

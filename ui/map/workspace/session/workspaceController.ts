@@ -143,6 +143,13 @@ export class WorkspaceController {
     this.set({ dirty: true });
   }
 
+  /** A change the screen need not draw again for (the canvas drew it): only the unsaved mark. */
+  private changedQuietly(): void {
+    this.changes += 1;
+    this.deps.onDirtyChange(true);
+    if (!this.state.dirty) this.set({ dirty: true });
+  }
+
   private setClean(): void {
     if (this.state.dirty) this.deps.onDirtyChange(false);
     this.set({ dirty: false });
@@ -419,7 +426,8 @@ export class WorkspaceController {
     const session = this.session();
     if (!session) return;
     session.updateLayers(layers);
-    this.changed();
+    // The moves of a stroke draw nothing new around the canvas; its end (a commit) does.
+    this.changedQuietly();
   };
 
   readonly commitLayers = (layers: Uint16Array[], change: LayerChange | null): void => {
