@@ -1,2 +1,2 @@
 // What the map workspace benchmark reads, bundled as the page bundles it.
-export { MapSession, historyCellBytes, mapTextToSave, readMapText } from "../ui/map";
+export { HISTORY_STEPS, MapSession, historyCellBytes, mapTextToSave, readMapText } from "../ui/map";

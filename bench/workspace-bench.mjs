@@ -110,7 +110,8 @@ try {
   for (let n = 0; n < STROKES; n++) stroke(session, n);
   const afterStrokes = heapMb();
   const added = afterStrokes - loaded;
-  console.log(`heap: ${(loaded - before).toFixed(1)} MB for the loaded map; ${STROKES} strokes add ${added.toFixed(1)} MB (aim: under ${HEAP_AIM_MB} MB), history cells ${(lib.historyCellBytes(session.history) / 1024).toFixed(1)} KB${aim(added, HEAP_AIM_MB)}`);
+  const snapshots = (lib.HISTORY_STEPS * SIDE * SIDE * LAYERS * 2) / 2 ** 20;
+  console.log(`heap: ${(loaded - before).toFixed(1)} MB for the loaded map; ${STROKES} strokes add ${added.toFixed(1)} MB (aim: under ${HEAP_AIM_MB} MB), history cells ${(lib.historyCellBytes(session.history) / 1024).toFixed(1)} KB (copies of the layers per step would be ${snapshots.toFixed(0)} MB)${aim(added, HEAP_AIM_MB)}`);
 
   const undos = [];
   const redos = [];
@@ -119,6 +120,12 @@ try {
   const undo = median(undos);
   const redo = median(redos);
   console.log(`undo of a stroke step: median ${ms(undo)}, worst ${ms(Math.max(...undos))}; redo: median ${ms(redo)}, worst ${ms(Math.max(...redos))} (aim: under ${UNDO_AIM_MS} ms)${aim(Math.max(...undos, ...redos), UNDO_AIM_MS)}`);
+
+  const [shrink] = time(() => session.resize(10, 10));
+  const [undoShrink] = time(() => session.undo());
+  const [redoShrink] = time(() => session.redo());
+  session.undo();
+  console.log(`shrink to 10x10: ${ms(shrink)}, its undo ${ms(undoShrink)}, redo ${ms(redoShrink)} (aim: under ${UNDO_AIM_MS} ms)${aim(Math.max(undoShrink, redoShrink), UNDO_AIM_MS)}`);
 
   const saves = [];
   for (let run = 0; run < 3; run++) {
