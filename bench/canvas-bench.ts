@@ -2,7 +2,9 @@
 // generated 500 x 500 VX Ace map with autotiles on every tile layer:
 // - frame times while panning across the map at each of the seven zoom steps (median, 95th
 //   percentile, worst; the frame interval and the canvas's own drawing time) and the JS heap;
-// - the time from a pencil mouse move, and from a 3 x 2 stamp, to the next painted frame.
+// - the time from a pencil mouse move, and from a 3 x 2 stamp, to the next painted frame;
+// - with 1,000 events (a tenth wide, long command lists) in view: the hit test, and drawing the
+//   event layer over a full viewport.
 //
 //   scripts/build && npx vitest run --config bench/vitest.config.ts bench/canvas-bench.ts
 import { execFileSync } from "node:child_process";
@@ -12,6 +14,8 @@ import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, it } from "vitest";
 import { openTestPage, repoRoot, startDevhost, type Devhost } from "../e2e/harness";
+import { hitTest, placeEvents } from "../ui/map/canvas/eventLayer/eventLayerModel";
+import { collapseWideEvents } from "../ui/map/events/wideEvents";
 import { recomputeAutotileRect } from "../ui/map/model/autotiles";
 
 const SIZE = 500;
@@ -19,6 +23,7 @@ const SIZE = 500;
 const INTERVAL_AIM = { median: 16.7, p95: 33.4 };
 const DRAWING_AIM = { median: 16, p95: 33 };
 const PAINT_AIM = { median: 16, p95: 16 };
+const EVENTS = 1000;
 
 let root: string;
 let devhost: Devhost;
@@ -50,10 +55,10 @@ function percentile(values: number[], p: number): number {
   return sorted[Math.min(sorted.length - 1, Math.floor((sorted.length - 1) * p))];
 }
 
-function figures(label: string, values: number[], aim?: { median: number; p95: number }): string {
+function figures(label: string, values: number[], aim?: { median: number; p95: number }, unit = "frames"): string {
   const [median, p95, worst] = [percentile(values, 0.5), percentile(values, 0.95), Math.max(...values)];
   const above = aim && (median > aim.median || p95 > aim.p95) ? "  ABOVE AIM" : "";
-  return `${label}: median ${median.toFixed(1)} ms, 95th ${p95.toFixed(1)} ms, worst ${worst.toFixed(1)} ms (${values.length} frames)${above}`;
+  return `${label}: median ${median.toFixed(1)} ms, 95th ${p95.toFixed(1)} ms, worst ${worst.toFixed(1)} ms (${values.length} ${unit})${above}`;
 }
 
 beforeAll(async () => {
@@ -181,4 +186,76 @@ it("paints a pencil cell and a 3 x 2 stamp by the next frame", async () => {
   await page.mouse.move(box.x + 2 * 32 + 16, box.y + 17 * 32 + 16, { steps: 3 });
   await page.mouse.up();
   report("3x2 stamp move", await strokeMoves(path));
+});
+
+/** 1,000 events over the top left 40 x 25 tiles (what a full viewport shows at 100%). */
+function manyEvents() {
+  return Array.from({ length: EVENTS }, (_, i) => {
+    const id = i + 1;
+    const wide = i % 10 === 0;
+    const page: Record<string, unknown> = { list_length: 120, character_name: i % 2 === 0 ? "Actor1" : "", direction: [2, 4, 6, 8][i % 4] };
+    if (wide) page.comments = ["@wide: 2,2"];
+    if (i % 10 === 5) page.route = [[3], [3], [1], [14, [1, -1]], [2]];
+    return { id, x: i % 40, y: Math.floor(i / 40), pages: [page] };
+  });
+}
+
+it("hit-tests and draws 1,000 events in view", async () => {
+  const dir = join(root, "Events");
+  const spec = join(root, "events.json");
+  const empty = () => new Array(100 * 100).fill(0);
+  const tileset = { tileset_names: ["", "", "", "", "TileA5", "", "", "", ""] };
+  const events = manyEvents();
+  writeFileSync(spec, JSON.stringify({ engine: "vxace", width: 100, height: 100, layers: [new Array(100 * 100).fill(1536), empty(), empty(), empty()], tileset, events }));
+  execFileSync("ruby", [join(repoRoot, "e2e/fixtures/make-map-project.rb"), dir, spec]);
+  execFileSync(join(repoRoot, "e2e/fixtures/make-sheets.sh"), [dir, "Graphics/Tilesets/TileA5=256x512@50", "Graphics/Characters/Actor1=384x256@100"]);
+  const unpacked = await devhost.call("run_rvpacker", { action: "unpack", projectPath: dir, database: null });
+  if (unpacked.status !== 200) throw new Error(`unpack failed: ${JSON.stringify(unpacked.body)}`);
+
+  // The hit test itself, on the events as the owner hands them over (wide ones folded).
+  const plain = Object.fromEntries(events.map((e) => [String(e.id), { ...e, width: e.id % 10 === 1 ? 2 : 1, height: e.id % 10 === 1 ? 2 : 1 }]));
+  const folded = collapseWideEvents(plain, { width: 100, height: 100 }).events;
+  let start = performance.now();
+  const placed = placeEvents(folded, 100, 100);
+  const placeMs = performance.now() - start;
+  const hits: number[] = [];
+  for (let i = 0; i < 2000; i++) {
+    start = performance.now();
+    hitTest(placed, { x: i % 40, y: i % 25 });
+    hits.push(performance.now() - start);
+  }
+  console.log(`1,000 events: placing them ${placeMs.toFixed(2)} ms (when they change); ${figures("hit test of a cell", hits, undefined, "cells")}`);
+
+  await page.evaluate((p) => window.__testPage!.mount(p), { projectPath: dir, engineType: "vxace" });
+  await page.getByTestId("canvas-tiles").waitFor();
+  await page.getByRole("button", { name: /^Layer/ }).hover();
+  await page.getByRole("menuitemradio", { name: /Event Layer/ }).click();
+  await page.waitForTimeout(500);
+  // Each move to another cell draws the overlay (events, grid, hover) and nothing else.
+  const draws = await page.evaluate(async () => {
+    const tiles = document.querySelector<HTMLElement>("[data-testid=canvas-tiles]")!;
+    const overlay = document.querySelector<HTMLElement>("[data-testid=canvas-overlay]")!;
+    const box = overlay.getBoundingClientRect();
+    const frame = () => new Promise((r) => requestAnimationFrame(r));
+    const out: number[] = [];
+    for (let i = 0; i < 120; i++) {
+      overlay.dispatchEvent(new MouseEvent("mousemove", { clientX: box.left + (i % 30) * 32 + 16, clientY: box.top + (i % 20) * 32 + 16, bubbles: true }));
+      await frame();
+      await frame();
+      out.push(Number(tiles.dataset.drawMs));
+    }
+    // A pixel of scrolling draws the whole layer again (and copies the cached tiles).
+    const area = document.querySelector<HTMLElement>("[data-testid=canvas-scroll]")!;
+    const full: number[] = [];
+    for (let i = 0; i < 60; i++) {
+      area.scrollLeft = i % 2;
+      await frame();
+      await frame();
+      full.push(Number(tiles.dataset.drawMs));
+    }
+    return { out, full, size: [box.width, box.height] };
+  });
+  const viewport = draws.size.map(Math.round).join("x");
+  console.log(figures(`event layer over a ${viewport} viewport, drawn whole`, draws.full, DRAWING_AIM));
+  console.log(figures(`event layer over a ${viewport} viewport, mouse moved to another event`, draws.out, DRAWING_AIM));
 });

@@ -207,7 +207,15 @@ let testPagesBuild: Promise<void> | null = null;
 export function buildTestPages(): Promise<void> {
   testPagesBuild ??= (async () => {
     const { build } = await import("vite");
-    await build({ configFile: join(repoRoot, "e2e/pages/vite.config.ts"), logLevel: "warn" });
+    // The pages run React as the program ships it: the test runner's NODE_ENV would give its
+    // development build, several times slower, to benchmarks that use these pages.
+    const runnerEnv = process.env.NODE_ENV;
+    process.env.NODE_ENV = "production";
+    try {
+      await build({ configFile: join(repoRoot, "e2e/pages/vite.config.ts"), logLevel: "warn", mode: "production" });
+    } finally {
+      process.env.NODE_ENV = runnerEnv;
+    }
   })();
   return testPagesBuild;
 }

@@ -7,7 +7,7 @@ import { primaryColorValue, useTheme } from "../../foundation";
 import { CanvasStatusBar } from "./chrome/CanvasStatusBar";
 import { CanvasToolbar } from "./chrome/CanvasToolbar";
 import { EventContextMenu } from "./chrome/EventContextMenu";
-import { drawEventLayer } from "./eventLayer/drawEvents";
+import { EventLayerPainter } from "./eventLayer/drawEvents";
 import { useCharacterSheets } from "./eventLayer/useCharacterSheets";
 import { useEventLayer } from "./eventLayer/useEventLayer";
 import type { MapCanvasProps } from "./mapCanvasProps";
@@ -40,6 +40,7 @@ export function MapCanvas(props: MapCanvasProps) {
   const tilesRef = useRef<HTMLCanvasElement | null>(null);
   const overlayRef = useRef<HTMLCanvasElement | null>(null);
   const refs = useMemo(() => ({ scroll: scrollRef, tiles: tilesRef, overlay: overlayRef }), []);
+  const eventPainter = useMemo(() => new EventLayerPainter(), []);
   const tiles = useTileLayers({ ...props, ownerUndo: !!props.onCommitLayers, view });
   const { width, height, fallback, allLayers, currentLayer, source } = tiles;
 
@@ -98,7 +99,7 @@ export function MapCanvas(props: MapCanvasProps) {
     grid: view.grid,
     drawEvents: view.eventsShown
       ? (ctx, v, tilePx, clock) =>
-          drawEventLayer(ctx, v, tilePx, {
+          eventPainter.draw(ctx, v, tilePx, {
             ...events,
             selection: new Set(events.selection),
             hover: pointerInside ? view.hover : null,
@@ -114,12 +115,13 @@ export function MapCanvas(props: MapCanvasProps) {
       : null,
     outline: () => (mode === "tiles" && pointerInside ? toolOutline(view.hover, view.tool, props.selectedBlock, painting.current(), primary) : null),
   };
+  const stepMs = useMemo(() => clockStep(view.eventsShown, props.mapData?.events), [view.eventsShown, props.mapData?.events]);
   const scroll = useScrollArea(scrollRef, view.zoom, viewActions.setZoom, () => painter?.request({ tiles: true, overlay: true }));
   const painter = useCanvasPainter(
     refs,
     scene,
     [source, view.zoom, view.layerVisible, currentLayer, scene.dimOthers, tiles.parallax, tiles.passability, scroll.size, fallback?.version],
-    clockStep(view.eventsShown, props.mapData?.events),
+    stepMs,
   );
 
   const undo = () => (fallback ? fallback.undo() : props.onUndo?.());
