@@ -16,7 +16,7 @@ const W = 40;
 const H = 30;
 
 // Each sheet's red channel, as make-sheets.sh writes it.
-const RED = { A1: 10, A2: 20, A5: 50, B: 60, Town: 70, Water: 80, Lava: 90 } as const;
+const RED = { A1: 10, A2: 20, A5: 50, B: 60, Town: 70, Water: 80, Lava: 90, Sky: 120 } as const;
 const GROUND_ODD = [17, 17, 22];
 const GROUND_EVEN = [23, 23, 32];
 
@@ -46,7 +46,8 @@ const aceSpec = {
     grid({ "6,4": 131 }),
     grid({ "0,5": 5 }),
   ],
-  tileset: { tileset_names: ["TileA1", "TileA2", "", "", "TileA5", "TileB", "TileC", "", ""] },
+  // The B tile 130 blocks the way.
+  tileset: { tileset_names: ["TileA1", "TileA2", "", "", "TileA5", "TileB", "TileC", "", ""], flags: { 130: 15 } },
 };
 
 const xpSpec = {
@@ -103,8 +104,9 @@ async function expectCells(cells: [number, number, Expected][], zoom: number) {
   }
 }
 
-async function mount(engine: "xp" | "vxace") {
-  await page.evaluate((p) => window.__testPage!.mount(p), { projectPath: projects[engine], engineType: engine });
+async function mount(project: "xp" | "vxace" | "parallax") {
+  const engineType = project === "xp" ? "xp" : "vxace";
+  await page.evaluate((p) => window.__testPage!.mount(p), { projectPath: projects[project], engineType });
   await page.getByTestId("canvas-tiles").waitFor();
 }
 
@@ -144,6 +146,10 @@ beforeAll(async () => {
     `Graphics/Tilesets/TileA2=512x384@${RED.A2}`,
     `Graphics/Tilesets/TileA5=256x512@${RED.A5}`,
     `Graphics/Tilesets/TileB=512x512@${RED.B}`,
+  ]);
+  makeProject("parallax", { ...aceSpec, parallax_name: "Sky", parallax_loop_x: true }, [
+    `Graphics/Tilesets/TileA5=256x512@${RED.A5}`,
+    `Graphics/Parallaxes/Sky=96x64@${RED.Sky}`,
   ]);
   makeProject("xp", xpSpec, [
     `Graphics/Tilesets/Town=256x256@${RED.Town}`,
@@ -223,6 +229,37 @@ describe("drawing", () => {
       await page.waitForTimeout(250);
     }
     expect(seen.size).toBeGreaterThan(1);
+  });
+
+  it("marks the cells that cannot be walked onto", async () => {
+    await mount("vxace");
+    await chooseEvents();
+    await settle(0, 0, 1, sheetColour(RED.A5, 32, 32));
+    const points: [number, number][] = [quadrantPoints(1, 1, 1)[0], quadrantPoints(3, 4, 1)[0]];
+    const before = await pixels(points);
+    await page.getByRole("button", { name: "Show passability" }).click();
+    await page.waitForTimeout(100);
+    const after = await pixels(points);
+    // The B tile on layer 1 blocks; the empty cell (3, 4) has no ground tile, which blocks too.
+    for (const [i, base] of before.entries()) {
+      const red = [239, 68, 68].map((c, k) => Math.round(c * 0.35 + base[k] * 0.65));
+      after[i].forEach((c, k) => expect(Math.abs(c - red[k]), `point ${i}: ${after[i]} vs ${red}`).toBeLessThanOrEqual(2));
+    }
+    const [ground] = await pixels([quadrantPoints(0, 0, 1)[0]]);
+    expect(ground).toEqual(sheetColour(RED.A5, 32, 32));
+  });
+
+  it("draws the parallax under the tiles, repeated across but not down, and hides it on request", async () => {
+    await mount("parallax");
+    await chooseEvents();
+    await settle(0, 0, 1, sheetColour(RED.A5, 32, 32));
+    // Sky is 96 x 64: the cell (4, 0) shows its second copy, the cell (4, 3) lies below it.
+    const [across, below] = await pixels([quadrantPoints(4, 0, 1)[0], quadrantPoints(4, 3, 1)[0]]);
+    expect(across).toEqual(sheetColour(RED.Sky, 4 * 32 + 4 - 96, 4));
+    expect(below).toEqual(GROUND_ODD);
+    await expect(page.getByTestId("canvas-status").textContent()).resolves.toContain("Parallax: Sky");
+    await page.getByRole("button", { name: "Hide parallax" }).click();
+    await settle(4, 0, 1, GROUND_EVEN);
   });
 
   it("dims the layers other than the current one in tiles mode only", async () => {

@@ -2,7 +2,7 @@
 // happens while a dialog is open or the focus is in a text field.
 
 import { useEffect, useRef } from "react";
-import { modalStack } from "../../foundation";
+import { isComposingKey, modalStack } from "../../foundation";
 import { canvasKeyAction, isTypingTarget, type CanvasKeyAction } from "./view/canvasKeys";
 import type { CanvasMode } from "./view/viewModel";
 
@@ -16,7 +16,7 @@ export interface CanvasKeyHandlers {
 }
 
 function ignored(event: KeyboardEvent): boolean {
-  return event.defaultPrevented || event.isComposing || event.keyCode === 229 || modalStack.length > 0 || isTypingTarget(document.activeElement);
+  return event.defaultPrevented || isComposingKey(event) || modalStack.length > 0 || isTypingTarget(document.activeElement);
 }
 
 export function useCanvasKeys(handlers: CanvasKeyHandlers): void {
