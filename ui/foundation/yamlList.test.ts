@@ -248,6 +248,19 @@ describe("writing back", () => {
     expect(stringifyYamlDocument(list.doc)).toBe(list.doc.toString());
   });
 
+  it("folds a long changed text at 80 columns, or not at all with width 0", () => {
+    const note = "word ".repeat(40).trim();
+    const lines = (width?: number) => {
+      const list = parseYamlList(ACTORS);
+      setYamlListItemFields(list.doc, 2, { note });
+      const text = stringifyYamlDocument(list.doc, width);
+      expect(parse(text)[2].note).toBe(note);
+      return text.split("\n").filter((line) => line.includes("word")).length;
+    };
+    expect(lines()).toBeGreaterThan(1);
+    expect(lines(0)).toBe(1);
+  });
+
   it("sees edits made through the YAML library directly", () => {
     const list = parseYamlList(ACTORS);
     const root = list.doc.contents as YAMLSeq;

@@ -3,7 +3,8 @@
 //
 //   parseYamlList(text)                               → { doc, items }
 //   setYamlListItemFields(doc, id, fields, options)   writes fields of the item with that id
-//   stringifyYamlDocument(doc)                        → text, folded at 80 columns
+//   stringifyYamlDocument(doc, lineWidth = 80)        → text, changed items folded at the width
+//                                                       (0: no folding)
 //   removeYamlListItemKeys(doc, id, keys)             takes keys away from that item
 //   binaryFieldsOfItems(doc)                          → item id → keys stored `!binary`
 //
@@ -34,11 +35,12 @@ export function parseYamlList<T = YamlRecord>(text: string): YamlList<T> {
 const LIST_LINE_WIDTH = 80;
 
 /**
- * Writes the document back in the library's layout (80-column width); changed items only. Throws
- * a clear error when the text it was read from had errors.
+ * Writes the document back in the library's layout, changed items only, folded at `lineWidth`
+ * columns (0: long texts stay on one line). Throws a clear error when the text it was read from
+ * had errors.
  */
-export function stringifyYamlDocument(doc: Document): string {
-  return writeDocument(doc, LIST_LINE_WIDTH);
+export function stringifyYamlDocument(doc: Document, lineWidth: number = LIST_LINE_WIDTH): string {
+  return writeDocument(doc, lineWidth);
 }
 
 /**

@@ -49,3 +49,19 @@ export type { GraphicFilter } from "./finders/eventFinders";
 export { commandListsMatch, findEvents, findMatchingCommandLists, trimTrailingEnds } from "./finders/commandListFinder";
 export type { CommandListOptions, CommandListSource, EventQuery } from "./finders/commandListFinder";
 export { findAssetUsages, listKnownAssets } from "./finders/assetFinder";
+
+// Replacement of found commands and asset names in the project's files.
+export {
+  MAX_PARAMETER_INDEX,
+  buildReplacementParameters,
+  parameterRows,
+  parseParameterValue,
+  replacementCommand,
+} from "./replace/parameterValues";
+export type { ReplacementCommand } from "./replace/parameterValues";
+export { replaceAssetInDocument, replaceAssetText } from "./replace/assetInDocument";
+export { replaceCommandInDocument } from "./replace/commandInDocument";
+export type { CommandReplaceOptions } from "./replace/commandInDocument";
+export { replaceAssets, replaceCommands } from "./replace/replaceRun";
+export type { CommandRunOptions, ReplaceOutcome } from "./replace/replaceRun";
+export type { AssetPlace, SkipReason, TargetOutcome, TargetPlace } from "./replace/targetOutcome";

@@ -15,7 +15,7 @@ import type { AssetTarget, MapAssetProperty, SearchAssetType, SearchResult } fro
 const CHANGE_GRAPHIC_STEP = 41;
 
 /** A kind of place that names an asset, and how a hit on it is described and addressed. */
-interface SpotKind {
+export interface SpotKind {
   assetType: SearchAssetType;
   lead: string;
   /** The end of a command hit's id (a route step's is made from its index). */
@@ -25,7 +25,7 @@ interface SpotKind {
 }
 
 /** Called for every value the finder tests; `step` is a move-route step's index. */
-type Visit = (kind: SpotKind, value: unknown, step?: number) => void;
+export type Visit = (kind: SpotKind, value: unknown, step?: number) => void;
 
 const spot = (assetType: SearchAssetType, lead: string, subIndex?: number, suffix?: string): SpotKind => ({ assetType, lead, subIndex, suffix });
 const ROUTE_STEP = spot("move_route_graphic", "Move Route Graphic: ");
@@ -49,14 +49,15 @@ function soundName(value: unknown): unknown {
   return isRecord(value) ? value.name : value;
 }
 
-function routeSpots(route: unknown, visit: Visit): void {
+export function routeSpots(route: unknown, visit: Visit): void {
   const steps = isRecord(route) && Array.isArray(route.list) ? route.list : [];
   for (let i = 0; i < steps.length; i++) {
     if (stepCodeOf(steps[i]) === CHANGE_GRAPHIC_STEP) visit(ROUTE_STEP, stepParametersOf(steps[i])[0], i);
   }
 }
 
-function commandSpots(command: unknown, engine: SearchEngine, visit: Visit): void {
+/** Every value of a command that names an asset, as the engine reads the command. */
+export function commandSpots(command: unknown, engine: SearchEngine, visit: Visit): void {
   const code = codeOf(command);
   if (typeof code !== "number") return;
   const p = parametersOf(command);
@@ -100,15 +101,21 @@ function assetFields(kind: SpotKind, name: string, step?: number): AssetFields {
 
 type PlaceFields = Omit<SearchResult, "id" | "matchType" | "description">;
 
-export function findAssetUsages(index: SearchIndex, query: string, exact = false): SearchResult[] {
+/** The finder's test of a value: a non-empty text equal to the query or holding it, ignoring case. */
+export function assetNameMatcher(query: string, exact = false): ((value: unknown) => value is string) | undefined {
   const q = query.trim().toLowerCase();
-  if (q === "") return [];
-  const engine = searchEngineOf(index.engineType);
-  const matches = (value: unknown): value is string => {
+  if (q === "") return undefined;
+  return (value: unknown): value is string => {
     if (typeof value !== "string" || value === "") return false;
     const lower = value.toLowerCase();
     return exact ? lower === q : lower.includes(q);
   };
+}
+
+export function findAssetUsages(index: SearchIndex, query: string, exact = false): SearchResult[] {
+  const matches = assetNameMatcher(query, exact);
+  if (!matches) return [];
+  const engine = searchEngineOf(index.engineType);
   const hits: SearchResult[] = [];
 
   const scanList = (list: readonly unknown[], idPrefix: string, fields: () => PlaceFields) => {

@@ -1,0 +1,37 @@
+// Small projects for replacement tests: plain maps and common events written as tagged YAML into
+// the fake project, and the search index loaded from those files by the real loader.
+import { Document } from "yaml";
+import type { EngineType, ObjectKind } from "../../foundation";
+import { newNode } from "../../foundation";
+import { project } from "../../shell/fakeProject";
+import { clearSearchIndexCache, loadSearchIndex } from "../indexing/loadSearchIndex";
+import type { SearchIndex } from "../indexing/searchIndex";
+import type { PlainRecord } from "../indexing/searchIndex";
+
+/** YAML text of a plain value, tagged for the engine as the editors write new objects. */
+export function taggedYaml(engine: EngineType, value: unknown, kind: ObjectKind): string {
+  const doc = new Document();
+  doc.contents = newNode(doc, value, { engine, kind }) as Document["contents"];
+  return doc.toString();
+}
+
+export const mapFileName = (id: number) => `Map${String(id).padStart(3, "0")}.yaml`;
+
+export function writeMap(engine: EngineType, id: number, map: PlainRecord): void {
+  project.files.set(`YAML/${mapFileName(id)}`, taggedYaml(engine, { width: 20, height: 15, ...map }, "map"));
+}
+
+export function writeCommonEvents(engine: EngineType, commonEvents: PlainRecord[]): void {
+  project.files.set("YAML/CommonEvents.yaml", taggedYaml(engine, [null, ...commonEvents], "commonEvent[]"));
+}
+
+export const fileText = (name: string) => project.files.get(`YAML/${name}`);
+
+/** The index of what the fake project holds now, read by the real loader. */
+export async function indexOf(engine: EngineType): Promise<SearchIndex> {
+  clearSearchIndexCache();
+  const mapFiles = [...project.files.keys()].filter((path) => /^YAML\/Map\d+\.yaml$/.test(path)).map((path) => path.slice(5));
+  return loadSearchIndex("/project", mapFiles, engine, true);
+}
+
+export const writesOf = () => project.log.filter((line) => line.startsWith("write "));
