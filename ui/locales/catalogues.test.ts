@@ -23,7 +23,7 @@ const GROUPS: [string, number][] = [
   ["commonEvents", 14], ["systemSettings", 103], ["scripts", 14], ["maps", 33], ["mapProperties", 61],
   ["tilesetPalette", 10], ["mapCanvas", 56], ["eventEditor", 101], ["moveRoute", 99], ["templates", 25],
   ["common", 5], ["commandEdit", 104], ["addCommand", 13], ["dataPicker", 32], ["assetPicker", 43],
-  ["iconPreview", 1], ["commands", 127], ["commandSummaries", 51], ["globalSearch", 95], ["toast", 7],
+  ["iconPreview", 1], ["commands", 127], ["commandSummaries", 51], ["globalSearch", 123], ["toast", 7],
   ["terms", 64], ["switchesVariables", 30], ["welcome", 7], ["tilesetEditor", 26],
   ["hostText", 13],
 ];
@@ -38,6 +38,8 @@ const PLURAL_FORMS = [
   "templates.unstarOptionDeleteDesc_one", "templates.unstarOptionDeleteDesc_other",
   "globalSearch.resultsCount_one", "globalSearch.resultsCount_other",
   "globalSearch.usagesCount_one", "globalSearch.usagesCount_other",
+  "globalSearch.replaceErrorsTitle_one", "globalSearch.replaceErrorsTitle_other",
+  "globalSearch.problemsTitle_one", "globalSearch.problemsTitle_other",
 ];
 
 const enKeys = flatten(en as Tree);
@@ -84,9 +86,9 @@ describe("message catalogues", () => {
     expect(enKeys.get("moveRoute.commandsCount")).toBe("{{count}} command");
   });
 
-  test("use 79 placeholder names and never nest another key", () => {
+  test("use 85 placeholder names and never nest another key", () => {
     const names = new Set([...enKeys.values()].flatMap(placeholders));
-    expect(names.size).toBe(79);
+    expect(names.size).toBe(85);
     for (const catalogue of [enKeys, itKeys]) {
       const bad = [...catalogue].filter(([, text]) => text.trim() === "" || text.includes("$t("));
       expect(bad).toEqual([]);

@@ -65,3 +65,7 @@ export type { CommandReplaceOptions } from "./replace/commandInDocument";
 export { replaceAssets, replaceCommands } from "./replace/replaceRun";
 export type { CommandRunOptions, ReplaceOutcome } from "./replace/replaceRun";
 export type { AssetPlace, SkipReason, TargetOutcome, TargetPlace } from "./replace/targetOutcome";
+
+// The search dialog the shell shows.
+export { GlobalSearchDialog } from "./dialog/GlobalSearchDialog";
+export type { GlobalSearchDialogProps } from "./dialog/GlobalSearchDialog";

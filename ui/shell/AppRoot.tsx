@@ -6,8 +6,8 @@ import { handleShortcut, performAction } from "./actions";
 import { AppHeader } from "./AppHeader";
 import { AppSidebar } from "./AppSidebar";
 import { BusyOverlay } from "./BusyOverlay";
+import { GlobalSearchDialog } from "../search";
 import { ScreenArea } from "./ScreenArea";
-import { SearchDialog } from "./SearchDialog";
 import { ShellController } from "./shellController";
 import { SyncBanner } from "./SyncBanner";
 import { Toast } from "./Toast";
@@ -92,13 +92,16 @@ export function AppRoot() {
           )}
         </main>
       </div>
-      <SearchDialog
+      <GlobalSearchDialog
         isOpen={state.searchOpen}
         onClose={shell.closeSearch}
         projectPath={state.projectPath}
         mapFiles={state.mapFiles}
+        engineType={state.engineType}
         initialFilter={state.searchFilter}
         onNavigate={(result) => void shell.navigate(result)}
+        onSaveBeforeReplace={shell.saveCurrentTab}
+        onFilesReplaced={shell.afterFilesReplaced}
       />
       <Toast message={state.toast} onDismiss={shell.dismissToast} />
       <BusyOverlay overlay={state.overlay} />

@@ -98,7 +98,7 @@ export interface CommandListQuery {
 }
 
 export interface GlobalSearchFilter {
-  tab?: "switches" | "variables" | "events" | string;
+  tab?: "switches" | "variables" | "commands" | "events" | "assets";
   targetId?: number;
   commandList?: CommandListQuery;
   scopeMapId?: number;

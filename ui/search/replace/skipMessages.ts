@@ -43,7 +43,7 @@ export function skipText(reason: SkipReason, result: SearchResult, engineType: E
     case "template":
       return t("globalSearch.skipTemplate", { place, template: templateName });
     case "ghost":
-      return t("globalSearch.skipGhost", { place, master: reason.masterId });
+      return t("globalSearch.skipGhost", { place, id: reason.masterId });
     case "structure":
       return t(`globalSearch.skipStructure_${reason.refusal}`, {
         place,

@@ -1,0 +1,83 @@
+// Small pieces the dialog's panels share: a search field with its clear button, headings, tick
+// boxes, and the closing of a menu by a press outside it.
+import { forwardRef, useEffect } from "react";
+import type { ReactNode, RefObject } from "react";
+import { Search, X } from "lucide-react";
+
+interface SearchFieldProps {
+  value: string;
+  onChange: (value: string) => void;
+  placeholder: string;
+  clearLabel: string;
+  onFocus?: () => void;
+  testId?: string;
+}
+
+export const SearchField = forwardRef<HTMLInputElement, SearchFieldProps>(function SearchField(
+  { value, onChange, placeholder, clearLabel, onFocus, testId },
+  ref,
+) {
+  return (
+    <div className="relative">
+      <Search size={14} className="pointer-events-none absolute top-2.5 left-2.5 text-slate-400" />
+      <input
+        ref={ref}
+        value={value}
+        onChange={(event) => onChange(event.target.value)}
+        onFocus={onFocus}
+        placeholder={placeholder}
+        data-testid={testId}
+        spellCheck={false}
+        className="h-9 w-full rounded-md border border-slate-300 bg-white pr-8 pl-8 text-xs text-slate-800 outline-none focus:border-amber-500 dark:border-white/10 dark:bg-white/5 dark:text-slate-100"
+      />
+      {value !== "" && (
+        <button type="button" aria-label={clearLabel} title={clearLabel} onClick={() => onChange("")} className="absolute top-2 right-2 rounded p-0.5 text-slate-400 hover:text-slate-600">
+          <X size={14} />
+        </button>
+      )}
+    </div>
+  );
+});
+
+export function PanelTitle({ children, action }: { children: ReactNode; action?: ReactNode }) {
+  return (
+    <div className="mb-1.5 flex items-center justify-between gap-2">
+      <h3 className="text-[11px] font-bold tracking-wide text-slate-500 uppercase dark:text-slate-400">{children}</h3>
+      {action}
+    </div>
+  );
+}
+
+export function LinkButton({ onClick, children, disabled = false }: { onClick: () => void; children: ReactNode; disabled?: boolean }) {
+  return (
+    <button type="button" onClick={onClick} disabled={disabled} className="text-[11px] font-semibold text-amber-600 hover:underline disabled:opacity-50 dark:text-amber-400">
+      {children}
+    </button>
+  );
+}
+
+export function TickBox({ checked, onChange, children }: { checked: boolean; onChange: (checked: boolean) => void; children: ReactNode }) {
+  return (
+    <label className="flex cursor-pointer items-center gap-2 text-xs text-slate-700 dark:text-slate-200">
+      <input type="checkbox" checked={checked} onChange={(event) => onChange(event.target.checked)} className="accent-amber-500" />
+      {children}
+    </label>
+  );
+}
+
+export const MENU_CLASS =
+  "absolute z-10 mt-1 max-h-72 w-full overflow-y-auto rounded-md border border-slate-200 bg-white py-1 shadow-xl dark:border-white/10 dark:bg-[#22222e]";
+
+export const MENU_ITEM_CLASS = "flex w-full items-center gap-2 px-3 py-1.5 text-left text-xs hover:bg-amber-500/10";
+
+/** Calls `close` on a mouse press outside `ref` while `open`. */
+export function useOutsidePress(ref: RefObject<HTMLElement | null>, open: boolean, close: () => void): void {
+  useEffect(() => {
+    if (!open) return;
+    const onPress = (event: MouseEvent) => {
+      if (ref.current && !ref.current.contains(event.target as Node)) close();
+    };
+    document.addEventListener("mousedown", onPress);
+    return () => document.removeEventListener("mousedown", onPress);
+  }, [ref, open, close]);
+}

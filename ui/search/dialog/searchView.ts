@@ -1,0 +1,108 @@
+// What the dialog lists and finds for its inputs. Pure, over the loaded index.
+//
+//   scopedIndex(index, scope)         the whole project, or one map without common events
+//   idRows(names, query)              the Switches or Variables list
+//   commandEntries(engine, filter)    the command pickers' entries
+//   scopeMaps(index, filter)          the scope menu's maps
+//   findResults(index, state, describe) the hits of the shown tab
+import type { EngineType } from "../../foundation";
+import { COMMAND_CATALOG, getCommandInfo } from "../../events";
+import { findAssetUsages } from "../finders/assetFinder";
+import { findCommandUsages } from "../finders/commandFinder";
+import { findEvents } from "../finders/commandListFinder";
+import { directionWord, patternWord } from "../finders/eventFinders";
+import { findSwitchUsages, findVariableUsages } from "../finders/usageFinders";
+import type { SearchIndex, SearchMap } from "../indexing/searchIndex";
+import type { DescribeCommand } from "../results/resultFields";
+import type { SearchResult } from "../results/searchResult";
+import type { DialogState, SearchScope } from "./dialogState";
+
+export function scopedIndex(index: SearchIndex, scope: SearchScope): SearchIndex {
+  if (scope === "all") return index;
+  return { ...index, maps: index.maps.filter((map) => map.mapId === scope), commonEvents: [] };
+}
+
+export interface IdRow {
+  id: number;
+  name: string | null;
+}
+
+const MIN_ID_ROWS = 20;
+
+/** The digits a query asks for as an id ("#12" and "12" alike). */
+function idText(query: string): string {
+  return query.startsWith("#") ? query.slice(1) : query;
+}
+
+export function idRows(names: readonly unknown[], query: string): IdRow[] {
+  const count = Math.max(names.length - 1, MIN_ID_ROWS);
+  const q = query.trim().toLowerCase();
+  const rows: IdRow[] = [];
+  for (let id = 1; id <= count; id++) {
+    const value = names[id];
+    const name = typeof value === "string" ? value : null;
+    if (q === "" || (name !== null && name.toLowerCase().includes(q)) || String(id).includes(idText(q))) rows.push({ id, name });
+  }
+  return rows;
+}
+
+export interface CommandEntry {
+  code: number;
+  name: string;
+}
+
+export function commandEntries(engineType: EngineType, filter: string): CommandEntry[] {
+  const q = filter.trim().toLowerCase();
+  const entries: CommandEntry[] = [];
+  for (const code of [...COMMAND_CATALOG.keys()].sort((a, b) => a - b)) {
+    if (code === 0) continue;
+    const name = getCommandInfo(code, engineType).name;
+    if (q === "" || name.toLowerCase().includes(q) || (idText(q) !== "" && String(code).includes(idText(q)))) entries.push({ code, name });
+  }
+  return entries;
+}
+
+export function scopeMaps(index: SearchIndex | null, filter: string): SearchMap[] {
+  const q = filter.trim().toLowerCase();
+  const maps = index?.maps ?? [];
+  if (q === "") return [...maps];
+  return maps.filter((map) => map.mapName.toLowerCase().includes(q) || map.fileName.toLowerCase().includes(q) || String(map.mapId).includes(q));
+}
+
+export const padId = (id: number, digits: number) => String(id).padStart(digits, "0");
+
+/** The graphic filter as the Events tab's header shows it; "*" when none is set. */
+export function graphicSummary(state: Pick<DialogState, "graphicQuery" | "direction" | "pattern" | "charIndex">): string {
+  const parts: string[] = [];
+  const query = state.graphicQuery.trim();
+  if (query !== "") parts.push(`"${query}"`);
+  if (state.direction !== null) parts.push(`Dir: ${directionWord(state.direction)}`);
+  if (state.pattern !== null) parts.push(`Pat: ${patternWord(state.pattern)}`);
+  if (state.charIndex !== null) parts.push(`Idx: ${state.charIndex}`);
+  return parts.length > 0 ? parts.join(", ") : "*";
+}
+
+export function findResults(index: SearchIndex, state: DialogState, describe: DescribeCommand): SearchResult[] {
+  const scoped = scopedIndex(index, state.scope);
+  switch (state.tab) {
+    case "switches":
+      return state.selectedSwitch === null ? [] : findSwitchUsages(scoped, state.selectedSwitch, describe);
+    case "variables":
+      return state.selectedVariable === null ? [] : findVariableUsages(scoped, state.selectedVariable, describe);
+    case "commands":
+      return state.selectedCommand === null ? [] : findCommandUsages(scoped, state.selectedCommand, { paramConditions: state.paramConditions }, describe);
+    case "events":
+      return findEvents(scoped, {
+        nameQuery: state.eventNameQuery,
+        graphicQuery: state.graphicQuery,
+        graphicDirection: state.direction ?? undefined,
+        graphicPattern: state.pattern ?? undefined,
+        graphicCharIndex: state.charIndex ?? undefined,
+        commandList: state.commandListQuery?.list,
+        exactMatch: state.exactMatch,
+        excludeSource: state.commandListQuery?.source,
+      });
+    case "assets":
+      return findAssetUsages(scoped, state.assetQuery, state.exactAssetMatch);
+  }
+}

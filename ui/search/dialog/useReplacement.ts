@@ -1,0 +1,88 @@
+// Running a replacement from the dialog: the yes/no question, the save of the open editor first
+// (nothing is replaced when it fails), the replacement, then the shell's fresh screens and a
+// fresh index. The success message shows only when something changed; every error of the
+// outcome is kept for the dialog to list.
+import { useCallback, useEffect, useRef, useState } from "react";
+import { useTranslation } from "react-i18next";
+import { askYesNo, errorText } from "../../foundation";
+import type { ReplaceOutcome } from "../replace/replaceRun";
+
+export interface ReplacementHooks {
+  /** Saves the open editor; false when it could not (nothing is replaced then). */
+  onSaveBeforeReplace?: () => Promise<boolean>;
+  /** Files changed on disk: screens that hold them start afresh. */
+  onFilesReplaced?: () => Promise<void> | void;
+  reloadIndex: () => Promise<void>;
+}
+
+export interface ReplacementRun {
+  /** The yes/no question asked first, if any. */
+  question?: string;
+  replace: () => Promise<ReplaceOutcome>;
+  success: (count: number) => string;
+  /** How long the success message stays. */
+  messageMs: number;
+  /** The console's lead text for an unexpected failure. */
+  failure: string;
+}
+
+export function useReplacement({ onSaveBeforeReplace, onFilesReplaced, reloadIndex }: ReplacementHooks) {
+  const { t } = useTranslation();
+  const [replacing, setReplacing] = useState(false);
+  const [message, setMessage] = useState<string | null>(null);
+  const [errors, setErrors] = useState<string[]>([]);
+  const timer = useRef<ReturnType<typeof setTimeout> | undefined>(undefined);
+  const running = useRef(false);
+
+  const showMessage = useCallback((text: string, ms: number) => {
+    clearTimeout(timer.current);
+    setMessage(text);
+    timer.current = setTimeout(() => setMessage(null), ms);
+  }, []);
+  useEffect(() => () => clearTimeout(timer.current), []);
+
+  const run = useCallback(
+    async ({ question, replace, success, messageMs, failure }: ReplacementRun) => {
+      if (running.current) return;
+      if (question !== undefined && !(await askYesNo(question))) return;
+      running.current = true;
+      setReplacing(true);
+      try {
+        if (onSaveBeforeReplace && !(await onSaveBeforeReplace())) {
+          setErrors([t("globalSearch.replaceNeedsSave")]);
+          return;
+        }
+        const outcome = await replace();
+        setErrors(outcome.errors);
+        if (outcome.successCount > 0) {
+          showMessage(success(outcome.successCount), messageMs);
+          await onFilesReplaced?.();
+          await reloadIndex();
+        }
+      } catch (error) {
+        console.error(failure, error);
+        setErrors([errorText(error)]);
+      } finally {
+        running.current = false;
+        setReplacing(false);
+      }
+    },
+    [onSaveBeforeReplace, onFilesReplaced, reloadIndex, showMessage, t],
+  );
+
+  const reset = useCallback(() => {
+    clearTimeout(timer.current);
+    setMessage(null);
+    setErrors([]);
+  }, []);
+
+  return {
+    replacing,
+    message,
+    errors,
+    run,
+    reset,
+    dismissMessage: useCallback(() => setMessage(null), []),
+    dismissErrors: useCallback(() => setErrors([]), []),
+  };
+}
