@@ -1,13 +1,42 @@
+import { execFile } from "node:child_process";
+import { promisify } from "node:util";
 import { defineConfig } from "vitest/config";
+import type { Plugin } from "vite";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
+
+const MARKUP_PLACE = "<!--velk-start-markup-->";
+
+// Puts the welcome screen's markup (scripts/render-start-markup.mjs) into the built start page,
+// with the addresses of the catalogue chunks for the start script to preload.
+function startMarkup(): Plugin {
+  return {
+    name: "velk-start-markup",
+    apply: "build",
+    transformIndexHtml: {
+      order: "post",
+      async handler(html, context) {
+        if (!html.includes(MARKUP_PLACE)) throw new Error(`index.html lacks ${MARKUP_PLACE}`);
+        const { stdout } = await promisify(execFile)(process.execPath, ["scripts/render-start-markup.mjs"], {
+          maxBuffer: 16 << 20,
+        });
+        const catalogues = Object.values(context.bundle ?? {}).flatMap((chunk) => {
+          const language = chunk.type === "chunk" && /\/ui\/locales\/(\w+)\.json$/.exec(chunk.facadeModuleId ?? "");
+          return language ? [` data-catalogue-${language[1]}="./${chunk.fileName}"`] : [];
+        });
+        const markup = stdout.replace('<template id="velk-start"', `<template id="velk-start"${catalogues.join("")}`);
+        return html.replace(MARKUP_PLACE, markup);
+      },
+    },
+  };
+}
 
 // The page is built into dist/, which the host embeds into the program.
 export default defineConfig({
   root: "ui",
   base: "./",
   publicDir: "public",
-  plugins: [react(), tailwindcss()],
+  plugins: [react(), tailwindcss(), startMarkup()],
   build: {
     outDir: "../dist",
     emptyOutDir: true,

@@ -178,7 +178,7 @@ export async function pageScripts(devhost: Devhost): Promise<string> {
 }
 
 /** A fresh Chromium with the host's channel scripts in place; closing the page closes the browser. */
-async function launchPage(devhost: Devhost): Promise<{ context: BrowserContext; page: Page }> {
+export async function launchPage(devhost: Devhost): Promise<{ context: BrowserContext; page: Page }> {
   const scripts = await pageScripts(devhost);
   const browser: Browser = await chromium.launch({
     executablePath: process.env.VELK_CHROMIUM ?? "/usr/bin/chromium",

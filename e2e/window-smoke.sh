@@ -3,7 +3,8 @@
 #  1. velk-studio: title, size, minimum size, icon, the page's text (read through the
 #     accessibility bus) with the host's answer, a screenshot that is not blank, and closing.
 #  2. the same program with a small test page: a wrong key is refused, the page cannot navigate
-#     away, links go to the system opener, the message box and the folder picker answer.
+#     away, links go to the system opener, the message box and the folder picker answer; and
+#     what a page's WebGL gets in the window (reported, not required).
 #  3. velk-studio opening a project through the folder picker: the Maps tab shows its first map,
 #     the Scripts screen is drawn, and the sidebar, clicked with the pointer, is narrow again once
 #     the pointer has left it.
@@ -159,6 +160,10 @@ probe text "$expected" 15 >"$work/page.txt" || {
   failed "the test page's steps did not all pass"
 }
 import -window root "$artifacts/window-fixture.png"
+# What a page's WebGL gets in this window: a context that draws, and its canvas (pure green) on screen.
+webgl=$(probe text "webgl:" 10 | grep -o 'webgl: .*' || echo "webgl: no answer")
+green=$(convert "$artifacts/window-fixture.png" -format %c histogram:info: | awk '/#00FF00/ { n += $1 } END { print n + 0 }')
+echo "window smoke: $webgl; its canvas on screen: $([ "$green" -gt 0 ] && echo yes || echo no)"
 # Folders reach the application as a path or a file URL.
 for url in 'https://example.com/blank' 'https://example.com/plain' '(file://)?/etc'; do
   grep -Eqx "$url" "$work/opened.txt" 2>/dev/null ||

@@ -1,15 +1,6 @@
-// The page's entry: sets up the catalogues and mounts the application root in the theme provider.
-import { StrictMode } from "react";
-import { createRoot } from "react-dom/client";
+// The page's entry: sets up the catalogues, then mounts the page on the start page's root.
 import "./foundation/i18n";
-import { ThemeProvider } from "./foundation";
-import { AppRoot } from "./shell/AppRoot";
+import { mountPage } from "./shell/mountPage";
 import "./styles.css";
 
-createRoot(document.getElementById("root")!).render(
-  <StrictMode>
-    <ThemeProvider>
-      <AppRoot />
-    </ThemeProvider>
-  </StrictMode>,
-);
+mountPage(document.getElementById("root")!);

@@ -1,5 +1,7 @@
 import i18next from "i18next";
 import { afterEach, describe, expect, it as test } from "vitest";
+import en from "../locales/en.json";
+import it from "../locales/it.json";
 import {
   getLanguage,
   i18n,
@@ -27,7 +29,8 @@ function memoryStorage(initial: Record<string, string> = {}): Storage {
 
 function catalogue(stored?: string, mod = "Ctrl") {
   const storage = memoryStorage(stored === undefined ? {} : { [LANGUAGE_STORAGE_KEY]: stored });
-  return { storage, instance: initMessageCatalog(i18next.createInstance(), { storage, mod }) };
+  const resources = { en: { translation: en }, it: { translation: it } };
+  return { storage, instance: initMessageCatalog(i18next.createInstance(), { storage, mod, resources }) };
 }
 
 describe("lookups", () => {

@@ -1,8 +1,6 @@
 // The page's message catalogues: English and Italian texts looked up by dotted key.
-import i18next, { type i18n as I18nInstance } from "i18next";
+import i18next, { type BackendModule, type i18n as I18nInstance, type Resource, type ResourceKey } from "i18next";
 import { initReactI18next } from "react-i18next";
-import en from "../locales/en.json";
-import it from "../locales/it.json";
 import { hostBridge } from "./bridge";
 
 export const LANGUAGE_STORAGE_KEY = "velk_language";
@@ -10,7 +8,36 @@ export const DEFAULT_LANGUAGE = "en";
 export const LANGUAGES = ["en", "it"] as const;
 export type Language = (typeof LANGUAGES)[number];
 
-export const catalogues = { en, it } as const;
+// Each catalogue is a chunk of its own: the page's first script stays small, and loads only the
+// languages it shows.
+const CATALOGUES: Record<Language, () => Promise<{ default: ResourceKey }>> = {
+  en: () => import("../locales/en.json"),
+  it: () => import("../locales/it.json"),
+};
+
+function isLanguage(code: string): code is Language {
+  return (LANGUAGES as readonly string[]).includes(code);
+}
+
+/** The catalogues a language needs at once: English (the fallback), and the language itself. */
+export async function loadCatalogues(language: string): Promise<Resource> {
+  const codes: Language[] = isLanguage(language) && language !== DEFAULT_LANGUAGE ? [DEFAULT_LANGUAGE, language] : [DEFAULT_LANGUAGE];
+  const loaded = await Promise.all(codes.map((code) => CATALOGUES[code]()));
+  return Object.fromEntries(codes.map((code, index) => [code, { translation: loaded[index].default }]));
+}
+
+// A language chosen later is loaded before the switch; unknown codes have no catalogue.
+const laterCatalogues: BackendModule = {
+  type: "backend",
+  init: () => {},
+  read(language, _namespace, done) {
+    if (!isLanguage(language)) return done(null, {});
+    CATALOGUES[language]().then(
+      (catalogue) => done(null, catalogue.default),
+      (error: unknown) => done(String(error), false),
+    );
+  },
+};
 
 /** What the Mac test looks at; every field may be missing. */
 export interface PlatformInfo {
@@ -70,12 +97,15 @@ const TWO_FORM_RULE = {
 interface CatalogueEnvironment {
   storage: Storage | undefined;
   mod: string;
+  /** The catalogues there from the start (see loadCatalogues); others load when chosen. */
+  resources: Resource;
 }
 
-/** Initialises an instance with both catalogues; used for the page's own instance and in tests. */
+/** Initialises an instance; used for the page's own instance and in tests. */
 export function initMessageCatalog(instance: I18nInstance, env: CatalogueEnvironment): I18nInstance {
-  instance.use(initReactI18next).init({
-    resources: { en: { translation: en }, it: { translation: it } },
+  instance.use(laterCatalogues).use(initReactI18next).init({
+    resources: env.resources,
+    partialBundledLanguages: true,
     lng: storedLanguage(env.storage),
     fallbackLng: DEFAULT_LANGUAGE,
     load: "currentOnly",
@@ -98,9 +128,11 @@ export function initMessageCatalog(instance: I18nInstance, env: CatalogueEnviron
   return instance;
 }
 
+const pageStorage = browserStorage();
 export const i18n: I18nInstance = initMessageCatalog(i18next, {
-  storage: browserStorage(),
+  storage: pageStorage,
   mod: modifierKeyName(currentPlatform()),
+  resources: await loadCatalogues(storedLanguage(pageStorage)),
 });
 
 /** The same instance under the name the screens know it by. */

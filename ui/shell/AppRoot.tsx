@@ -1,17 +1,19 @@
 // The page's top component: header, banner, sidebar, the routed screen and the overlays.
-import { useEffect, useState, useSyncExternalStore } from "react";
+import { lazy, Suspense, useEffect, useState, useSyncExternalStore } from "react";
 import { useTranslation } from "react-i18next";
 import { Loader2 } from "lucide-react";
 import { handleShortcut, performAction } from "./actions";
 import { AppHeader } from "./AppHeader";
-import { AppSidebar } from "./AppSidebar";
 import { BusyOverlay } from "./BusyOverlay";
-import { GlobalSearchDialog } from "../search";
-import { ScreenArea } from "./ScreenArea";
 import { ShellController } from "./shellController";
 import { SyncBanner } from "./SyncBanner";
 import { Toast } from "./Toast";
 import { WelcomeScreen } from "./WelcomeScreen";
+
+const projectArea = () => import("./ProjectArea");
+const AppSidebar = lazy(() => projectArea().then((area) => ({ default: area.AppSidebar })));
+const ScreenArea = lazy(() => projectArea().then((area) => ({ default: area.ScreenArea })));
+const GlobalSearchDialog = lazy(() => projectArea().then((area) => ({ default: area.GlobalSearchDialog })));
 
 function LoadingProject({ path }: { path: string }) {
   const { t } = useTranslation();
@@ -26,7 +28,8 @@ function LoadingProject({ path }: { path: string }) {
 
 export function AppRoot() {
   const [shell] = useState(() => new ShellController());
-  const state = useSyncExternalStore(shell.subscribe, shell.getState);
+  // The same snapshot serves the pre-rendered start page, so that hydration finds what it drew.
+  const state = useSyncExternalStore(shell.subscribe, shell.getState, shell.getState);
 
   useEffect(() => {
     void shell.start();
@@ -74,12 +77,14 @@ export function AppRoot() {
       <div className="flex min-h-0 flex-1">
         {hasProject && (
           <div className={state.loadingProject ? "pointer-events-none flex opacity-50" : "flex"}>
-            <AppSidebar
-              currentTab={state.currentTab}
-              engineType={state.engineType}
-              onTabSelect={shell.switchTab}
-              databaseCounts={state.counts}
-            />
+            <Suspense fallback={null}>
+              <AppSidebar
+                currentTab={state.currentTab}
+                engineType={state.engineType}
+                onTabSelect={shell.switchTab}
+                databaseCounts={state.counts}
+              />
+            </Suspense>
           </div>
         )}
         <main className="relative min-w-0 flex-1 overflow-hidden">
@@ -88,21 +93,27 @@ export function AppRoot() {
           ) : state.loadingProject ? (
             <LoadingProject path={state.projectPath} />
           ) : (
-            <ScreenArea state={state} shell={shell} />
+            <Suspense fallback={<LoadingProject path={state.projectPath} />}>
+              <ScreenArea state={state} shell={shell} />
+            </Suspense>
           )}
         </main>
       </div>
-      <GlobalSearchDialog
-        isOpen={state.searchOpen}
-        onClose={shell.closeSearch}
-        projectPath={state.projectPath}
-        mapFiles={state.mapFiles}
-        engineType={state.engineType}
-        initialFilter={state.searchFilter}
-        onNavigate={(result) => void shell.navigate(result)}
-        onSaveBeforeReplace={shell.saveCurrentTab}
-        onFilesReplaced={shell.afterFilesReplaced}
-      />
+      {(hasProject || state.searchOpen) && (
+        <Suspense fallback={null}>
+          <GlobalSearchDialog
+            isOpen={state.searchOpen}
+            onClose={shell.closeSearch}
+            projectPath={state.projectPath}
+            mapFiles={state.mapFiles}
+            engineType={state.engineType}
+            initialFilter={state.searchFilter}
+            onNavigate={(result) => void shell.navigate(result)}
+            onSaveBeforeReplace={shell.saveCurrentTab}
+            onFilesReplaced={shell.afterFilesReplaced}
+          />
+        </Suspense>
+      )}
       <Toast message={state.toast} onDismiss={shell.dismissToast} />
       <BusyOverlay overlay={state.overlay} />
     </div>

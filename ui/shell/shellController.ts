@@ -1,33 +1,31 @@
 // The application root's state and the flows that concern more than one screen: opening a
 // project, saving, switching screens, packing, unpacking, playtests, the shown screen's undo.
 import i18next from "i18next";
+import { recordChange, takeRedo, takeUndo, type FieldRestore } from "../foundation/history";
+import {
+  checkWatchedFiles,
+  isMissingFileError,
+  readWatchedFile,
+  watchFile,
+  writeWatchedFile,
+} from "../foundation/outsideEdits";
 import {
   askYesNo,
   checkPlaytestStatus,
   checkProjectSync,
-  checkWatchedFiles,
   clearProjectCaches,
   detectEngineType,
   dismissProjectSync,
   getDefaultProjectPath,
-  isMissingFileError,
   listScriptFiles,
-  parseYamlList,
   projectWriteCount,
   readFileBase64,
-  readWatchedFile,
   runPlaytest,
   runRvpacker,
-  stringifyYamlDocument,
-  watchFile,
-  writeWatchedFile,
-} from "../foundation";
-import type { EngineType, ProjectSyncStatus } from "../foundation";
-import { recordChange, takeRedo, takeUndo, type FieldRestore } from "../foundation";
-import { writeDatabaseChange } from "./databaseTab";
+} from "../foundation/services";
+import type { EngineType, ProjectSyncStatus } from "../foundation/services";
 import { hostAnswer, hostErrorText, hostText, type HostAnswer } from "./hostAnswers";
 import { bannerFrom, checkProjectFolder, yamlNewerThanData } from "./projectCheck";
-import { countItems, loadYamlLists, scriptCount } from "./projectLists";
 import { addRecentProject, loadRecentProjects, removeRecentProject } from "./recentProjects";
 import { EMPTY_UNDO, INITIAL_STATE, NO_RUNNER, type ShellState, type UndoState } from "./shellState";
 import {
@@ -49,6 +47,8 @@ import type { ToastMessage, ToastType } from "./Toast";
 
 export { EMPTY_UNDO, INITIAL_STATE, NO_RUNNER } from "./shellState";
 export type { Overlay, ShellState, UndoState } from "./shellState";
+
+type ProjectDocuments = typeof import("./projectDocuments");
 
 const LOADING_MIN_MS = 400;
 const AUTO_UNPACK_MIN_MS = 600;
@@ -81,6 +81,8 @@ export class ShellController {
   private packedWrites = 0;
   /** Stops the focus check of the shown database tab's file. */
   private unwatchDatabase: () => void = () => {};
+  /** The YAML documents' code, there from the first project on. */
+  private documents: ProjectDocuments | null = null;
 
   readonly getState = (): ShellState => this.state;
 
@@ -266,6 +268,11 @@ export class ShellController {
     if (files) await this.loadCounts(path, files);
   };
 
+  private async loadDocuments(): Promise<ProjectDocuments> {
+    this.documents ??= await import("./projectDocuments");
+    return this.documents;
+  }
+
   /** The lists; the YAML file names once listed (null when the listing failed). */
   private async loadProjectLists(path: string): Promise<string[] | null> {
     if (path === "") {
@@ -273,6 +280,7 @@ export class ShellController {
       return null;
     }
     const alive = this.currentRun();
+    const { loadYamlLists, scriptCount } = await this.loadDocuments();
     readFileBase64(path, "Graphics/System/IconSet.png").then(
       (iconSetBase64) => alive() && this.set({ iconSetBase64 }),
       (error) => console.error("IconSet not loaded:", error),
@@ -296,6 +304,7 @@ export class ShellController {
   private async loadCounts(path: string, yamlFiles: readonly string[]): Promise<void> {
     const alive = this.currentRun();
     const started = performance.now();
+    const { countItems } = await this.loadDocuments();
     const { counts, countingMs } = await countItems(path, yamlFiles);
     if (!alive()) return;
     // The benchmark reads how long the page spent on the counts, and how much of it counting.
@@ -315,13 +324,14 @@ export class ShellController {
     const stillShown = () => alive() && this.state.currentTab === tab;
     const file = `YAML/${tab}.yaml`;
     try {
+      const documents = await this.loadDocuments();
       const text = await readWatchedFile(path, file);
       if (!stillShown()) return;
-      this.showDatabaseText(text);
+      this.showDatabaseText(documents, text);
       this.unwatchDatabase();
       this.unwatchDatabase = watchFile(path, file, {
         hasEdits: () => this.state.dirty && this.state.currentTab === tab,
-        reload: (disk) => stillShown() && this.showDatabaseText(disk),
+        reload: (disk) => stillShown() && this.showDatabaseText(documents, disk),
         overwrite: () => this.saveCurrentTab(),
       });
     } catch (error) {
@@ -335,7 +345,7 @@ export class ShellController {
     }
   }
 
-  private showDatabaseText(text: string): void {
+  private showDatabaseText({ parseYamlList }: ProjectDocuments, text: string): void {
     const list = parseYamlList(text);
     this.set({ databaseDoc: list.doc, databaseItems: list.items as PlainRecord[], undo: EMPTY_UNDO, dirty: false });
   }
@@ -379,6 +389,7 @@ export class ShellController {
     if (this.registeredSave) return (await this.registeredSave()) ?? undefined;
     if (databaseDoc && isDatabaseTab(currentTab)) {
       const file = `YAML/${currentTab}.yaml`;
+      const { stringifyYamlDocument } = await this.loadDocuments();
       if ((await writeWatchedFile(projectPath, file, stringifyYamlDocument(databaseDoc))) === "written") return [file];
       // The user kept the file another program changed: show it instead of the edits.
       await this.loadDatabaseTab(currentTab, projectPath);
@@ -574,9 +585,11 @@ export class ShellController {
   /** Writes a change into the database document and its items. */
   private writeItem(change: FieldRestore, undo: UndoState): void {
     const { databaseDoc, databaseItems, currentTab, engineType } = this.state;
-    if (!databaseDoc) return;
+    // A document is only there once its code has been loaded.
+    if (!databaseDoc || !this.documents) return;
     this.changes += 1;
-    this.set({ databaseItems: writeDatabaseChange(databaseDoc, databaseItems, change, currentTab, engineType), undo, dirty: true });
+    const items = this.documents.writeDatabaseChange(databaseDoc, databaseItems, change, currentTab, engineType);
+    this.set({ databaseItems: items, undo, dirty: true });
   }
 
   /** Whether the shell's undo keys act on the shown screen. */

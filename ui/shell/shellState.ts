@@ -1,6 +1,7 @@
 // The application root's state, as the shell controller keeps it.
 import type { Document } from "yaml";
-import { EMPTY_HISTORY, type EngineType, type History, type PlaytestStatus, type ScriptFileEntry } from "../foundation";
+import { EMPTY_HISTORY, type History } from "../foundation/history";
+import type { EngineType, PlaytestStatus, ScriptFileEntry } from "../foundation/services";
 import type { Counts, GlobalSearchFilter, MapNavigationTarget, PlainRecord, TabId } from "./shellTypes";
 import type { ToastMessage } from "./Toast";
 
