@@ -8,7 +8,8 @@ import tailwindcss from "@tailwindcss/vite";
 const MARKUP_PLACE = "<!--velk-start-markup-->";
 
 // Puts the welcome screen's markup (scripts/render-start-markup.mjs) into the built start page,
-// with the addresses of the catalogue chunks for the start script to preload.
+// with the addresses of each catalogue's chunks (it and what it imports) for the start script to
+// preload.
 function startMarkup(): Plugin {
   return {
     name: "velk-start-markup",
@@ -22,7 +23,9 @@ function startMarkup(): Plugin {
         });
         const catalogues = Object.values(context.bundle ?? {}).flatMap((chunk) => {
           const language = chunk.type === "chunk" && /\/ui\/locales\/(\w+)\.json$/.exec(chunk.facadeModuleId ?? "");
-          return language ? [` data-catalogue-${language[1]}="./${chunk.fileName}"`] : [];
+          if (!language || chunk.type !== "chunk") return [];
+          const files = [chunk.fileName, ...chunk.imports].map((file) => `./${file}`).join(" ");
+          return [` data-catalogue-${language[1]}="${files}"`];
         });
         const markup = stdout.replace('<template id="velk-start"', `<template id="velk-start"${catalogues.join("")}`);
         return html.replace(MARKUP_PLACE, markup);

@@ -17,6 +17,7 @@ import { build } from "vite";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "..");
 const SIZE_AIM = 400 * 1024;
+const RAW_AIM = 350 * 1024;
 const EDIT_AIM_MS = 50;
 const PARSE_AIM_MS = 300;
 const TABLE_DECODE_AIM_MS = 150;
@@ -45,22 +46,37 @@ function initialScripts(dist) {
   return [...paths].map((p) => join(dist, p.replace(/^\.?\//, "")));
 }
 
+/** The catalogue the first script loads before it renders (English, always: it is the fallback). */
+function firstCatalogue(dist) {
+  const html = readFileSync(join(dist, "index.html"), "utf8");
+  const match = /data-catalogue-en="([^"]+)"/.exec(html);
+  return match ? match[1].split(" ").map((file) => join(dist, file.replace(/^\.?\//, ""))) : [];
+}
+
+function sizes(files) {
+  const total = { raw: 0, gzip: 0, brotli: 0 };
+  for (const file of files) {
+    const bytes = readFileSync(file);
+    total.raw += bytes.length;
+    total.gzip += gzipSync(bytes, { level: 9 }).length;
+    total.brotli += brotliCompressSync(bytes).length;
+  }
+  return total;
+}
+
 function measureBundle() {
   const given = argValue("--dist");
   const dist = given ? resolve(given) : buildPage();
   try {
-    let raw = 0;
-    let gzip = 0;
-    let brotli = 0;
-    for (const file of initialScripts(dist)) {
-      const bytes = readFileSync(file);
-      raw += bytes.length;
-      gzip += gzipSync(bytes, { level: 9 }).length;
-      brotli += brotliCompressSync(bytes).length;
-    }
     const kb = (n) => `${(n / 1024).toFixed(1)} KB`;
-    console.log(`initial script: ${kb(raw)} raw, ${kb(gzip)} gzip, ${kb(brotli)} brotli (aim: under ${kb(SIZE_AIM)} compressed)`);
-    if (gzip > SIZE_AIM) console.log("  ABOVE AIM");
+    const first = sizes(initialScripts(dist));
+    console.log(
+      `initial script: ${kb(first.raw)} raw, ${kb(first.gzip)} gzip, ${kb(first.brotli)} brotli ` +
+        `(aims: under ${kb(SIZE_AIM)} compressed, under ${kb(RAW_AIM)} raw)`,
+    );
+    if (first.gzip > SIZE_AIM || first.raw > RAW_AIM) console.log("  ABOVE AIM");
+    const withCatalogue = sizes([...initialScripts(dist), ...firstCatalogue(dist)]);
+    console.log(`  with the English catalogue it loads before the first render: ${kb(withCatalogue.raw)} raw, ${kb(withCatalogue.gzip)} gzip`);
   } finally {
     if (!given) rmSync(dist, { recursive: true, force: true });
   }

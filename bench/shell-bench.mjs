@@ -1,16 +1,15 @@
 #!/usr/bin/env node
 // Times the shell in Chromium against the test host: the start (the welcome heading, the first
-// paint and the page's first command answered, with the size of the first script); page load to
-// the welcome screen; picking a project to its first screen with the automatic first unpack (the
-// unpack's end and the first screen after it apart), the sidebar counts filled in after it (with
-// the page's own time spent reading and counting), and opening the same project again without an
-// unpack. Projects: the small end-to-end project, a generated project of 300 small maps, and a
-// generated game-sized project of 253 data files with a full database (large animations, 2,000
-// items).
+// paint and the page's first command answered; bench/page-bench.mjs gives the first script's
+// size); page load to the welcome screen; picking a project to its first screen with the
+// automatic first unpack (the unpack's end and the first screen after it apart), the sidebar
+// counts filled in after it (with the page's own time spent reading and counting), and opening
+// the same project again without an unpack. Projects: the small end-to-end project, a generated
+// project of 300 small maps, and a generated game-sized project of 253 data files with a full
+// database (large animations, 2,000 items).
 //   node bench/shell-bench.mjs            (uses $VELK_BUILD_DIR/velk-devhost, default build/)
 import { execFileSync } from "node:child_process";
 import { mkdtempSync, readdirSync, rmSync } from "node:fs";
-import { gzipSync } from "node:zlib";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { launchChromium, requireDevhost, startDevhost } from "./devhost.mjs";
@@ -144,25 +143,6 @@ function startTimes() {
   return { heading: window.__velkHeadingAt, paint: paint.startTime, answer: answer.responseEnd };
 }
 
-/** The bytes of the first script and of what it loads before the welcome screen answers. */
-async function firstScriptSizes(url) {
-  const page = await (await fetch(url)).text();
-  const entry = /<script type="module"[^>]*src="\.?\/?([^"]+)"/.exec(page)[1];
-  const imports = [...page.matchAll(/<link rel="modulepreload"[^>]*href="\.?\/?([^"]+)"/g)].map((m) => m[1]);
-  const catalogue = /data-catalogue-en="\.?\/?([^"]+)"/.exec(page)?.[1];
-  const bytes = async (path) => Buffer.from(await (await fetch(url + path)).arrayBuffer());
-  const sum = async (paths) => {
-    const files = await Promise.all(paths.map(bytes));
-    return { raw: files.reduce((n, b) => n + b.length, 0), gzip: files.reduce((n, b) => n + gzipSync(b).length, 0) };
-  };
-  return {
-    entry: await sum([entry]),
-    first: await sum([entry, ...imports]),
-    chunks: imports.length,
-    withCatalogue: await sum([entry, ...imports, ...(catalogue ? [catalogue] : [])]),
-  };
-}
-
 async function measureStart(browser, port) {
   const root = mkdtempSync(join(tmpdir(), "velk-shell-bench-"));
   const projectDir = join(root, "Project");
@@ -185,10 +165,6 @@ async function measureStart(browser, port) {
     };
     console.log(`start, median of ${START_RUNS} fresh pages (min–max): welcome heading in the document ${spread("heading")}` +
       ` (aim: under 350 ms), first paint ${spread("paint")}, first command answered ${spread("answer")}`);
-    const kb = ({ raw, gzip }) => `${(raw / 1000).toFixed(1)} KB raw (${(gzip / 1000).toFixed(1)} KB gzip)`;
-    const sizes = await firstScriptSizes(host.url);
-    console.log(`first script: ${kb(sizes.entry)}; with the ${sizes.chunks} chunks it imports ${kb(sizes.first)}` +
-      ` (aim: under 350 KB raw); with the English catalogue ${kb(sizes.withCatalogue)}`);
   } finally {
     host.stop();
     rmSync(root, { recursive: true, force: true });

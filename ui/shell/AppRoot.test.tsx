@@ -1,6 +1,6 @@
 import "../foundation/i18n";
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../foundation/services", async (original) => {
   const { fakeServices } = await import("./fakeProject");
@@ -11,6 +11,10 @@ vi.mock("./CodeEditor", async () => ({ CodeEditor: (await import("./fakeProject"
 import { ThemeProvider } from "../foundation";
 import { AppRoot } from "./AppRoot";
 import { fakeServices, project, resetProject } from "./fakeProject";
+
+// The page loads the project area and its documents when a project opens; here they are ready
+// before the first test, as they were when the root imported them.
+beforeAll(() => Promise.all([import("./ProjectArea"), import("./projectDocuments")]));
 
 const ACTORS = "- null\n- !ruby/object:RPG::Actor\n  id: 1\n  name: Eric\n- !ruby/object:RPG::Actor\n  id: 2\n  name: Natalie\n";
 const WAIT = { timeout: 4000 };

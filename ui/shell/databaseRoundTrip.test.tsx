@@ -1,7 +1,7 @@
 // Edits through the real database forms, undone and redone through the shell, saved as text.
 import "../foundation/i18n";
 import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../foundation/services", async (original) => {
   const { fakeServices } = await import("./fakeProject");
@@ -12,6 +12,10 @@ import { ThemeProvider } from "../foundation";
 import { ROUND_TRIP_TABS, fieldEdit, fixtureText, type FieldEdit, type FixtureEngine } from "../database/testing/roundTripFixtures";
 import { AppRoot } from "./AppRoot";
 import { project, resetProject } from "./fakeProject";
+
+// The page loads the project area and its documents when a project opens; here they are ready
+// before the first test, as they were when the root imported them.
+beforeAll(() => Promise.all([import("./ProjectArea"), import("./projectDocuments")]));
 
 const WAIT = { timeout: 4000 };
 

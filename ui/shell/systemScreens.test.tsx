@@ -3,7 +3,7 @@
 // the forms create are written with their classes.
 import "../foundation/i18n";
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../foundation/services", async (original) => {
   const { fakeServices } = await import("./fakeProject");
@@ -14,6 +14,10 @@ import { ThemeProvider } from "../foundation";
 import { tagsByPath } from "../foundation/testing/yamlTags";
 import { AppRoot } from "./AppRoot";
 import { fakeServices, project, resetProject } from "./fakeProject";
+
+// The page loads the project area and its documents when a project opens; here they are ready
+// before the first test, as they were when the root imported them.
+beforeAll(() => Promise.all([import("./ProjectArea"), import("./projectDocuments")]));
 
 const WAIT = { timeout: 4000 };
 const SYSTEM = "YAML/System.yaml";
