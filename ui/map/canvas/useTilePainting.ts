@@ -3,18 +3,10 @@
 // loses the focus while the button is held).
 
 import { useCallback, useEffect, useRef } from "react";
-import type { TileIdSpace } from "../model/tileIds";
-import type { TileBlock } from "../palette/paletteModel";
-import { TileStroke, type StrokeButton, type StrokeSink } from "./tools/tileStroke";
-import type { Cell, CellRect, TileTool } from "./view/viewModel";
+import { TileStroke, type StrokeButton, type StrokeInput, type StrokeSink } from "./tools/tileStroke";
+import type { Cell, CellRect } from "./view/viewModel";
 
-export interface PaintingInput {
-  tool: TileTool;
-  block: TileBlock | null | undefined;
-  layer: Uint16Array | null;
-  width: number;
-  height: number;
-  space: TileIdSpace;
+export interface PaintingInput extends StrokeInput {
   onUpdate: (rect: CellRect) => void;
   onCommit: (rect: CellRect | null) => void;
 }
@@ -44,10 +36,9 @@ export function useTilePainting(input: PaintingInput): TilePainting {
   const begin = useCallback(
     (cell: Cell, button: StrokeButton) => {
       end();
-      const i = latest.current;
       const sink: StrokeSink = { update: (rect) => latest.current.onUpdate(rect), commit: (rect) => latest.current.onCommit(rect) };
       lastCell.current = cell;
-      stroke.current = TileStroke.begin({ tool: i.tool, block: i.block, layer: i.layer, width: i.width, height: i.height, space: i.space }, cell, button, sink);
+      stroke.current = TileStroke.begin(latest.current, cell, button, sink);
       if (!stroke.current) return;
       const buttonMask = button === "left" ? 1 : 2;
       const release = (event: MouseEvent) => {
