@@ -3,8 +3,9 @@
 // - frame times while panning across the map at each of the seven zoom steps (median, 95th
 //   percentile, worst; the frame interval and the canvas's own drawing time) and the JS heap;
 // - the time from a pencil mouse move, and from a 3 x 2 stamp, to the next painted frame;
-// - with 1,000 events (a tenth wide, long command lists) in view: the hit test, and drawing the
-//   event layer over a full viewport.
+// - with 1,000 events (a tenth wide, long command lists, half with a sprite) in view: the hit
+//   test, and drawing the event layer over a full viewport (and with the route previews of a
+//   tenth of them).
 //
 //   scripts/build && npx vitest run --config bench/vitest.config.ts bench/canvas-bench.ts
 import { execFileSync } from "node:child_process";
@@ -231,31 +232,40 @@ it("hit-tests and draws 1,000 events in view", async () => {
   await page.getByRole("button", { name: /^Layer/ }).hover();
   await page.getByRole("menuitemradio", { name: /Event Layer/ }).click();
   await page.waitForTimeout(500);
-  // Each move to another cell draws the overlay (events, grid, hover) and nothing else.
-  const draws = await page.evaluate(async () => {
-    const tiles = document.querySelector<HTMLElement>("[data-testid=canvas-tiles]")!;
-    const overlay = document.querySelector<HTMLElement>("[data-testid=canvas-overlay]")!;
-    const box = overlay.getBoundingClientRect();
-    const frame = () => new Promise((r) => requestAnimationFrame(r));
-    const out: number[] = [];
-    for (let i = 0; i < 120; i++) {
-      overlay.dispatchEvent(new MouseEvent("mousemove", { clientX: box.left + (i % 30) * 32 + 16, clientY: box.top + (i % 20) * 32 + 16, bubbles: true }));
-      await frame();
-      await frame();
-      out.push(Number(tiles.dataset.drawMs));
-    }
-    // A pixel of scrolling draws the whole layer again (and copies the cached tiles).
-    const area = document.querySelector<HTMLElement>("[data-testid=canvas-scroll]")!;
-    const full: number[] = [];
-    for (let i = 0; i < 60; i++) {
-      area.scrollLeft = i % 2;
-      await frame();
-      await frame();
-      full.push(Number(tiles.dataset.drawMs));
-    }
-    return { out, full, size: [box.width, box.height] };
-  });
-  const viewport = draws.size.map(Math.round).join("x");
-  console.log(figures(`event layer over a ${viewport} viewport, drawn whole`, draws.full, DRAWING_AIM));
-  console.log(figures(`event layer over a ${viewport} viewport, mouse moved to another event`, draws.out, DRAWING_AIM));
+  const measure = () =>
+    page.evaluate(async () => {
+      const tiles = document.querySelector<HTMLElement>("[data-testid=canvas-tiles]")!;
+      const overlay = document.querySelector<HTMLElement>("[data-testid=canvas-overlay]")!;
+      const box = overlay.getBoundingClientRect();
+      const frame = () => new Promise((r) => requestAnimationFrame(r));
+      // Each move to another event draws the overlay over the kept picture of the layer.
+      const moves: number[] = [];
+      for (let i = 0; i < 120; i++) {
+        overlay.dispatchEvent(new MouseEvent("mousemove", { clientX: box.left + (i % 30) * 32 + 16, clientY: box.top + (i % 20) * 32 + 16, bubbles: true }));
+        await frame();
+        await frame();
+        moves.push(Number(tiles.dataset.drawMs));
+      }
+      // Selecting every event, then none, draws the whole layer again (the tiles stay as they are).
+      const whole: number[] = [];
+      for (let i = 0; i < 60; i++) {
+        const key = i % 2 === 0 ? { key: "a", ctrlKey: true } : { key: "Escape" };
+        window.dispatchEvent(new KeyboardEvent("keydown", { ...key, bubbles: true, cancelable: true }));
+        await frame();
+        await frame();
+        whole.push(Number(tiles.dataset.drawMs));
+      }
+      return { moves, whole, size: [box.width, box.height] };
+    });
+  const routes = page.getByRole("button", { name: "Toggle movement route preview" });
+  await routes.click();
+  const noRoutes = await measure();
+  const viewport = noRoutes.size.map(Math.round).join("x");
+  console.log(figures(`event layer over a ${viewport} viewport, drawn whole`, noRoutes.whole, DRAWING_AIM));
+  console.log(figures(`event layer over a ${viewport} viewport, mouse moved to another event`, noRoutes.moves, DRAWING_AIM));
+  // The same with the route previews of a tenth of the events shown (each casts a blurred shadow).
+  await routes.click();
+  const withRoutes = await measure();
+  console.log(figures("  with 100 route previews, drawn whole", withRoutes.whole));
+  console.log(figures("  with 100 route previews, mouse moved to another event", withRoutes.moves));
 });

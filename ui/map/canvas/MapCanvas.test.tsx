@@ -97,6 +97,17 @@ describe("map canvas in tiles mode", () => {
     expect([...tableData.layers[0].slice(0, 4)]).toEqual([GRASS, GRASS, 0, 0]);
   });
 
+  it("ends a stroke released outside the window at the next move without the button, or when the window loses the focus", () => {
+    const { reports, overlay } = mount();
+    fireEvent.mouseDown(overlay, { button: 0, ...at(0, 0) });
+    fireEvent.mouseMove(window, { buttons: 0, ...at(2, 2) });
+    fireEvent.mouseMove(overlay, { buttons: 1, ...at(3, 3) });
+    fireEvent.mouseDown(overlay, { button: 0, ...at(5, 0) });
+    fireEvent.blur(window);
+    fireEvent.mouseMove(overlay, { buttons: 1, ...at(4, 1) });
+    expect(reports.map(([kind]) => kind)).toEqual(["commit", "commit", "commit", "commit"]);
+  });
+
   it("erases with the right button and shows no browser menu", () => {
     const tableData = table(3);
     tableData.layers[0].fill(GRASS);

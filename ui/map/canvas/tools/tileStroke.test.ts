@@ -150,6 +150,18 @@ describe("tile strokes", () => {
     expect(result.reports[1].slice(0, 2)).toEqual(["update", rect(1, 0, 3, 2)]);
   });
 
+  it("leaves autotiles away from a filled region with the shapes they were given", () => {
+    const layer = new Uint16Array(W * H);
+    layer[3 * W + 5] = WATER + 0; // a lone water cell shaped by hand as an interior
+    layer.fill(SAND, 0, 3);
+    const reports: (CellRect | null)[] = [];
+    const sink = { update: () => {}, commit: (rect: CellRect | null) => reports.push(rect) };
+    TileStroke.begin({ tool: "fill", block: block([[GRASS]]), layer, width: W, height: H, space: "vx" }, { x: 1, y: 0 }, "left", sink);
+    expect([...layer.slice(0, 4)]).toEqual([GRASS, GRASS, GRASS, 0]);
+    expect(layer[3 * W + 5]).toBe(WATER);
+    expect(reports).toEqual([rect(0, 0, 3, 1)]);
+  });
+
   it("does nothing without a layer to paint on, or without a block to stamp", () => {
     const reports: string[] = [];
     const sink = { update: () => reports.push("update"), commit: () => reports.push("commit") };
