@@ -1,6 +1,6 @@
 // Event editing: the command catalogue, default parameters, summaries, the data picker, and the
 // structure of command lists (the well-formedness checker, its tables, folds and list operations),
-// the command list with its dialogs and route editor, and the common-events screen.
+// the command list with its dialogs and route editor, the event editor and the common-events screen.
 
 export {
   COMMAND_CATALOG,
@@ -75,3 +75,5 @@ export { MoveRouteEditor } from "./routes/MoveRouteEditor";
 export type { MoveRouteEditorProps } from "./routes/MoveRouteEditor";
 export { CommonEventsEditor } from "./common/CommonEventsEditor";
 export type { CommonEventsEditorProps } from "./common/CommonEventsEditor";
+export { EventEditor } from "./editor/EventEditor";
+export type { EventEditorProps } from "./editor/EventEditor";
