@@ -276,6 +276,8 @@ project('vxace', 'Game.rvproj2', 'rvdata2') do |data|
     command(224, 0, [Color.new(255, 255, 255, 170), 8, true]),
     command(355, 0, ['$game_party.gain_gold(10)']),
     command(655, 0, ['# more']),
+    command(101, 0, ['', 0, 0, 2]),
+    command(401, 0, ['Welcome to the harbour.']),
     command(0, 0, [])
   ]
   events = { 2 => event(2, 'EV002', 5, 5, [vx_page(list, move_route([[1]]), ace: true)]) }
