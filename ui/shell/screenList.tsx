@@ -23,9 +23,9 @@ import {
   type LucideIcon,
 } from "lucide-react";
 import { DatabaseEditor, SwitchesVariablesEditor, SystemSettingsEditor, TermsEditor, binaryKeysOfItems } from "../database";
-import { CommonEventsEditor } from "../events";
+import { CommonEventsEditor, EventEditor } from "../events";
 import type { EngineType } from "../foundation";
-import { MapEditor } from "../map";
+import { MapEditor, type RenderEventEditor } from "../map";
 import { ScriptEditor } from "./ScriptEditor";
 import { SettingsScreen } from "./SettingsScreen";
 import type { ShellController, ShellState } from "./shellController";
@@ -75,6 +75,9 @@ function DatabaseScreen({ tab, state, shell, contract }: ScreenContext & { tab: 
   );
 }
 
+// The map workspace opens the event editor in its place; the map cannot import the events.
+const renderEventEditor: RenderEventEditor = (props) => <EventEditor {...props} />;
+
 function databaseEntry(tab: DatabaseTab, icon: LucideIcon): ScreenEntry {
   return {
     id: tab,
@@ -99,6 +102,7 @@ export const SCREENS: readonly ScreenEntry[] = [
         onTargetConsumed={shell.clearMapTarget}
         onSearchCommandList={shell.searchCommandList}
         onSearchInMap={shell.searchInMap}
+        renderEventEditor={renderEventEditor}
       />
     ),
   },
