@@ -221,8 +221,8 @@ Result<int> ShellBuilder::run(AppConfig config) && {
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));
   WebKitSettings* settings = webkit_web_view_get_settings(window.view);
   webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-  // Compositing on the GPU path costs a third of a second before the first pixels on a software
-  // renderer and buys the page nothing: WebGL still works without it.
+  // Compositing on the GPU path holds back the first paint by a tenth of a second or more on a
+  // software renderer, and the page needs none of it: WebGL draws without it.
   webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
   g_signal_connect(window.view, "decide-policy", G_CALLBACK(on_decide_policy), &window);
 
