@@ -56,8 +56,10 @@ export function useReplacement({ onSaveBeforeReplace, onFilesReplaced, reloadInd
         setErrors(outcome.errors);
         if (outcome.successCount > 0) {
           showMessage(success(outcome.successCount), messageMs);
+          // Started first, so that the loads the fresh screens cause share it.
+          const reloading = reloadIndex();
           await onFilesReplaced?.();
-          await reloadIndex();
+          await reloading;
         }
       } catch (error) {
         console.error(failure, error);

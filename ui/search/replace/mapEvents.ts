@@ -13,6 +13,8 @@ const NO_LINKS: EventLinks = { markers: [] };
 interface EventsRead {
   links: Map<number, EventLinks>;
   ghostsOf?: Map<number, number[]>;
+  /** The events as the file was read, when the reader kept them. */
+  events?: Record<string, unknown>;
 }
 
 const reads = new WeakMap<Document, EventsRead>();
@@ -24,6 +26,17 @@ function readOf(doc: Document): EventsRead {
     reads.set(doc, read);
   }
   return read;
+}
+
+/**
+ * Hands over the plain values the document was read with, so that links are read from them
+ * instead of from the nodes (markers are never changed by a replacement).
+ */
+export function rememberReadEvents(doc: Document, plain: unknown): void {
+  const events = isRecord(plain) ? plain.events : undefined;
+  const nodes = mapValue(doc.contents, "events");
+  // Keys that read as the same text (4 and "4") would make the plain values ambiguous.
+  if (isRecord(events) && isMap(nodes) && nodes.items.length === Object.keys(events).length) readOf(doc).events = events;
 }
 
 function eventEntries(doc: Document): [number, unknown][] {
@@ -43,7 +56,7 @@ export function eventLinks(doc: Document, eventId: number, eventNode: unknown): 
   const read = readOf(doc);
   let links = read.links.get(eventId);
   if (!links) {
-    const plain = plainOf(doc, eventNode);
+    const plain = Object.hasOwn(read.events ?? {}, String(eventId)) ? read.events![String(eventId)] : plainOf(doc, eventNode);
     links = (isRecord(plain) && eventLinksOf(plain)) || NO_LINKS;
     read.links.set(eventId, links);
   }

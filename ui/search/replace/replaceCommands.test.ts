@@ -132,6 +132,19 @@ describe("replacing commands", () => {
     expect(listOfEvent(1)[0]).toEqual({ i: 0, c: 241, p: [{ name: "Theme2", volume: 90, pitch: 100 }] });
   });
 
+  it.each<[EngineType, number, string]>([
+    ["xp", 209, "!ruby/object:RPG::AudioFile"],
+    ["vxace", 205, "!ruby/object:RPG::SE"],
+  ])("tags a new route's steps and their sound for the engine (%s)", async (engine, code, se) => {
+    oneEventMap(engine, [cmd(108, ["route"]), end()]);
+    const route = { repeat: false, skippable: false, list: [{ code: 44, parameters: [{ name: "Knock", volume: 80, pitch: 100 }] }, { code: 0, parameters: [] }] };
+    await replaceFound(engine, { find: 108, code, rows: rows("-1", JSON.stringify(route)) });
+    const text = fileText(MAP)!;
+    expect(text).toContain("- !ruby/object:RPG::MoveRoute\n");
+    expect(text.match(/- !ruby\/object:RPG::MoveCommand\n/g)).toHaveLength(2);
+    expect(text).toContain(`- ${se}\n`);
+  });
+
   it("keeps a Symbol a Symbol when its command keeps its code", async () => {
     writeMap("vxace", 1, { events: events(event(1, [page({ list: [cmd(236, ["rain", 5, 20, false]), end()] })])) });
     project.files.set(`YAML/${MAP}`, fileText(MAP)!.replace("- rain", "- !ruby/symbol rain"));

@@ -27,7 +27,7 @@ import type { SearchResult, TemplateLink } from "../results/searchResult";
 import { replaceAssetInDocument } from "./assetInDocument";
 import { replaceCommandInDocument } from "./commandInDocument";
 import { eventNode, itemAt, mapValue, plainOf } from "./documentPlaces";
-import { eventLinks, masterLineOf } from "./mapEvents";
+import { eventLinks, masterLineOf, rememberReadEvents } from "./mapEvents";
 import type { ReplacementCommand } from "./parameterValues";
 import { ghostsLeftText, skipText } from "./skipMessages";
 import type { AssetPlace, SkipReason, TargetOutcome, TargetPlace } from "./targetOutcome";
@@ -126,28 +126,27 @@ interface FileWork {
   write: () => string;
 }
 
-async function readFile(projectPath: string, file: string): Promise<FileWork> {
-  const text = await readProjectFile(projectPath, `YAML/${file}`);
+function parseFile(file: string, text: string): FileWork {
   if (file === COMMON_EVENTS) {
     const { doc } = parseYamlList(text);
     if (doc.errors.length > 0) throw new Error(doc.errors[0].message.split("\n")[0]);
     return { doc, write: () => stringifyYamlDocument(doc, 0) };
   }
-  const { doc } = parseYamlDocument(text);
+  const { doc, plain } = parseYamlDocument(text);
   if (doc.errors.length > 0) throw new Error(doc.errors[0].message.split("\n")[0]);
+  rememberReadEvents(doc, plain);
   return { doc, write: () => stringifyYamlMappingDocument(doc) };
 }
 
-/** Replaces in one file; answers how many targets changed in what was written. */
-async function replaceInFile(run: Run, file: string, results: SearchResult[], errors: string[], templates: TemplateNames): Promise<number> {
-  let work: FileWork;
-  try {
-    work = await readFile(run.projectPath, file);
-  } catch (error) {
-    console.error(`Failed to replace ${run.what} in ${file}:`, error);
-    errors.push(`${file}: ${errorText(error)}`);
-    return 0;
-  }
+/** What one file's targets came to: the text to write (when something changed) and the reports. */
+interface FileChange {
+  text?: string;
+  changed: number;
+  reports: string[];
+}
+
+async function changeFile(run: Run, file: string, text: string, results: SearchResult[], templates: TemplateNames): Promise<FileChange> {
+  const work = parseFile(file, text);
   const masters = new Set(results.filter((r) => r.ghostEventId === undefined).map((r) => masterKey(r.eventId, r.pageIndex, r.lineIndex ?? "page", run.spotKey(r))));
   const reports: string[] = [];
   let changed = 0;
@@ -166,30 +165,65 @@ async function replaceInFile(run: Run, file: string, results: SearchResult[], er
       reports.push(await reasonText(outcome.reason, result, run, templates));
     }
   }
-  errors.push(...reports.map((text) => `${file}: ${text}`));
-  if (changed === 0) return 0;
-  try {
-    await writeProjectFile(run.projectPath, `YAML/${file}`, work.write());
-    return changed;
-  } catch (error) {
-    // Nothing of this file reached the disk.
-    console.error(`Failed to replace ${run.what} in ${file}:`, error);
-    errors.push(`${file}: ${errorText(error)}`);
-    return 0;
-  }
+  return { text: changed > 0 ? work.write() : undefined, changed, reports: reports.map((report) => `${file}: ${report}`) };
 }
 
-async function runReplacement(run: Run, results: readonly SearchResult[], errors: string[] = []): Promise<ReplaceOutcome> {
+type Read = { text: string } | { error: unknown };
+
+function readText(projectPath: string, file: string): Promise<Read> {
+  return readProjectFile(projectPath, `YAML/${file}`).then(
+    (text) => ({ text }),
+    (error: unknown) => ({ error }),
+  );
+}
+
+async function runReplacement(run: Run, results: readonly SearchResult[]): Promise<ReplaceOutcome> {
   const templates = new TemplateNames(run.projectPath);
+  const errors: string[] = [];
   const fitting: SearchResult[] = [];
   for (const result of results) {
     if (result.markerComment) errors.push(`${result.mapFile ?? COMMON_EVENTS}: ${skipText({ why: "marker" }, result, run.engineType, "")}`);
     else fitting.push(result);
   }
+  const files = groupByFile(fitting, errors);
+  // Each file's messages, in file order, whenever its read, change or write ends.
+  const messages = files.map((): string[] => []);
+  const failed = (n: number, error: unknown) => {
+    console.error(`Failed to replace ${run.what} in ${files[n][0]}:`, error);
+    messages[n].push(`${files[n][0]}: ${errorText(error)}`);
+  };
   let successCount = 0;
-  for (const [file, group] of groupByFile(fitting, errors)) successCount += await replaceInFile(run, file, group, errors, templates);
+  // While a file is changed, the next one is read and the one before is written.
+  let reading = files.length > 0 ? readText(run.projectPath, files[0][0]) : undefined;
+  let writing: Promise<void> = Promise.resolve();
+  for (let n = 0; n < files.length; n++) {
+    const [file, group] = files[n];
+    const read = await reading!;
+    reading = n + 1 < files.length ? readText(run.projectPath, files[n + 1][0]) : undefined;
+    if ("error" in read) {
+      failed(n, read.error);
+      continue;
+    }
+    let change: FileChange;
+    try {
+      change = await changeFile(run, file, read.text, group, templates);
+    } catch (error) {
+      failed(n, error);
+      continue;
+    }
+    messages[n].push(...change.reports);
+    await writing;
+    const text = change.text;
+    if (text === undefined) continue;
+    writing = writeProjectFile(run.projectPath, `YAML/${file}`, text).then(
+      // Only what reached the disk counts.
+      () => void (successCount += change.changed),
+      (error: unknown) => failed(n, error),
+    );
+  }
+  await writing;
   if (successCount > 0) clearSearchIndexCache();
-  return { successCount, errors };
+  return { successCount, errors: [...errors, ...messages.flat()] };
 }
 
 function commandAt(list: readonly unknown[], line: number | undefined): unknown {

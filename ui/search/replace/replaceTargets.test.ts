@@ -12,7 +12,7 @@ import { customTagsOf } from "../../foundation";
 import { project, resetProject } from "../../shell/fakeProject";
 import { findCommandUsages } from "../finders/commandFinder";
 import { cmd, describeAsCode, end, event, events, page } from "../testing/tinyIndex";
-import { fileText, indexOf, writeMap, writesOf } from "../testing/replaceProject";
+import { fileText, indexOf, writeCommonEvents, writeMap, writesOf } from "../testing/replaceProject";
 import { replacementCommand } from "./parameterValues";
 import { replaceCommands } from "./replaceRun";
 
@@ -137,5 +137,25 @@ describe("a file that changed after the search", () => {
     expect(outcome.errors[0]).toMatch(error);
     expect(fileText(MAP)).toBe(before);
     expect(writesOf()).toEqual([]);
+  });
+});
+
+describe("common events", () => {
+  it("are found by their id only: another one standing at that position is left alone", async () => {
+    writeCommonEvents("vxace", [
+      { id: 1, name: "One", trigger: 0, switch_id: 1, list: [say("one"), end()] },
+      { id: 2, name: "Two", trigger: 0, switch_id: 1, list: [say("one"), end()] },
+    ]);
+    const index = await indexOf("vxace");
+    const results = findCommandUsages(index, 355, {}, describeAsCode).filter((r) => r.commonEventId === 2);
+    // Common event 2 is deleted: its place in the list now holds common event 3.
+    writeCommonEvents("vxace", [
+      { id: 1, name: "One", trigger: 0, switch_id: 1, list: [say("one"), end()] },
+      { id: 3, name: "Three", trigger: 0, switch_id: 1, list: [say("one"), end()] },
+    ]);
+    const before = fileText("CommonEvents.yaml");
+    const outcome = await replaceCommands("/project", results, replacementCommand(355, [{ index: 0, value: "z" }]), { engineType: "vxace", index });
+    expect(outcome).toEqual({ successCount: 0, errors: ["CommonEvents.yaml: common event #2, line 1 no longer holds what the search found there; left as it is."] });
+    expect(fileText("CommonEvents.yaml")).toBe(before);
   });
 });
