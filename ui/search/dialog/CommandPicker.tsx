@@ -48,7 +48,7 @@ export function CommandPicker(props: CommandPickerProps) {
         <ChevronDown size={14} className="text-slate-400" />
       </button>
       {open && (
-        <div className={MENU_CLASS} role="listbox">
+        <div className={`${MENU_CLASS} w-full`} role="listbox">
           <div className="px-2 pb-1">
             <SearchField value={filter} onChange={props.onFilterChange} placeholder={props.filterPlaceholder} clearLabel={t("globalSearch.clearSearch")} />
           </div>

@@ -52,7 +52,7 @@ export function EventsPanel({ state, update, graphics }: EventsPanelProps) {
             testId="graphic-query"
           />
           {state.graphicSuggestionsOpen && suggestions.length > 0 && (
-            <div className={MENU_CLASS} role="listbox">
+            <div className={`${MENU_CLASS} w-full`} role="listbox">
               {suggestions.map((name) => (
                 <button key={name} type="button" role="option" aria-selected={name.toLowerCase() === query} onClick={() => update({ graphicQuery: name, graphicSuggestionsOpen: false })} className={MENU_ITEM_CLASS}>
                   <span className="flex-1 truncate">{name}</span>

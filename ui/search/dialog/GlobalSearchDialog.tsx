@@ -123,7 +123,7 @@ export function GlobalSearchDialog(props: GlobalSearchDialogProps) {
           </div>
         </header>
         <div className="flex min-h-0 flex-1">
-          <aside className="flex w-80 shrink-0 flex-col overflow-y-auto border-r border-slate-200 p-3 dark:border-white/10">
+          <aside className="flex w-[22rem] shrink-0 flex-col overflow-y-auto border-r border-slate-200 p-3 dark:border-white/10">
             {(state.tab === "switches" || state.tab === "variables") && (
               <IdListPanel
                 ref={searchField}

@@ -44,7 +44,7 @@ export function ParamRows({ title, rows, code, engineType, operator, addLabel, e
             <select
               value={row.index}
               onChange={(event) => change(at, { ...row, index: Number(event.target.value) })}
-              className="h-7 max-w-32 rounded border border-slate-300 bg-white px-1 text-[11px] dark:border-white/10 dark:bg-white/5"
+              className="h-7 w-32 shrink-0 rounded border border-slate-300 bg-white px-1 text-[11px] dark:border-white/10 dark:bg-white/5"
             >
               {optionsWithValue(options, row.index, (value) => value).map((option) => (
                 <option key={option.value} value={option.value}>

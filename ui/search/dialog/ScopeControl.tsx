@@ -47,7 +47,7 @@ export function ScopeControl({ state, update, index }: { state: DialogState; upd
         </button>
       )}
       {open && (
-        <div className={`${MENU_CLASS} top-full left-0 w-72`} role="listbox">
+        <div className={`${MENU_CLASS} top-full right-0 w-80`} role="listbox">
           <div className="px-2 pb-1">
             <SearchField ref={filterBox} value={state.mapFilter} onChange={(mapFilter) => update({ mapFilter })} placeholder={t("globalSearch.filterMapsPlaceholder")} clearLabel={t("globalSearch.clearSearch")} />
           </div>

@@ -66,7 +66,7 @@ export function TickBox({ checked, onChange, children }: { checked: boolean; onC
 }
 
 export const MENU_CLASS =
-  "absolute z-10 mt-1 max-h-72 w-full overflow-y-auto rounded-md border border-slate-200 bg-white py-1 shadow-xl dark:border-white/10 dark:bg-[#22222e]";
+  "absolute z-10 mt-1 max-h-72 overflow-y-auto rounded-md border border-slate-200 bg-white py-1 shadow-xl dark:border-white/10 dark:bg-[#22222e]";
 
 export const MENU_ITEM_CLASS = "flex w-full items-center gap-2 px-3 py-1.5 text-left text-xs hover:bg-amber-500/10";
 
