@@ -1,7 +1,8 @@
 // The test host and Chromium for the benchmarks that time the built page.
 import { spawn } from "node:child_process";
-import { existsSync, readFileSync } from "node:fs";
-import { join, resolve } from "node:path";
+import { existsSync, mkdtempSync, readFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { extname, join, resolve } from "node:path";
 import { setTimeout as delay } from "node:timers/promises";
 import { chromium } from "playwright-core";
 
@@ -37,4 +38,40 @@ export function launchChromium(extraArgs = []) {
     args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-component-update",
       "--disable-sync", "--no-first-run", ...extraArgs],
   });
+}
+
+const BENCH_PAGES = join(repo, "bench/pages");
+const CONTENT_TYPES = { ".js": "text/javascript", ".css": "text/css", ".html": "text/html", ".woff2": "font/woff2" };
+
+/** Builds `html` of bench/pages as the page is built (workers included), for /__bench/ of the host. */
+export async function buildBenchPage(html, plugins = []) {
+  const { build } = await import("vite");
+  const out = mkdtempSync(join(tmpdir(), "velk-bench-page-"));
+  await build({
+    configFile: false,
+    root: BENCH_PAGES,
+    base: "/__bench/",
+    logLevel: "silent",
+    plugins,
+    build: { outDir: out, emptyOutDir: true, rollupOptions: { input: join(BENCH_PAGES, html) } },
+  });
+  return out;
+}
+
+/**
+ * Opens the built page `html` in a new context of `browser` on the host's own origin (served from
+ * `pageDir` through Playwright's routing), so that its command calls reach the host as the
+ * program's do.
+ */
+export async function openBenchPage(browser, host, pageDir, html, contextOptions = {}) {
+  const context = await browser.newContext(contextOptions);
+  await context.addInitScript(host.scripts);
+  await context.route(`${host.url}__bench/**`, (route) => {
+    const file = resolve(pageDir, `.${new URL(route.request().url()).pathname.slice("/__bench".length)}`);
+    if (!file.startsWith(pageDir) || !existsSync(file)) return route.fulfill({ status: 404 });
+    return route.fulfill({ status: 200, contentType: CONTENT_TYPES[extname(file)] ?? "application/octet-stream", body: readFileSync(file) });
+  });
+  const page = await context.newPage();
+  await page.goto(`${host.url}__bench/${html}`);
+  return { context, page };
 }

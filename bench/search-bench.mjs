@@ -7,11 +7,10 @@
 // program's do. Prints the figures beside their aims; never fails on them.
 //   node bench/search-bench.mjs            (uses $VELK_BUILD_DIR/velk-devhost, default build/)
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
+import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { extname, join, resolve } from "node:path";
-import { build } from "vite";
-import { launchChromium, requireDevhost, startDevhost } from "./devhost.mjs";
+import { join, resolve } from "node:path";
+import { buildBenchPage, launchChromium, openBenchPage, requireDevhost, startDevhost } from "./devhost.mjs";
 
 const repo = resolve(import.meta.dirname, "..");
 const LOAD_AIM_MS = 2000;
@@ -22,22 +21,6 @@ const RUNS = 7;
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 const ms = (value) => `${value.toFixed(1)} ms`;
 const aim = (value, limit) => (value <= limit ? "" : "  ABOVE AIM");
-
-// The benchmark page, built as the page is built (its parsing workers included), served under /__bench/.
-async function buildPage() {
-  const out = mkdtempSync(join(tmpdir(), "velk-search-bench-page-"));
-  const pagesDir = join(repo, "bench/pages");
-  await build({
-    configFile: false,
-    root: pagesDir,
-    base: "/__bench/",
-    logLevel: "silent",
-    build: { outDir: out, emptyOutDir: true, rollupOptions: { input: join(pagesDir, "searchBench.html") } },
-  });
-  return out;
-}
-
-const CONTENT_TYPES = { ".js": "text/javascript", ".html": "text/html" };
 
 // In the page: unpack, list the maps, then the loads and the queries.
 async function measure(page, projectPath) {
@@ -93,19 +76,11 @@ requireDevhost();
 const root = mkdtempSync(join(tmpdir(), "velk-search-bench-"));
 const projectDir = join(root, "Project");
 execFileSync("ruby", [join(repo, "bench", "make_large_project.rb"), projectDir, "--search"]);
-const pageDir = await buildPage();
+const pageDir = await buildBenchPage("searchBench.html");
 const host = await startDevhost(projectDir, 18_950);
 const browser = await launchChromium(["--js-flags=--expose-gc", "--enable-precise-memory-info"]);
 try {
-  const context = await browser.newContext();
-  await context.addInitScript(host.scripts);
-  await context.route(`${host.url}__bench/**`, (route) => {
-    const file = resolve(pageDir, `.${new URL(route.request().url()).pathname.slice("/__bench".length)}`);
-    if (!file.startsWith(pageDir) || !existsSync(file)) return route.fulfill({ status: 404 });
-    return route.fulfill({ status: 200, contentType: CONTENT_TYPES[extname(file)] ?? "application/octet-stream", body: readFileSync(file) });
-  });
-  const page = await context.newPage();
-  await page.goto(`${host.url}__bench/searchBench.html`);
+  const { context, page } = await openBenchPage(browser, host, pageDir, "searchBench.html");
   await page.waitForFunction(() => window.searchBench !== undefined);
   const figures = await measure(page, projectDir);
 

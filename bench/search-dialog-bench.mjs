@@ -7,13 +7,12 @@
 // program's do. Prints the figures beside their aims; never fails on them.
 //   node bench/search-dialog-bench.mjs      (uses $VELK_BUILD_DIR/velk-devhost, default build/)
 import { execFileSync } from "node:child_process";
-import { existsSync, mkdtempSync, readFileSync, readdirSync, rmSync, statSync } from "node:fs";
+import { mkdtempSync, readdirSync, rmSync, statSync } from "node:fs";
 import { tmpdir } from "node:os";
-import { extname, join, resolve } from "node:path";
+import { join, resolve } from "node:path";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
-import { build } from "vite";
-import { launchChromium, requireDevhost, startDevhost } from "./devhost.mjs";
+import { buildBenchPage, launchChromium, openBenchPage, requireDevhost, startDevhost } from "./devhost.mjs";
 import { aim, median } from "./figures.mjs";
 
 const repo = resolve(import.meta.dirname, "..");
@@ -24,22 +23,6 @@ const REPLACED_USES = 5000;
 
 const ms = (value) => `${value.toFixed(1)} ms`;
 const mb = (bytes) => `${(bytes / 1024 / 1024).toFixed(1)} MB`;
-
-async function buildPage() {
-  const out = mkdtempSync(join(tmpdir(), "velk-search-dialog-bench-"));
-  const pagesDir = join(repo, "bench/pages");
-  await build({
-    configFile: false,
-    root: pagesDir,
-    base: "/__bench/",
-    logLevel: "silent",
-    plugins: [react(), tailwindcss()],
-    build: { outDir: out, emptyOutDir: true, rollupOptions: { input: join(pagesDir, "searchDialogBench.html") } },
-  });
-  return out;
-}
-
-const CONTENT_TYPES = { ".js": "text/javascript", ".css": "text/css", ".html": "text/html", ".woff2": "font/woff2" };
 
 /** Types `text` one character at a time into the field; the time of each keystroke. */
 async function typeTimes(page, testId, text) {
@@ -59,20 +42,12 @@ requireDevhost();
 const root = mkdtempSync(join(tmpdir(), "velk-search-dialog-bench-project-"));
 const projectDir = join(root, "Project");
 execFileSync("ruby", [join(repo, "bench", "make_large_project.rb"), projectDir, "--search"]);
-const pageDir = await buildPage();
+const pageDir = await buildBenchPage("searchDialogBench.html", [react(), tailwindcss()]);
 const host = await startDevhost(projectDir, 18_960);
 // Frames are drawn as fast as they can be, so their times are the work and not the display's rate.
 const browser = await launchChromium(["--js-flags=--expose-gc", "--enable-precise-memory-info", "--disable-gpu-vsync", "--disable-frame-rate-limit"]);
 try {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 840 } });
-  await context.addInitScript(host.scripts);
-  await context.route(`${host.url}__bench/**`, (route) => {
-    const file = resolve(pageDir, `.${new URL(route.request().url()).pathname.slice("/__bench".length)}`);
-    if (!file.startsWith(pageDir) || !existsSync(file)) return route.fulfill({ status: 404 });
-    return route.fulfill({ status: 200, contentType: CONTENT_TYPES[extname(file)] ?? "application/octet-stream", body: readFileSync(file) });
-  });
-  const page = await context.newPage();
-  await page.goto(`${host.url}__bench/searchDialogBench.html`);
+  const { context, page } = await openBenchPage(browser, host, pageDir, "searchDialogBench.html", { viewport: { width: 1280, height: 840 } });
   await page.waitForFunction(() => window.searchDialogBench !== undefined);
   const opened = await page.evaluate((path) => window.searchDialogBench.open(path), projectDir);
   console.log(`dialog open with its index loaded: ${ms(opened)} (not aimed; the index load is timed by search-bench)`);

@@ -5,6 +5,7 @@ import "../../ui/foundation/i18n";
 import { MapTreePanel, useMapTree } from "../../ui/map";
 import type { MapInfosPlain } from "../../ui/map";
 import "./mapTreeScroll.css";
+import { scrollFrames } from "./scrollFrames";
 
 declare global {
   interface Window {
@@ -37,20 +38,4 @@ function Tree() {
 
 createRoot(document.getElementById("root")!).render(<Tree />);
 
-window.__scrollFrames = (frames, step) =>
-  new Promise((resolve) => {
-    const list = document.querySelector<HTMLElement>("[role=tree]")!;
-    const times: number[] = [];
-    let last = performance.now();
-    const frame = (now: number) => {
-      times.push(now - last);
-      last = now;
-      if (times.length > frames) {
-        resolve(times.slice(1));
-        return;
-      }
-      list.scrollTop = (list.scrollTop + step) % (list.scrollHeight - list.clientHeight);
-      requestAnimationFrame(frame);
-    };
-    requestAnimationFrame(frame);
-  });
+window.__scrollFrames = (frames, step) => scrollFrames(document.querySelector<HTMLElement>("[role=tree]")!, frames, step);

@@ -7,6 +7,7 @@ import { listYamlFiles, runRvpacker } from "../../ui/foundation";
 import { mapFilesOf } from "../../ui/shell/projectLists";
 import { GlobalSearchDialog, findAssetUsages, loadSearchIndex, replaceAssets } from "../../ui/search";
 import "./searchDialogBench.css";
+import { scrollFrames } from "./scrollFrames";
 
 const nextFrame = () => new Promise<number>((resolve) => requestAnimationFrame(() => setTimeout(() => resolve(performance.now()))));
 const heap = () => (performance as Performance & { memory?: { usedJSHeapSize: number } }).memory?.usedJSHeapSize ?? NaN;
@@ -38,22 +39,7 @@ const bench = {
   },
 
   scrollFrames(frames: number, step: number): Promise<number[]> {
-    return new Promise((resolve) => {
-      const list = document.querySelector<HTMLElement>("[data-testid=search-results]")!;
-      const times: number[] = [];
-      let last = performance.now();
-      const frame = (now: number) => {
-        times.push(now - last);
-        last = now;
-        if (times.length > frames) {
-          resolve(times.slice(1));
-          return;
-        }
-        list.scrollTop = (list.scrollTop + step) % (list.scrollHeight - list.clientHeight);
-        requestAnimationFrame(frame);
-      };
-      requestAnimationFrame(frame);
-    });
+    return scrollFrames(document.querySelector<HTMLElement>("[data-testid=search-results]")!, frames, step);
   },
 
   /** Replaces `count` uses of an asset name, spread over every file that has one. */

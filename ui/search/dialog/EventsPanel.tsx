@@ -17,8 +17,22 @@ const DIRECTIONS: [number, string][] = [[2, "directionDown"], [4, "directionLeft
 const PATTERNS: [number, string][] = [[0, "patternLeft"], [1, "patternCenter"], [2, "patternRight"]];
 const SELECT_CLASS = "h-8 w-full rounded-md border border-slate-300 bg-white px-2 text-xs dark:border-white/10 dark:bg-white/5";
 
-function numberChoice(value: string): number | null {
-  return value === "" ? null : Number(value);
+/** A number to choose among the options, or "Any". */
+function Choice({ label, value, options, onChange }: { label: string; value: number | null; options: [number, string][]; onChange: (value: number | null) => void }) {
+  const { t } = useTranslation();
+  return (
+    <label>
+      {label}
+      <select value={value ?? ""} onChange={(event) => onChange(event.target.value === "" ? null : Number(event.target.value))} className={SELECT_CLASS}>
+        <option value="">{t("globalSearch.any")}</option>
+        {options.map(([option, key]) => (
+          <option key={option} value={option}>
+            {t(`eventEditor.${key}`)}
+          </option>
+        ))}
+      </select>
+    </label>
+  );
 }
 
 export function EventsPanel({ state, update, graphics }: EventsPanelProps) {
@@ -63,28 +77,8 @@ export function EventsPanel({ state, update, graphics }: EventsPanelProps) {
           )}
         </div>
         <div className="mt-2 grid grid-cols-3 gap-2 text-[11px] text-slate-600 dark:text-slate-300">
-          <label>
-            {t("eventEditor.direction")}
-            <select value={state.direction ?? ""} onChange={(event) => update({ direction: numberChoice(event.target.value) })} className={SELECT_CLASS}>
-              <option value="">{t("globalSearch.any")}</option>
-              {DIRECTIONS.map(([value, key]) => (
-                <option key={value} value={value}>
-                  {t(`eventEditor.${key}`)}
-                </option>
-              ))}
-            </select>
-          </label>
-          <label>
-            {t("eventEditor.pattern")}
-            <select value={state.pattern ?? ""} onChange={(event) => update({ pattern: numberChoice(event.target.value) })} className={SELECT_CLASS}>
-              <option value="">{t("globalSearch.any")}</option>
-              {PATTERNS.map(([value, key]) => (
-                <option key={value} value={value}>
-                  {t(`eventEditor.${key}`)}
-                </option>
-              ))}
-            </select>
-          </label>
+          <Choice label={t("eventEditor.direction")} value={state.direction} options={DIRECTIONS} onChange={(direction) => update({ direction })} />
+          <Choice label={t("eventEditor.pattern")} value={state.pattern} options={PATTERNS} onChange={(pattern) => update({ pattern })} />
           <label>
             {t("eventEditor.charIndex")}
             <input
