@@ -107,6 +107,16 @@ describe("MoveRouteEditor", () => {
     await waitFor(() => expect(steps()).toEqual([]));
   });
 
+  test.each<[EngineType, string, string]>([
+    ["xp", "1.Wait: 30f (1.5s)", "1.50s"],
+    ["vx", "1.Wait: 30f (0.5s)", "0.50s"],
+    ["vxace", "1.Wait: 30f (0.5s)", "0.50s"],
+  ])("on %s the wait's line and its form read the engine's seconds", (engine, line, seconds) => {
+    open({ engine, route: { list: [{ code: 15, parameters: [30] }, { code: 0 }] } });
+    expect(steps()[0]).toBe(line);
+    expect(screen.getByText(seconds)).toBeInTheDocument();
+  });
+
   test("step forms: the wait stores at least 1, a jump keeps the other offset, presets set frames", () => {
     const route = { list: [{ code: 15, parameters: [90] }, { code: 14, parameters: [2, -1] }, { code: 0 }] };
     const { onSave } = open({ route });

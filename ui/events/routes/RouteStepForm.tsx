@@ -1,5 +1,6 @@
 // The parameter form of the selected route step; steps without one keep what they came with.
 import { useTranslation } from "react-i18next";
+import { routeWaitUnitsPerSecond } from "../../map";
 import type { CommandContext } from "../../shell/shellTypes";
 import { ChoiceField, IdField, LABEL_CLASS, NumberField, OtherValue, PresetButtons, WAIT_PRESETS } from "../fields/FormFields";
 import { fieldText, integerOr, orElse, readInteger } from "../fields/formValues";
@@ -48,7 +49,7 @@ function StepFields({ code, p, context, onChange }: { code: number; p: unknown[]
             min={1}
             max={999999}
             value={frames}
-            description={`${(numeric(frames, 60) / 60).toFixed(2)}s`}
+            description={`${(numeric(frames, 60) / routeWaitUnitsPerSecond(context?.engineType)).toFixed(2)}s`}
             onText={(text) => onChange([Math.max(1, readInteger(text) ?? 1)])}
           />
           <PresetButtons values={WAIT_PRESETS} label={(preset) => `${preset}f`} onPick={(preset) => onChange([preset])} />

@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
 import { i18n } from "../../foundation/i18n";
+import type { EngineType } from "../../foundation";
 import type { CommandContext } from "../../shell/shellTypes";
 import { defaultMoveCommand, defaultMoveRoute, summarizeMoveCommand } from "./moveCommands";
 import { buildRoutePreviews, drawRoutePreview, type RoutePreview } from "./routePreview";
@@ -22,13 +23,17 @@ describe("move commands", () => {
   });
 
   const context: CommandContext = { switches: [null, "", "", "", "", "Door"] };
-  it.each([
+  it.each<[{ code: number; parameters?: unknown[] } | null, string, EngineType?]>([
     [{ code: 0, parameters: [] }, "< End of Route >"],
     [{ code: 1, parameters: [] }, "Move Down"],
     [{ code: 14, parameters: [2, -1] }, "Jump (X: +2, Y: -1)"],
     [{ code: 14 }, "Jump (X: 0, Y: 0)"],
     [{ code: 15, parameters: [90] }, "Wait: 90f (1.5s)"],
     [{ code: 15, parameters: ["x"] }, "Wait: 60f (1.0s)"],
+    // XP's route waits count twentieths of a second, as its Wait command does.
+    [{ code: 15, parameters: [30] }, "Wait: 30f (1.5s)", "xp"],
+    [{ code: 15, parameters: [30] }, "Wait: 30f (0.5s)", "vx"],
+    [{ code: 15, parameters: [30] }, "Wait: 30f (0.5s)", "vxace"],
     [{ code: 27, parameters: [5] }, "Switch [5 (Door)] = ON"],
     [{ code: 28, parameters: [3] }, "Switch [3] = OFF"],
     [{ code: 27 }, "Switch [1] = ON"],
@@ -46,8 +51,8 @@ describe("move commands", () => {
     [{ code: 45, parameters: ["x".repeat(25)] }, `Script: ${"x".repeat(25)}`],
     [{ code: 46, parameters: [] }, "Command #46"],
     [null, "< End of Route >"],
-  ])("summarises %j as %j", (command, text) => {
-    expect(summarizeMoveCommand(command, context)).toBe(text);
+  ])("summarises %j as %j", (command, text, engineType) => {
+    expect(summarizeMoveCommand(command, { ...context, engineType })).toBe(text);
   });
 
   it("takes its texts from the given catalogue", async () => {

@@ -1,6 +1,7 @@
 // New move commands and routes, and the one-line text of a move command.
 
 import en from "../../locales/en.json";
+import type { EngineType } from "../../foundation";
 
 export interface MoveCommand {
   code: number;
@@ -58,6 +59,13 @@ export type Translate = (key: string, options?: Record<string, unknown>) => stri
 export interface MoveSummaryContext {
   /** Switch names by id (System's list, index = id). */
   switches?: ArrayLike<string | null | undefined> | Readonly<Record<number, string | null | undefined>>;
+  /** XP counts a route's waits in twentieths of a second, the others in frames at 60 a second. */
+  engineType?: EngineType;
+}
+
+/** How many units of a route's Wait make a second on the engine. */
+export function routeWaitUnitsPerSecond(engineType?: EngineType | null): number {
+  return engineType === "xp" ? 20 : 60;
 }
 
 const ENGLISH: Readonly<Record<string, string>> = en.moveRoute;
@@ -109,7 +117,7 @@ export function summarizeMoveCommand(
       return t("jumpFmt", { x: signed(numberOr(p[0], 0)), y: signed(numberOr(p[1], 0)) });
     case 15: {
       const frames = numberOr(p[0], 60);
-      return t("waitFmt", { frames, sec: (frames / 60).toFixed(1) });
+      return t("waitFmt", { frames, sec: (frames / routeWaitUnitsPerSecond(context?.engineType)).toFixed(1) });
     }
     case 27:
     case 28: {
