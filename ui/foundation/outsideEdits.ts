@@ -18,6 +18,8 @@
 // - `watchFile(projectPath, file, owner)` (→ stop function) lets the shell's focus check
 //   (`checkWatchedFiles`) reload a file that changed outside: silently when the owner holds no
 //   edits, otherwise after the same question (yes: `owner.overwrite()`, no: `owner.reload(text)`).
+// - `writeWatchedChange` is for changes written the moment they are made (a rename, a fold): a
+//   "kept" rejects with `KeptOnDisk`, so that callers that report failures report this too.
 import { i18n } from "./i18n";
 import { askYesNo, checkProjectSync, errorText, readProjectFile, writeProjectFile } from "./services";
 
@@ -139,6 +141,31 @@ export function writeWatchedFile(projectPath: string, file: string, content: str
     if (writeQueues.get(key) === next) writeQueues.delete(key);
   }).catch(() => undefined);
   return next;
+}
+
+/**
+ * The rejection of a change the user declined to write over another program's text: nothing was
+ * written, and the screen loads the file again. Its message says so.
+ */
+export class KeptOnDisk extends Error {
+  constructor(readonly file: string) {
+    super(i18n.t("app.outsideChangeKept", { file }));
+    this.name = "KeptOnDisk";
+  }
+}
+
+export function isKeptOnDisk(error: unknown): error is KeptOnDisk {
+  return error instanceof KeptOnDisk;
+}
+
+/** `writeWatchedFile` for a change that must be written now: a "kept" rejects with `KeptOnDisk`. */
+export async function writeWatchedChange(projectPath: string, file: string, content: string): Promise<void> {
+  if ((await writeWatchedFile(projectPath, file, content)) === "kept") throw new KeptOnDisk(file);
+}
+
+/** Forgets every text read: each test starts from a page that has read nothing. */
+export function forgetWatchedFiles(): void {
+  seen.clear();
 }
 
 /** Lets the focus check reload or overwrite the file; the returned function stops it. */

@@ -19,7 +19,7 @@ function placeholders(text: string): string[] {
 
 // Groups in catalogue order with the number of keys each holds.
 const GROUPS: [string, number][] = [
-  ["app", 24], ["sync", 7], ["header", 24], ["sidebar", 20], ["settings", 37], ["database", 271],
+  ["app", 25], ["sync", 7], ["header", 24], ["sidebar", 20], ["settings", 37], ["database", 271],
   ["commonEvents", 14], ["systemSettings", 103], ["scripts", 14], ["maps", 33], ["mapProperties", 61],
   ["tilesetPalette", 10], ["mapCanvas", 56], ["eventEditor", 102], ["moveRoute", 99], ["templates", 25],
   ["common", 5], ["commandEdit", 104], ["addCommand", 13], ["dataPicker", 32], ["assetPicker", 43],

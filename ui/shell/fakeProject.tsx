@@ -1,6 +1,7 @@
-// Test stand-ins: an in-memory project behind the command services, and a plain text box in
-// place of the code editor.
-import { vi } from "vitest";
+// Test stand-ins: an in-memory project behind the command services, a plain text box in place of
+// the code editor, and the check of a screen's write over a file another program changed.
+import { waitFor } from "@testing-library/react";
+import { expect, vi } from "vitest";
 import type { PlaytestStatus, ProjectSyncStatus, ScriptFileEntry } from "../foundation";
 import type { CodeEditorProps } from "./CodeEditor";
 
@@ -105,4 +106,50 @@ export function FakeCodeEditor({ value, onChange, onSave, readOnly }: CodeEditor
       }}
     />
   );
+}
+
+/** A screen that writes a file it read, for `checkOutsideChange`. */
+export interface OutsideChangeCase {
+  name: string;
+  file: string;
+  /** Mounts the screen and lets it read the file. */
+  open: () => Promise<OutsideChangeScreen>;
+  /** The other program's change; what the screen shows of it holds "Outside". */
+  outside: (text: string) => string;
+  /** Checks the file after a yes. */
+  written: (text: string) => void;
+}
+
+export interface OutsideChangeScreen {
+  /** The user's change, written at once or saved (inside `act` where it changes the screen). */
+  write: () => Promise<unknown>;
+  /** What the screen shows of the file (none for an operation whose callers show it). */
+  shows?: () => string;
+  /** What the screen said last (its status line, notice, or the error it shows). */
+  said: () => string;
+}
+
+/**
+ * Another program changes the file after the screen read it, then the screen writes: the question
+ * comes; no leaves the other program's text, and the screen shows it and says so; yes writes.
+ */
+export async function checkOutsideChange(row: OutsideChangeCase, yes: boolean): Promise<void> {
+  const shown = await row.open();
+  const changed = row.outside(project.files.get(row.file) ?? "");
+  expect(changed).toContain("Outside");
+  project.files.set(row.file, changed);
+  project.confirmAnswer = yes;
+  // A refused change rejects; what counts is what the screen shows and says.
+  await Promise.resolve(shown.write()).catch(() => undefined);
+  await waitFor(() => expect(fakeServices.askYesNo).toHaveBeenCalledWith(expect.stringContaining(`${row.file} was changed by another program`)));
+  const kept = `${row.file} was changed by another program and stays as it is`;
+  if (yes) {
+    await waitFor(() => row.written(project.files.get(row.file)!));
+    expect(shown.said()).not.toContain(kept);
+    return;
+  }
+  await waitFor(() => expect(shown.said()).toContain(kept));
+  if (shown.shows) await waitFor(() => expect(shown.shows!()).toContain("Outside"));
+  expect(project.files.get(row.file)).toBe(changed);
+  expect(fakeServices.askYesNo).toHaveBeenCalledTimes(1);
 }

@@ -5,6 +5,8 @@ import { useTranslation } from "react-i18next";
 import { Loader2 } from "lucide-react";
 import type { LoadState, Status } from "../systemFile/useSystemFile";
 
+const STATUS_COLOURS = { success: "text-emerald-600", error: "text-red-600 dark:text-red-400", info: "text-slate-600 dark:text-slate-300" } as const;
+
 export function ScreenHeader({ title, subtitle, status, children }: { title: string; subtitle: string; status: Status | null; children?: ReactNode }) {
   return (
     <header className="flex flex-wrap items-start justify-between gap-3">
@@ -14,7 +16,7 @@ export function ScreenHeader({ title, subtitle, status, children }: { title: str
       </div>
       <div className="flex items-center gap-3">
         {status && (
-          <span role="status" data-testid="screen-status" className={`text-xs font-semibold ${status.type === "error" ? "text-red-600 dark:text-red-400" : "text-emerald-600"}`}>
+          <span role="status" data-testid="screen-status" className={`text-xs font-semibold ${STATUS_COLOURS[status.type]}`}>
             {status.text}
           </span>
         )}

@@ -18,6 +18,7 @@ export interface SwitchesVariablesEditorProps {
 }
 
 const SLOTS_STEP = 20;
+const STATUS_COLOURS = { saved: "text-emerald-600", error: "text-red-600 dark:text-red-400", info: "text-slate-600 dark:text-slate-300" } as const;
 const MODES: { mode: FilterMode; key: string }[] = [
   { mode: "all", key: "switchesVariables.filterAll" },
   { mode: "named", key: "switchesVariables.filterNamed" },
@@ -97,8 +98,8 @@ export function SwitchesVariablesEditor({ projectPath, initialTab = "switches", 
         </div>
         <div className="flex items-center gap-2">
           {status && (
-            <span role="status" className={`text-xs font-semibold ${status.type === "error" ? "text-red-600 dark:text-red-400" : "text-emerald-600"}`}>
-              {status.type === "error" ? status.text : t("switchesVariables.saved")}
+            <span role="status" className={`text-xs font-semibold ${STATUS_COLOURS[status.type]}`}>
+              {status.type === "saved" ? t("switchesVariables.saved") : status.text}
             </span>
           )}
           <button type="button" onClick={() => void changeCount(kind, maximum + SLOTS_STEP)} className={chip(false)}>

@@ -1,11 +1,13 @@
 // The five name operations: switch and variable names and counts in System.yaml, common-event
 // names in CommonEvents.yaml. Each reads the file fresh, changes it as a document that keeps
 // comments, order and tags, and writes it at once; it resolves once written and rejects with the
-// error text otherwise, never writing anything from a file it could not read.
+// error text otherwise, never writing anything from a file it could not read. A file another
+// program changed since the page read it is written only when the user says so (`KeptOnDisk`).
 import { isMap, isScalar, isSeq } from "yaml";
 import type { Document, YAMLMap, YAMLSeq } from "yaml";
 import {
   errorText,
+  isKeptOnDisk,
   mergeFields,
   mergeValue,
   newNode,
@@ -14,7 +16,7 @@ import {
   readProjectFile,
   stringifyYamlDocument,
   stringifyYamlMappingDocument,
-  writeProjectFile,
+  writeWatchedChange,
 } from "../../foundation";
 import { inFileTurn } from "./fileQueue";
 
@@ -31,6 +33,7 @@ function change(projectPath: string, path: string, failMessage: string, step: ()
     try {
       await step();
     } catch (error) {
+      if (isKeptOnDisk(error)) throw error;
       console.error(failMessage, error);
       throw errorText(error);
     }
@@ -66,7 +69,7 @@ function editSystem(projectPath: string, failMessage: string, edit: (doc: Docume
   return change(projectPath, SYSTEM_PATH, failMessage, async () => {
     const { doc, root } = await readSystem(projectPath);
     edit(doc, root);
-    await writeProjectFile(projectPath, SYSTEM_PATH, stringifyYamlMappingDocument(doc));
+    await writeWatchedChange(projectPath, SYSTEM_PATH, stringifyYamlMappingDocument(doc));
   });
 }
 
@@ -131,6 +134,6 @@ export function renameCommonEvent(projectPath: string, id: number, name: string)
     if (!isSeq(doc.contents)) throw "CommonEvents.yaml does not hold a list";
     const target = commonEventNode(doc.contents as YAMLSeq, id);
     if (target) mergeFields(doc, target, { name });
-    await writeProjectFile(projectPath, COMMON_EVENTS_PATH, stringifyYamlDocument(doc));
+    await writeWatchedChange(projectPath, COMMON_EVENTS_PATH, stringifyYamlDocument(doc));
   });
 }

@@ -1,14 +1,16 @@
 // The switch and variable names as the screen shows them: loaded from System.yaml, renamed and
-// counted through the name operations, with the status line those leave.
+// counted through the name operations, with the status line those leave. When the user keeps a
+// System.yaml another program changed, the names are read again from it.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { errorText, parseYamlDocument, readProjectFile } from "../../foundation";
+import { errorText, isKeptOnDisk, parseYamlDocument, readWatchedFile, watchFile } from "../../foundation";
+import { inFileTurn } from "./fileQueue";
 import { SYSTEM_PATH, renameSwitch, renameVariable, setSwitchCount, setVariableCount } from "./nameOperations";
 import { namesOf, withName } from "./nameRows";
 import type { NameKind } from "./nameRows";
 
 export type NameLists = Record<NameKind, string[]>;
-export type Status = { type: "saved" } | { type: "error"; text: string } | null;
+export type Status = { type: "saved" } | { type: "error" | "info"; text: string } | null;
 
 const SAVED_STATUS_MS = 3000;
 const SAVED_ROW_MS = 1500;
@@ -45,25 +47,55 @@ export function useNameLists(projectPath: string, onDataChange?: () => void) {
     [],
   );
 
-  /** Reads the names again; a failure is shown and keeps the names as they were. */
+  /** Shows the names of System.yaml's text; a failure is shown and keeps the names as they were. */
+  const show = useCallback(
+    (text: string): boolean => {
+      try {
+        const { doc, plain } = parseYamlDocument(text);
+        if (doc.errors.length > 0) throw `System.yaml could not be parsed: ${doc.errors[0].message}`;
+        const system = typeof plain === "object" && plain !== null ? (plain as Record<string, unknown>) : {};
+        setLists({ switches: namesOf(system.switches), variables: namesOf(system.variables) });
+        return true;
+      } catch (error) {
+        console.error("Failed to load System.yaml:", error);
+        setStatus({ type: "error", text: t("switchesVariables.loadFailed", { error: errorText(error) }) });
+        return false;
+      }
+    },
+    [setLists, setStatus, t],
+  );
+
+  /** Reads the names again, after the changes already under way. */
   const load = useCallback(async (): Promise<boolean> => {
     if (!projectPath) return false;
+    let text: string;
     try {
-      const { doc, plain } = parseYamlDocument(await readProjectFile(projectPath, SYSTEM_PATH));
-      if (doc.errors.length > 0) throw `System.yaml could not be parsed: ${doc.errors[0].message}`;
-      const system = typeof plain === "object" && plain !== null ? (plain as Record<string, unknown>) : {};
-      setLists({ switches: namesOf(system.switches), variables: namesOf(system.variables) });
-      return true;
+      text = await inFileTurn(projectPath, SYSTEM_PATH, () => readWatchedFile(projectPath, SYSTEM_PATH));
     } catch (error) {
       console.error("Failed to load System.yaml:", error);
       setStatus({ type: "error", text: t("switchesVariables.loadFailed", { error: errorText(error) }) });
       return false;
     }
-  }, [projectPath, setLists, setStatus, t]);
+    return show(text);
+  }, [projectPath, show, setStatus, t]);
 
   useEffect(() => {
     void load();
   }, [load]);
+
+  // Every change is written at once, so a System.yaml changed outside is simply shown.
+  useEffect(() => {
+    if (!projectPath) return;
+    return watchFile(projectPath, SYSTEM_PATH, { hasEdits: () => false, reload: (text) => void show(text), overwrite: async () => {} });
+  }, [projectPath, show]);
+
+  /** The user kept another program's System.yaml: its names are shown, and the status says so. */
+  const showKept = useCallback(
+    async (kept: Error) => {
+      if (await load()) setStatus({ type: "info", text: kept.message });
+    },
+    [load, setStatus],
+  );
 
   const rename = useCallback(
     async (kind: NameKind, id: number, name: string) => {
@@ -76,6 +108,7 @@ export function useNameLists(projectPath: string, onDataChange?: () => void) {
         // The old name comes back, and with it the old number of rows.
         const now = current.current[kind];
         setLists({ ...current.current, [kind]: now === shown ? before : withName(now, id, before[id] ?? "") });
+        if (isKeptOnDisk(error)) return showKept(error);
         setStatus({ type: "error", text: t("switchesVariables.saveFailed", { error: errorText(error) }) });
         return;
       }
@@ -84,7 +117,7 @@ export function useNameLists(projectPath: string, onDataChange?: () => void) {
       rowTimer.current = setTimeout(() => setSavedRow(null), SAVED_ROW_MS);
       onDataChange?.();
     },
-    [projectPath, onDataChange, setLists, setStatus, t],
+    [projectPath, onDataChange, setLists, setStatus, showKept, t],
   );
 
   const changeCount = useCallback(
@@ -92,6 +125,7 @@ export function useNameLists(projectPath: string, onDataChange?: () => void) {
       try {
         await SET_COUNT[kind](projectPath, count);
       } catch (error) {
+        if (isKeptOnDisk(error)) return showKept(error);
         setStatus({ type: "error", text: t("switchesVariables.saveFailed", { error: errorText(error) }) });
         return;
       }
@@ -99,7 +133,7 @@ export function useNameLists(projectPath: string, onDataChange?: () => void) {
       onDataChange?.();
       if (reloaded) setStatus({ type: "saved" });
     },
-    [projectPath, load, onDataChange, setStatus, t],
+    [projectPath, load, onDataChange, setStatus, showKept, t],
   );
 
   return { lists, status, savedRow, rename, changeCount };

@@ -1,9 +1,11 @@
 // The session of a screen over System.yaml: loading (a late answer dropped), edits in place with
 // the unsaved flag, and the save the shell calls. A save writes the text taken when it starts, so
 // the flag is cleared only when no edit came in the meantime; each edit is reported to the shell
-// as it happens, so that an edit made during a save stays unsaved there too.
+// as it happens, so that an edit made during a save stays unsaved there too. A System.yaml another
+// program changed is written over only when the user says so; otherwise it is shown instead.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { errorText, readProjectFile, stringifyYamlMappingDocument, writeProjectFile, type EngineType } from "../../foundation";
+import i18next from "i18next";
+import { errorText, readWatchedFile, stringifyYamlMappingDocument, watchFile, writeWatchedFile, type EngineType } from "../../foundation";
 import type { PlainRecord, SaveHandler, SavedFiles } from "../../shell/shellTypes";
 import { inTurn } from "../switches/fileQueue";
 import { SYSTEM_PATH } from "../switches/nameOperations";
@@ -12,7 +14,7 @@ import { SystemDocument, readSystemText } from "./systemDocument";
 export const STATUS_MS = 3000;
 
 export interface Status {
-  type: "success" | "error";
+  type: "success" | "error" | "info";
   text: string;
 }
 
@@ -58,6 +60,25 @@ export function useSystemFile(options: SystemFileOptions): SystemFile {
     setDirty(next);
   }, []);
 
+  /** Shows System.yaml's text in place of what was shown (edits included). */
+  const show = useCallback(
+    (text: string) => {
+      markDirty(false);
+      const read = readSystemText(text);
+      if ("error" in read) {
+        console.error(texts.current.parseFailure, read.error);
+        system.current = null;
+        setPlain({});
+        setLoad({ phase: "failed", error: read.error });
+        return;
+      }
+      system.current = new SystemDocument(read.doc, read.plain, engineType);
+      setPlain(read.plain);
+      setLoad({ phase: "ready" });
+    },
+    [engineType, markDirty],
+  );
+
   useEffect(() => {
     system.current = null;
     setPlain({});
@@ -68,18 +89,9 @@ export function useSystemFile(options: SystemFileOptions): SystemFile {
     }
     setLoad({ phase: "loading" });
     let live = true;
-    inTurn(fileKey(projectPath), () => readProjectFile(projectPath, SYSTEM_PATH)).then(
+    inTurn(fileKey(projectPath), () => readWatchedFile(projectPath, SYSTEM_PATH)).then(
       (text) => {
-        if (!live) return;
-        const read = readSystemText(text);
-        if ("error" in read) {
-          console.error(texts.current.parseFailure, read.error);
-          setLoad({ phase: "failed", error: read.error });
-          return;
-        }
-        system.current = new SystemDocument(read.doc, read.plain, engineType);
-        setPlain(read.plain);
-        setLoad({ phase: "ready" });
+        if (live) show(text);
       },
       (error) => {
         if (!live) return;
@@ -90,7 +102,7 @@ export function useSystemFile(options: SystemFileOptions): SystemFile {
     return () => {
       live = false;
     };
-  }, [projectPath, engineType, markDirty]);
+  }, [projectPath, markDirty, show]);
 
   useEffect(() => {
     onDirtyChange(dirty);
@@ -115,7 +127,13 @@ export function useSystemFile(options: SystemFileOptions): SystemFile {
     const mark = edits.current;
     try {
       const text = stringifyYamlMappingDocument(current.doc);
-      await inTurn(fileKey(projectPath), () => writeProjectFile(projectPath, SYSTEM_PATH, text));
+      const key = fileKey(projectPath);
+      if ((await inTurn(key, () => writeWatchedFile(projectPath, SYSTEM_PATH, text))) === "kept") {
+        // The user kept what another program wrote: show that instead of the edits.
+        show(await inTurn(key, () => readWatchedFile(projectPath, SYSTEM_PATH)));
+        setStatus({ type: "info", text: i18next.t("app.outsideChangeKept", { file: SYSTEM_PATH }) });
+        return [];
+      }
     } catch (error) {
       setStatus({ type: "error", text: texts.current.failedText(errorText(error)) });
       throw error;
@@ -123,11 +141,19 @@ export function useSystemFile(options: SystemFileOptions): SystemFile {
     if (edits.current === mark) markDirty(false);
     setStatus({ type: "success", text: texts.current.savedText() });
     return [SYSTEM_PATH];
-  }, [projectPath, markDirty]);
+  }, [projectPath, markDirty, show]);
 
   useEffect(() => {
     onRegisterSave(save);
   }, [save, onRegisterSave]);
+
+  // When the window regains focus: a System.yaml changed outside is shown, or with edits the
+  // user is asked which text wins.
+  const ready = load.phase === "ready";
+  useEffect(() => {
+    if (!projectPath || !ready) return;
+    return watchFile(projectPath, SYSTEM_PATH, { hasEdits: () => dirtyRef.current, reload: show, overwrite: save });
+  }, [projectPath, ready, show, save]);
 
   useEffect(() => {
     if (status?.type !== "success") return;

@@ -1,7 +1,7 @@
 // The map workspace's template actions: save an event as a template, place one, delete one,
 // remove one from the event editor, and refresh every instance when a map is saved.
 import type { Document } from "yaml";
-import { errorText } from "../../foundation";
+import { errorText, isKeptOnDisk } from "../../foundation";
 import type { EngineType } from "../../foundation";
 import { endCommand, listOf } from "../events/commands";
 import { defaultEventPage } from "../events/defaultPage";
@@ -94,7 +94,8 @@ export interface RemoveTemplateRequest {
 /**
  * Removes a template from the event editor: saves an unsaved map first (a failed save stops
  * everything), unlinks the instances or removes the template, and reloads the current map when it
- * was written. Resolves with the templates left; rejects with the error text.
+ * was written. Resolves with the templates left; rejects with the error text (`KeptOnDisk` when
+ * the user kept the templates file another program changed).
  */
 export async function removeTemplate(request: RemoveTemplateRequest): Promise<EventTemplates> {
   const { projectPath, mapId, eventId } = request;
@@ -120,6 +121,7 @@ export async function removeTemplate(request: RemoveTemplateRequest): Promise<Ev
     try {
       await deleteTemplatesBySource(projectPath, mapId, eventId);
     } catch (error) {
+      if (isKeptOnDisk(error)) throw error;
       errors.push(errorText(error));
     }
   }

@@ -1,7 +1,8 @@
 // templates/events.json: the project's event templates, one JSON object keyed by template id.
 // A file that exists but cannot be read, or holds text that is not JSON, is never written over:
-// every other template would be lost.
-import { errorText, readProjectFile, writeProjectFile } from "../../foundation";
+// every other template would be lost. A change is made on the file as it is on disk, and written
+// over another program's change only when the user says so (`KeptOnDisk` otherwise).
+import { errorText, isKeptOnDisk, isMissingFileError, readProjectFile, readWatchedFile, writeWatchedChange } from "../../foundation";
 import type { EventPage } from "../events/eventTypes";
 import { isRecord } from "../events/eventTypes";
 
@@ -26,15 +27,15 @@ export type TemplatesRead = { ok: true; templates: EventTemplates } | { ok: fals
 /**
  * Reads the file for a change. A missing or blank file, and a JSON list, hold no templates; a
  * file that cannot be read, text that is not JSON, or JSON that is neither an object nor a list
- * is an error.
+ * is an error. `read` is the watched read when the templates are shown.
  */
-export async function readTemplatesFile(projectPath: string): Promise<TemplatesRead> {
+export async function readTemplatesFile(projectPath: string, read = readProjectFile): Promise<TemplatesRead> {
   let text: string;
   try {
-    text = await readProjectFile(projectPath, TEMPLATES_PATH);
+    text = await read(projectPath, TEMPLATES_PATH);
   } catch (error) {
     const message = errorText(error);
-    if (message.startsWith("File does not exist:")) return { ok: true, templates: {} };
+    if (isMissingFileError(error)) return { ok: true, templates: {} };
     return { ok: false, error: `Could not read ${TEMPLATES_PATH}: ${message}` };
   }
   if (text.trim() === "") return { ok: true, templates: {} };
@@ -52,21 +53,25 @@ export async function readTemplatesFile(projectPath: string): Promise<TemplatesR
 /** The project's templates; {} without a project or on any problem (which is logged). */
 export async function loadTemplates(projectPath: string | null | undefined): Promise<EventTemplates> {
   if (!projectPath) return {};
-  const read = await readTemplatesFile(projectPath);
+  const read = await readTemplatesFile(projectPath, readWatchedFile);
   if (read.ok) return read.templates;
   console.warn("Could not load event templates:", read.error);
   return {};
 }
 
-/** Reads the file, changes it and writes it; rejects with the error text and writes nothing on a bad read. */
+/**
+ * Reads the file, changes it and writes it; rejects with the error text and writes nothing on a
+ * bad read, and with `KeptOnDisk` when the user kept another program's change.
+ */
 async function changeTemplates(projectPath: string, change: (templates: EventTemplates) => boolean): Promise<EventTemplates> {
   const read = await readTemplatesFile(projectPath);
   if (!read.ok) throw read.error;
   const templates = { ...read.templates };
   if (!change(templates)) return templates;
   try {
-    await writeProjectFile(projectPath, TEMPLATES_PATH, JSON.stringify(templates, null, 2));
+    await writeWatchedChange(projectPath, TEMPLATES_PATH, JSON.stringify(templates, null, 2));
   } catch (error) {
+    if (isKeptOnDisk(error)) throw error;
     throw `Could not write ${TEMPLATES_PATH}: ${errorText(error)}`;
   }
   return templates;

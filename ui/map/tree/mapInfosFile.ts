@@ -1,8 +1,10 @@
 // YAML/MapInfos.yaml read, changed and written back. A file that exists but cannot be read or
-// parsed is never written over: every change is refused until it is read again.
+// parsed is never written over: every change is refused until it is read again. A file another
+// program changed since it was read is written over only when the user says so (`KeptOnDisk`
+// otherwise: the caller loads it again).
 import { isMap } from "yaml";
 import type { Document } from "yaml";
-import { errorText, parseYamlDocument, readProjectFile, stringifyYamlMappingDocument, writeProjectFile } from "../../foundation";
+import { errorText, isKeptOnDisk, isMissingFileError, parseYamlDocument, readWatchedFile, stringifyYamlMappingDocument, writeWatchedChange } from "../../foundation";
 import { setMapInfoField, newMapInfosDocument } from "./mapInfos";
 import { mapDescendants } from "./mapTree";
 import type { MapInfosPlain } from "./mapTree";
@@ -37,10 +39,10 @@ export function mapInfosFromText(text: string): MapInfosSource {
 export async function loadMapInfos(projectPath: string): Promise<MapInfosSource> {
   let text: string;
   try {
-    text = await readProjectFile(projectPath, MAP_INFOS_PATH);
+    text = await readWatchedFile(projectPath, MAP_INFOS_PATH);
   } catch (error) {
     const message = errorText(error);
-    if (message.startsWith("File does not exist:")) return MISSING_MAP_INFOS;
+    if (isMissingFileError(error)) return MISSING_MAP_INFOS;
     console.warn("Could not load MapInfos.yaml:", error);
     return { state: "unreadable", doc: null, plain: {}, error: message };
   }
@@ -57,7 +59,8 @@ export interface MapInfoEdit {
 
 /**
  * Sets fields of map entries and writes the file at once; resolves with the source as written.
- * On any failure the given source is left as it was and the error text is thrown.
+ * On any failure the given source is left as it was and the error text is thrown (`KeptOnDisk`
+ * when the user kept another program's text).
  */
 export async function writeMapInfoFields(
   projectPath: string,
@@ -76,8 +79,15 @@ export async function writeMapInfoFields(
   } catch (error) {
     throw errorText(error);
   }
-  await writeProjectFile(projectPath, MAP_INFOS_PATH, text);
+  await writeWatchedChange(projectPath, MAP_INFOS_PATH, text);
   return mapInfosFromText(text);
+}
+
+/** A failure as passed on: the error text, or the `KeptOnDisk` itself. */
+function failure(message: string, error: unknown): unknown {
+  if (isKeptOnDisk(error)) return error;
+  console.error(message, error);
+  return errorText(error);
 }
 
 /** Folds or unfolds a map: expanded when MapInfos says it is collapsed, else collapsed. */
@@ -87,8 +97,7 @@ export async function toggleMapFold(projectPath: string, source: MapInfosSource,
   try {
     return await writeMapInfoFields(projectPath, source, [{ id, fields: { expanded: collapsed } }]);
   } catch (error) {
-    console.error("Failed to save MapInfos.yaml after fold change:", error);
-    throw errorText(error);
+    throw failure("Failed to save MapInfos.yaml after fold change:", error);
   }
 }
 
@@ -110,7 +119,6 @@ export async function reparentMap(
     if (parentId > 0) edits.push({ id: parentId, fields: { expanded: true } });
     return await writeMapInfoFields(projectPath, source, edits);
   } catch (error) {
-    console.error("Failed to save MapInfos.yaml after reparenting:", error);
-    throw errorText(error);
+    throw failure("Failed to save MapInfos.yaml after reparenting:", error);
   }
 }

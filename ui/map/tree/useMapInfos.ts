@@ -1,12 +1,16 @@
 // A project's MapInfos kept for a screen: loaded when the project changes, and changed one write
 // after another, each on the source the previous one left, so that quick folds never undo each other.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { MISSING_MAP_INFOS, loadMapInfos, reparentMap, toggleMapFold, writeMapInfoFields } from "./mapInfosFile";
+import { isKeptOnDisk, watchFile } from "../../foundation";
+import { MAP_INFOS_PATH, MISSING_MAP_INFOS, loadMapInfos, mapInfosFromText, reparentMap, toggleMapFold, writeMapInfoFields } from "./mapInfosFile";
 import type { MapInfoEdit, MapInfosSource } from "./mapInfosFile";
 
 export interface MapInfosHandle {
   source: MapInfosSource;
-  /** Each rejects with the error text and then leaves the source as it was. */
+  /**
+   * Each rejects with the error text and then leaves the source as it was; with `KeptOnDisk`
+   * when the user kept another program's text, the source then being the file as it is now.
+   */
   toggleFold: (id: number) => Promise<void>;
   reparent: (id: number, parentId: number) => Promise<void>;
   writeFields: (edits: readonly MapInfoEdit[]) => Promise<void>;
@@ -25,10 +29,19 @@ export function useMapInfos(projectPath: string): MapInfosHandle {
   const run = useCallback((step: Step): Promise<void> => {
     const path = project.current;
     const result = queue.current.then(async () => {
-      const next = await step(path, current.current);
+      let next: MapInfosSource;
+      let kept: unknown = null;
+      try {
+        next = await step(path, current.current);
+      } catch (error) {
+        if (!isKeptOnDisk(error)) throw error;
+        next = await loadMapInfos(path);
+        kept = error;
+      }
       if (project.current !== path) return;
       current.current = next;
       setSource(next);
+      if (kept) throw kept;
     });
     queue.current = result.catch(() => {});
     return result;
@@ -41,6 +54,13 @@ export function useMapInfos(projectPath: string): MapInfosHandle {
     setSource(MISSING_MAP_INFOS);
     if (projectPath) void reload();
   }, [projectPath, reload]);
+
+  // Every change is written at once, so a MapInfos.yaml changed outside is simply shown.
+  useEffect(() => {
+    if (!projectPath) return;
+    const reloadText = (text: string) => void run(async () => mapInfosFromText(text)).catch(() => {});
+    return watchFile(projectPath, MAP_INFOS_PATH, { hasEdits: () => false, reload: reloadText, overwrite: async () => {} });
+  }, [projectPath, run]);
 
   const toggleFold = useCallback((id: number) => run((path, s) => toggleMapFold(path, s, id)), [run]);
   const reparent = useCallback(

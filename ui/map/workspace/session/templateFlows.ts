@@ -1,12 +1,12 @@
 // The workspace's template actions: save an event as a template, place one from the picker,
 // delete one, remove one from the event editor, and go to a template's source event. A failed
 // write of the templates file is shown, and the templates stay as the file has them.
-import { errorText } from "../../../foundation";
+import { errorText, isKeptOnDisk } from "../../../foundation";
 import type { MapEvent } from "../../events/eventTypes";
 import { mapSizeOf } from "../../events/eventTypes";
 import { deleteTemplateById, placeTemplate, removeTemplate, saveEventAsTemplate } from "../../templates/templateActions";
 import type { TemplateInstance, UnlinkMode } from "../../templates/templateInstances";
-import type { EventTemplate } from "../../templates/templatesFile";
+import { loadTemplates, type EventTemplate } from "../../templates/templatesFile";
 import { mapFileOf } from "../model/mapFile";
 import { saveEditedEvent } from "./eventActions";
 import { t, type WorkspaceController } from "./workspaceController";
@@ -17,6 +17,14 @@ function reportTemplateError(workspace: WorkspaceController, error: unknown): ne
   throw text;
 }
 
+/** A failed change of the templates; when the user kept another program's file, it is shown instead. */
+async function reportTemplateFailure(workspace: WorkspaceController, error: unknown): Promise<never> {
+  if (!isKeptOnDisk(error)) reportTemplateError(workspace, error);
+  workspace.set({ templates: await loadTemplates(workspace.projectPath) });
+  workspace.notify(error.message, "info");
+  throw error.message;
+}
+
 /** Saves an event of the open map as a template; rejects (after showing why) when it cannot. */
 export async function saveAsTemplate(workspace: WorkspaceController, event: MapEvent, name: string): Promise<void> {
   const mapId = workspace.mapId();
@@ -25,7 +33,7 @@ export async function saveAsTemplate(workspace: WorkspaceController, event: MapE
     const templates = await saveEventAsTemplate(workspace.projectPath, mapId, event, name);
     workspace.set({ templates });
   } catch (error) {
-    reportTemplateError(workspace, error);
+    await reportTemplateFailure(workspace, error);
   }
 }
 
@@ -52,7 +60,7 @@ export async function deleteTemplate(workspace: WorkspaceController, id: string)
   try {
     workspace.set({ templates: await deleteTemplateById(workspace.projectPath, id) });
   } catch (error) {
-    reportTemplateError(workspace, error);
+    await reportTemplateFailure(workspace, error);
   }
 }
 
@@ -81,7 +89,10 @@ export async function removeTemplateOfEditor(
     });
     workspace.set({ templates });
   } catch (error) {
-    reportTemplateError(workspace, error);
+    await reportTemplateFailure(workspace, error);
+  } finally {
+    // Other maps the unlinking wrote are read again when next opened.
+    workspace.forgetOtherMaps();
   }
 }
 

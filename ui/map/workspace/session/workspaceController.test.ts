@@ -14,7 +14,7 @@ import { HISTORY_STEPS } from "../history/compactHistory";
 import { engineMap, makeWorkspace, settled } from "../testing/workspaceFixture";
 import { copyEvents, deleteEvents, moveEvents, pasteEvents } from "./eventActions";
 import { applyMapProperties } from "./propertiesSave";
-import { saveEventIdAsTemplate } from "./templateFlows";
+import { removeTemplateOfEditor, saveEventIdAsTemplate } from "./templateFlows";
 import type { MapSession } from "./mapSession";
 import type { WorkspaceController } from "./workspaceController";
 import { startForm, handOver, fieldVisibility } from "../../properties/mapProperties";
@@ -234,6 +234,20 @@ describe("map workspace: what is refused or left alone", () => {
     controller.undo();
     await controller.save();
     expect(plainOf(project.files.get(MAP1)!)).toMatchObject({ events: {} });
+  });
+
+  it("opens a map that removing a template rewrote as the file now has it, not as it was cached", async () => {
+    project.files.set(MAP1, SMALL);
+    const { controller } = await makeWorkspace(["Map004.yaml", "Map001.yaml"]);
+    await settled(controller);
+    await controller.selectMap("Map001.yaml");
+    await settled(controller);
+    const instances = [{ mapFile: "Map004.yaml", mapId: 4, eventId: 9, eventName: "Ref1,1" }];
+    await removeTemplateOfEditor(controller, 1, 1, "detach", instances);
+    expect(plainOf(project.files.get(MAP4)!)).not.toMatchObject({ events: { 9: { name: "Ref1,1" } } });
+    await controller.selectMap("Map004.yaml");
+    await settled(controller);
+    expect(open(controller).events["9"].name).not.toBe("Ref1,1");
   });
 
   it("a map file copying another's number writes no MapInfos name", async () => {

@@ -3,7 +3,7 @@
 // the map name and the undo keys. Event, template and properties actions live beside it and
 // work through `WorkspaceCore`.
 import i18next from "i18next";
-import { clearProjectCaches, errorText, parseYamlList, readProjectFile, readWatchedFile, writeWatchedFile } from "../../../foundation";
+import { clearProjectCaches, errorText, isKeptOnDisk, parseYamlList, readProjectFile, readWatchedFile, writeWatchedFile } from "../../../foundation";
 import type { EngineType, WatchedWrite } from "../../../foundation";
 import type { MapNavigationTarget, NoticeType, SavedFiles } from "../../../shell/shellTypes";
 import type { LayerChange } from "../../canvas/mapCanvasProps";
@@ -186,18 +186,23 @@ export class WorkspaceController {
     this.mapInfos = access;
   }
 
-  /** Writes MapInfos fields at once; a failure is shown and passed on, and MapInfos stays as the file has it. */
+  /**
+   * Writes MapInfos fields at once; a failure is shown and passed on, and MapInfos stays as the
+   * file has it. Kept outside changes are only passed on: the properties dialog shows them.
+   */
   async writeMapInfos(edits: readonly MapInfoEdit[]): Promise<void> {
     try {
       await this.mapInfos.writeFields(edits);
     } catch (error) {
-      this.reportMapInfosFailure(error);
+      if (!isKeptOnDisk(error)) this.reportMapInfosFailure(error);
       throw errorText(error);
     }
   }
 
+  /** A MapInfos change that was not written; another program's text kept is no error. */
   reportMapInfosFailure(error: unknown): void {
-    this.notify(t("maps.mapInfosWriteFailed", { error: errorText(error) }), "error");
+    if (isKeptOnDisk(error)) this.notify(error.message, "info");
+    else this.notify(t("maps.mapInfosWriteFailed", { error: errorText(error) }), "error");
   }
 
   dropPendingName(id: number): void {
@@ -331,6 +336,12 @@ export class WorkspaceController {
     if (target && target.mapFile === file) this.applyTarget(session, target);
   }
 
+  /** Drops the cached copies of every map but the open one: they are read again when opened. */
+  forgetOtherMaps(): void {
+    const current = this.state.currentFile;
+    for (const file of [...this.cache.keys()]) if (file !== current) this.cache.delete(file);
+  }
+
   /** Reads the open map again from its file (after template instances were unlinked in it). */
   async reloadCurrent(): Promise<void> {
     const file = this.state.currentFile;
@@ -369,6 +380,7 @@ export class WorkspaceController {
       if (written === "kept") {
         // Another program changed the file and the user kept its text: the map shows that text.
         await this.reloadCurrent();
+        this.notify(t("app.outsideChangeKept", { file: path }), "info");
       } else {
         this.cache.set(session.file, session.entry());
         files.push(path);
@@ -377,14 +389,20 @@ export class WorkspaceController {
     const names = this.state.pendingNames;
     const edits = Object.entries(names).map(([id, name]) => ({ id: Number(id), fields: { name } }));
     if (edits.length > 0) {
+      let written = true;
       try {
         await this.mapInfos.writeFields(edits);
       } catch (error) {
-        console.error("Failed to save map YAML:", error);
-        throw errorText(error);
+        if (!isKeptOnDisk(error)) {
+          console.error("Failed to save map YAML:", error);
+          throw errorText(error);
+        }
+        // The names typed give way to the file another program wrote, as the tree now shows it.
+        this.reportMapInfosFailure(error);
+        written = false;
       }
       this.set({ pendingNames: withoutWritten(this.state.pendingNames, names) });
-      files.push(MAP_INFOS_PATH);
+      if (written) files.push(MAP_INFOS_PATH);
     }
     if (this.changes === mark) this.setClean();
     return files;

@@ -3,6 +3,7 @@
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { vi } from "vitest";
+import { isKeptOnDisk } from "../../../foundation";
 import { MISSING_MAP_INFOS, loadMapInfos, writeMapInfoFields, type MapInfosSource } from "../../tree/mapInfosFile";
 import { WorkspaceController, type WorkspaceState } from "../session/workspaceController";
 
@@ -35,8 +36,15 @@ export async function makeWorkspace(mapFiles: string[], engineType: "xp" | "vx" 
   const access = () => ({
     source,
     writeFields: async (edits: Parameters<typeof writeMapInfoFields>[2]) => {
-      source = await writeMapInfoFields(PROJECT, source ?? MISSING_MAP_INFOS, edits);
-      controller.setMapInfos(access());
+      try {
+        source = await writeMapInfoFields(PROJECT, source ?? MISSING_MAP_INFOS, edits);
+      } catch (error) {
+        // Another program's text kept: shown from the file, as the hook does.
+        if (isKeptOnDisk(error)) source = await loadMapInfos(PROJECT);
+        throw error;
+      } finally {
+        controller.setMapInfos(access());
+      }
     },
   });
   controller.setMapInfos(access());

@@ -8,8 +8,9 @@ vi.mock("../../../foundation/services", async (original) => {
 });
 
 import { modalStack, parseYamlDocument } from "../../../foundation";
-import { fakeServices, project, resetProject } from "../../../shell/fakeProject";
+import { checkOutsideChange, fakeServices, project, resetProject, type OutsideChangeCase } from "../../../shell/fakeProject";
 import type { SaveHandler, ScreenHistory } from "../../../shell/shellTypes";
+import type { MapEventEditorProps } from "../eventEditor/eventEditorSlot";
 import { engineMap, PROJECT } from "../testing/workspaceFixture";
 import { MapEditor } from "./MapEditor";
 
@@ -29,7 +30,7 @@ afterEach(() => {
   vi.restoreAllMocks();
 });
 
-function mount(mapFiles = ["Map004.yaml"]) {
+function mount(mapFiles = ["Map004.yaml"], onEditor?: (props: MapEventEditorProps) => void) {
   const notices: string[] = [];
   const saves: SaveHandler[] = [];
   const histories: (ScreenHistory | null)[] = [];
@@ -43,6 +44,7 @@ function mount(mapFiles = ["Map004.yaml"]) {
       onRegisterSave={(save) => saves.push(save)}
       onNotify={(text) => notices.push(text)}
       onRegisterHistory={(history) => histories.push(history)}
+      renderEventEditor={onEditor && ((props) => (onEditor(props), null))}
     />,
   );
   return { saves, histories, dirty, notices };
@@ -145,5 +147,103 @@ describe("MapEditor", () => {
     mount();
     expect(await screen.findByTestId("map-load-failed", {}, WAIT)).toHaveTextContent("Could not open Map004.yaml");
     expect(screen.queryByTestId("map-header")).toBeNull();
+  });
+});
+
+describe("MapEditor over files another program changed", () => {
+  const INFOS = "YAML/MapInfos.yaml";
+  const YARD = "2: !ruby/object:RPG::MapInfo\n  name: Yard\n  parent_id: 4\n  order: 2\n  expanded: true\n  scroll_x: 0\n  scroll_y: 0\n";
+  const renamedOutside = (text: string) => text.replace("name: Gatehouse", "name: Outside Hall");
+  const treeRow = (id: number) => within(screen.getByTestId("map-tree")).getAllByRole("treeitem").find((row) => row.dataset.mapId === String(id))!;
+
+  /** The tree of Map004 and Map002 (under it), what the tree shows and the last notice. */
+  async function treeScreen() {
+    project.files.set(INFOS, project.files.get(INFOS)! + YARD);
+    const mounted = mount(["Map004.yaml", "Map002.yaml"]);
+    await within(await screen.findByTestId("map-tree", {}, WAIT)).findByText("Yard", {}, WAIT);
+    await screen.findByTestId("map-header", {}, WAIT);
+    return { ...mounted, shows: () => screen.getByTestId("map-tree").textContent ?? "", said: () => mounted.notices.at(-1) ?? "" };
+  }
+
+  const cases: OutsideChangeCase[] = [
+    {
+      name: "a fold in the tree",
+      file: INFOS,
+      open: async () => {
+        const tree = await treeScreen();
+        return { ...tree, write: async () => fireEvent.click(within(treeRow(4)).getByTitle("Collapse")) };
+      },
+      outside: renamedOutside,
+      written: (text) => expect(parseYamlDocument(text).plain).toMatchObject({ 4: { name: "Gatehouse", expanded: false } }),
+    },
+    {
+      name: "a map dropped on the root",
+      file: INFOS,
+      open: async () => {
+        const tree = await treeScreen();
+        const write = async () => {
+          const data = new Map<string, string>();
+          const dataTransfer = { setData: (k: string, v: string) => data.set(k, v), getData: (k: string) => data.get(k) ?? "", effectAllowed: "", dropEffect: "" };
+          fireEvent.dragStart(treeRow(2), { dataTransfer });
+          const root = screen.getByText("Move to Root");
+          fireEvent.dragOver(root, { dataTransfer });
+          fireEvent.drop(root, { dataTransfer });
+        };
+        return { ...tree, write };
+      },
+      outside: renamedOutside,
+      written: (text) => expect(parseYamlDocument(text).plain).toMatchObject({ 2: { parent_id: 0 }, 4: { name: "Gatehouse" } }),
+    },
+    {
+      name: "the map properties",
+      file: INFOS,
+      open: async () => {
+        const tree = await treeScreen();
+        const write = async () => {
+          fireEvent.click(screen.getByTestId("map-properties-button"));
+          const dialog = within(await screen.findByRole("dialog", { name: "Map Properties" }));
+          fireEvent.change(dialog.getByLabelText("Map Name"), { target: { value: "Gate Hall" } });
+          fireEvent.click(dialog.getByRole("button", { name: "Save Properties" }));
+        };
+        // The dialog stays open and says why.
+        return { ...tree, write, said: () => screen.queryByRole("alert")?.textContent ?? "" };
+      },
+      outside: renamedOutside,
+      written: (text) => expect(parseYamlDocument(text).plain).toMatchObject({ 4: { name: "Gate Hall" } }),
+    },
+    {
+      name: "a name typed in the header, saved",
+      file: INFOS,
+      open: async () => {
+        const tree = await treeScreen();
+        fireEvent.change(screen.getByTestId("map-name"), { target: { value: "Gate Hall" } });
+        return { ...tree, write: () => act(async () => void (await tree.saves.at(-1)!())) };
+      },
+      outside: renamedOutside,
+      written: (text) => expect(parseYamlDocument(text).plain).toMatchObject({ 4: { name: "Gate Hall" } }),
+    },
+    {
+      name: "an event saved as a template",
+      file: "templates/events.json",
+      open: async () => {
+        let editor: MapEventEditorProps | null = null;
+        const { notices } = mount(["Map004.yaml"], (props) => (editor = props));
+        await eventsMode();
+        fireEvent.doubleClick(rowOf("4"));
+        await waitFor(() => expect(editor).not.toBeNull());
+        return {
+          write: () => act(() => editor!.onSaveAsTemplate("Gate", editor!.event).catch(() => {})),
+          // The event reads as a template once the other program's file is shown.
+          shows: () => (editor!.isTemplate ? "Outside template of event 4" : ""),
+          said: () => notices.at(-1) ?? "",
+        };
+      },
+      outside: () => JSON.stringify({ tpl_map4_ev4: { id: "tpl_map4_ev4", name: "Outside", mapId: 4, eventId: 4, createdAt: 1, pages: [] } }),
+      written: (text) => expect(JSON.parse(text).tpl_map4_ev4.name).toBe("Gate"),
+    },
+  ];
+
+  it.each(cases.flatMap((row) => [[row.name, "no", row] as const, [row.name, "yes", row] as const]))("%s, answered %s", async (_name, answer, row) => {
+    await checkOutsideChange(row, answer === "yes");
   });
 });
