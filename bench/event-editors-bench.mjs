@@ -1,6 +1,6 @@
 #!/usr/bin/env node
-// Event editors in Chromium against the test host, on the VX Ace test project whose common event 1
-// holds 5,000 commands (bench/make_long_lists.rb; the first open unpacks it): the time from opening to the list shown, the frame times while scrolling it
+// Event editors in Chromium against the test host, on the VX Ace test project whose map event 2
+// and common event 1 hold 5,000 commands each (bench/make_long_lists.rb; the first open unpacks it): the time from opening to the list shown, the frame times while scrolling it
 // top to bottom, the time from an insert and from a delete in the middle to the updated list, the
 // rows in the page, and the time to save.
 //   node bench/event-editors-bench.mjs      (uses $VELK_BUILD_DIR/velk-devhost, default build/)
@@ -145,6 +145,13 @@ try {
   await page.getByTestId("sidebar").waitFor();
   await page.getByTestId("loading-project").waitFor({ state: "detached", timeout: 60_000 });
   await page.getByTestId("busy-overlay").waitFor({ state: "detached", timeout: 60_000 });
+
+  await page.getByTestId("canvas-tiles").waitFor({ timeout: 60_000 });
+  await page.getByTestId("mode-events").click();
+  await measureList(page, "map event page", LONG_LIST, () => page.locator('[data-testid=event-list] [data-event-id="2"]').dblclick());
+  await page.getByTestId("event-save").click();
+  const mapSaved = await saveTime(page, "Map001.yaml");
+  console.log(`  save of the map (Map001.yaml) after the editor's Save ${ms(mapSaved)}, the toast included`);
 
   await measureList(page, "common event", LONG_LIST, () => page.locator('[data-tab="CommonEvents"]').click());
   const saved = await saveTime(page, "CommonEvents.yaml");

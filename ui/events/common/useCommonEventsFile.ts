@@ -1,5 +1,5 @@
 // The session of the common-events screen over `YAML/CommonEvents.yaml`: loading (with the names of
-// the four other files; a late answer dropped), edits written into the document in place, and the
+// the four other files; a late answer dropped), edits merged into the document in place, and the
 // save the shell calls. A save writes the text taken when it starts, so the unsaved flag is cleared
 // only when no edit came in the meantime (an edit counter); each edit is reported as it happens.
 import { useCallback, useEffect, useRef, useState } from "react";
@@ -78,6 +78,29 @@ export function useCommonEventsFile(options: CommonEventsFileOptions): CommonEve
   const generation = useRef(0);
   const latest = useRef(options);
   latest.current = options;
+  // Fields not yet written into the document: they are merged once the change has been shown (the
+  // merge of a long list would hold up that frame), and before anything reads the document.
+  const pending = useRef(new Map<number, { storedId: unknown; fields: PlainItem }>());
+  const flushQueued = useRef(false);
+
+  const flush = useCallback(() => {
+    flushQueued.current = false;
+    const current = doc.current;
+    if (current) {
+      for (const { storedId, fields } of pending.current.values()) {
+        setYamlListItemFields(current, storedId, fields, { engine: latest.current.engineType, kind: "commonEvent" });
+      }
+    }
+    pending.current.clear();
+  }, []);
+
+  const queueFlush = useCallback(() => {
+    if (flushQueued.current) return;
+    flushQueued.current = true;
+    const later = () => setTimeout(() => flushQueued.current && flush(), 0);
+    if (typeof requestAnimationFrame === "function") requestAnimationFrame(later);
+    else later();
+  }, [flush]);
 
   const setRows = useCallback((next: readonly CommonEventRow[]) => {
     rowsRef.current = next;
@@ -107,6 +130,7 @@ export function useCommonEventsFile(options: CommonEventsFileOptions): CommonEve
           if (!live()) return;
           const read = readCommonEvents(text);
           if ("error" in read) return failed(read.error);
+          pending.current.clear();
           doc.current = read.doc;
           setRows(read.rows);
           if (read.rows.length > 0) setSelectedId(target ?? read.rows[0].id);
@@ -119,6 +143,7 @@ export function useCommonEventsFile(options: CommonEventsFileOptions): CommonEve
       // Loads happen only without unsaved edits; a file that cannot be read is never written over.
       function failed(error: unknown) {
         console.error("Failed to load CommonEvents.yaml:", error);
+        pending.current.clear();
         doc.current = null;
         setRows([]);
       }
@@ -131,14 +156,16 @@ export function useCommonEventsFile(options: CommonEventsFileOptions): CommonEve
       const current = doc.current;
       const row = rowsRef.current.find((r) => r.id === id);
       if (!current || !row) return undefined;
-      setYamlListItemFields(current, row.storedId, fields, { engine: latest.current.engineType, kind: "commonEvent" });
+      const waiting = pending.current.get(id)?.fields;
+      pending.current.set(id, { storedId: row.storedId, fields: { ...waiting, ...fields } });
+      queueFlush();
       setRows(rowsRef.current.map((r) => (r === row ? { ...r, item: { ...r.item, ...fields } } : r)));
       edits.current += 1;
       markDirty(true);
       onDirtyChange(true);
       return edits.current;
     },
-    [setRows, markDirty, onDirtyChange],
+    [setRows, markDirty, onDirtyChange, queueFlush],
   );
 
   const removeItemKeys = useCallback(
@@ -148,10 +175,11 @@ export function useCommonEventsFile(options: CommonEventsFileOptions): CommonEve
       if (!row || !node) return;
       const item = { ...row.item };
       for (const key of keys) delete item[key];
+      flush();
       removeYamlListItemKeys(node, row.storedId, keys);
       setRows(rowsRef.current.map((r) => (r === row ? { ...r, item } : r)));
     },
-    [setRows],
+    [setRows, flush],
   );
 
   const save = useCallback(async (): Promise<SavedFiles> => {
@@ -159,6 +187,7 @@ export function useCommonEventsFile(options: CommonEventsFileOptions): CommonEve
     if (!current || !dirtyRef.current) return [];
     const mark = edits.current;
     try {
+      flush();
       const text = stringifyYamlDocument(current);
       await inFileTurn(projectPath, COMMON_EVENTS_PATH, () => writeProjectFile(projectPath, COMMON_EVENTS_PATH, text));
     } catch (error) {
@@ -170,7 +199,7 @@ export function useCommonEventsFile(options: CommonEventsFileOptions): CommonEve
     else onDirtyChange(true);
     setStatus({ type: "success", text: latest.current.savedText() });
     return [COMMON_EVENTS_PATH];
-  }, [projectPath, markDirty, onDirtyChange]);
+  }, [projectPath, markDirty, onDirtyChange, flush]);
 
   useEffect(() => {
     onRegisterSave(save);
