@@ -7,7 +7,7 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { openPage, repoRoot, startDevhost, type Devhost } from "./harness";
+import { openProjectPage, repoRoot, startDevhost, type Devhost } from "./harness";
 
 const PROJECTS = join(repoRoot, "src/rvpacker/testdata/projects/make_projects.rb");
 const DESCRIBE = join(__dirname, "fixtures", "describe-data.rb");
@@ -26,11 +26,7 @@ beforeAll(async () => {
   project = join(root, "vxace");
   cpSync(join(project, "Data"), join(root, "original"), { recursive: true });
   devhost = await startDevhost({ pickFolder: project, confirm: "yes" });
-  page = await openPage(devhost);
-  await page.getByRole("button", { name: "Open Project Folder" }).click();
-  await page.getByTestId("sidebar").waitFor();
-  await page.getByTestId("loading-project").waitFor({ state: "detached", timeout: 15_000 });
-  await page.getByTestId("busy-overlay").waitFor({ state: "detached", timeout: 15_000 });
+  page = await openProjectPage(devhost);
 });
 
 afterAll(async () => {

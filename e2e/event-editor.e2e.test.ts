@@ -11,7 +11,7 @@ import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { parseYamlDocument } from "../ui/foundation";
 import { tagsByPath, tagsUnder } from "../ui/foundation/testing/yamlTags";
-import { openPage, repoRoot, startDevhost, type Devhost } from "./harness";
+import { openProjectPage, repoRoot, startDevhost, type Devhost } from "./harness";
 import type { Described, PackedMap } from "./packedEvents";
 
 const PROJECTS = join(repoRoot, "src/rvpacker/testdata/projects/make_projects.rb");
@@ -38,11 +38,7 @@ async function openProject(engine: string): Promise<{ devhost: Devhost; page: Pa
   const project = join(root, engine);
   cpSync(join(project, "Data"), join(root, `${engine}-original`), { recursive: true });
   const devhost = await startDevhost({ pickFolder: project, confirm: "yes" });
-  const page = await openPage(devhost);
-  await page.getByRole("button", { name: "Open Project Folder" }).click();
-  await page.getByTestId("sidebar").waitFor();
-  await page.getByTestId("loading-project").waitFor({ state: "detached", timeout: 30_000 });
-  await page.getByTestId("busy-overlay").waitFor({ state: "detached", timeout: 30_000 });
+  const page = await openProjectPage(devhost);
   await page.getByTestId("canvas-tiles").waitFor();
   return { devhost, page, project };
 }

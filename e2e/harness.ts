@@ -200,6 +200,19 @@ export async function openPage(devhost: Devhost, path = "/"): Promise<Page> {
   return page;
 }
 
+/**
+ * Opens the built page and the project the host's folder picker answers (unpacked the first time),
+ * and waits until its first screen shows.
+ */
+export async function openProjectPage(devhost: Devhost, timeout = 30_000): Promise<Page> {
+  const page = await openPage(devhost);
+  await page.getByRole("button", { name: "Open Project Folder" }).click();
+  await page.getByTestId("sidebar").waitFor();
+  await page.getByTestId("loading-project").waitFor({ state: "detached", timeout });
+  await page.getByTestId("busy-overlay").waitFor({ state: "detached", timeout });
+  return page;
+}
+
 export const testPagesDir = join(buildDir, "e2e-pages");
 let testPagesBuild: Promise<void> | null = null;
 

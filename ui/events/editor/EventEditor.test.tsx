@@ -278,3 +278,109 @@ describe("EventEditor: templates", () => {
     expect(action("Save as Template")).toBeInTheDocument();
   });
 });
+
+describe("EventEditor: pasted pages written into the map", () => {
+  const MAP = `--- !ruby/object:RPG::Map
+events:
+  1: !ruby/object:RPG::Event
+    id: 1
+    name: Rain
+    pages:
+    - !ruby/object:RPG::Event::Page
+      graphic: !ruby/object:RPG::Event::Page::Graphic
+        tile_id: 0
+        character_name: ''
+        character_index: 0
+        direction: 2
+        pattern: 0
+      list:
+      - !ruby/object:RPG::EventCommand
+        c: 236
+        i: 0
+        p:
+        - !ruby/symbol rain
+        - 5
+        - 60
+        - false
+      - !ruby/object:RPG::EventCommand
+        c: 250
+        i: 0
+        p:
+        - !ruby/object:RPG::SE
+          name: Rain
+          pitch: 100
+          volume: 80
+      - !ruby/object:RPG::EventCommand
+        c: 108
+        i: 0
+        p:
+        - !binary gqCCog==
+      - !ruby/object:RPG::EventCommand
+        c: 0
+        i: 0
+        p: []
+      trigger: 0
+    - !ruby/object:RPG::Event::Page
+      graphic: !ruby/object:RPG::Event::Page::Graphic
+        tile_id: 0
+        character_name: ''
+        character_index: 0
+        direction: 2
+        pattern: 0
+      list:
+      - !ruby/object:RPG::EventCommand
+        c: 0
+        i: 0
+        p: []
+      trigger: 1
+    x: 0
+    y: 0
+  2: !ruby/object:RPG::Event
+    id: 2
+    name: Other
+    pages:
+    - !ruby/object:RPG::Event::Page
+      graphic: !ruby/object:RPG::Event::Page::Graphic
+        tile_id: 0
+        character_name: ''
+        character_index: 0
+        direction: 2
+        pattern: 0
+      list:
+      - !ruby/object:RPG::EventCommand
+        c: 0
+        i: 0
+        p: []
+      trigger: 0
+    x: 1
+    y: 0
+`;
+
+  test("within the event the page keeps its nodes; into another event it takes its tags from the table", async () => {
+    const { parseYamlDocument, stringifyYamlMappingDocument } = await import("../../foundation");
+    const { putEventInDocument } = await import("../../map");
+    const { tagsByPath, tagsUnder } = await import("../../foundation/testing/yamlTags");
+    const { doc, plain } = parseYamlDocument(MAP);
+    const events = (plain as { events: Record<string, MapEvent> }).events;
+
+    const first = mount(events["1"]);
+    fireEvent.click(action("Copy Page 1"));
+    fireEvent.click(pageButtons()[1]);
+    fireEvent.click(action("Paste Copied Page into Page 2"));
+    putEventInDocument(doc, first.saved(), { engine: "vxace" });
+    cleanup();
+
+    const second = mount(events["2"]);
+    fireEvent.click(action("Paste Copied Page into Page 1"));
+    putEventInDocument(doc, second.saved(), { engine: "vxace" });
+
+    // The page's own nodes keep even bytes that are no text (a comment in another encoding).
+    const tags = tagsByPath(stringifyYamlMappingDocument(doc));
+    const own = "Event::Page Event::Page::Graphic EventCommand sym EventCommand SE EventCommand !binary EventCommand";
+    expect(tagsUnder(tags, "events.1.pages.0")).toBe(own);
+    expect(tagsUnder(tags, "events.1.pages.1")).toBe(own);
+    for (const [path, tag] of [["", "Event::Page"], [".graphic", "Event::Page::Graphic"], [".list.0.p.0", "sym"], [".list.1.p.0", "SE"], [".list.3", "EventCommand"]]) {
+      expect(tags[`events.2.pages.0${path}`]).toBe(tag);
+    }
+  });
+});

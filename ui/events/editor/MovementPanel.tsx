@@ -1,12 +1,13 @@
 // The page's autonomous movement: type, speed and frequency, and for a custom route its preview
 // and the route editor.
-import { useMemo, useState } from "react";
+import { useState } from "react";
 import { useTranslation } from "react-i18next";
-import { defaultMoveRoute, summarizeMoveCommand, type Translate } from "../../map";
+import { defaultMoveRoute } from "../../map";
 import type { CommandContext } from "../../shell/shellTypes";
 import { ChoiceField, SMALL_BUTTON_CLASS } from "../fields/FormFields";
 import { InfoTooltip } from "../list/InfoTooltip";
 import { MoveRouteEditor } from "../routes/MoveRouteEditor";
+import { RoutePreview } from "../routes/RoutePreview";
 import { isRecord, type PlainRecord } from "./eventEditorModel";
 import { PANEL_CLASS, PANEL_TITLE_CLASS } from "./panelStyles";
 
@@ -24,19 +25,11 @@ function numberElse(value: unknown, fallback: number): unknown {
   return value === undefined || value === null ? fallback : value;
 }
 
-/** The steps shown in the preview: every step but null entries and end steps. */
-export function previewSteps(route: unknown): { code?: unknown; parameters?: unknown }[] {
-  const list = isRecord(route) && Array.isArray(route.list) ? route.list : [];
-  return list.filter((step): step is PlainRecord => isRecord(step) && step.code !== 0);
-}
-
 export function MovementPanel({ page, context, isWide, onChange }: MovementPanelProps) {
   const { t } = useTranslation();
   const [editing, setEditing] = useState(false);
-  const translate = useMemo<Translate>(() => (key, options) => t(key, options ?? {}), [t]);
   const moveType = numberElse(page.move_type, 0);
   const route = page.move_route ?? defaultMoveRoute();
-  const steps = previewSteps(route);
   const flags = isRecord(route) ? route : {};
   const yesNo = (value: unknown) => (value ? t("common.yes") : t("common.no"));
 
@@ -78,21 +71,7 @@ export function MovementPanel({ page, context, isWide, onChange }: MovementPanel
               {t("eventEditor.editRouteBtn")}
             </button>
           </div>
-          <button
-            type="button"
-            title={t("eventEditor.clickToEditRoute")}
-            onClick={() => setEditing(true)}
-            data-testid="route-preview"
-            className="block max-h-32 w-full overflow-y-auto rounded-md border border-slate-200 px-2 py-1 text-left font-mono text-[11px] text-slate-600 hover:border-amber-500 dark:border-white/10 dark:text-slate-300"
-          >
-            {steps.length === 0
-              ? t("eventEditor.emptyRouteNotice")
-              : steps.map((step, k) => (
-                  <div key={k}>
-                    {k + 1}. {summarizeMoveCommand(step, context, translate)}
-                  </div>
-                ))}
-          </button>
+          <RoutePreview route={route} context={context} onOpen={() => setEditing(true)} />
           <div className="mt-1 flex gap-4 text-[11px] text-slate-500">
             <span>
               {t("moveRoute.repeatAction")}: {yesNo(flags.repeat !== false)}

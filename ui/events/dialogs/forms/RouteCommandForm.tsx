@@ -1,12 +1,13 @@
 // Set Movement Route: the moving character, the route (edited in the move-route editor) shown as
 // its steps, and its flags.
-import { useMemo, useState } from "react";
+import { useState } from "react";
 import { useTranslation } from "react-i18next";
-import { defaultMoveRoute, summarizeMoveCommand, type Translate } from "../../../map";
+import { defaultMoveRoute } from "../../../map";
 import { shapeEngine } from "../../catalogue/parameterShapes";
 import { ChoiceField, LABEL_CLASS, NumberField, SMALL_BUTTON_CLASS } from "../../fields/FormFields";
 import { integerOr, or } from "../../fields/formValues";
 import { MoveRouteEditor } from "../../routes/MoveRouteEditor";
+import { RoutePreview } from "../../routes/RoutePreview";
 import { isRecord } from "../../structure/commandLines";
 import type { FormProps } from "./formParts";
 
@@ -17,10 +18,8 @@ function targetChoice(p0: unknown): unknown {
 export function RouteCommandForm({ p, set, context, engineType }: FormProps) {
   const { t } = useTranslation();
   const [editing, setEditing] = useState(false);
-  const translate = useMemo<Translate>(() => (key, options) => t(key, options ?? {}), [t]);
   const route = or(p[1], defaultMoveRoute());
   const shown = isRecord(route) ? route : {};
-  const steps = (Array.isArray(shown.list) ? shown.list : []).filter((step) => isRecord(step) && step.code !== 0) as Record<string, unknown>[];
   const target = p[0];
   const targetName =
     target === -1 ? t("moveRoute.targetPlayer") : target === 0 ? t("moveRoute.targetThisEvent") : t("moveRoute.targetEventNumber", { id: String(target) });
@@ -54,24 +53,7 @@ export function RouteCommandForm({ p, set, context, engineType }: FormProps) {
           {t("commandEdit.editRoute")}
         </button>
       </div>
-      <button
-        type="button"
-        title={t("eventEditor.clickToEditRoute")}
-        onClick={() => setEditing(true)}
-        className="block max-h-40 w-full overflow-y-auto rounded-md border border-slate-200 p-2 text-left font-mono text-xs hover:border-amber-500 dark:border-white/10"
-      >
-        {steps.length === 0 ? (
-          <span className="font-sans text-slate-500 italic">{t("eventEditor.emptyRouteNotice")}</span>
-        ) : (
-          <ol>
-            {steps.map((step, k) => (
-              <li key={k}>
-                {k + 1}. {summarizeMoveCommand(step, context, translate)}
-              </li>
-            ))}
-          </ol>
-        )}
-      </button>
+      <RoutePreview route={route} context={context} onOpen={() => setEditing(true)} />
       <div className="flex flex-wrap gap-4 text-xs text-slate-600 dark:text-slate-300">
         {flag(t("moveRoute.repeatAction"), Boolean(shown.repeat))}
         {flag(t("moveRoute.skipCannotMove"), Boolean(shown.skippable))}
