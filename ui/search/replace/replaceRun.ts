@@ -90,19 +90,17 @@ function groupByFile(results: readonly SearchResult[], errors: string[]): [strin
   return files;
 }
 
-function masterKey(eventId: number | undefined, pageIndex: number | undefined, line: number | string, spot: string): string {
-  return `${eventId}/${pageIndex ?? 0}/${line}/${spot}`;
-}
-
-/** The key of the master's hit a ghost's hit copies, from the file as it is now. */
-function ghostHitKey(doc: Document, result: SearchResult, spot: string): string | undefined {
+/** The hit in the master that a ghost's hit copies, from the file as it is now. */
+function masterHitOf(doc: Document, result: SearchResult): SearchResult | undefined {
   const master = eventNode(doc, result.eventId!);
   if (!master) return undefined;
+  const { ghostEventId: _ghost, ...hit } = result;
+  void _ghost;
+  if (result.lineIndex === undefined) return hit;
   const links = eventLinks(doc, result.eventId!, master);
-  if (result.lineIndex === undefined) return masterKey(result.eventId, result.pageIndex, "page", spot);
   const page = plainOf(doc, itemAt(mapValue(master, "pages"), result.pageIndex ?? 0));
   const line = masterLineOf(links, page, result.pageIndex ?? 0, result.lineIndex);
-  return line === undefined ? undefined : masterKey(result.eventId, result.pageIndex, line, spot);
+  return line === undefined ? undefined : { ...hit, lineIndex: line };
 }
 
 class TemplateNames {
@@ -147,22 +145,31 @@ interface FileChange {
 
 async function changeFile(run: Run, file: string, text: string, results: SearchResult[], templates: TemplateNames): Promise<FileChange> {
   const work = parseFile(file, text);
-  const masters = new Set(results.filter((r) => r.ghostEventId === undefined).map((r) => masterKey(r.eventId, r.pageIndex, r.lineIndex ?? "page", run.spotKey(r))));
+  const keyOf = (hit: SearchResult) => `${hit.eventId}/${hit.pageIndex ?? 0}/${hit.lineIndex ?? "page"}/${run.spotKey(hit)}`;
+  const done = new Set(results.filter((r) => r.ghostEventId === undefined).map(keyOf));
   const reports: string[] = [];
   let changed = 0;
   for (const result of results) {
+    let target = result;
     if (result.ghostEventId !== undefined) {
-      // A ghost is made from its master: its hit goes with the master's.
-      const key = ghostHitKey(work.doc, result, run.spotKey(result));
-      if (key === undefined || !masters.has(key)) reports.push(await reasonText({ why: "ghost", masterId: result.eventId! }, result, run, templates));
-      continue;
+      // A ghost is made from its master: its hit is the master's, replaced once for all copies.
+      const master = masterHitOf(work.doc, result);
+      if (master && done.has(keyOf(master))) continue;
+      if (!master) {
+        reports.push(await reasonText({ why: "ghost", masterId: result.eventId! }, result, run, templates));
+        continue;
+      }
+      done.add(keyOf(master));
+      target = master;
     }
-    const outcome = run.apply(work.doc, result);
+    const outcome = run.apply(work.doc, target);
     if (outcome.kind === "changed") {
       changed++;
-      if (outcome.ghostsLeft) reports.push(ghostsLeftText(result, outcome.ghostsLeft));
+      if (outcome.ghostsLeft) reports.push(ghostsLeftText(target, outcome.ghostsLeft));
     } else if (outcome.kind === "skipped") {
-      reports.push(await reasonText(outcome.reason, result, run, templates));
+      // The master no longer holds what its ghost showed.
+      const inGhost = target !== result && outcome.reason.why === "changed";
+      reports.push(await reasonText(inGhost ? { why: "ghost", masterId: result.eventId! } : outcome.reason, result, run, templates));
     }
   }
   return { text: changed > 0 ? work.write() : undefined, changed, reports: reports.map((report) => `${file}: ${report}`) };

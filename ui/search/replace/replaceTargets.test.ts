@@ -79,6 +79,21 @@ describe.each<EngineType>(["xp", "vxace"])("what the map editor owns (%s)", (eng
     expect(list(6)).toEqual([[108, "@template: 1,1"], [355, "one"], [0]]);
   });
 
+  it("replaces a ghost's hit alone in its master and every copy", async () => {
+    const index = await indexOf(engine);
+    const filter = { paramConditions: [{ index: 0, value: "one" }] };
+    const ghostHit = findCommandUsages(index, 355, filter, describeAsCode).filter((r) => r.ghostEventId === 5 && r.pageIndex === 1);
+    const outcome = await replaceCommands("/project", ghostHit, replacementCommand(355, [{ index: 0, value: "z" }]), { engineType: engine, filter, index });
+    expect(outcome).toEqual({ successCount: 1, errors: [] });
+    const list = lists();
+    expect([list(4, 1), list(5, 1), list(4), list(5)]).toEqual([
+      [[355, "z"], [0]],
+      [[108, "@wide_ghost: master=4, offset=1,0"], [355, "z"], [0]],
+      [[108, "@wide: 2,1"], [355, "one"], [0]],
+      [[108, "@wide_ghost: master=4, offset=1,0"], [355, "one"], [0]],
+    ]);
+  });
+
   it("leaves the editor's marker comments alone and says so", async () => {
     const { outcome } = await replaceAll(engine, 108, 108, "note");
     expect(outcome.successCount).toBe(0);
@@ -91,7 +106,7 @@ describe.each<EngineType>(["xp", "vxace"])("what the map editor owns (%s)", (eng
     const stale = await replaceAll(engine, 355, 355, "z", [{ index: 0, value: "stale" }]);
     expect(stale.outcome).toEqual({
       successCount: 0,
-      errors: ["Map001.yaml: event #8, page 1, line 2 lies in a copy the map editor makes of the wide event #7; it changes together with that event."],
+      errors: ["Map001.yaml: event #8, page 1, line 2 lies in a copy the map editor makes of the wide event #7, which does not hold there what the copy shows; left as it is."],
     });
     const differing = await replaceAll(engine, 355, 355, "z", [{ index: 0, value: "two" }]);
     expect(differing.outcome.successCount).toBe(1);
