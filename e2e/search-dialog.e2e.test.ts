@@ -11,7 +11,7 @@ import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { parseYamlDocument } from "../ui/foundation";
 import { decodeTable } from "../ui/map";
 import { cellPoint } from "./canvasPointer";
-import { openPage, repoRoot, startDevhost, type Devhost } from "./harness";
+import { openProjectPage, repoRoot, startDevhost, type Devhost } from "./harness";
 
 const PROJECTS = join(repoRoot, "src/rvpacker/testdata/projects");
 const FIXTURE = join(repoRoot, "e2e/fixtures/search-dialog-project.rb");
@@ -34,11 +34,7 @@ afterAll(() => {
 
 async function openProject(project: string, confirm: "yes" | "no"): Promise<{ devhost: Devhost; page: Page }> {
   const devhost = await startDevhost({ pickFolder: project, confirm });
-  const page = await openPage(devhost);
-  await page.getByRole("button", { name: "Open Project Folder" }).click();
-  await page.getByTestId("sidebar").waitFor();
-  await page.getByTestId("loading-project").waitFor({ state: "detached", timeout: 30_000 });
-  return { devhost, page };
+  return { devhost, page: await openProjectPage(devhost) };
 }
 
 const dialog = (page: Page) => page.getByTestId("search-dialog");
