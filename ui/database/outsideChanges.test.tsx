@@ -8,8 +8,8 @@ vi.mock("../foundation/services", async (original) => {
   return { ...(await original<object>()), ...fakeServices };
 });
 
-import { errorText, parseYamlDocument, parseYamlList, readWatchedFile } from "../foundation";
-import { checkOutsideChange, project, resetProject, type OutsideChangeCase } from "../shell/fakeProject";
+import { checkWatchedFiles, errorText, parseYamlDocument, parseYamlList, readWatchedFile } from "../foundation";
+import { checkOutsideChange, fakeServices, project, resetProject, type OutsideChangeCase } from "../shell/fakeProject";
 import { COMMON_EVENTS_PATH, SYSTEM_PATH, renameCommonEvent } from "./switches/nameOperations";
 import { SwitchesVariablesEditor } from "./switches/SwitchesVariablesEditor";
 import { SystemSettingsEditor } from "./system/SystemSettingsEditor";
@@ -121,5 +121,27 @@ const cases: OutsideChangeCase[] = [
 describe("database writes over files another program changed", () => {
   it.each(cases.flatMap((row) => [[row.name, "no", row] as const, [row.name, "yes", row] as const]))("%s, answered %s", async (_name, answer, row) => {
     await checkOutsideChange(row, answer === "yes");
+  });
+});
+
+describe("a System.yaml another program changed while shown, when the window regains focus", () => {
+  it.each([
+    ["the switches screen, which holds no edits: shown again without a question", "switches", false],
+    ["the System screen with an edit: asked, and no shows the file", "system", true],
+  ] as const)("%s", async (_name, kind, asked) => {
+    project.confirmAnswer = false;
+    let shows: () => string;
+    if (kind === "switches") {
+      shows = (await switchesScreen()).shows;
+    } else {
+      await mountSystemScreen((props) => <SystemSettingsEditor {...props} engineType="vxace" />, null);
+      fireEvent.change(screen.getByTestId("system-game_title"), { target: { value: "Ace Quest" } });
+      shows = () => (screen.getByTestId("system-game_title") as HTMLInputElement).value;
+    }
+    project.files.set(SYSTEM_PATH, SYSTEM.replace("Door open", "Outside door").replace("game_title: Quest", "game_title: Outside Quest"));
+    await act(() => checkWatchedFiles(kind === "switches" ? "/p" : "/project"));
+    expect(shows()).toContain("Outside");
+    expect(fakeServices.askYesNo).toHaveBeenCalledTimes(asked ? 1 : 0);
+    expect(fakeServices.writeProjectFile).not.toHaveBeenCalled();
   });
 });

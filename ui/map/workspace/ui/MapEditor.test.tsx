@@ -7,7 +7,7 @@ vi.mock("../../../foundation/services", async (original) => {
   return { ...(await original<object>()), ...fakeServices };
 });
 
-import { modalStack, parseYamlDocument } from "../../../foundation";
+import { checkWatchedFiles, modalStack, parseYamlDocument } from "../../../foundation";
 import { checkOutsideChange, fakeServices, project, resetProject, type OutsideChangeCase } from "../../../shell/fakeProject";
 import type { SaveHandler, ScreenHistory } from "../../../shell/shellTypes";
 import type { MapEventEditorProps } from "../eventEditor/eventEditorSlot";
@@ -245,5 +245,13 @@ describe("MapEditor over files another program changed", () => {
 
   it.each(cases.flatMap((row) => [[row.name, "no", row] as const, [row.name, "yes", row] as const]))("%s, answered %s", async (_name, answer, row) => {
     await checkOutsideChange(row, answer === "yes");
+  });
+
+  it("shows a MapInfos.yaml changed outside again when the window regains focus", async () => {
+    const tree = await treeScreen();
+    project.files.set(INFOS, renamedOutside(project.files.get(INFOS)!));
+    await act(() => checkWatchedFiles(PROJECT));
+    await waitFor(() => expect(tree.shows()).toContain("Outside Hall"));
+    expect(fakeServices.askYesNo).not.toHaveBeenCalled();
   });
 });
