@@ -1,7 +1,7 @@
 // The form of one common event: header with the find button and the save status, name, trigger,
 // condition switch, and its command list.
 import { useTranslation } from "react-i18next";
-import { CheckCircle2, Search, XCircle } from "lucide-react";
+import { CheckCircle2, Info, Search, XCircle } from "lucide-react";
 import { Select, TextInput } from "../../foundation";
 import type { CommandContext, CommandListQuery } from "../../shell/shellTypes";
 import { CommandList } from "../list/CommandList";
@@ -18,6 +18,8 @@ export interface CommonEventFormProps {
   onChange: (fields: PlainItem) => void;
   onSearchCommandList?: (query: CommandListQuery) => void;
 }
+
+const STATUS_COLOUR: Record<Status["type"], string> = { success: "text-emerald-600", error: "text-red-600", info: "text-sky-600" };
 
 function integerOr(text: string, fallback: number): number {
   const value = Number.parseInt(text, 10);
@@ -43,9 +45,9 @@ export function CommonEventForm({ row, context, status, nameReadOnly, onChange, 
           <span
             role="status"
             data-testid="common-events-status"
-            className={`flex items-center gap-1 text-xs ${status.type === "success" ? "text-emerald-600" : "text-red-600"}`}
+            className={`flex items-center gap-1 text-xs ${STATUS_COLOUR[status.type]}`}
           >
-            {status.type === "success" ? <CheckCircle2 size={14} /> : <XCircle size={14} />}
+            {status.type === "success" ? <CheckCircle2 size={14} /> : status.type === "error" ? <XCircle size={14} /> : <Info size={14} />}
             {status.text}
           </span>
         )}

@@ -10,7 +10,7 @@ vi.mock("../../foundation/services", async (original) => {
 });
 
 import { tagsByPath, tagsUnder } from "../../foundation/testing/yamlTags";
-import { fakeServices, project, resetProject } from "../../shell/fakeProject";
+import { checkOutsideChange, fakeServices, project, resetProject } from "../../shell/fakeProject";
 import type { SaveHandler } from "../../shell/shellTypes";
 import { CommonEventsEditor, type CommonEventsEditorProps } from "./CommonEventsEditor";
 
@@ -151,9 +151,10 @@ describe("CommonEventsEditor", () => {
 
     await act(async () => void (await view.save()));
     project.files.set(FILE, written().replace("name: Caller", "name: Renamed"));
+    const saved = reads();
     view.rerender({ initialCommonEventId: 2 });
     await waitFor(() => expect(nameBox()).toHaveValue("Renamed"));
-    expect(reads()).toBe(before + 1);
+    expect(reads()).toBe(saved + 1);
   });
 
   test("a target given on opening is selected once the file is read", async () => {
@@ -262,5 +263,29 @@ describe("renames from the pickers", () => {
     expect(row(1)).toHaveTextContent("Storm");
     expect(view.dirty()).toBe(false);
     expect(written()).toContain("name: Storm\n");
+  });
+});
+
+describe("a CommonEvents.yaml another program changed", () => {
+  test.each([true, false])("is written over on a yes, else shown as it is (answered yes: %s)", async (yes) => {
+    await checkOutsideChange(
+      {
+        name: "the common-events screen saved",
+        file: FILE,
+        open: async () => {
+          const view = mount();
+          await loaded();
+          fireEvent.change(nameBox(), { target: { value: "Storm" } });
+          return {
+            write: () => act(() => view.save()),
+            shows: () => nameBox().value,
+            said: () => screen.queryByTestId("common-events-status")?.textContent ?? "",
+          };
+        },
+        outside: (text) => text.replace("name: Weather", "name: Outside weather"),
+        written: (text) => expect(text).toContain("name: Storm\n"),
+      },
+      yes,
+    );
   });
 });

@@ -76,7 +76,10 @@ export function CommonEventsEditor(props: CommonEventsEditorProps) {
           onSearchCommandList={onSearchCommandList}
         />
       ) : (
-        <div className="flex flex-1 items-center justify-center p-6 text-sm text-slate-500">{t("database.selectPrompt")}</div>
+        <div className="flex flex-1 flex-col items-center justify-center gap-2 p-6 text-sm text-slate-500">
+          {t("database.selectPrompt")}
+          {file.status && <span role="status" data-testid="common-events-status">{file.status.text}</span>}
+        </div>
       )}
     </div>
   );

@@ -5,15 +5,18 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import type { Document } from "yaml";
 import { COMMON_EVENTS_PATH, inFileTurn } from "../../database";
+import i18next from "i18next";
 import {
   binaryFields,
   errorText,
   findListItem,
   readProjectFile,
+  readWatchedFile,
   removeYamlListItemKeys,
   setYamlListItemFields,
   stringifyYamlDocument,
-  writeProjectFile,
+  watchFile,
+  writeWatchedFile,
   type EngineType,
 } from "../../foundation";
 import type { SaveHandler, SavedFiles } from "../../shell/shellTypes";
@@ -26,7 +29,7 @@ const CONTEXT_FILES = ["YAML/System.yaml", "YAML/MapInfos.yaml", "YAML/Items.yam
 export const NO_NAMES: ContextNames = { switches: [], variables: [], maps: [], items: [], actors: [] };
 
 export interface Status {
-  type: "success" | "error";
+  type: "success" | "error" | "info";
   text: string;
 }
 
@@ -62,6 +65,8 @@ export interface CommonEventsFile {
   removeItemKeys: (id: number, keys: string[]) => void;
   /** Whether the item stores a field as bytes that are no text. */
   isBinaryField: (id: number, key: string) => boolean;
+  /** Shows the text on disk of a file whose outside change the user kept, and says so. */
+  showKept: (file: string) => Promise<void>;
 }
 
 export function useCommonEventsFile(options: CommonEventsFileOptions): CommonEventsFile {
@@ -116,39 +121,64 @@ export function useCommonEventsFile(options: CommonEventsFileOptions): CommonEve
     onDirtyChange(dirty);
   }, [dirty, onDirtyChange]);
 
+  /**
+   * Shows a text of the file in place of the document (its unsaved edits dropped), selecting the
+   * target, else the common event shown when it is still there, else the first.
+   */
+  const show = useCallback(
+    (text: string, target: number | null) => {
+      pending.current.clear();
+      const read = readCommonEvents(text);
+      if ("error" in read) {
+        // A file that cannot be read is never written over.
+        console.error("Failed to load CommonEvents.yaml:", read.error);
+        doc.current = null;
+        setRows([]);
+        return;
+      }
+      doc.current = read.doc;
+      setRows(read.rows);
+      if (read.rows.length > 0) setSelectedId((shown) => target ?? (read.rows.some((row) => row.id === shown) ? shown : read.rows[0].id));
+      markDirty(false);
+    },
+    [setRows, markDirty],
+  );
+
+  const readNames = useCallback(() => {
+    const readOrEmpty = (path: string) => readProjectFile(projectPath, path).catch(() => "");
+    return Promise.all(CONTEXT_FILES.map(readOrEmpty)).then(([system, mapInfos, items, actors]) => contextNames({ system, mapInfos, items, actors }));
+  }, [projectPath]);
+
   const load = useCallback(
     (target: number | null) => {
       const mine = ++generation.current;
       if (!projectPath) return;
       const live = () => mine === generation.current;
-      const readOrEmpty = (path: string) => readProjectFile(projectPath, path).catch(() => "");
-      void Promise.all(CONTEXT_FILES.map(readOrEmpty)).then(([system, mapInfos, items, actors]) => {
-        if (live()) setNamesState(contextNames({ system, mapInfos, items, actors }));
-      });
-      inFileTurn(projectPath, COMMON_EVENTS_PATH, () => readProjectFile(projectPath, COMMON_EVENTS_PATH)).then(
+      void readNames().then((read) => live() && setNamesState(read));
+      inFileTurn(projectPath, COMMON_EVENTS_PATH, () => readWatchedFile(projectPath, COMMON_EVENTS_PATH)).then(
         (text) => {
-          if (!live()) return;
-          const read = readCommonEvents(text);
-          if ("error" in read) return failed(read.error);
-          pending.current.clear();
-          doc.current = read.doc;
-          setRows(read.rows);
-          if (read.rows.length > 0) setSelectedId(target ?? read.rows[0].id);
-          markDirty(false);
+          if (live()) show(text, target);
         },
         (error: unknown) => {
-          if (live()) failed(error);
+          if (!live()) return;
+          console.error("Failed to load CommonEvents.yaml:", error);
+          pending.current.clear();
+          doc.current = null;
+          setRows([]);
         },
       );
-      // Loads happen only without unsaved edits; a file that cannot be read is never written over.
-      function failed(error: unknown) {
-        console.error("Failed to load CommonEvents.yaml:", error);
-        pending.current.clear();
-        doc.current = null;
-        setRows([]);
-      }
     },
-    [projectPath, setRows, markDirty],
+    [projectPath, readNames, show, setRows],
+  );
+
+  /** After the user kept a text another program wrote: that text is shown, and said so. */
+  const showKept = useCallback(
+    async (file: string) => {
+      if (file === COMMON_EVENTS_PATH) show(await inFileTurn(projectPath, file, () => readWatchedFile(projectPath, file)), null);
+      else setNamesState(await readNames());
+      setStatus({ type: "info", text: i18next.t("app.outsideChangeKept", { file }) });
+    },
+    [projectPath, show, readNames],
   );
 
   const editItem = useCallback(
@@ -189,7 +219,11 @@ export function useCommonEventsFile(options: CommonEventsFileOptions): CommonEve
     try {
       flush();
       const text = stringifyYamlDocument(current);
-      await inFileTurn(projectPath, COMMON_EVENTS_PATH, () => writeProjectFile(projectPath, COMMON_EVENTS_PATH, text));
+      const written = await inFileTurn(projectPath, COMMON_EVENTS_PATH, () => writeWatchedFile(projectPath, COMMON_EVENTS_PATH, text));
+      if (written === "kept") {
+        await showKept(COMMON_EVENTS_PATH);
+        return [];
+      }
     } catch (error) {
       setStatus({ type: "error", text: latest.current.failedText(errorText(error)) });
       throw error;
@@ -199,11 +233,19 @@ export function useCommonEventsFile(options: CommonEventsFileOptions): CommonEve
     else onDirtyChange(true);
     setStatus({ type: "success", text: latest.current.savedText() });
     return [COMMON_EVENTS_PATH];
-  }, [projectPath, markDirty, onDirtyChange, flush]);
+  }, [projectPath, markDirty, onDirtyChange, flush, showKept]);
 
   useEffect(() => {
     onRegisterSave(save);
   }, [save, onRegisterSave]);
+
+  // When the window regains focus: a file changed outside is shown, or with edits the user is
+  // asked which text wins.
+  const loaded = rows.length > 0;
+  useEffect(() => {
+    if (!projectPath || !loaded) return;
+    return watchFile(projectPath, COMMON_EVENTS_PATH, { hasEdits: () => dirtyRef.current, reload: (text) => show(text, null), overwrite: save });
+  }, [projectPath, loaded, show, save]);
 
   useEffect(() => {
     if (status?.type !== "success") return;
@@ -227,6 +269,7 @@ export function useCommonEventsFile(options: CommonEventsFileOptions): CommonEve
     markClean: () => markDirty(false),
     rowById: (id) => rowsRef.current.find((r) => r.id === id),
     removeItemKeys,
+    showKept,
     isBinaryField: (id, key) => {
       const row = rowsRef.current.find((r) => r.id === id);
       const item = row && doc.current ? findListItem(doc.current, row.storedId) : undefined;

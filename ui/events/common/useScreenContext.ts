@@ -1,9 +1,10 @@
 // The CommandContext of the common-events screen: the names read with the file, and renames from
 // the pickers. A rename shows at once and is written by the name operations; when the write fails
-// the old name comes back and the picker shows the error.
+// the old name comes back and the picker shows the error, and when the user keeps a text another
+// program wrote, that text is shown.
 import { useCallback, useMemo, useRef } from "react";
-import { renameCommonEvent, renameSwitch, renameVariable } from "../../database";
-import type { EngineType } from "../../foundation";
+import { COMMON_EVENTS_PATH, SYSTEM_PATH, renameCommonEvent, renameSwitch, renameVariable } from "../../database";
+import { isKeptOnDisk, type EngineType } from "../../foundation";
 import type { CommandContext } from "../../shell/shellTypes";
 import { namedEvents, withName, type ContextNames } from "./commonEventsModel";
 import type { CommonEventsFile } from "./useCommonEventsFile";
@@ -37,6 +38,7 @@ export function useScreenContext(file: CommonEventsFile, projectPath: string, en
         await write(projectPath, id, name);
       } catch (error) {
         setNames((names) => ({ ...names, [key]: withoutRename(names[key], before, id, name) }));
+        if (isKeptOnDisk(error)) void fileRef.current.showKept(SYSTEM_PATH);
         throw error;
       }
     },
@@ -61,6 +63,7 @@ export function useScreenContext(file: CommonEventsFile, projectPath: string, en
           else now.removeItemKeys(id, ["name"]);
           if (untouched && !wasDirty) now.markClean();
         }
+        if (isKeptOnDisk(error)) void now.showKept(COMMON_EVENTS_PATH);
         throw error;
       }
     },
