@@ -16,7 +16,7 @@ import type { Described, PackedMap } from "./packedEvents";
 
 const PROJECTS = join(repoRoot, "src/rvpacker/testdata/projects/make_projects.rb");
 const CLASSES = join(repoRoot, "e2e/fixtures/map-events-classes.rb");
-const COMPARE = join(repoRoot, "e2e/fixtures/compare-data.rb");
+const CHECK = join(repoRoot, "src/rvpacker/testdata/projects/check_projects.rb");
 const ARTIFACTS = join(__dirname, "artifacts");
 
 type Plain = Record<string, any>;
@@ -74,10 +74,13 @@ function packedMap(engine: string, extension: string): PackedMap {
   return JSON.parse(execFileSync("ruby", [CLASSES, join(root, `${engine}-original`, map), join(root, engine, "Data", map)], { encoding: "utf8" }));
 }
 
-/** What compare-data.rb finds between the engine's data and the export, but in Map001. */
-function otherDifferences(engine: string, extension: string): string[] {
-  const found = execFileSync("ruby", [COMPARE, join(root, `${engine}-original`), join(root, engine, "Data"), extension], { encoding: "utf8" });
-  return found.split("\n").filter((row) => row.trim() !== "" && !row.startsWith(`Map001.${extension}`));
+/** What check_projects.rb says of every data file but the edited map: the engine's and the export's. */
+function othersAlike(engine: string, extension: string): string {
+  const edited = `Map001.${extension}`;
+  const without = (from: string, to: string) => cpSync(from, to, { recursive: true, filter: (path) => !path.endsWith(edited) });
+  without(join(root, `${engine}-original`), join(root, `${engine}-original-others`));
+  without(join(root, engine, "Data"), join(root, `${engine}-packed-others`));
+  return execFileSync("ruby", [CHECK, join(root, `${engine}-original-others`), join(root, `${engine}-packed-others`), extension], { encoding: "utf8" }).trim();
 }
 
 const ivars = (object: Described | undefined) => (object ? Object.keys(object).filter((key) => key !== "class") : []);
@@ -155,7 +158,7 @@ describe("the event editor on VX Ace", () => {
     expect(commands.slice(4, 7).map((c) => [c.code, (c.parameters as Described[])[0].class])).toEqual([
       [505, "RPG::MoveCommand"], [505, "RPG::MoveCommand"], [505, "RPG::MoveCommand"],
     ]);
-    expect(otherDifferences("vxace", "rvdata2")).toEqual([]);
+    expect(othersAlike("vxace", "rvdata2")).toMatch(/^\d+ data files alike$/);
   });
 
   it("closes nested dialogs one at a time with Escape, keeping the event's edits", async () => {
@@ -228,6 +231,6 @@ describe("the event editor on XP", () => {
     const route = list.find((c) => c.code === 209)!;
     expect((route.parameters as Described[])[1].class).toBe("RPG::MoveRoute");
     expect(list.filter((c) => c.code === 509).map((c) => (c.parameters as Described[])[0].class)).toEqual(["RPG::MoveCommand"]);
-    expect(otherDifferences("xp", "rxdata")).toEqual([]);
+    expect(othersAlike("xp", "rxdata")).toMatch(/^\d+ data files alike$/);
   });
 });
