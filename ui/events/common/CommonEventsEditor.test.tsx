@@ -157,6 +157,17 @@ describe("CommonEventsEditor", () => {
     expect(reads()).toBe(saved + 1);
   });
 
+  test("a file that no longer parses when a target reads it again is never written over", async () => {
+    vi.spyOn(console, "error").mockImplementation(() => {});
+    const view = mount();
+    await loaded();
+    project.files.set(FILE, "- id: 1\n  name: [open\n");
+    view.rerender({ initialCommonEventId: 2 });
+    await waitFor(() => expect(rows()).toEqual([]));
+    expect(await view.save()).toEqual([]);
+    expect(fakeServices.writeProjectFile).not.toHaveBeenCalled();
+  });
+
   test("a target given on opening is selected once the file is read", async () => {
     const view = mount({ initialCommonEventId: 2 });
     await loaded();
@@ -214,6 +225,17 @@ describe("CommonEventsEditor", () => {
     expect(screen.getByText("Select an item from the list to edit its properties.")).toBeInTheDocument();
     expect(await view.save()).toEqual([]);
     expect(fakeServices.writeProjectFile).not.toHaveBeenCalled();
+  });
+});
+
+describe("names stored as bytes", () => {
+  test("a name that is no text is shown but not edited, so its bytes stay", async () => {
+    project.files.set(FILE, COMMON_EVENTS.replace("  name: Weather\n", "  name: !binary gqCCog==\n"));
+    mount();
+    await loaded();
+    expect(nameBox()).toHaveAttribute("readonly");
+    fireEvent.click(row(2));
+    expect(nameBox()).not.toHaveAttribute("readonly");
   });
 });
 
