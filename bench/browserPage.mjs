@@ -29,7 +29,13 @@ export async function bundleForBrowser(entry) {
     const files = readdirSync(out);
     const css = files.find((f) => f.endsWith(".css"));
     return {
-      script: readFileSync(join(out, files.find((f) => f.endsWith(".js"))), "utf8"),
+      script: readFileSync(
+        join(
+          out,
+          files.find((f) => f.endsWith(".js")),
+        ),
+        "utf8",
+      ),
       style: css ? readFileSync(join(out, css), "utf8") : "",
     };
   } finally {

@@ -84,7 +84,9 @@ beforeAll(async () => {
   page = await openTestPage(devhost, "mapcanvas");
   await page.evaluate((p) => window.__testPage!.mount(p), { projectPath: project, engineType: "vxace" });
   await page.getByTestId("canvas-tiles").waitFor({ timeout: 120_000 });
-  await page.waitForFunction(() => document.querySelector<HTMLElement>("[data-testid=canvas-tiles]")?.dataset.pending === "0");
+  await page.waitForFunction(
+    () => document.querySelector<HTMLElement>("[data-testid=canvas-tiles]")?.dataset.pending === "0",
+  );
 });
 
 afterAll(async () => {
@@ -139,7 +141,9 @@ it("pans and zooms a 500 x 500 x 4 map", async () => {
   }
   console.log(figures("500x500x4 map, pan at seven zooms, frame interval", intervals, INTERVAL_AIM));
   console.log(figures("500x500x4 map, pan at seven zooms, canvas drawing", draws, DRAWING_AIM));
-  const heap = await page.evaluate(() => (performance as unknown as { memory?: { usedJSHeapSize: number } }).memory?.usedJSHeapSize ?? 0);
+  const heap = await page.evaluate(
+    () => (performance as unknown as { memory?: { usedJSHeapSize: number } }).memory?.usedJSHeapSize ?? 0,
+  );
   console.log(`JS heap after panning: ${(heap / 1024 / 1024).toFixed(1)} MB`);
 });
 
@@ -156,7 +160,11 @@ it("paints a pencil cell and a 3 x 2 stamp by the next frame", async () => {
       area.scrollTop = 0;
       await frame();
       const box = overlay.getBoundingClientRect();
-      const at = (x: number, y: number) => ({ clientX: box.left + x * 32 + 16, clientY: box.top + y * 32 + 16, bubbles: true });
+      const at = (x: number, y: number) => ({
+        clientX: box.left + x * 32 + 16,
+        clientY: box.top + y * 32 + 16,
+        bubbles: true,
+      });
       overlay.dispatchEvent(new MouseEvent("mousedown", { ...at(...list[0]), button: 0, buttons: 1 }));
       const work: number[] = [];
       let nextFrame = 0;
@@ -176,7 +184,9 @@ it("paints a pencil cell and a 3 x 2 stamp by the next frame", async () => {
     }, cells);
   const path: [number, number][] = Array.from({ length: 40 }, (_, i) => [2 + (i % 20), 2 + Math.floor(i / 20) * 3]);
   const report = (label: string, run: { work: number[]; nextFrame: number }) =>
-    console.log(`${figures(`${label}, handler and drawing`, run.work, PAINT_AIM)}; drawn in the next frame ${run.nextFrame} of ${run.work.length} times`);
+    console.log(
+      `${figures(`${label}, handler and drawing`, run.work, PAINT_AIM)}; drawn in the next frame ${run.nextFrame} of ${run.work.length} times`,
+    );
   report("pencil move", await strokeMoves(path));
   // A 3 x 2 block of A5 tiles from the palette.
   const palette = page.getByTestId("palette-canvas");
@@ -194,7 +204,11 @@ function manyEvents() {
   return Array.from({ length: EVENTS }, (_, i) => {
     const id = i + 1;
     const wide = i % 10 === 0;
-    const page: Record<string, unknown> = { list_length: 120, character_name: i % 2 === 0 ? "Actor1" : "", direction: [2, 4, 6, 8][i % 4] };
+    const page: Record<string, unknown> = {
+      list_length: 120,
+      character_name: i % 2 === 0 ? "Actor1" : "",
+      direction: [2, 4, 6, 8][i % 4],
+    };
     if (wide) page.comments = ["@wide: 2,2"];
     if (i % 10 === 5) page.route = [[3], [3], [1], [14, [1, -1]], [2]];
     return { id, x: i % 40, y: Math.floor(i / 40), pages: [page] };
@@ -207,14 +221,30 @@ it("hit-tests and draws 1,000 events in view", async () => {
   const empty = () => new Array(100 * 100).fill(0);
   const tileset = { tileset_names: ["", "", "", "", "TileA5", "", "", "", ""] };
   const events = manyEvents();
-  writeFileSync(spec, JSON.stringify({ engine: "vxace", width: 100, height: 100, layers: [new Array(100 * 100).fill(1536), empty(), empty(), empty()], tileset, events }));
+  writeFileSync(
+    spec,
+    JSON.stringify({
+      engine: "vxace",
+      width: 100,
+      height: 100,
+      layers: [new Array(100 * 100).fill(1536), empty(), empty(), empty()],
+      tileset,
+      events,
+    }),
+  );
   execFileSync("ruby", [join(repoRoot, "e2e/fixtures/make-map-project.rb"), dir, spec]);
-  execFileSync(join(repoRoot, "e2e/fixtures/make-sheets.sh"), [dir, "Graphics/Tilesets/TileA5=256x512@50", "Graphics/Characters/Actor1=384x256@100"]);
+  execFileSync(join(repoRoot, "e2e/fixtures/make-sheets.sh"), [
+    dir,
+    "Graphics/Tilesets/TileA5=256x512@50",
+    "Graphics/Characters/Actor1=384x256@100",
+  ]);
   const unpacked = await devhost.call("run_rvpacker", { action: "unpack", projectPath: dir, database: null });
   if (unpacked.status !== 200) throw new Error(`unpack failed: ${JSON.stringify(unpacked.body)}`);
 
   // The hit test itself, on the events as the owner hands them over (wide ones folded).
-  const plain = Object.fromEntries(events.map((e) => [String(e.id), { ...e, width: e.id % 10 === 1 ? 2 : 1, height: e.id % 10 === 1 ? 2 : 1 }]));
+  const plain = Object.fromEntries(
+    events.map((e) => [String(e.id), { ...e, width: e.id % 10 === 1 ? 2 : 1, height: e.id % 10 === 1 ? 2 : 1 }]),
+  );
   const folded = collapseWideEvents(plain, { width: 100, height: 100 }).events;
   let start = performance.now();
   const placed = placeEvents(folded, 100, 100);
@@ -225,7 +255,9 @@ it("hit-tests and draws 1,000 events in view", async () => {
     hitTest(placed, { x: i % 40, y: i % 25 });
     hits.push(performance.now() - start);
   }
-  console.log(`1,000 events: placing them ${placeMs.toFixed(2)} ms (when they change); ${figures("hit test of a cell", hits, undefined, "cells")}`);
+  console.log(
+    `1,000 events: placing them ${placeMs.toFixed(2)} ms (when they change); ${figures("hit test of a cell", hits, undefined, "cells")}`,
+  );
 
   await page.evaluate((p) => window.__testPage!.mount(p), { projectPath: dir, engineType: "vxace" });
   await page.getByTestId("canvas-tiles").waitFor();
@@ -241,7 +273,13 @@ it("hit-tests and draws 1,000 events in view", async () => {
       // Each move to another event draws the overlay over the kept picture of the layer.
       const moves: number[] = [];
       for (let i = 0; i < 120; i++) {
-        overlay.dispatchEvent(new MouseEvent("mousemove", { clientX: box.left + (i % 30) * 32 + 16, clientY: box.top + (i % 20) * 32 + 16, bubbles: true }));
+        overlay.dispatchEvent(
+          new MouseEvent("mousemove", {
+            clientX: box.left + (i % 30) * 32 + 16,
+            clientY: box.top + (i % 20) * 32 + 16,
+            bubbles: true,
+          }),
+        );
         await frame();
         await frame();
         moves.push(Number(tiles.dataset.drawMs));
@@ -262,7 +300,9 @@ it("hit-tests and draws 1,000 events in view", async () => {
   const noRoutes = await measure();
   const viewport = noRoutes.size.map(Math.round).join("x");
   console.log(figures(`event layer over a ${viewport} viewport, drawn whole`, noRoutes.whole, DRAWING_AIM));
-  console.log(figures(`event layer over a ${viewport} viewport, mouse moved to another event`, noRoutes.moves, DRAWING_AIM));
+  console.log(
+    figures(`event layer over a ${viewport} viewport, mouse moved to another event`, noRoutes.moves, DRAWING_AIM),
+  );
   // The same with the route previews of a tenth of the events shown (each casts a blurred shadow).
   await routes.click();
   const withRoutes = await measure();

@@ -26,16 +26,51 @@ const L = (c, i, ...p) => ({ c, i, p });
 
 /** One stretch of a real event's list, at indent d: every block kind, nested, text and route lines. */
 function stretch(d) {
-  const route = { repeat: false, skippable: false, wait: true, list: [{ code: 1, parameters: [] }, { code: 15, parameters: [30] }, { code: 0, parameters: [] }] };
+  const route = {
+    repeat: false,
+    skippable: false,
+    wait: true,
+    list: [
+      { code: 1, parameters: [] },
+      { code: 15, parameters: [30] },
+      { code: 0, parameters: [] },
+    ],
+  };
   return [
-    L(101, d, "Actor1", 0, 0, 2), L(401, d, "Hello there."), L(401, d, "Welcome back."),
+    L(101, d, "Actor1", 0, 0, 2),
+    L(401, d, "Hello there."),
+    L(401, d, "Welcome back."),
     L(111, d, 0, 1, 0),
-    L(102, d + 1, ["Yes", "No"], 2), L(402, d + 1, 0, "Yes"), L(122, d + 2, 1, 1, 1, 0, 1), L(0, d + 2),
-    L(402, d + 1, 1, "No"), L(355, d + 2, "a = 1"), L(655, d + 2, "b = 2"), L(0, d + 2), L(404, d + 1), L(0, d + 1),
-    L(411, d), L(112, d + 1), L(205, d + 2, 0, route), L(505, d + 2, route.list[0]), L(505, d + 2, route.list[1]),
-    L(113, d + 2), L(0, d + 2), L(413, d + 1), L(0, d + 1), L(412, d),
-    L(301, d, 0, 1, true, false), L(601, d), L(250, d + 1, { name: "Victory", volume: 80, pitch: 100 }), L(0, d + 1),
-    L(602, d), L(0, d + 1), L(604, d), L(108, d, "note"), L(408, d, "more"), L(230, d, 60),
+    L(102, d + 1, ["Yes", "No"], 2),
+    L(402, d + 1, 0, "Yes"),
+    L(122, d + 2, 1, 1, 1, 0, 1),
+    L(0, d + 2),
+    L(402, d + 1, 1, "No"),
+    L(355, d + 2, "a = 1"),
+    L(655, d + 2, "b = 2"),
+    L(0, d + 2),
+    L(404, d + 1),
+    L(0, d + 1),
+    L(411, d),
+    L(112, d + 1),
+    L(205, d + 2, 0, route),
+    L(505, d + 2, route.list[0]),
+    L(505, d + 2, route.list[1]),
+    L(113, d + 2),
+    L(0, d + 2),
+    L(413, d + 1),
+    L(0, d + 1),
+    L(412, d),
+    L(301, d, 0, 1, true, false),
+    L(601, d),
+    L(250, d + 1, { name: "Victory", volume: 80, pitch: 100 }),
+    L(0, d + 1),
+    L(602, d),
+    L(0, d + 1),
+    L(604, d),
+    L(108, d, "note"),
+    L(408, d, "more"),
+    L(230, d, 60),
   ];
 }
 
@@ -71,9 +106,11 @@ async function measureOperations() {
   const branch = lines.findIndex((line, k) => k > middle && line.c === 111);
   const wait = lines.findIndex((line, k) => k > middle && line.c === 230);
   const analysis = m.analyzeCommandList(lines, ENGINE);
-  if (analysis.faults.length > 0) throw new Error(`the benchmark list is not well-formed: ${JSON.stringify(analysis.faults[0])}`);
+  if (analysis.faults.length > 0)
+    throw new Error(`the benchmark list is not well-formed: ${JSON.stringify(analysis.faults[0])}`);
 
-  const report = (name, ms) => console.log(`  ${name}: ${ms.toFixed(3)} ms (aim: under ${OPERATION_AIM_MS} ms)${aim(ms, OPERATION_AIM_MS)}`);
+  const report = (name, ms) =>
+    console.log(`  ${name}: ${ms.toFixed(3)} ms (aim: under ${OPERATION_AIM_MS} ms)${aim(ms, OPERATION_AIM_MS)}`);
   console.log(`command list of ${n.toLocaleString("en")} lines (${ENGINE}):`);
   report("normalise", timed(() => m.normalizeCommandList(lines))[0]);
   report("fold ranges of every line, one pass", timed(() => m.foldRanges(lines))[0]);

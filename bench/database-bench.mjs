@@ -56,7 +56,11 @@ async function scrollFrames(page) {
     }
     await new Promise((resolve) => setTimeout(resolve, 50));
     observer.disconnect();
-    return { intervals, longestTask: Math.max(0, ...tasks), rows: document.querySelectorAll('[data-testid="database-row"]').length };
+    return {
+      intervals,
+      longestTask: Math.max(0, ...tasks),
+      rows: document.querySelectorAll('[data-testid="database-row"]').length,
+    };
   });
 }
 
@@ -113,17 +117,25 @@ try {
   console.log(`Items tab: ${count?.replace(/\D/g, "")} items with icons`);
 
   const filter = await filterTimes(page);
-  console.log(`filter keystroke to updated list: median ${ms(median(filter))}, max ${ms(Math.max(...filter))} (aim: under ${FILTER_AIM_MS} ms)${aim(median(filter), FILTER_AIM_MS)}`);
+  console.log(
+    `filter keystroke to updated list: median ${ms(median(filter))}, max ${ms(Math.max(...filter))} (aim: under ${FILTER_AIM_MS} ms)${aim(median(filter), FILTER_AIM_MS)}`,
+  );
 
   const { intervals, longestTask, rows } = await scrollFrames(page);
   const worst = Math.max(...intervals);
-  console.log(`scrolling top to bottom: ${intervals.length} frames, median ${ms(median(intervals))}, worst ${ms(worst)}, longest task ${longestTask ? ms(longestTask) : "none over 50 ms"}, ${rows} rows drawn (aim: no frame over ${FRAME_AIM_MS} ms)${aim(worst, FRAME_AIM_MS)}`);
+  console.log(
+    `scrolling top to bottom: ${intervals.length} frames, median ${ms(median(intervals))}, worst ${ms(worst)}, longest task ${longestTask ? ms(longestTask) : "none over 50 ms"}, ${rows} rows drawn (aim: no frame over ${FRAME_AIM_MS} ms)${aim(worst, FRAME_AIM_MS)}`,
+  );
 
   const before = await heapMb(page);
   const { script, total } = await keystrokeTimes(page);
   const after = await heapMb(page);
-  console.log(`name keystroke: script median ${ms(median(script))}, max ${ms(Math.max(...script))}; to next frame median ${ms(median(total))} (aim: under ${KEYSTROKE_AIM_MS} ms of script)${aim(median(script), KEYSTROKE_AIM_MS)}`);
-  console.log(`heap after 40 keystrokes: ${before.toFixed(1)} MB -> ${after.toFixed(1)} MB (aim: no per-keystroke copy of the items)`);
+  console.log(
+    `name keystroke: script median ${ms(median(script))}, max ${ms(Math.max(...script))}; to next frame median ${ms(median(total))} (aim: under ${KEYSTROKE_AIM_MS} ms of script)${aim(median(script), KEYSTROKE_AIM_MS)}`,
+  );
+  console.log(
+    `heap after 40 keystrokes: ${before.toFixed(1)} MB -> ${after.toFixed(1)} MB (aim: no per-keystroke copy of the items)`,
+  );
   await context.close();
 } finally {
   await browser.close();

@@ -35,8 +35,15 @@ export function launchChromium(extraArgs = []) {
   return chromium.launch({
     executablePath: "/usr/bin/chromium",
     headless: true,
-    args: ["--no-sandbox", "--disable-gpu", "--disable-background-networking", "--disable-component-update",
-      "--disable-sync", "--no-first-run", ...extraArgs],
+    args: [
+      "--no-sandbox",
+      "--disable-gpu",
+      "--disable-background-networking",
+      "--disable-component-update",
+      "--disable-sync",
+      "--no-first-run",
+      ...extraArgs,
+    ],
   });
 }
 
@@ -69,7 +76,11 @@ export async function openBenchPage(browser, host, pageDir, html, contextOptions
   await context.route(`${host.url}__bench/**`, (route) => {
     const file = resolve(pageDir, `.${new URL(route.request().url()).pathname.slice("/__bench".length)}`);
     if (!file.startsWith(pageDir) || !existsSync(file)) return route.fulfill({ status: 404 });
-    return route.fulfill({ status: 200, contentType: CONTENT_TYPES[extname(file)] ?? "application/octet-stream", body: readFileSync(file) });
+    return route.fulfill({
+      status: 200,
+      contentType: CONTENT_TYPES[extname(file)] ?? "application/octet-stream",
+      body: readFileSync(file),
+    });
   });
   const page = await context.newPage();
   await page.goto(`${host.url}__bench/${html}`);

@@ -39,7 +39,8 @@ function armListClock(count) {
   window.__velkClock = clock;
   document.addEventListener("click", () => (clock.start ||= performance.now()), { capture: true, once: true });
   const done = () =>
-    [...document.querySelectorAll("h3 span")].some((span) => span.textContent === `(${count})`) && document.querySelector("[data-line]");
+    [...document.querySelectorAll("h3 span")].some((span) => span.textContent === `(${count})`) &&
+    document.querySelector("[data-line]");
   const observer = new MutationObserver(() => {
     if (!clock.start || !done()) return;
     observer.disconnect();
@@ -112,12 +113,16 @@ async function measureList(page, label, { count, lines }, open) {
   console.log(`${label} of ${count.toLocaleString("en")} commands:`);
   console.log(`  opening to the list shown ${ms(opening)} (aim: under ${OPEN_AIM_MS} ms)${aim(opening, OPEN_AIM_MS)}`);
   const p95 = percentile(frames, 0.95);
-  console.log(`  scrolling top to bottom: ${frames.length} frames, median ${ms(percentile(frames, 0.5))}, 95th percentile ${ms(p95)} (aim: under ${FRAME_AIM_MS} ms)${aim(p95, FRAME_AIM_MS)}`);
+  console.log(
+    `  scrolling top to bottom: ${frames.length} frames, median ${ms(percentile(frames, 0.5))}, 95th percentile ${ms(p95)} (aim: under ${FRAME_AIM_MS} ms)${aim(p95, FRAME_AIM_MS)}`,
+  );
   console.log(
     `  insert in the middle to the updated list: median of ${EDIT_RUNS} ${ms(insert)} (the first after opening ${ms(inserts[0])}), ` +
       `delete ${ms(remove)} (first ${ms(deletes[0])}) (aim: under ${EDIT_AIM_MS} ms)${aim(Math.max(insert, remove), EDIT_AIM_MS)}`,
   );
-  console.log(`  rows in the page: ${rows} (the view holds about ${Math.ceil(640 / 28)}; bounded by the view, not the list)`);
+  console.log(
+    `  rows in the page: ${rows} (the view holds about ${Math.ceil(640 / 28)}; bounded by the view, not the list)`,
+  );
 }
 
 async function saveTime(page, file) {
@@ -148,7 +153,9 @@ try {
 
   await page.getByTestId("canvas-tiles").waitFor({ timeout: 60_000 });
   await page.getByTestId("mode-events").click();
-  await measureList(page, "map event page", LONG_LIST, () => page.locator('[data-testid=event-list] [data-event-id="2"]').dblclick());
+  await measureList(page, "map event page", LONG_LIST, () =>
+    page.locator('[data-testid=event-list] [data-event-id="2"]').dblclick(),
+  );
   await page.getByTestId("event-save").click();
   const mapSaved = await saveTime(page, "Map001.yaml");
   console.log(`  save of the map (Map001.yaml) after the editor's Save ${ms(mapSaved)}, the toast included`);

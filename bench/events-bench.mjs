@@ -20,7 +20,8 @@ function median(values) {
 
 function fullContext(engineType) {
   const names = (prefix, count) => [null, ...Array.from({ length: count }, (_, i) => `${prefix} ${i + 1}`)];
-  const entries = (prefix, count) => Array.from({ length: count }, (_, i) => ({ id: i + 1, name: `${prefix} ${i + 1}` }));
+  const entries = (prefix, count) =>
+    Array.from({ length: count }, (_, i) => ({ id: i + 1, name: `${prefix} ${i + 1}` }));
   return {
     projectPath: "/bench",
     engineType,
@@ -79,7 +80,14 @@ async function measureSummaries() {
   const times = { rows: [], filter: [] };
   for (let run = 0; run < 7; run++) {
     let start = performance.now();
-    const rows = module.buildPickerRows({ type: "switch", context: { switches }, extraRows: 0, localNames: new Map(), projectCommonEvents: [], selectedId: 1 });
+    const rows = module.buildPickerRows({
+      type: "switch",
+      context: { switches },
+      extraRows: 0,
+      localNames: new Map(),
+      projectCommonEvents: [],
+      selectedId: 1,
+    });
     const chips = module.rangeChips(rows);
     module.visibleRows(rows, "", "all", chips);
     times.rows.push(performance.now() - start);
@@ -87,7 +95,9 @@ async function measureSummaries() {
     module.visibleRows(rows, "12", "all", chips);
     times.filter.push(performance.now() - start);
   }
-  console.log(`picker rows of ${SWITCHES.toLocaleString("en")} switches: build ${median(times.rows).toFixed(2)} ms, filter ${median(times.filter).toFixed(2)} ms`);
+  console.log(
+    `picker rows of ${SWITCHES.toLocaleString("en")} switches: build ${median(times.rows).toFixed(2)} ms, filter ${median(times.filter).toFixed(2)} ms`,
+  );
 }
 
 async function measurePicker() {

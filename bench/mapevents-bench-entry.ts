@@ -1,3 +1,12 @@
 // What the map-event benchmark reads, bundled as the page bundles it.
 export { parseYamlDocument, stringifyYamlMappingDocument } from "../ui/foundation";
-export { expandWideEvents, getTemplateRef, getWideEventSize, parseGhostMarker, putEventInDocument, readMapEvents, saveMapEvents, textMentionsTemplate } from "../ui/map";
+export {
+  expandWideEvents,
+  getTemplateRef,
+  getWideEventSize,
+  parseGhostMarker,
+  putEventInDocument,
+  readMapEvents,
+  saveMapEvents,
+  textMentionsTemplate,
+} from "../ui/map";

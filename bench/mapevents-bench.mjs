@@ -22,12 +22,22 @@ const PATTERN_AIM_MS = 100;
 const T = (n) => " ".repeat(n);
 
 function command(code, params, indent = 10) {
-  return [`${T(indent)}- !ruby/object:RPG::EventCommand`, `${T(indent + 2)}c: ${code}`, `${T(indent + 2)}i: 0`, `${T(indent + 2)}p:`, ...params.map((p) => `${T(indent + 4)}- ${p}`)];
+  return [
+    `${T(indent)}- !ruby/object:RPG::EventCommand`,
+    `${T(indent + 2)}c: ${code}`,
+    `${T(indent + 2)}i: 0`,
+    `${T(indent + 2)}p:`,
+    ...params.map((p) => `${T(indent + 4)}- ${p}`),
+  ];
 }
 
 function objectParam(tag, fields, indent) {
   const [first, ...rest] = Object.entries(fields);
-  return [`${tag}`, `${T(indent + 2)}${first[0]}: ${first[1]}`, ...rest.map(([k, v]) => `${T(indent + 2)}${k}: ${v}`)].join("\n");
+  return [
+    `${tag}`,
+    `${T(indent + 2)}${first[0]}: ${first[1]}`,
+    ...rest.map(([k, v]) => `${T(indent + 2)}${k}: ${v}`),
+  ].join("\n");
 }
 
 function commandList(id, marker) {
@@ -42,10 +52,18 @@ function commandList(id, marker) {
         lines.push(...command(401, [JSON.stringify(`Line ${i} of event ${id}`)]));
         break;
       case 2:
-        lines.push(...command(250, [objectParam("!ruby/object:RPG::SE", { name: "Cursor1", volume: 80, pitch: 100 }, 14)]));
+        lines.push(
+          ...command(250, [objectParam("!ruby/object:RPG::SE", { name: "Cursor1", volume: 80, pitch: 100 }, 14)]),
+        );
         break;
       case 3:
-        lines.push(...command(223, [objectParam("!ruby/object:Tone", { red: "-34.0", green: "-34.0", blue: "0.0", gray: "170.0" }, 14), 60, "true"]));
+        lines.push(
+          ...command(223, [
+            objectParam("!ruby/object:Tone", { red: "-34.0", green: "-34.0", blue: "0.0", gray: "170.0" }, 14),
+            60,
+            "true",
+          ]),
+        );
         break;
       case 4:
         lines.push(...command(236, ["!ruby/symbol rain", 5, 60, "false"]));
@@ -57,7 +75,11 @@ function commandList(id, marker) {
         lines.push(...command(111, [0, 1, 0]));
         break;
       default:
-        lines.push(...command(0, [], 10).slice(0, 4).map((l, n) => (n === 3 ? `${T(12)}p: []` : l)));
+        lines.push(
+          ...command(0, [], 10)
+            .slice(0, 4)
+            .map((l, n) => (n === 3 ? `${T(12)}p: []` : l)),
+        );
     }
   }
   lines.push(`${T(10)}- !ruby/object:RPG::EventCommand`, `${T(12)}c: 0`, `${T(12)}i: 0`, `${T(12)}p: []`);
@@ -68,9 +90,25 @@ function page(id, marker, blank) {
   return [
     `${T(6)}- !ruby/object:RPG::Event::Page`,
     `${T(8)}condition: !ruby/object:RPG::Event::Page::Condition`,
-    ...["switch1_valid: false", "switch2_valid: false", "variable_valid: false", "self_switch_valid: false", "switch1_id: 1", "switch2_id: 1", "variable_id: 1", "variable_value: 0", "self_switch_ch: A"].map((l) => `${T(10)}${l}`),
+    ...[
+      "switch1_valid: false",
+      "switch2_valid: false",
+      "variable_valid: false",
+      "self_switch_valid: false",
+      "switch1_id: 1",
+      "switch2_id: 1",
+      "variable_id: 1",
+      "variable_value: 0",
+      "self_switch_ch: A",
+    ].map((l) => `${T(10)}${l}`),
     `${T(8)}graphic: !ruby/object:RPG::Event::Page::Graphic`,
-    ...["tile_id: 0", `character_name: ${blank ? '""' : "Actor1"}`, "character_index: 0", "direction: 2", "pattern: 0"].map((l) => `${T(10)}${l}`),
+    ...[
+      "tile_id: 0",
+      `character_name: ${blank ? '""' : "Actor1"}`,
+      "character_index: 0",
+      "direction: 2",
+      "pattern: 0",
+    ].map((l) => `${T(10)}${l}`),
     ...["move_type: 0", "move_speed: 3", "move_frequency: 3"].map((l) => `${T(8)}${l}`),
     `${T(8)}move_route: !ruby/object:RPG::MoveRoute`,
     ...["repeat: true", "skippable: false", "wait: false", "list:"].map((l) => `${T(10)}${l}`),
@@ -82,13 +120,29 @@ function page(id, marker, blank) {
     `${T(12)}- !ruby/object:RPG::MoveCommand`,
     `${T(14)}code: 0`,
     `${T(14)}parameters: []`,
-    ...["walk_anime: true", "step_anime: false", "direction_fix: false", "through: false", "priority_type: 1", "trigger: 0", "list:"].map((l) => `${T(8)}${l}`),
+    ...[
+      "walk_anime: true",
+      "step_anime: false",
+      "direction_fix: false",
+      "through: false",
+      "priority_type: 1",
+      "trigger: 0",
+      "list:",
+    ].map((l) => `${T(8)}${l}`),
     ...commandList(id, marker),
   ];
 }
 
 function event(id, name, x, y, marker, blank = false) {
-  return [`${T(2)}${id}: !ruby/object:RPG::Event`, `${T(4)}id: ${id}`, `${T(4)}name: ${name}`, `${T(4)}x: ${x}`, `${T(4)}y: ${y}`, `${T(4)}pages:`, ...page(id, marker, blank)];
+  return [
+    `${T(2)}${id}: !ruby/object:RPG::Event`,
+    `${T(4)}id: ${id}`,
+    `${T(4)}name: ${name}`,
+    `${T(4)}x: ${x}`,
+    `${T(4)}y: ${y}`,
+    `${T(4)}pages:`,
+    ...page(id, marker, blank),
+  ];
 }
 
 /** The map as the conversion writes it; wide events stored as master plus three ghosts. */
@@ -117,9 +171,22 @@ function mapText() {
       continue;
     }
     lines.push(...event(id, `Gate${id}`, x, y, "@wide: 2,2"));
-    for (const [dx, dy] of [[1, 0], [0, 1], [1, 1]]) {
+    for (const [dx, dy] of [
+      [1, 0],
+      [0, 1],
+      [1, 1],
+    ]) {
       const ghost = nextGhost++;
-      lines.push(...event(ghost, `Gate${id}_ghost_${dx}_${dy}`, x + dx, y + dy, `@wide_ghost: master=${id}, offset=${dx},${dy}`, true));
+      lines.push(
+        ...event(
+          ghost,
+          `Gate${id}_ghost_${dx}_${dy}`,
+          x + dx,
+          y + dy,
+          `@wide_ghost: master=${id}, offset=${dx},${dy}`,
+          true,
+        ),
+      );
     }
   }
   return lines.join("\n") + "\n";
@@ -128,7 +195,9 @@ function mapText() {
 async function main() {
   const model = await importBundled("bench/mapevents-bench-entry.ts", "mapevents");
   const text = mapText();
-  console.log(`map: ${SIDE} x ${SIDE}, ${EVENTS} events (${EVENTS / 10} wide, with ${(EVENTS / 10) * 3} ghosts), ${COMMANDS} commands each, ${(text.length / 1e6).toFixed(1)} MB`);
+  console.log(
+    `map: ${SIDE} x ${SIDE}, ${EVENTS} events (${EVENTS / 10} wide, with ${(EVENTS / 10) * 3} ghosts), ${COMMANDS} commands each, ${(text.length / 1e6).toFixed(1)} MB`,
+  );
 
   const [parseMs, parsed] = time(() => model.parseYamlDocument(text));
   console.log(`read the map document: ${parseMs.toFixed(0)} ms (not aimed)`);
@@ -142,16 +211,27 @@ async function main() {
     loaded = result;
   }
   const fold = median(folds);
-  console.log(`collapse (fold the ghosts, size every event): ${fold.toFixed(1)} ms (aim: under ${FOLD_AIM_MS} ms)${aim(fold, FOLD_AIM_MS)}`);
+  console.log(
+    `collapse (fold the ghosts, size every event): ${fold.toFixed(1)} ms (aim: under ${FOLD_AIM_MS} ms)${aim(fold, FOLD_AIM_MS)}`,
+  );
 
   const expands = [];
-  for (let i = 0; i < RUNS; i++) expands.push(time(() => model.expandWideEvents(loaded.events, loaded.ghostMap, { engine: ENGINE, map: { width: SIDE, height: SIDE } }))[0]);
+  for (let i = 0; i < RUNS; i++)
+    expands.push(
+      time(() =>
+        model.expandWideEvents(loaded.events, loaded.ghostMap, { engine: ENGINE, map: { width: SIDE, height: SIDE } }),
+      )[0],
+    );
   const expand = median(expands);
-  console.log(`expand (make the ghosts again): ${expand.toFixed(1)} ms (aim: under ${FOLD_AIM_MS} ms)${aim(expand, FOLD_AIM_MS)}`);
+  console.log(
+    `expand (make the ghosts again): ${expand.toFixed(1)} ms (aim: under ${FOLD_AIM_MS} ms)${aim(expand, FOLD_AIM_MS)}`,
+  );
 
   // Warm the document's cached keys as a first save would, then edit one event again and again.
   const { doc } = parsed;
-  const [firstSaveMs] = time(() => model.saveMapEvents(doc, loaded.events, loaded.ghostMap, { engine: ENGINE, map: { width: SIDE, height: SIDE } }));
+  const [firstSaveMs] = time(() =>
+    model.saveMapEvents(doc, loaded.events, loaded.ghostMap, { engine: ENGINE, map: { width: SIDE, height: SIDE } }),
+  );
   const writes = [];
   for (let i = 0; i < RUNS * 5; i++) {
     const edited = structuredClone(loaded.events["500"]);
@@ -161,11 +241,23 @@ async function main() {
     writes.push(time(() => model.putEventInDocument(doc, edited, { engine: ENGINE }))[0]);
   }
   const write = median(writes);
-  console.log(`write one edited event into its document: ${write.toFixed(2)} ms (aim: under ${WRITE_AIM_MS} ms)${aim(write, WRITE_AIM_MS)}`);
+  console.log(
+    `write one edited event into its document: ${write.toFixed(2)} ms (aim: under ${WRITE_AIM_MS} ms)${aim(write, WRITE_AIM_MS)}`,
+  );
 
   const saves = [];
-  for (let i = 0; i < 3; i++) saves.push(time(() => model.saveMapEvents(doc, loaded.events, loaded.ghostMap, { engine: ENGINE, map: { width: SIDE, height: SIDE } }))[0]);
-  console.log(`save every event into the document (first ${firstSaveMs.toFixed(0)} ms, then): ${median(saves).toFixed(0)} ms (not aimed)`);
+  for (let i = 0; i < 3; i++)
+    saves.push(
+      time(() =>
+        model.saveMapEvents(doc, loaded.events, loaded.ghostMap, {
+          engine: ENGINE,
+          map: { width: SIDE, height: SIDE },
+        }),
+      )[0],
+    );
+  console.log(
+    `save every event into the document (first ${firstSaveMs.toFixed(0)} ms, then): ${median(saves).toFixed(0)} ms (not aimed)`,
+  );
   const [writeTextMs] = time(() => model.stringifyYamlMappingDocument(doc));
   console.log(`write the map text after that: ${writeTextMs.toFixed(0)} ms (not aimed)`);
 }
@@ -183,17 +275,22 @@ function measurePatterns(model) {
   const small = texts(1 << 20);
   const large = texts(1 << 22);
   for (const name of Object.keys(small)) {
-    const run = (event) => time(() => {
-      model.getWideEventSize(event);
-      model.parseGhostMarker(event);
-      model.getTemplateRef(event);
-    })[0];
+    const run = (event) =>
+      time(() => {
+        model.getWideEventSize(event);
+        model.parseGhostMarker(event);
+        model.getTemplateRef(event);
+      })[0];
     const [a, b] = [run(small[name]), run(large[name])];
-    console.log(`patterns on a ${name}: ${a.toFixed(1)} ms at 1 MB, ${b.toFixed(1)} ms at 4 MB (aim: under ${PATTERN_AIM_MS} ms at 1 MB)${aim(a, PATTERN_AIM_MS)}`);
+    console.log(
+      `patterns on a ${name}: ${a.toFixed(1)} ms at 1 MB, ${b.toFixed(1)} ms at 4 MB (aim: under ${PATTERN_AIM_MS} ms at 1 MB)${aim(a, PATTERN_AIM_MS)}`,
+    );
   }
   const file = "@template: 1 , ".repeat(1 << 16) + "Ref 1 , ".repeat(1 << 16);
   const [scan] = time(() => model.textMentionsTemplate(file, { mapId: 1, eventId: 2 }));
-  console.log(`finding a template's marker in ${(file.length / 1e6).toFixed(1)} MB of near misses: ${scan.toFixed(1)} ms (aim: under ${PATTERN_AIM_MS} ms)${aim(scan, PATTERN_AIM_MS)}`);
+  console.log(
+    `finding a template's marker in ${(file.length / 1e6).toFixed(1)} MB of near misses: ${scan.toFixed(1)} ms (aim: under ${PATTERN_AIM_MS} ms)${aim(scan, PATTERN_AIM_MS)}`,
+  );
 }
 
 await main();

@@ -68,8 +68,12 @@ async function measureModel() {
     buildTimes.push(performance.now() - start);
     if (rows.length === 0) throw new Error("no rows");
   }
-  console.log(`MapInfos of ${MAPS} maps (${(text.length / 1024).toFixed(0)} KB): parse ${median(parseTimes).toFixed(1)} ms`);
-  console.log(`  build and flatten the tree: ${median(buildTimes).toFixed(2)} ms (aim: under ${BUILD_AIM_MS} ms)${aim(median(buildTimes), BUILD_AIM_MS)}`);
+  console.log(
+    `MapInfos of ${MAPS} maps (${(text.length / 1024).toFixed(0)} KB): parse ${median(parseTimes).toFixed(1)} ms`,
+  );
+  console.log(
+    `  build and flatten the tree: ${median(buildTimes).toFixed(2)} ms (aim: under ${BUILD_AIM_MS} ms)${aim(median(buildTimes), BUILD_AIM_MS)}`,
+  );
 
   const roots = buildMapTree(files, plain);
   const typed = "Town 12";
@@ -82,7 +86,9 @@ async function measureModel() {
     }
   }
   const worst = Math.max(...keystrokeTimes);
-  console.log(`  filter per keystroke of "${typed}": median ${median(keystrokeTimes).toFixed(2)} ms, worst ${worst.toFixed(2)} ms (aim: under ${KEYSTROKE_AIM_MS} ms)${aim(worst, KEYSTROKE_AIM_MS)}`);
+  console.log(
+    `  filter per keystroke of "${typed}": median ${median(keystrokeTimes).toFixed(2)} ms, worst ${worst.toFixed(2)} ms (aim: under ${KEYSTROKE_AIM_MS} ms)${aim(worst, KEYSTROKE_AIM_MS)}`,
+  );
 }
 
 const CONTENT_TYPES = { ".js": "text/javascript", ".css": "text/css", ".html": "text/html", ".woff2": "font/woff2" };
@@ -112,18 +118,27 @@ async function measureScrolling() {
       const file = resolve(out, `.${path}`);
       if (!file.startsWith(out)) return route.fulfill({ status: 404 });
       try {
-        return route.fulfill({ status: 200, contentType: CONTENT_TYPES[extname(file)] ?? "application/octet-stream", body: readFileSync(file) });
+        return route.fulfill({
+          status: 200,
+          contentType: CONTENT_TYPES[extname(file)] ?? "application/octet-stream",
+          body: readFileSync(file),
+        });
       } catch {
         return route.fulfill({ status: 404 });
       }
     });
     const page = await context.newPage();
     await page.goto(`${origin}/mapTreeScroll.html?maps=${MAPS}`);
-    await page.locator("[data-map-id]").nth(MAPS - 1).waitFor({ state: "attached" });
+    await page
+      .locator("[data-map-id]")
+      .nth(MAPS - 1)
+      .waitFor({ state: "attached" });
     await page.evaluate(() => window.__scrollFrames(30, 40));
     const frames = await page.evaluate(() => window.__scrollFrames(300, 40));
     const rows = await page.locator("[data-map-id]").count();
-    console.log(`scrolling the tree of ${rows} rows in Chromium: frame median ${median(frames).toFixed(1)} ms, 95th percentile ${percentile(frames, 0.95).toFixed(1)} ms (aim: median ${FRAME_AIM_MS} ms at most)${aim(median(frames), FRAME_AIM_MS)}`);
+    console.log(
+      `scrolling the tree of ${rows} rows in Chromium: frame median ${median(frames).toFixed(1)} ms, 95th percentile ${percentile(frames, 0.95).toFixed(1)} ms (aim: median ${FRAME_AIM_MS} ms at most)${aim(median(frames), FRAME_AIM_MS)}`,
+    );
   } finally {
     await browser.close();
     rmSync(out, { recursive: true, force: true });

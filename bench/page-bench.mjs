@@ -76,7 +76,9 @@ function measureBundle() {
     );
     if (first.gzip > SIZE_AIM || first.raw > RAW_AIM) console.log("  ABOVE AIM");
     const withCatalogue = sizes([...initialScripts(dist), ...firstCatalogue(dist)]);
-    console.log(`  with the English catalogue it loads before the first render: ${kb(withCatalogue.raw)} raw, ${kb(withCatalogue.gzip)} gzip`);
+    console.log(
+      `  with the English catalogue it loads before the first render: ${kb(withCatalogue.raw)} raw, ${kb(withCatalogue.gzip)} gzip`,
+    );
   } finally {
     if (!given) rmSync(dist, { recursive: true, force: true });
   }
@@ -206,7 +208,9 @@ async function measureListEdit() {
       if (!written.includes(name)) throw new Error("edit was not written");
     }
   }
-  console.log(`list document of 2,000 items (${(text.length / 1024).toFixed(0)} KB): parse ${median(parseTimes).toFixed(1)} ms (aim: under ${PARSE_AIM_MS} ms), field edit + write ${median(editTimes).toFixed(1)} ms (aim: under ${EDIT_AIM_MS} ms)`);
+  console.log(
+    `list document of 2,000 items (${(text.length / 1024).toFixed(0)} KB): parse ${median(parseTimes).toFixed(1)} ms (aim: under ${PARSE_AIM_MS} ms), field edit + write ${median(editTimes).toFixed(1)} ms (aim: under ${EDIT_AIM_MS} ms)`,
+  );
   if (median(parseTimes) > PARSE_AIM_MS || median(editTimes) > EDIT_AIM_MS) console.log("  ABOVE AIM");
 
   // The conversion writes Table rows plain; other writers quote them.
@@ -220,7 +224,9 @@ async function measureListEdit() {
       if (doc.errors.length > 0 || !doc.contents.get("events")) throw new Error("map was not read");
     }
     const size = `${(map.length / 1024 / 1024).toFixed(1)} MB`;
-    console.log(`500x500 map, ${quoted ? "quoted" : "plain"} rows (${size}): parse ${median(mapTimes).toFixed(1)} ms (aim: under ${PARSE_AIM_MS} ms)`);
+    console.log(
+      `500x500 map, ${quoted ? "quoted" : "plain"} rows (${size}): parse ${median(mapTimes).toFixed(1)} ms (aim: under ${PARSE_AIM_MS} ms)`,
+    );
     if (median(mapTimes) > PARSE_AIM_MS) console.log("  ABOVE AIM");
   }
 }
@@ -265,8 +271,16 @@ async function measureMapTiles() {
   const rows = encodeTableRows(map, size, size, layers);
   const table = { x: size, y: size, z: layers, data: rows };
 
-  const decodeMs = timed(7, () => null, () => decodeTable(table));
-  const encodeMs = timed(7, () => null, () => encodeTableRows(map, size, size, layers));
+  const decodeMs = timed(
+    7,
+    () => null,
+    () => decodeTable(table),
+  );
+  const encodeMs = timed(
+    7,
+    () => null,
+    () => encodeTableRows(map, size, size, layers),
+  );
   const decoded = decodeTable(table);
   if (decoded.layers[3][size * size - 1] !== map[3][size * size - 1]) throw new Error("table did not round-trip");
   report("500x500x4 Table: decode", decodeMs, TABLE_DECODE_AIM_MS);
@@ -280,8 +294,10 @@ async function measureMapTiles() {
     for (let r = 0; r < rows; r++) for (let c = 0; c < cols; c++) layer[(y + r) * size + x + c] = 2816 + 5 * 48;
     return { x, y };
   };
-  const around = (cols, rows) => ({ x, y }) =>
-    recomputeAutotileRect(layer, x - 1, y - 1, x + cols, y + rows, size, size, "vx");
+  const around =
+    (cols, rows) =>
+    ({ x, y }) =>
+      recomputeAutotileRect(layer, x - 1, y - 1, x + cols, y + rows, size, size, "vx");
   report("autotile recomputation around a pencil cell:", timed(7, stamp(1, 1), around(1, 1)), RECOMPUTE_AIM_MS);
   report("autotile recomputation around a 3x2 block:", timed(7, stamp(3, 2), around(3, 2)), RECOMPUTE_AIM_MS);
 
@@ -301,11 +317,26 @@ async function measureMapTiles() {
 
 /** A common event of `count` commands, as the conversion writes it: texts, sounds and weather. */
 function commandListFile(count) {
-  const lines = ["---", "- null", "- !ruby/object:RPG::CommonEvent", "  id: 1", "  name: Long", "  trigger: 0", "  switch_id: 1", "  list:"];
+  const lines = [
+    "---",
+    "- null",
+    "- !ruby/object:RPG::CommonEvent",
+    "  id: 1",
+    "  name: Long",
+    "  trigger: 0",
+    "  switch_id: 1",
+    "  list:",
+  ];
   for (let i = 0; i < count; i++) {
     const code = [101, 401, 250, 236, 122][i % 5];
     lines.push("    - !ruby/object:RPG::EventCommand", `      c: ${code}`, "      i: 0", "      p:");
-    if (code === 250) lines.push("        - !ruby/object:RPG::SE", "          name: Cursor", "          pitch: 100", "          volume: 80");
+    if (code === 250)
+      lines.push(
+        "        - !ruby/object:RPG::SE",
+        "          name: Cursor",
+        "          pitch: 100",
+        "          volume: 80",
+      );
     else if (code === 236) lines.push("        - !ruby/symbol rain", "        - 5", "        - 60", "        - false");
     else lines.push(`        - "Line ${i}"`);
   }
@@ -314,8 +345,14 @@ function commandListFile(count) {
 }
 
 async function measureDocuments() {
-  const { parseYamlList, setYamlListItemFields, stringifyYamlDocument, parseYamlDocument, setYamlMappingFields, stringifyYamlMappingDocument } =
-    await importBundled({ yamlList: "foundation/yamlList.ts", yamlDocument: "foundation/yamlDocument.ts" });
+  const {
+    parseYamlList,
+    setYamlListItemFields,
+    stringifyYamlDocument,
+    parseYamlDocument,
+    setYamlMappingFields,
+    stringifyYamlMappingDocument,
+  } = await importBundled({ yamlList: "foundation/yamlList.ts", yamlDocument: "foundation/yamlDocument.ts" });
   const options = { engine: "vxace", kind: "commonEvent" };
 
   // Inserting, changing and removing commands, each written back.
@@ -366,10 +403,18 @@ async function measureDocuments() {
   const unpacked = listFile(3000);
   const list = parseYamlList(unpacked);
   const long = Array.from({ length: 30 }, (_, i) => `word${i}`).join(" ");
-  for (const item of list.items.filter((_, i) => i % 10 === 0)) setYamlListItemFields(list.doc, item.id, { note: `${long}\n${long}`, name: `${item.name} ${long}` });
+  for (const item of list.items.filter((_, i) => i % 10 === 0))
+    setYamlListItemFields(list.doc, item.id, { note: `${long}\n${long}`, name: `${item.name} ${long}` });
   const saved = stringifyYamlDocument(list.doc);
-  const reopen = (text) => timed(7, () => null, () => parseYamlList(text));
-  console.log(`3,000-item list: opened after an unpack ${reopen(unpacked).toFixed(1)} ms, after a page save ${reopen(saved).toFixed(1)} ms (aim: alike)`);
+  const reopen = (text) =>
+    timed(
+      7,
+      () => null,
+      () => parseYamlList(text),
+    );
+  console.log(
+    `3,000-item list: opened after an unpack ${reopen(unpacked).toFixed(1)} ms, after a page save ${reopen(saved).toFixed(1)} ms (aim: alike)`,
+  );
 }
 
 await measureListEdit();

@@ -20,7 +20,9 @@ function open(count: number): number {
   const start = performance.now();
   root = createRoot(host);
   flushSync(() => {
-    root!.render(<DataPickerDialog isOpen type="switch" selectedId={1} context={context} onSelect={() => {}} onClose={() => {}} />);
+    root!.render(
+      <DataPickerDialog isOpen type="switch" selectedId={1} context={context} onSelect={() => {}} onClose={() => {}} />,
+    );
   });
   settle();
   return performance.now() - start;

@@ -28,7 +28,9 @@ const mb = (bytes) => `${(bytes / 1024 / 1024).toFixed(1)} MB`;
 async function typeTimes(page, testId, text) {
   const times = [];
   for (let n = 1; n <= text.length; n++) {
-    times.push(await page.evaluate(([id, typed]) => window.searchDialogBench.type(id, typed), [testId, text.slice(0, n)]));
+    times.push(
+      await page.evaluate(([id, typed]) => window.searchDialogBench.type(id, typed), [testId, text.slice(0, n)]),
+    );
   }
   return times;
 }
@@ -45,9 +47,16 @@ execFileSync("ruby", [join(repo, "bench", "make_large_project.rb"), projectDir, 
 const pageDir = await buildBenchPage("searchDialogBench.html", [react(), tailwindcss()]);
 const host = await startDevhost(projectDir, 18_960);
 // Frames are drawn as fast as they can be, so their times are the work and not the display's rate.
-const browser = await launchChromium(["--js-flags=--expose-gc", "--enable-precise-memory-info", "--disable-gpu-vsync", "--disable-frame-rate-limit"]);
+const browser = await launchChromium([
+  "--js-flags=--expose-gc",
+  "--enable-precise-memory-info",
+  "--disable-gpu-vsync",
+  "--disable-frame-rate-limit",
+]);
 try {
-  const { context, page } = await openBenchPage(browser, host, pageDir, "searchDialogBench.html", { viewport: { width: 1280, height: 840 } });
+  const { context, page } = await openBenchPage(browser, host, pageDir, "searchDialogBench.html", {
+    viewport: { width: 1280, height: 840 },
+  });
   await page.waitForFunction(() => window.searchDialogBench !== undefined);
   const opened = await page.evaluate((path) => window.searchDialogBench.open(path), projectDir);
   console.log(`dialog open with its index loaded: ${ms(opened)} (not aimed; the index load is timed by search-bench)`);
@@ -67,10 +76,15 @@ try {
   );
 
   const yamlDir = join(projectDir, "YAML");
-  const sizes = readdirSync(yamlDir).filter((f) => /^Map\d+\.yaml$/.test(f)).map((f) => statSync(join(yamlDir, f)).size);
+  const sizes = readdirSync(yamlDir)
+    .filter((f) => /^Map\d+\.yaml$/.test(f))
+    .map((f) => statSync(join(yamlDir, f)).size);
   const largest = Math.max(...sizes);
   const total = sizes.reduce((sum, size) => sum + size, 0);
-  const replaced = await page.evaluate((uses) => window.searchDialogBench.replace("Town1", "Harbor2", uses), REPLACED_USES);
+  const replaced = await page.evaluate(
+    (uses) => window.searchDialogBench.replace("Town1", "Harbor2", uses),
+    REPLACED_USES,
+  );
   console.log(
     `Replace All of "Town1" in ${replaced.targets.toLocaleString("en")} of its uses over ${replaced.files} files: ${ms(replaced.time)} ` +
       `(aim: under ${REPLACE_AIM_MS} ms)${aim(replaced.time, REPLACE_AIM_MS)}; ${replaced.changed.toLocaleString("en")} changed, ${replaced.errors} errors`,

@@ -38,7 +38,8 @@ async function typing(page, testId, count = 40) {
         await frame();
         total.push(performance.now() - start);
       }
-      if (document.querySelector(`[data-testid="${testId}"]`).value !== text) throw new Error(`${testId} does not show the typed text`);
+      if (document.querySelector(`[data-testid="${testId}"]`).value !== text)
+        throw new Error(`${testId} does not show the typed text`);
       return { script, total };
     },
     { testId, count },
@@ -46,7 +47,9 @@ async function typing(page, testId, count = 40) {
 }
 
 function report(name, { script, total }) {
-  console.log(`${name}: script median ${ms(median(script))}, max ${ms(Math.max(...script))}; to next frame median ${ms(median(total))} (aim: under ${KEYSTROKE_AIM_MS} ms of script)${aim(median(script), KEYSTROKE_AIM_MS)}`);
+  console.log(
+    `${name}: script median ${ms(median(script))}, max ${ms(Math.max(...script))}; to next frame median ${ms(median(total))} (aim: under ${KEYSTROKE_AIM_MS} ms of script)${aim(median(script), KEYSTROKE_AIM_MS)}`,
+  );
 }
 
 async function showTab(page, tab, testId) {
@@ -118,17 +121,25 @@ try {
   report("Terms keystroke (a command)", await typing(page, "term-commands-12"));
 
   await showTab(page, "Troops", "troop-member");
-  const memberY = await page.getByTestId("troop-member").first().getByLabel("Y Position").evaluate((input) => {
-    input.setAttribute("data-testid", "bench-member-y");
-    return input.value;
-  });
+  const memberY = await page
+    .getByTestId("troop-member")
+    .first()
+    .getByLabel("Y Position")
+    .evaluate((input) => {
+      input.setAttribute("data-testid", "bench-member-y");
+      return input.value;
+    });
   if (memberY === "") throw new Error("no member field");
   report("Troops member edit (Y Position)", await typing(page, "bench-member-y"));
 
   await showTab(page, "Tilesets", "database-row");
   const { gather, open } = await gatherTimes(page);
-  console.log(`gathering the sheet choices (2,006 files listed), from showing the tileset: median ${ms(median(gather))}, max ${ms(Math.max(...gather))} (aim: under ${GATHER_AIM_MS} ms)${aim(median(gather), GATHER_AIM_MS)}`);
-  console.log(`opening a sheet drop-down of 2,000 choices, to the next frame: median ${ms(median(open))}, max ${ms(Math.max(...open))}`);
+  console.log(
+    `gathering the sheet choices (2,006 files listed), from showing the tileset: median ${ms(median(gather))}, max ${ms(Math.max(...gather))} (aim: under ${GATHER_AIM_MS} ms)${aim(median(gather), GATHER_AIM_MS)}`,
+  );
+  console.log(
+    `opening a sheet drop-down of 2,000 choices, to the next frame: median ${ms(median(open))}, max ${ms(Math.max(...open))}`,
+  );
   await context.close();
 } finally {
   await browser.close();

@@ -138,7 +138,9 @@ function watchHeading() {
 // paint, and the answer to the page's first command (sent once the script has taken the screen over).
 function startTimes() {
   const paint = performance.getEntriesByName("first-contentful-paint")[0];
-  const answer = performance.getEntriesByType("resource").find((entry) => entry.name.includes("get_default_project_path"));
+  const answer = performance
+    .getEntriesByType("resource")
+    .find((entry) => entry.name.includes("get_default_project_path"));
   if (!paint || !answer || window.__velkHeadingAt === undefined) return undefined;
   return { heading: window.__velkHeadingAt, paint: paint.startTime, answer: answer.responseEnd };
 }
@@ -163,8 +165,10 @@ async function measureStart(browser, port) {
       const values = runs.map((r) => r[key]).sort((a, b) => a - b);
       return `${ms(median(values))} (${ms(values[0])}–${ms(values.at(-1))})`;
     };
-    console.log(`start, median of ${START_RUNS} fresh pages (min–max): welcome heading in the document ${spread("heading")}` +
-      ` (aim: under 350 ms), first paint ${spread("paint")}, first command answered ${spread("answer")}`);
+    console.log(
+      `start, median of ${START_RUNS} fresh pages (min–max): welcome heading in the document ${spread("heading")}` +
+        ` (aim: under 350 ms), first paint ${spread("paint")}, first command answered ${spread("answer")}`,
+    );
   } finally {
     host.stop();
     rmSync(root, { recursive: true, force: true });
@@ -176,8 +180,18 @@ const browser = await launchChromium();
 try {
   await measureStart(browser, 18_690);
   await measure(browser, "e2e project (1 map)", (dir) => execFileSync("ruby", [smallFixture, dir]), 18_700);
-  await measure(browser, "generated project (300 maps)", (dir) => execFileSync("ruby", [smallFixture, dir, "300"]), 18_800);
-  await measure(browser, "game-sized project (236 maps, full database)", (dir) => execFileSync("ruby", [largeFixture, dir, "236"]), 18_900);
+  await measure(
+    browser,
+    "generated project (300 maps)",
+    (dir) => execFileSync("ruby", [smallFixture, dir, "300"]),
+    18_800,
+  );
+  await measure(
+    browser,
+    "game-sized project (236 maps, full database)",
+    (dir) => execFileSync("ruby", [largeFixture, dir, "236"]),
+    18_900,
+  );
 } finally {
   await browser.close();
 }

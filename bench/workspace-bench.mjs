@@ -30,11 +30,22 @@ const HEAP_AIM_MB = 50;
 const ms = (value) => `${value.toFixed(1)} ms`;
 
 function mapText() {
-  const lines = ["--- !ruby/object:RPG::Map", "tileset_id: 1", `width: ${SIDE}`, `height: ${SIDE}`, "data: !ruby/object:Table", `  x: ${SIDE}`, `  y: ${SIDE}`, `  z: ${LAYERS}`, "  data:"];
+  const lines = [
+    "--- !ruby/object:RPG::Map",
+    "tileset_id: 1",
+    `width: ${SIDE}`,
+    `height: ${SIDE}`,
+    "data: !ruby/object:Table",
+    `  x: ${SIDE}`,
+    `  y: ${SIDE}`,
+    `  z: ${LAYERS}`,
+    "  data:",
+  ];
   for (let z = 0; z < LAYERS; z++) {
     for (let y = 0; y < SIDE; y++) {
       const row = [];
-      for (let x = 0; x < SIDE; x++) row.push((z === 0 ? 1536 + ((x + y) % 8) : z === 3 ? y % 16 : 0).toString(16).padStart(4, "0"));
+      for (let x = 0; x < SIDE; x++)
+        row.push((z === 0 ? 1536 + ((x + y) % 8) : z === 3 ? y % 16 : 0).toString(16).padStart(4, "0"));
       lines.push(`    - ${row.join(" ")}`);
     }
   }
@@ -104,14 +115,18 @@ try {
     session = opened;
   }
   const open = median(opens);
-  console.log(`open ${SIDE}x${SIDE}x${LAYERS} map with ${EVENTS} events (read, parse, decode): ${ms(open)} (aim: under ${OPEN_AIM_MS} ms)${aim(open, OPEN_AIM_MS)}`);
+  console.log(
+    `open ${SIDE}x${SIDE}x${LAYERS} map with ${EVENTS} events (read, parse, decode): ${ms(open)} (aim: under ${OPEN_AIM_MS} ms)${aim(open, OPEN_AIM_MS)}`,
+  );
 
   const loaded = heapMb();
   for (let n = 0; n < STROKES; n++) stroke(session, n);
   const afterStrokes = heapMb();
   const added = afterStrokes - loaded;
   const snapshots = (lib.HISTORY_STEPS * SIDE * SIDE * LAYERS * 2) / 2 ** 20;
-  console.log(`heap: ${(loaded - before).toFixed(1)} MB for the loaded map; ${STROKES} strokes add ${added.toFixed(1)} MB (aim: under ${HEAP_AIM_MB} MB), history cells ${(lib.historyCellBytes(session.history) / 1024).toFixed(1)} KB (copies of the layers per step would be ${snapshots.toFixed(0)} MB)${aim(added, HEAP_AIM_MB)}`);
+  console.log(
+    `heap: ${(loaded - before).toFixed(1)} MB for the loaded map; ${STROKES} strokes add ${added.toFixed(1)} MB (aim: under ${HEAP_AIM_MB} MB), history cells ${(lib.historyCellBytes(session.history) / 1024).toFixed(1)} KB (copies of the layers per step would be ${snapshots.toFixed(0)} MB)${aim(added, HEAP_AIM_MB)}`,
+  );
 
   const undos = [];
   const redos = [];
@@ -119,13 +134,17 @@ try {
   for (let i = 0; i < 30; i++) redos.push(time(() => session.redo())[0]);
   const undo = median(undos);
   const redo = median(redos);
-  console.log(`undo of a stroke step: median ${ms(undo)}, worst ${ms(Math.max(...undos))}; redo: median ${ms(redo)}, worst ${ms(Math.max(...redos))} (aim: under ${UNDO_AIM_MS} ms)${aim(Math.max(...undos, ...redos), UNDO_AIM_MS)}`);
+  console.log(
+    `undo of a stroke step: median ${ms(undo)}, worst ${ms(Math.max(...undos))}; redo: median ${ms(redo)}, worst ${ms(Math.max(...redos))} (aim: under ${UNDO_AIM_MS} ms)${aim(Math.max(...undos, ...redos), UNDO_AIM_MS)}`,
+  );
 
   const [shrink] = time(() => session.resize(10, 10));
   const [undoShrink] = time(() => session.undo());
   const [redoShrink] = time(() => session.redo());
   session.undo();
-  console.log(`shrink to 10x10: ${ms(shrink)}, its undo ${ms(undoShrink)}, redo ${ms(redoShrink)} (aim: under ${UNDO_AIM_MS} ms)${aim(Math.max(undoShrink, redoShrink), UNDO_AIM_MS)}`);
+  console.log(
+    `shrink to 10x10: ${ms(shrink)}, its undo ${ms(undoShrink)}, redo ${ms(redoShrink)} (aim: under ${UNDO_AIM_MS} ms)${aim(Math.max(undoShrink, redoShrink), UNDO_AIM_MS)}`,
+  );
 
   const saves = [];
   for (let run = 0; run < 3; run++) {
@@ -134,7 +153,9 @@ try {
     saves.push(took);
   }
   const save = median(saves);
-  console.log(`save after a stroke (events, layers, text, write): ${ms(save)} (aim: under ${SAVE_AIM_MS} ms)${aim(save, SAVE_AIM_MS)}`);
+  console.log(
+    `save after a stroke (events, layers, text, write): ${ms(save)} (aim: under ${SAVE_AIM_MS} ms)${aim(save, SAVE_AIM_MS)}`,
+  );
 } finally {
   rmSync(dir, { recursive: true, force: true });
 }

@@ -13,7 +13,12 @@ export async function cellPoint(page: Page, x: number, y: number): Promise<{ x: 
   return { x: left + x * size + size / 2, y: top + y * size + size / 2 };
 }
 
-export async function dragCells(page: Page, from: [number, number], to: [number, number], button: "left" | "right" | "middle" = "left"): Promise<void> {
+export async function dragCells(
+  page: Page,
+  from: [number, number],
+  to: [number, number],
+  button: "left" | "right" | "middle" = "left",
+): Promise<void> {
   const start = await cellPoint(page, ...from);
   const end = await cellPoint(page, ...to);
   await page.mouse.move(start.x, start.y);

@@ -8,15 +8,33 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { EngineType } from "../ui/foundation";
-import { parseYamlList, readProjectFile, runRvpacker, setYamlListItemFields, stringifyYamlDocument, writeProjectFile } from "../ui/foundation";
 import {
-  checkCommandList, defaultCommandParameters, duplicateLine, editLine, insertCommand, moveLine, normalizeCommandList, type EventCommand,
+  parseYamlList,
+  readProjectFile,
+  runRvpacker,
+  setYamlListItemFields,
+  stringifyYamlDocument,
+  writeProjectFile,
+} from "../ui/foundation";
+import {
+  checkCommandList,
+  defaultCommandParameters,
+  duplicateLine,
+  editLine,
+  insertCommand,
+  moveLine,
+  normalizeCommandList,
+  type EventCommand,
 } from "../ui/events";
 import { installHostBridge, repoRoot, startDevhost, type Devhost } from "./harness";
 
 const PROJECTS = join(repoRoot, "src/rvpacker/testdata/projects/make_projects.rb");
 const STRUCTURE = join(repoRoot, "e2e/fixtures/command-structure.rb");
-const ENGINES: [EngineType, string][] = [["xp", "rxdata"], ["vx", "rvdata"], ["vxace", "rvdata2"]];
+const ENGINES: [EngineType, string][] = [
+  ["xp", "rxdata"],
+  ["vx", "rvdata"],
+  ["vxace", "rvdata2"],
+];
 
 let host: Devhost;
 let root: string;
@@ -49,13 +67,37 @@ function built(engine: EngineType): EventCommand[] {
   add(301, xp ? [1, true, true] : [0, 1, true, true]);
   add(101);
   const sound = { name: "Jump1", volume: 80, pitch: 100 };
-  add(routeCode, [-1, { repeat: false, skippable: false, list: [{ code: 1, parameters: [] }, { code: 0, parameters: [] }] }]);
+  add(routeCode, [
+    -1,
+    {
+      repeat: false,
+      skippable: false,
+      list: [
+        { code: 1, parameters: [] },
+        { code: 0, parameters: [] },
+      ],
+    },
+  ]);
   const route = lines.findIndex((line) => line.c === routeCode);
-  const edited = { repeat: true, skippable: false, list: [{ code: 44, parameters: [sound] }, { code: 14, parameters: [1, -1] }, { code: 0, parameters: [] }] };
+  const edited = {
+    repeat: true,
+    skippable: false,
+    list: [
+      { code: 44, parameters: [sound] },
+      { code: 14, parameters: [1, -1] },
+      { code: 0, parameters: [] },
+    ],
+  };
   lines = editLine(lines, route, { ...lines[route], p: [-1, edited] }, engine);
   lines = duplicateLine(lines, branch, engine)!;
   // The route command, with its steps, up over the message and on into the battle's defeat branch.
-  for (let step = 0; step < 2; step++) lines = moveLine(lines, lines.findIndex((line) => line.c === routeCode), "up", engine)!;
+  for (let step = 0; step < 2; step++)
+    lines = moveLine(
+      lines,
+      lines.findIndex((line) => line.c === routeCode),
+      "up",
+      engine,
+    )!;
   return lines;
 }
 
@@ -70,7 +112,9 @@ describe.each(ENGINES)("lists built by the command list on %s", (engine, extensi
     setYamlListItemFields(doc, 1, { list: lines }, { engine, kind: "commonEvent" });
     await writeProjectFile(projectPath, file, stringifyYamlDocument(doc));
     await runRvpacker("pack", projectPath);
-    const loaded = JSON.parse(execFileSync("ruby", [STRUCTURE, join(projectPath, "Data", `CommonEvents.${extension}`)], { encoding: "utf8" })) as [number, number, unknown[]][];
+    const loaded = JSON.parse(
+      execFileSync("ruby", [STRUCTURE, join(projectPath, "Data", `CommonEvents.${extension}`)], { encoding: "utf8" }),
+    ) as [number, number, unknown[]][];
 
     expect(loaded.map(([c, i]) => [c, i])).toEqual(lines.map((line) => [line.c, line.i]));
     const xp = engine === "xp";
@@ -79,8 +123,14 @@ describe.each(ENGINES)("lists built by the command list on %s", (engine, extensi
     const step14 = ["RPG::MoveCommand", ["Integer", "Integer"]];
     const routeLine = loaded.find(([c]) => c === (xp ? 209 : 205))!;
     expect(routeLine[1]).toBe(1);
-    expect(routeLine[2]).toEqual(["Integer", { route: "RPG::MoveRoute", steps: [step44, step14, ["RPG::MoveCommand", []]] }]);
-    expect(loaded.filter(([c]) => c === (xp ? 509 : 505)).map(([, i, p]) => [i, p])).toEqual([[1, [step44]], [1, [step14]]]);
+    expect(routeLine[2]).toEqual([
+      "Integer",
+      { route: "RPG::MoveRoute", steps: [step44, step14, ["RPG::MoveCommand", []]] },
+    ]);
+    expect(loaded.filter(([c]) => c === (xp ? 509 : 505)).map(([, i, p]) => [i, p])).toEqual([
+      [1, [step44]],
+      [1, [step14]],
+    ]);
     // The message got its first text line on VX and VX Ace; XP's message holds its text itself.
     expect(loaded.some(([c]) => c === 401)).toBe(!xp);
   });

@@ -54,13 +54,17 @@ describe("common events on VX Ace", () => {
     await page.keyboard.press("Control+s");
     await page.getByTestId("toast").getByText("Saved changes to CommonEvents.yaml").waitFor();
     const text = readFileSync(join(project, "YAML", "CommonEvents.yaml"), "utf8");
-    expect(text).toMatch(/c: 108\n\s+i: 0\n\s+p:\n\s+- "Storm over the bay"\n\s+- !ruby\/object:RPG::EventCommand\n\s+c: 236\n\s+i: 0\n\s+p:\n\s+- !ruby\/symbol storm\n/);
+    expect(text).toMatch(
+      /c: 108\n\s+i: 0\n\s+p:\n\s+- "Storm over the bay"\n\s+- !ruby\/object:RPG::EventCommand\n\s+c: 236\n\s+i: 0\n\s+p:\n\s+- !ruby\/symbol storm\n/,
+    );
   });
 
   it("exports a list Ruby loads with the comment, the Symbol and nothing else changed", async () => {
     await page.getByTestId("export-button").click();
     await page.getByText(/Exported binary data successfully!/).waitFor({ timeout: 15_000 });
-    const found = execFileSync("ruby", [COMPARE, join(root, "original"), join(project, "Data"), "rvdata2"], { encoding: "utf8" });
+    const found = execFileSync("ruby", [COMPARE, join(root, "original"), join(project, "Data"), "rvdata2"], {
+      encoding: "utf8",
+    });
     expect(found.trim().split("\n")).toEqual(["CommonEvents.rvdata2[1].@list: 2 items became 3"]);
     const facts = {
       "CommonEvents.1.list.0.code": "108",
@@ -68,7 +72,16 @@ describe("common events on VX Ace", () => {
       "CommonEvents.1.list.1.code": "236",
       "CommonEvents.1.list.1.parameters.0": "Symbol",
     };
-    const described = execFileSync("ruby", [DESCRIBE, join(project, "Data"), "rvdata2", ...Object.keys(facts)], { encoding: "utf8" });
-    expect(Object.fromEntries(described.trim().split("\n").map((row) => row.split(" => ")))).toEqual(facts);
+    const described = execFileSync("ruby", [DESCRIBE, join(project, "Data"), "rvdata2", ...Object.keys(facts)], {
+      encoding: "utf8",
+    });
+    expect(
+      Object.fromEntries(
+        described
+          .trim()
+          .split("\n")
+          .map((row) => row.split(" => ")),
+      ),
+    ).toEqual(facts);
   });
 });

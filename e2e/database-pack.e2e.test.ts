@@ -67,12 +67,29 @@ describe.each(["xp", "vx", "vxace"] as const)("database files of %s", (engine) =
     }
     await devhost.call("run_rvpacker", { action: "pack", projectPath: project, database: null });
 
-    const args = ROUND_TRIP_TABS.flatMap((tab) => [join(project, "Data", `${tab}.${EXT[engine]}`), fieldEdit(engine, tab).key]);
-    const view = execFileSync("ruby", ["-r", join(PROJECTS, "rpg_classes.rb"), "-e", RUBY_VIEW, ...args], { encoding: "utf8" });
+    const args = ROUND_TRIP_TABS.flatMap((tab) => [
+      join(project, "Data", `${tab}.${EXT[engine]}`),
+      fieldEdit(engine, tab).key,
+    ]);
+    const view = execFileSync("ruby", ["-r", join(PROJECTS, "rpg_classes.rb"), "-e", RUBY_VIEW, ...args], {
+      encoding: "utf8",
+    });
     const expected = ROUND_TRIP_TABS.map((tab) => {
       const { value } = fieldEdit(engine, tab);
       const klass = tab === "Classes" ? "RPG::Class" : `RPG::${tab.replace(/ies$/, "y").replace(/s$/, "")}`;
-      return [`${tab}.${EXT[engine]}`, klass, "Renamed", String(value), "82a082a2", ":sharp", "Table", klass, "Without an id", "nil", "fffe00616263"].join(" | ");
+      return [
+        `${tab}.${EXT[engine]}`,
+        klass,
+        "Renamed",
+        String(value),
+        "82a082a2",
+        ":sharp",
+        "Table",
+        klass,
+        "Without an id",
+        "nil",
+        "fffe00616263",
+      ].join(" | ");
     });
     expect(view.trim().split("\n")).toEqual(expected);
   }, 60_000);

@@ -10,7 +10,19 @@ import { openPage, repoRoot, startDevhost } from "./harness";
 
 const ARTIFACTS = join(__dirname, "artifacts");
 const PROJECTS = join(repoRoot, "src", "rvpacker", "testdata", "projects");
-const TABS = ["Actors", "Classes", "Skills", "Items", "Weapons", "Armors", "Enemies", "Troops", "States", "Animations", "Tilesets"];
+const TABS = [
+  "Actors",
+  "Classes",
+  "Skills",
+  "Items",
+  "Weapons",
+  "Armors",
+  "Enemies",
+  "Troops",
+  "States",
+  "Animations",
+  "Tilesets",
+];
 
 type Devhost = Awaited<ReturnType<typeof startDevhost>>;
 
@@ -150,7 +162,9 @@ describe.each(CASES)("database editor on $engine", (c) => {
       await entry.click();
       await page.getByTestId("database-editor").waitFor();
       if (tab === c.binaryTab) {
-        await expect(page.getByTestId("database-row").first().textContent()).resolves.toContain("(binary data, not editable)");
+        await expect(page.getByTestId("database-row").first().textContent()).resolves.toContain(
+          "(binary data, not editable)",
+        );
         await expect(name().isDisabled()).resolves.toBe(true);
       }
       await shot(tab);
@@ -160,7 +174,11 @@ describe.each(CASES)("database editor on $engine", (c) => {
   it("exports data that Ruby loads with only the edited values changed", async () => {
     await page.getByTestId("export-button").click();
     await page.getByText(/Exported binary data successfully!/).waitFor({ timeout: 15_000 });
-    const check = spawnSync("ruby", [join(PROJECTS, "check_projects.rb"), join(root, "original"), join(projectDir, "Data"), c.ext], { encoding: "utf8" });
+    const check = spawnSync(
+      "ruby",
+      [join(PROJECTS, "check_projects.rb"), join(root, "original"), join(projectDir, "Data"), c.ext],
+      { encoding: "utf8" },
+    );
     expect(check.stdout.trim().split("\n").sort()).toEqual(
       [
         `Actors.${c.ext}[1].@name: ${JSON.stringify(c.first)} became ${JSON.stringify(c.renamed)}`,
@@ -169,7 +187,13 @@ describe.each(CASES)("database editor on $engine", (c) => {
     );
     const loaded = execFileSync(
       "ruby",
-      ["-r", join(PROJECTS, "rpg_classes.rb"), "-e", "a = Marshal.load(File.binread(ARGV[0]))[1]; puts a.class, a.instance_variable_get(:@name)", join(projectDir, "Data", `Actors.${c.ext}`)],
+      [
+        "-r",
+        join(PROJECTS, "rpg_classes.rb"),
+        "-e",
+        "a = Marshal.load(File.binread(ARGV[0]))[1]; puts a.class, a.instance_variable_get(:@name)",
+        join(projectDir, "Data", `Actors.${c.ext}`),
+      ],
       { encoding: "utf8" },
     );
     expect(loaded.trim().split("\n")).toEqual(["RPG::Actor", c.renamed]);

@@ -7,7 +7,6 @@ type HostWindow = {
   confirm(text: string): Promise<boolean>;
 };
 
-
 describe("velk-devhost", () => {
   let host: Devhost;
   beforeAll(async () => {
@@ -67,7 +66,9 @@ describe("velk-devhost", () => {
   it("gives the page its channel, dialog and opener scripts", async () => {
     const page = await openPage(host);
     try {
-      expect(await page.evaluate(() => (window as unknown as HostWindow).__VELK_IPC__.invoke("plugin:app|version"))).toBe("1.0.11");
+      expect(
+        await page.evaluate(() => (window as unknown as HostWindow).__VELK_IPC__.invoke("plugin:app|version")),
+      ).toBe("1.0.11");
       expect(await page.evaluate(() => (window as unknown as HostWindow).__VELK_IPC__.os)).toBe("linux");
       const rejection = await page.evaluate(() =>
         (window as unknown as HostWindow).__VELK_IPC__.invoke("no_such_command", {}).then(
@@ -76,9 +77,7 @@ describe("velk-devhost", () => {
         ),
       );
       expect(rejection).toBe("Command no_such_command not found");
-      expect(await page.evaluate(() => (window as unknown as HostWindow).confirm("Go on?"))).toBe(
-        true,
-      );
+      expect(await page.evaluate(() => (window as unknown as HostWindow).confirm("Go on?"))).toBe(true);
       await host.waitForOutput((l) => l === "message Go on?");
 
       // Links: only new-window links (or Control/Shift clicks) with the four schemes go out.
@@ -106,7 +105,9 @@ describe("velk-devhost", () => {
       await page.click("#relative");
       await page.click("#mail", { modifiers: ["Shift"] });
       await host.waitForOutput((l) => l === "open_url mailto:me@example.com");
-      const opened = host.output().filter((l) => l.startsWith("open_url https://example.com/") && !l.endsWith("admitted"));
+      const opened = host
+        .output()
+        .filter((l) => l.startsWith("open_url https://example.com/") && !l.endsWith("admitted"));
       expect(opened).toEqual(["open_url https://example.com/blank", "open_url https://example.com/plain"]);
     } finally {
       await page.close();
@@ -118,11 +119,12 @@ describe("velk-devhost answering no", () => {
   it("resolves a question to false and cancels the folder picker", async () => {
     const host = await startDevhost({ confirm: false });
     try {
-      expect(await host.call("plugin:dialog|open", { options: { directory: true } })).toEqual({ status: 200, body: null });
+      expect(await host.call("plugin:dialog|open", { options: { directory: true } })).toEqual({
+        status: 200,
+        body: null,
+      });
       const page = await openPage(host);
-      expect(await page.evaluate(() => (window as unknown as HostWindow).confirm("Delete?"))).toBe(
-        false,
-      );
+      expect(await page.evaluate(() => (window as unknown as HostWindow).confirm("Delete?"))).toBe(false);
     } finally {
       await host.stop();
     }

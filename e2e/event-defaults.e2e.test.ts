@@ -12,7 +12,11 @@ import { repoRoot, startDevhost, type Devhost } from "./harness";
 
 const PROJECTS = join(repoRoot, "src/rvpacker/testdata/projects/make_projects.rb");
 const CLASSES = join(repoRoot, "e2e/fixtures/command-classes.rb");
-const ENGINES: [EngineType, string][] = [["xp", "rxdata"], ["vx", "rvdata"], ["vxace", "rvdata2"]];
+const ENGINES: [EngineType, string][] = [
+  ["xp", "rxdata"],
+  ["vx", "rvdata"],
+  ["vxace", "rvdata2"],
+];
 const SOUND_CLASS = { bgm: "RPG::BGM", bgs: "RPG::BGS", me: "RPG::ME", se: "RPG::SE" } as const;
 
 /** The class the engine should load for a parameter of this slot. */

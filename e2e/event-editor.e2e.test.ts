@@ -71,16 +71,25 @@ async function exportAll(page: Page) {
 
 function packedMap(engine: string, extension: string): PackedMap {
   const map = `Map001.${extension}`;
-  return JSON.parse(execFileSync("ruby", [CLASSES, join(root, `${engine}-original`, map), join(root, engine, "Data", map)], { encoding: "utf8" }));
+  return JSON.parse(
+    execFileSync("ruby", [CLASSES, join(root, `${engine}-original`, map), join(root, engine, "Data", map)], {
+      encoding: "utf8",
+    }),
+  );
 }
 
 /** What check_projects.rb says of every data file but the edited map: the engine's and the export's. */
 function othersAlike(engine: string, extension: string): string {
   const edited = `Map001.${extension}`;
-  const without = (from: string, to: string) => cpSync(from, to, { recursive: true, filter: (path) => !path.endsWith(edited) });
+  const without = (from: string, to: string) =>
+    cpSync(from, to, { recursive: true, filter: (path) => !path.endsWith(edited) });
   without(join(root, `${engine}-original`), join(root, `${engine}-original-others`));
   without(join(root, engine, "Data"), join(root, `${engine}-packed-others`));
-  return execFileSync("ruby", [CHECK, join(root, `${engine}-original-others`), join(root, `${engine}-packed-others`), extension], { encoding: "utf8" }).trim();
+  return execFileSync(
+    "ruby",
+    [CHECK, join(root, `${engine}-original-others`), join(root, `${engine}-packed-others`), extension],
+    { encoding: "utf8" },
+  ).trim();
 }
 
 const ivars = (object: Described | undefined) => (object ? Object.keys(object).filter((key) => key !== "class") : []);
@@ -118,7 +127,10 @@ describe("the event editor on VX Ace", () => {
     await expect(line(page, 5).textContent()).resolves.toContain("Turn Down");
 
     await dialog.getByRole("button", { name: "Add Command" }).click();
-    await page.getByRole("dialog", { name: "Insert Event Command" }).getByText("Conditional Branch", { exact: true }).click();
+    await page
+      .getByRole("dialog", { name: "Insert Event Command" })
+      .getByText("Conditional Branch", { exact: true })
+      .click();
     await expect(line(page, 16).textContent()).resolves.toContain("End Branch");
     await page.mouse.move(900, 700);
     await page.screenshot({ path: join(ARTIFACTS, "event-editor-vxace.png") });
@@ -131,8 +143,24 @@ describe("the event editor on VX Ace", () => {
     const event = (parseYamlDocument(text).plain as Plain).events[2];
     const list = event.pages[0].list as Plain[];
     expect(list.map((c) => [c.c, c.i])).toEqual([
-      [236, 0], [236, 0], [241, 0], [205, 0], [505, 0], [505, 0], [505, 0], [224, 0], [355, 0], [655, 0], [101, 0], [401, 0],
-      [111, 0], [0, 1], [411, 0], [0, 1], [412, 0], [0, 0],
+      [236, 0],
+      [236, 0],
+      [241, 0],
+      [205, 0],
+      [505, 0],
+      [505, 0],
+      [505, 0],
+      [224, 0],
+      [355, 0],
+      [655, 0],
+      [101, 0],
+      [401, 0],
+      [111, 0],
+      [0, 1],
+      [411, 0],
+      [0, 1],
+      [412, 0],
+      [0, 0],
     ]);
     expect(list[11].p).toEqual(["Welcome aboard!"]);
     const steps = list[3].p[1].list.map((step: Plain) => step.code);
@@ -148,15 +176,20 @@ describe("the event editor on VX Ace", () => {
   it("exports a map Ruby loads with the Symbol and the route objects; the other data files stay alike", async () => {
     await exportAll(page);
     const packed = packedMap("vxace", "rvdata2");
-    const commands = (((packed.events["2"].pages as Described[])[0].list as Described[]));
+    const commands = (packed.events["2"].pages as Described[])[0].list as Described[];
     expect(commands[0].parameters).toEqual([{ symbol: "rain" }, 5, 60, false]);
     const routeCommand = commands[3].parameters as Described[];
     expect(routeCommand[1].class).toBe("RPG::MoveRoute");
     expect((routeCommand[1].list as Described[]).map((step) => [step.class, step.code])).toEqual([
-      ["RPG::MoveCommand", 4], ["RPG::MoveCommand", 16], ["RPG::MoveCommand", 41], ["RPG::MoveCommand", 0],
+      ["RPG::MoveCommand", 4],
+      ["RPG::MoveCommand", 16],
+      ["RPG::MoveCommand", 41],
+      ["RPG::MoveCommand", 0],
     ]);
     expect(commands.slice(4, 7).map((c) => [c.code, (c.parameters as Described[])[0].class])).toEqual([
-      [505, "RPG::MoveCommand"], [505, "RPG::MoveCommand"], [505, "RPG::MoveCommand"],
+      [505, "RPG::MoveCommand"],
+      [505, "RPG::MoveCommand"],
+      [505, "RPG::MoveCommand"],
     ]);
     expect(othersAlike("vxace", "rvdata2")).toMatch(/^\d+ data files alike$/);
   });
@@ -213,7 +246,15 @@ describe("the event editor on XP", () => {
     const pages = (parseYamlDocument(text).plain as Plain).events[1].pages as Plain[];
     expect(pages).toHaveLength(2);
     expect(pages[1]).toMatchObject({ trigger: 3, always_on_top: true });
-    expect(pages[1].graphic).toEqual({ tile_id: 0, character_name: "", direction: 2, pattern: 1, character_hue: 0, opacity: 255, blend_type: 0 });
+    expect(pages[1].graphic).toEqual({
+      tile_id: 0,
+      character_name: "",
+      direction: 2,
+      pattern: 1,
+      character_hue: 0,
+      opacity: 255,
+      blend_type: 0,
+    });
     expect("priority_type" in pages[1]).toBe(false);
     const tags = tagsByPath(text);
     expect(tags["events.1.pages.1"]).toBe("Event::Page");
@@ -223,14 +264,26 @@ describe("the event editor on XP", () => {
     await exportAll(page);
     const packed = packedMap("xp", "rxdata");
     const [first, added] = packed.events["1"].pages as Described[];
-    expect(ivars(added.graphic as Described)).toEqual(expect.arrayContaining(["tile_id", "character_name", "character_hue", "direction", "pattern", "opacity", "blend_type"]));
+    expect(ivars(added.graphic as Described)).toEqual(
+      expect.arrayContaining([
+        "tile_id",
+        "character_name",
+        "character_hue",
+        "direction",
+        "pattern",
+        "opacity",
+        "blend_type",
+      ]),
+    );
     expect(added.always_on_top).toBe(true);
-    const steps = ((first.move_route as Described).list as Described[]);
+    const steps = (first.move_route as Described).list as Described[];
     expect((steps[2].parameters as Described[])[0].class).toBe("RPG::AudioFile");
     const list = first.list as Described[];
     const route = list.find((c) => c.code === 209)!;
     expect((route.parameters as Described[])[1].class).toBe("RPG::MoveRoute");
-    expect(list.filter((c) => c.code === 509).map((c) => (c.parameters as Described[])[0].class)).toEqual(["RPG::MoveCommand"]);
+    expect(list.filter((c) => c.code === 509).map((c) => (c.parameters as Described[])[0].class)).toEqual([
+      "RPG::MoveCommand",
+    ]);
     expect(othersAlike("xp", "rxdata")).toMatch(/^\d+ data files alike$/);
   });
 });

@@ -82,7 +82,14 @@ function waitForListening(child: ChildProcess, lines: string[], timeoutMs: numbe
 export async function startDevhost(options: DevhostOptions = {}): Promise<Devhost> {
   const dir = mkdtempSync(join(tmpdir(), "velk-devhost-"));
   const keyFile = join(dir, "key");
-  const args = ["--port", "0", "--key-file", keyFile, "--confirm", options.confirm === true || options.confirm === "yes" ? "yes" : "no"];
+  const args = [
+    "--port",
+    "0",
+    "--key-file",
+    keyFile,
+    "--confirm",
+    options.confirm === true || options.confirm === "yes" ? "yes" : "no",
+  ];
   if (options.pickFolder !== undefined) args.push("--pick-folder", options.pickFolder);
   if (options.idleSeconds !== undefined) args.push("--idle-seconds", String(options.idleSeconds));
   const program = join(buildDir, "velk-devhost");
@@ -158,7 +165,11 @@ export function installHostBridge(devhost: Devhost): void {
   const store = new Map<string, string>();
   Object.assign(globalThis, {
     window: globalThis,
-    localStorage: { getItem: (k: string) => store.get(k) ?? null, setItem: (k: string, v: string) => store.set(k, v), removeItem: (k: string) => store.delete(k) },
+    localStorage: {
+      getItem: (k: string) => store.get(k) ?? null,
+      setItem: (k: string, v: string) => store.set(k, v),
+      removeItem: (k: string) => store.delete(k),
+    },
     __VELK_IPC__: {
       os: "linux",
       invoke: async (cmd: string, args?: Record<string, unknown>) => {
@@ -254,7 +265,10 @@ function chunkStyles(manifest: Record<string, ManifestChunk>, key: string, seen 
 }
 
 function testPageHtml(name: string): string | null {
-  const manifest = JSON.parse(readFileSync(join(testPagesDir, ".vite/manifest.json"), "utf8")) as Record<string, ManifestChunk>;
+  const manifest = JSON.parse(readFileSync(join(testPagesDir, ".vite/manifest.json"), "utf8")) as Record<
+    string,
+    ManifestChunk
+  >;
   const entry = manifest[`${name}.tsx`];
   if (!entry?.isEntry) return null;
   const styles = [...new Set(chunkStyles(manifest, `${name}.tsx`))]
@@ -282,7 +296,9 @@ export async function openTestPage(devhost: Devhost, name: string, query = ""): 
     const pageName = path.replace(/\/$/, "");
     if (!pageName.includes(".") && !pageName.includes("/")) {
       const html = testPageHtml(pageName);
-      await route.fulfill(html ? { status: 200, contentType: "text/html", body: html } : { status: 404, body: "no such test page" });
+      await route.fulfill(
+        html ? { status: 200, contentType: "text/html", body: html } : { status: 404, body: "no such test page" },
+      );
       return;
     }
     const file = resolve(testPagesDir, path);
@@ -290,7 +306,11 @@ export async function openTestPage(devhost: Devhost, name: string, query = ""): 
       await route.fulfill({ status: 404, body: "not found" });
       return;
     }
-    await route.fulfill({ status: 200, contentType: CONTENT_TYPES[extname(file)] ?? "application/octet-stream", body: readFileSync(file) });
+    await route.fulfill({
+      status: 200,
+      contentType: CONTENT_TYPES[extname(file)] ?? "application/octet-stream",
+      body: readFileSync(file),
+    });
   });
   await page.goto(`${devhost.url}/__test/${name}/${query}`);
   await page.waitForFunction(() => window.__testPage !== undefined);

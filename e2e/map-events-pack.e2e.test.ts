@@ -30,7 +30,11 @@ import { foreignSounds, objectsIn, type Described, type PackedMap } from "./pack
 
 const PROJECTS = join(repoRoot, "src/rvpacker/testdata/projects");
 const CLASSES = join(repoRoot, "e2e/fixtures/map-events-classes.rb");
-const ENGINES: [EngineType, string][] = [["xp", "rxdata"], ["vx", "rvdata"], ["vxace", "rvdata2"]];
+const ENGINES: [EngineType, string][] = [
+  ["xp", "rxdata"],
+  ["vx", "rvdata"],
+  ["vxace", "rvdata2"],
+];
 
 let root: string;
 let host: Devhost;
@@ -47,7 +51,7 @@ afterAll(async () => {
   if (root) rmSync(root, { recursive: true, force: true });
 });
 
-const commandsOf = (event: Described) => ((event.pages as Described[])[0].list as Described[]);
+const commandsOf = (event: Described) => (event.pages as Described[])[0].list as Described[];
 const commandOf = (event: Described, code: number) => commandsOf(event).find((c) => c.code === code)!;
 const param = (command: Described, index: number) => (command.parameters as Described[])[index];
 
@@ -60,7 +64,11 @@ function expectGateObjects(event: Described, engine: EngineType) {
   const [route, step] = engine === "xp" ? [209, 509] : [205, 505];
   const routeValue = param(commandOf(event, route), 1);
   expect(routeValue.class).toBe("RPG::MoveRoute");
-  expect((routeValue.list as Described[]).map((c) => c.class)).toEqual(["RPG::MoveCommand", "RPG::MoveCommand", "RPG::MoveCommand"]);
+  expect((routeValue.list as Described[]).map((c) => c.class)).toEqual([
+    "RPG::MoveCommand",
+    "RPG::MoveCommand",
+    "RPG::MoveCommand",
+  ]);
   expect(param((routeValue.list as Described[])[1], 0).class).toBe(sounds(engine).se);
   const stepValue = param(commandOf(event, step), 0);
   expect([stepValue.class, param(stepValue, 0).class]).toEqual(["RPG::MoveCommand", sounds(engine).se]);
@@ -81,7 +89,9 @@ describe.each(ENGINES)("map events on %s", (engine, extension) => {
 
     // The map's instance (Ref1,1) follows template (1, 1), made here of Map001's first event
     // (on VX Ace its id is 2).
-    const map001 = parseYamlDocument(await readProjectFile(projectPath, "YAML/Map001.yaml")).plain as { events: Record<string, MapEvent> };
+    const map001 = parseYamlDocument(await readProjectFile(projectPath, "YAML/Map001.yaml")).plain as {
+      events: Record<string, MapEvent>;
+    };
     await saveEventAsTemplate(projectPath, 1, { ...Object.values(map001.events)[0], id: 1 }, "Hero");
     const templates = await loadTemplates(projectPath);
 
@@ -91,14 +101,23 @@ describe.each(ENGINES)("map events on %s", (engine, extension) => {
     const size = mapSizeOf(map);
 
     copyEventsToClipboard([events["4"], events["9"]], "Map004.yaml", 4, engine);
-    const pasted = pasteEventsIntoMap({ ...size, events }, doc, getEventClipboard(), { x: 0, y: 0 }, true, { engine, ghostMap });
+    const pasted = pasteEventsIntoMap({ ...size, events }, doc, getEventClipboard(), { x: 0, y: 0 }, true, {
+      engine,
+      ghostMap,
+    });
     expect(pasted.ok && pasted.events.map((e) => e.id)).toEqual([13, 14]);
 
     const placed = placeTemplate(templates.tpl_map1_ev1, { x: 10, y: 8 }, { doc, events, ghostMap, map: size }, engine);
     putEventInDocument(doc, placed, { engine });
     events[String(placed.id)] = placed;
 
-    const fresh: MapEvent = { id: nextFreeEventId(doc, events, ghostMap), name: "EV016", x: 11, y: 0, pages: [defaultEventPage(engine)] };
+    const fresh: MapEvent = {
+      id: nextFreeEventId(doc, events, ghostMap),
+      name: "EV016",
+      x: 11,
+      y: 0,
+      pages: [defaultEventPage(engine)],
+    };
     putEventInDocument(doc, fresh, { engine });
     events[String(fresh.id)] = fresh;
     expect([placed.id, fresh.id]).toEqual([15, 16]);
@@ -115,16 +134,30 @@ describe.each(ENGINES)("map events on %s", (engine, extension) => {
     execFileSync("ruby", [join(PROJECTS, "check_projects.rb"), others, join(projectPath, "Data"), extension]);
 
     const packed = JSON.parse(
-      execFileSync("ruby", [CLASSES, join(original, `Map004.${extension}`), join(projectPath, "Data", `Map004.${extension}`)], { encoding: "utf8" }),
+      execFileSync(
+        "ruby",
+        [CLASSES, join(original, `Map004.${extension}`), join(projectPath, "Data", `Map004.${extension}`)],
+        { encoding: "utf8" },
+      ),
     ) as PackedMap;
     expect(packed.keys).toEqual([4, 5, 6, 7, 9, 12, 13, 14, 15, 16, 17, 18, 19]);
     expect(packed.unchanged).toEqual([4, 5, 6, 7, 12]);
     for (const [key, event] of Object.entries(packed.events)) expect(event.id).toBe(Number(key));
 
     // Ghosts name existing masters, and no ghost id is a real event's.
-    const ghostOf = (event: Described) => /@wide_ghost: master=(\d+)/.exec(String(param(commandsOf(event)[0], 0) ?? ""))?.[1];
-    const ghosts = Object.entries(packed.events).filter(([, e]) => ghostOf(e)).map(([id, e]) => [Number(id), Number(ghostOf(e))]);
-    expect(ghosts).toEqual([[5, 4], [6, 4], [7, 4], [17, 13], [18, 13], [19, 13]]);
+    const ghostOf = (event: Described) =>
+      /@wide_ghost: master=(\d+)/.exec(String(param(commandsOf(event)[0], 0) ?? ""))?.[1];
+    const ghosts = Object.entries(packed.events)
+      .filter(([, e]) => ghostOf(e))
+      .map(([id, e]) => [Number(id), Number(ghostOf(e))]);
+    expect(ghosts).toEqual([
+      [5, 4],
+      [6, 4],
+      [7, 4],
+      [17, 13],
+      [18, 13],
+      [19, 13],
+    ]);
 
     // No object became a Hash, and every sound is of the engine's classes.
     const objects = objectsIn(packed.events);
@@ -143,11 +176,20 @@ describe.each(ENGINES)("map events on %s", (engine, extension) => {
       expect(param(commandOf(packed.events["15"], 209), 1).class).toBe("RPG::MoveRoute");
       expect(param(commandOf(packed.events["9"], 509), 0).class).toBe("RPG::MoveCommand");
       const page = (packed.events["16"].pages as Described[])[0];
-      expect(page.graphic).toMatchObject({ class: "RPG::Event::Page::Graphic", character_hue: 0, opacity: 255, blend_type: 0 });
+      expect(page.graphic).toMatchObject({
+        class: "RPG::Event::Page::Graphic",
+        character_hue: 0,
+        opacity: 255,
+        blend_type: 0,
+      });
       expect(page).toMatchObject({ always_on_top: false, move_route: { class: "RPG::MoveRoute" } });
     }
     if (engine === "vxace") {
-      expect(commandsOf(packed.events["15"]).filter((c) => c.code === 236).map((c) => param(c, 0))).toEqual([{ symbol: "rain" }, { symbol: "none" }]);
+      expect(
+        commandsOf(packed.events["15"])
+          .filter((c) => c.code === 236)
+          .map((c) => param(c, 0)),
+      ).toEqual([{ symbol: "rain" }, { symbol: "none" }]);
     }
   });
 });

@@ -87,19 +87,38 @@ async function pixels(points: [number, number][]): Promise<number[][]> {
 function quadrantPoints(x: number, y: number, zoom: number): [number, number][] {
   const size = 32 * zoom;
   const q = 16 * zoom;
-  return [[0, 0], [1, 0], [0, 1], [1, 1]].map(([qx, qy]) => [x * size + qx * q + q / 4, y * size + qy * q + q / 4]);
+  return [
+    [0, 0],
+    [1, 0],
+    [0, 1],
+    [1, 1],
+  ].map(([qx, qy]) => [x * size + qx * q + q / 4, y * size + qy * q + q / 4]);
 }
 
 /** What each quadrant of a cell shows: the 16 x 16 source square's corner on a sheet. */
 type Expected = { red: number; squares: [number, number][] } | { flat: number[] };
 
-const standard = (red: number, sx: number, sy: number): Expected => ({ red, squares: [[sx, sy], [sx + 16, sy], [sx, sy + 16], [sx + 16, sy + 16]] });
-const auto = (red: number, bx: number, by: number, quads: [number, number][]): Expected => ({ red, squares: quads.map(([qx, qy]) => [bx + qx, by + qy]) });
+const standard = (red: number, sx: number, sy: number): Expected => ({
+  red,
+  squares: [
+    [sx, sy],
+    [sx + 16, sy],
+    [sx, sy + 16],
+    [sx + 16, sy + 16],
+  ],
+});
+const auto = (red: number, bx: number, by: number, quads: [number, number][]): Expected => ({
+  red,
+  squares: quads.map(([qx, qy]) => [bx + qx, by + qy]),
+});
 
 async function expectCells(cells: [number, number, Expected][], zoom: number) {
   for (const [x, y, expected] of cells) {
     const got = await pixels(quadrantPoints(x, y, zoom));
-    const want = "flat" in expected ? got.map(() => expected.flat) : expected.squares.map(([sx, sy]) => sheetColour(expected.red, sx, sy));
+    const want =
+      "flat" in expected
+        ? got.map(() => expected.flat)
+        : expected.squares.map(([sx, sy]) => sheetColour(expected.red, sx, sy));
     expect(got, `cell ${x},${y} at zoom ${zoom}`).toEqual(want);
   }
 }
@@ -170,11 +189,36 @@ afterAll(async () => {
 });
 
 // Shape 47 and the A2 blob shapes 0 and 34, as their quadrants lie in the block.
-const SHAPE_47: [number, number][] = [[0, 0], [16, 0], [0, 16], [16, 16]];
-const BLOB_0: [number, number][] = [[32, 64], [16, 64], [32, 48], [16, 48]];
-const BLOB_34: [number, number][] = [[0, 32], [16, 32], [0, 48], [16, 48]];
-const XP_0: [number, number][] = [[32, 64], [48, 64], [32, 80], [48, 80]];
-const XP_34: [number, number][] = [[0, 32], [16, 32], [0, 48], [16, 48]];
+const SHAPE_47: [number, number][] = [
+  [0, 0],
+  [16, 0],
+  [0, 16],
+  [16, 16],
+];
+const BLOB_0: [number, number][] = [
+  [32, 64],
+  [16, 64],
+  [32, 48],
+  [16, 48],
+];
+const BLOB_34: [number, number][] = [
+  [0, 32],
+  [16, 32],
+  [0, 48],
+  [16, 48],
+];
+const XP_0: [number, number][] = [
+  [32, 64],
+  [48, 64],
+  [32, 80],
+  [48, 80],
+];
+const XP_34: [number, number][] = [
+  [0, 32],
+  [16, 32],
+  [0, 48],
+  [16, 48],
+];
 
 describe("drawing", () => {
   it.each([1, 0.5])("VX Ace cells show their source squares at zoom %s", async (zoom) => {
@@ -243,7 +287,9 @@ describe("drawing", () => {
     // The B tile on layer 1 blocks; the empty cell (3, 4) has no ground tile, which blocks too.
     for (const [i, base] of before.entries()) {
       const red = [239, 68, 68].map((c, k) => Math.round(c * 0.35 + base[k] * 0.65));
-      after[i].forEach((c, k) => expect(Math.abs(c - red[k]), `point ${i}: ${after[i]} vs ${red}`).toBeLessThanOrEqual(2));
+      after[i].forEach((c, k) =>
+        expect(Math.abs(c - red[k]), `point ${i}: ${after[i]} vs ${red}`).toBeLessThanOrEqual(2),
+      );
     }
     const [ground] = await pixels([quadrantPoints(0, 0, 1)[0]]);
     expect(ground).toEqual(sheetColour(RED.A5, 32, 32));
@@ -269,14 +315,17 @@ describe("drawing", () => {
     const top = sheetColour(RED.B, 320, 0);
     // Layer 1 over the empty ground cell (1, 1).
     const mixed = top.map((c, i) => Math.round(c * 0.35 + GROUND_EVEN[i] * 0.65));
-    dimmed.forEach((c, i) => expect(Math.abs(c - mixed[i]), `channel ${i}: ${dimmed} vs ${mixed}`).toBeLessThanOrEqual(2));
+    dimmed.forEach((c, i) =>
+      expect(Math.abs(c - mixed[i]), `channel ${i}: ${dimmed} vs ${mixed}`).toBeLessThanOrEqual(2),
+    );
     await chooseEvents();
     await settle(1, 1, 1, top);
   });
 });
 
 const cellPoint = (x: number, y: number) => cellPointOf(page, x, y);
-const drag = (from: [number, number], to: [number, number], button: "left" | "right" | "middle" = "left") => dragCells(page, from, to, button);
+const drag = (from: [number, number], to: [number, number], button: "left" | "right" | "middle" = "left") =>
+  dragCells(page, from, to, button);
 
 const layers = () => page.evaluate(() => window.__mapPage!.layers());
 const at = (all: number[][], layer: number, x: number, y: number) => all[layer][y * W + x];
@@ -382,9 +431,14 @@ const templates = {
 
 const pageEvents = () => page.evaluate(() => window.__mapPage!.events());
 const pageSelection = () => page.evaluate(() => window.__mapPage!.selection());
-const reports = (what: string) => page.evaluate((w) => window.__testPage!.events.filter(([k]) => k === w).map(([, v]) => v), what);
+const reports = (what: string) =>
+  page.evaluate((w) => window.__testPage!.events.filter(([k]) => k === w).map(([, v]) => v), what);
 
-async function click(x: number, y: number, options: { button?: "left" | "right"; modifiers?: ("Shift" | "Control")[] } = {}) {
+async function click(
+  x: number,
+  y: number,
+  options: { button?: "left" | "right"; modifiers?: ("Shift" | "Control")[] } = {},
+) {
   const point = await cellPoint(x, y);
   for (const key of options.modifiers ?? []) await page.keyboard.down(key);
   await page.mouse.click(point.x, point.y, { button: options.button ?? "left" });
@@ -393,13 +447,24 @@ async function click(x: number, y: number, options: { button?: "left" | "right";
 
 describe("events", () => {
   beforeAll(async () => {
-    makeProject("events", eventsSpec, [`Graphics/Tilesets/TileA5=256x512@${RED.A5}`, "Graphics/Characters/Actor1=384x256@100"]);
-    const result = await devhost.call("run_rvpacker", { action: "unpack", projectPath: projects.events, database: null });
+    makeProject("events", eventsSpec, [
+      `Graphics/Tilesets/TileA5=256x512@${RED.A5}`,
+      "Graphics/Characters/Actor1=384x256@100",
+    ]);
+    const result = await devhost.call("run_rvpacker", {
+      action: "unpack",
+      projectPath: projects.events,
+      database: null,
+    });
     expect(result.status).toBe(200);
   });
 
   async function mountEvents() {
-    await page.evaluate((p) => window.__testPage!.mount(p), { projectPath: projects.events, engineType: "vxace", templates });
+    await page.evaluate((p) => window.__testPage!.mount(p), {
+      projectPath: projects.events,
+      engineType: "vxace",
+      templates,
+    });
     await page.getByTestId("canvas-tiles").waitFor();
     await chooseEvents();
   }
@@ -415,12 +480,18 @@ describe("events", () => {
 
     await drag([10, 5], [12, 7]); // the two selected move together
     let events = await pageEvents();
-    expect([events[4], events[3]].map((e) => [e.x, e.y])).toEqual([[12, 7], [7, 7]]);
+    expect([events[4], events[3]].map((e) => [e.x, e.y])).toEqual([
+      [12, 7],
+      [7, 7],
+    ]);
 
     await click(20, 8);
     await drag([20, 8], [12, 7]); // onto event 4: a swap
     events = await pageEvents();
-    expect([events[6], events[4]].map((e) => [e.x, e.y])).toEqual([[12, 7], [20, 8]]);
+    expect([events[6], events[4]].map((e) => [e.x, e.y])).toEqual([
+      [12, 7],
+      [20, 8],
+    ]);
     // Shift held at the release: a stack (Shift at the press would add to the selection).
     const from = await cellPoint(20, 8);
     const to = await cellPoint(12, 7);
@@ -432,7 +503,10 @@ describe("events", () => {
     await page.mouse.up();
     await page.keyboard.up("Shift");
     events = await pageEvents();
-    expect([events[6], events[4]].map((e) => [e.x, e.y])).toEqual([[12, 7], [12, 7]]);
+    expect([events[6], events[4]].map((e) => [e.x, e.y])).toEqual([
+      [12, 7],
+      [12, 7],
+    ]);
 
     // A wide event keeps its whole footprint on the map.
     await click(14, 5);

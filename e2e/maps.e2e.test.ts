@@ -20,7 +20,11 @@ import { foreignSounds, objectsIn, type PackedMap } from "./packedEvents";
 const PROJECTS = join(repoRoot, "src/rvpacker/testdata/projects");
 const CLASSES = join(repoRoot, "e2e/fixtures/map-events-classes.rb");
 const ARTIFACTS = join(__dirname, "artifacts");
-const ENGINES: [EngineType, string][] = [["xp", "rxdata"], ["vx", "rvdata"], ["vxace", "rvdata2"]];
+const ENGINES: [EngineType, string][] = [
+  ["xp", "rxdata"],
+  ["vx", "rvdata"],
+  ["vxace", "rvdata2"],
+];
 const W = 16;
 const H = 12;
 
@@ -47,7 +51,8 @@ describe.each(ENGINES)("the Maps tab on %s", (engine, extension) => {
   const originals: Record<string, string> = {};
 
   const cellPoint = (x: number, y: number) => cellPointOf(page, x, y);
-  const drag = (from: [number, number], to: [number, number], button: "left" | "right" = "left") => dragCells(page, from, to, button);
+  const drag = (from: [number, number], to: [number, number], button: "left" | "right" = "left") =>
+    dragCells(page, from, to, button);
 
   async function click(x: number, y: number, button: "left" | "right" = "left") {
     const point = await cellPoint(x, y);
@@ -64,7 +69,10 @@ describe.each(ENGINES)("the Maps tab on %s", (engine, extension) => {
   }
 
   const treeRow = (id: number) => page.locator(`[data-testid=map-tree] [data-map-id="${id}"]`);
-  const listed = () => page.locator("[data-testid=event-list] [data-event-id]").evaluateAll((rows) => rows.map((r) => r.getAttribute("data-event-id")));
+  const listed = () =>
+    page
+      .locator("[data-testid=event-list] [data-event-id]")
+      .evaluateAll((rows) => rows.map((r) => r.getAttribute("data-event-id")));
 
   async function treeDrag(from: number, to: number) {
     const source = (await treeRow(from).boundingBox())!;
@@ -78,7 +86,10 @@ describe.each(ENGINES)("the Maps tab on %s", (engine, extension) => {
 
   async function save() {
     await page.keyboard.press("Control+s");
-    await page.getByTestId("toast").getByText(/Saved changes to Map020\.yaml/).waitFor();
+    await page
+      .getByTestId("toast")
+      .getByText(/Saved changes to Map020\.yaml/)
+      .waitFor();
     await page.getByTestId("map-unsaved").waitFor({ state: "detached" });
   }
 
@@ -92,7 +103,9 @@ describe.each(ENGINES)("the Maps tab on %s", (engine, extension) => {
     await page.getByTestId("loading-project").waitFor({ state: "detached", timeout: 30_000 });
     for (const file of ["Map020.yaml", "MapInfos.yaml", "System.yaml"]) originals[file] = yaml(file);
     await treeRow(20).click();
-    await page.waitForFunction(() => document.querySelector<HTMLInputElement>("[data-testid=map-name]")?.value === "Map020");
+    await page.waitForFunction(
+      () => document.querySelector<HTMLInputElement>("[data-testid=map-name]")?.value === "Map020",
+    );
     await page.getByTestId("canvas-tiles").waitFor();
   }, 120_000);
 
@@ -111,7 +124,12 @@ describe.each(ENGINES)("the Maps tab on %s", (engine, extension) => {
     await click(6, 1); // fill: its neighbours all differ
     await page.keyboard.press("r");
     await click(8, 1); // eraser
-    expect([await tileIdAt(1, 1), await tileIdAt(4, 2), await tileIdAt(6, 1), await tileIdAt(8, 1)]).toEqual([block, block, block, 0]);
+    expect([await tileIdAt(1, 1), await tileIdAt(4, 2), await tileIdAt(6, 1), await tileIdAt(8, 1)]).toEqual([
+      block,
+      block,
+      block,
+      0,
+    ]);
     await expect(page.getByTestId("map-unsaved").isVisible()).resolves.toBe(true);
     // An eraser click is two steps: its first cell and the whole stroke.
     await page.keyboard.press("Control+z");
@@ -196,28 +214,55 @@ describe.each(ENGINES)("the Maps tab on %s", (engine, extension) => {
     expect(text.startsWith("--- !ruby/object:RPG::Map\n")).toBe(true);
     const original = plainOf(originals["Map020.yaml"]);
     const saved = plainOf(text);
-    expect({ x: saved.data.x, y: saved.data.y, z: saved.data.z }).toEqual({ x: W, y: H, z: engine === "vxace" ? 4 : 3 });
+    expect({ x: saved.data.x, y: saved.data.y, z: saved.data.z }).toEqual({
+      x: W,
+      y: H,
+      z: engine === "vxace" ? 4 : 3,
+    });
     const block = engine === "xp" ? 384 : 1536;
     const before = decodeTable(original.data);
     const after = decodeTable(saved.data);
     const changed: string[] = [];
-    after.layers.forEach((layer, z) => layer.forEach((id, i) => id !== before.layers[z][i] && changed.push(`${z}:${i % W},${Math.floor(i / W)}=${id}`)));
-    expect(changed.sort()).toEqual([`0:1,1=${block}`, `0:3,1=${block}`, `0:3,2=${block}`, `0:4,1=${block}`, `0:4,2=${block}`, `0:6,1=${block}`, "0:8,1=0"].sort());
+    after.layers.forEach((layer, z) =>
+      layer.forEach((id, i) => id !== before.layers[z][i] && changed.push(`${z}:${i % W},${Math.floor(i / W)}=${id}`)),
+    );
+    expect(changed.sort()).toEqual(
+      [
+        `0:1,1=${block}`,
+        `0:3,1=${block}`,
+        `0:3,2=${block}`,
+        `0:4,1=${block}`,
+        `0:4,2=${block}`,
+        `0:6,1=${block}`,
+        "0:8,1=0",
+      ].sort(),
+    );
 
     // Ids are unique keys; the ghosts stand by their moved master.
     expect(Object.keys(saved.events).map(Number)).toEqual([2, 3, 20, 21, 22, 23, 24, 25]);
     for (const [key, event] of Object.entries<Plain>(saved.events)) expect(event.id).toBe(Number(key));
     const ghostCells = [21, 22, 23].map((id) => [saved.events[id].x, saved.events[id].y]);
-    expect(ghostCells).toEqual([[6, 6], [5, 7], [6, 7]]);
-    for (const id of [21, 22, 23]) expect(saved.events[id].pages[0].list[0].p[0]).toMatch(/^@wide_ghost: master=20, offset=/);
+    expect(ghostCells).toEqual([
+      [6, 6],
+      [5, 7],
+      [6, 7],
+    ]);
+    for (const id of [21, 22, 23])
+      expect(saved.events[id].pages[0].list[0].p[0]).toMatch(/^@wide_ghost: master=20, offset=/);
 
     // The master and the chest keep every class and Symbol tag of the file.
     const tags = (source: string, id: number) =>
-      Object.fromEntries(Object.entries(tagsByPath(source)).filter(([path]) => path.startsWith(`events.${id}.`)).map(([path, tag]) => [path.slice(`events.${id}.`.length), tag]));
+      Object.fromEntries(
+        Object.entries(tagsByPath(source))
+          .filter(([path]) => path.startsWith(`events.${id}.`))
+          .map(([path, tag]) => [path.slice(`events.${id}.`.length), tag]),
+      );
     for (const id of [2, 20, 21]) expect(tags(text, id), `event ${id}`).toEqual(tags(originals["Map020.yaml"], id));
     expect(yaml("System.yaml")).toBe(originals["System.yaml"]);
 
-    expect((await devhost.call("run_rvpacker", { action: "pack", projectPath: project, database: null })).status).toBe(200);
+    expect((await devhost.call("run_rvpacker", { action: "pack", projectPath: project, database: null })).status).toBe(
+      200,
+    );
     const originalData = join(root, `${engine}-original`);
     const others = join(root, `${engine}-others`);
     cpSync(originalData, others, { recursive: true });
@@ -225,7 +270,11 @@ describe.each(ENGINES)("the Maps tab on %s", (engine, extension) => {
     rmSync(join(others, `MapInfos.${extension}`));
     execFileSync("ruby", [join(PROJECTS, "check_projects.rb"), others, join(project, "Data"), extension]);
     const packed = JSON.parse(
-      execFileSync("ruby", [CLASSES, join(originalData, `Map020.${extension}`), join(project, "Data", `Map020.${extension}`)], { encoding: "utf8" }),
+      execFileSync(
+        "ruby",
+        [CLASSES, join(originalData, `Map020.${extension}`), join(project, "Data", `Map020.${extension}`)],
+        { encoding: "utf8" },
+      ),
     ) as PackedMap;
     expect(packed.keys).toEqual([2, 3, 20, 21, 22, 23, 24, 25]);
     const objects = objectsIn(packed.events);
@@ -243,7 +292,10 @@ describe.each(ENGINES)("the Maps tab on %s", (engine, extension) => {
     await page.getByTestId("mode-tiles").click();
     await click(10, 10);
     await page.locator("[data-testid=map-tree] [data-map-id]").first().click();
-    await page.getByTestId("toast").getByText(/could not be saved, so it stays open/).waitFor();
+    await page
+      .getByTestId("toast")
+      .getByText(/could not be saved, so it stays open/)
+      .waitFor();
     await expect(page.getByTestId("map-name").inputValue()).resolves.toBe("Map020");
     await expect(page.getByTestId("map-unsaved").isVisible()).resolves.toBe(true);
     rmSync(file, { recursive: true });

@@ -27,11 +27,17 @@ function row(id: number) {
 }
 
 async function listed(): Promise<string[]> {
-  return page.locator("[data-map-id]").evaluateAll((rows) => rows.map((r) => `${r.getAttribute("aria-level")}:${r.getAttribute("data-map-id")}`));
+  return page
+    .locator("[data-map-id]")
+    .evaluateAll((rows) => rows.map((r) => `${r.getAttribute("aria-level")}:${r.getAttribute("data-map-id")}`));
 }
 
 async function mount() {
-  await page.evaluate((p) => window.__testPage!.mount(p), { projectPath: project, mapFiles: MAP_FILES, engineType: "vxace" });
+  await page.evaluate((p) => window.__testPage!.mount(p), {
+    projectPath: project,
+    mapFiles: MAP_FILES,
+    engineType: "vxace",
+  });
   await row(1).waitFor();
 }
 
@@ -78,7 +84,11 @@ describe("map tree and properties on a project", () => {
 
     await drag(2, () => row(3));
     await expect.poll(listed).toEqual(["1:1", "1:3", "2:2"]);
-    expect(infos()).toBe(MAP_INFOS.replace("parent_id: 2", "parent_id: 0").replace("parent_id: 1", "parent_id: 3").replace("expanded: false", "expanded: true"));
+    expect(infos()).toBe(
+      MAP_INFOS.replace("parent_id: 2", "parent_id: 0")
+        .replace("parent_id: 1", "parent_id: 3")
+        .replace("expanded: false", "expanded: true"),
+    );
 
     await row(3).getByTitle("Collapse").click();
     await expect.poll(listed).toEqual(["1:1", "1:3"]);
@@ -104,14 +114,20 @@ describe("map tree and properties on a project", () => {
     expect(await listed()).toEqual(["1:1", "1:2", "1:3"]);
 
     await drag(2, () => row(1));
-    await expect.poll(() => page.getByTestId("tree-error").textContent()).toMatch(/MapInfos\.yaml was not changed: Failed to parse MapInfos\.yaml/);
+    await expect
+      .poll(() => page.getByTestId("tree-error").textContent())
+      .toMatch(/MapInfos\.yaml was not changed: Failed to parse MapInfos\.yaml/);
     expect(await listed()).toEqual(["1:1", "1:2", "1:3"]);
 
     await row(2).click();
     await page.getByRole("button", { name: "Open properties" }).click();
     await page.getByLabel("Map Name").fill("Town");
     await page.getByRole("button", { name: "Save Properties" }).click();
-    await page.getByRole("dialog").getByRole("alert").getByText(/Failed to save map properties: MapInfos\.yaml was not changed/).waitFor();
+    await page
+      .getByRole("dialog")
+      .getByRole("alert")
+      .getByText(/Failed to save map properties: MapInfos\.yaml was not changed/)
+      .waitFor();
     await expect(page.getByRole("dialog").isVisible()).resolves.toBe(true);
     await page.screenshot({ path: join(ARTIFACTS, "maptree-unparsable.png") });
     expect(infos()).toBe(broken);

@@ -16,7 +16,11 @@ const RED = { A1: 10, A3: 30, A4: 40, A5: 50, B: 60, Town: 70, Water: 80 } as co
 const SLATE_800 = [30, 41, 59];
 const SLATE_900 = [15, 23, 42];
 
-const aceTileset = { id: 1, name: "World", tileset_names: ["TileA1", "", "TileA3", "TileA4", "TileA5", "TileB", "", "", ""] };
+const aceTileset = {
+  id: 1,
+  name: "World",
+  tileset_names: ["TileA1", "", "TileA3", "TileA4", "TileA5", "TileB", "", "", ""],
+};
 const xpTileset = { id: 1, name: "Town", tileset_name: "Town", autotile_names: ["Water", "", "", "", "", "", ""] };
 
 let root: string;
@@ -41,7 +45,10 @@ async function pixel(x: number, y: number): Promise<number[]> {
 
 /** Checks two pixels of a palette cell (one in each half) against their source square. */
 async function expectCellShows(col: number, row: number, red: number | number[], srcX = 0, srcY = 0) {
-  for (const [dx, dy] of [[4, 4], [20, 20]]) {
+  for (const [dx, dy] of [
+    [4, 4],
+    [20, 20],
+  ]) {
     const expected = Array.isArray(red) ? red : sheetColour(red, srcX + dx, srcY + dy);
     expect(await pixel(col * 32 + dx, row * 32 + dy), `cell ${col},${row} at +${dx}`).toEqual(expected);
   }
@@ -124,7 +131,16 @@ describe("tileset palette, VX Ace face", () => {
     await drag([0, 0], [3, 0]);
     expect(await lastBlock()).toMatchObject({ col: 0, row: 0, cols: 1, rows: 1, tileId: 2048, tiles: [[2048]] });
     await drag([1, 17], [2, 3]);
-    expect(await lastBlock()).toMatchObject({ col: 1, row: 16, cols: 2, rows: 2, tiles: [[1537, 1538], [1545, 1546]] });
+    expect(await lastBlock()).toMatchObject({
+      col: 1,
+      row: 16,
+      cols: 2,
+      rows: 2,
+      tiles: [
+        [1537, 1538],
+        [1545, 1546],
+      ],
+    });
   });
 
   it("shows both halves of sheet B and picks across them", async () => {
@@ -134,7 +150,18 @@ describe("tileset palette, VX Ace face", () => {
     await expectCellShows(3, 2, RED.B, 96, 64);
     await expectCellShows(3, 20, RED.B, 352, 128);
     await drag([3, 20], [4, 21]);
-    expect(await lastBlock()).toMatchObject({ tab: "B", col: 3, row: 20, cols: 2, rows: 2, tileId: 163, tiles: [[163, 164], [171, 172]] });
+    expect(await lastBlock()).toMatchObject({
+      tab: "B",
+      col: 3,
+      row: 20,
+      cols: 2,
+      rows: 2,
+      tileId: 163,
+      tiles: [
+        [163, 164],
+        [171, 172],
+      ],
+    });
     await expect(page.getByText("Selection: 2×2 (3, 20)").isVisible()).resolves.toBe(true);
     // The selection is painted over its cells in the primary colour.
     expect(await pixel(3 * 32 + 4, 20 * 32 + 4)).not.toEqual(sheetColour(RED.B, 352 + 4, 128 + 4));
@@ -156,7 +183,14 @@ describe("tileset palette, XP face", () => {
     await drag([0, 0], [0, 0]);
     expect(await lastBlock()).toMatchObject({ col: 0, row: 0, tileId: 0, tiles: [[0]] });
     await drag([2, 3], [2, 0]);
-    expect(await lastBlock()).toMatchObject({ col: 2, row: 1, cols: 1, rows: 3, tileId: 386, tiles: [[386], [394], [402]] });
+    expect(await lastBlock()).toMatchObject({
+      col: 2,
+      row: 1,
+      cols: 1,
+      rows: 3,
+      tileId: 386,
+      tiles: [[386], [394], [402]],
+    });
     await drag([1, 5], [1, 12]);
     expect(await lastBlock()).toMatchObject({ col: 1, row: 5, cols: 1, rows: 2, tiles: [[417], [425]] });
     const before = await blockCount();

@@ -49,7 +49,10 @@ async function openSearch(page: Page) {
 async function showMap(page: Page, id: number, name: string) {
   await page.locator('[data-tab="Maps"]').click();
   await page.locator(`[data-testid=map-tree] [data-map-id="${id}"]`).click();
-  await page.waitForFunction((wanted) => document.querySelector<HTMLInputElement>("[data-testid=map-name]")?.value === wanted, name);
+  await page.waitForFunction(
+    (wanted) => document.querySelector<HTMLInputElement>("[data-testid=map-name]")?.value === wanted,
+    name,
+  );
   await page.getByTestId("canvas-tiles").waitFor();
 }
 
@@ -89,7 +92,9 @@ describe("the global search dialog", () => {
     await page.screenshot({ path: join(ARTIFACTS, "search-dialog-switch.png") });
     await result(page, "map_5_ev_1_p_0_cond1").getByText("Click to view in editor").last().click();
     await dialog(page).waitFor({ state: "detached" });
-    await page.waitForFunction(() => document.querySelector<HTMLInputElement>("[data-testid=map-name]")?.value === "Shore");
+    await page.waitForFunction(
+      () => document.querySelector<HTMLInputElement>("[data-testid=map-name]")?.value === "Shore",
+    );
     await page.getByRole("dialog", { name: "Event #1" }).waitFor();
     await page.keyboard.press("Escape");
     await page.getByRole("dialog", { name: "Event #1" }).waitFor({ state: "detached" });
@@ -108,7 +113,10 @@ describe("the global search dialog", () => {
     const map001 = yaml("Map001.yaml");
 
     await replaceAllTown1(page);
-    await dialog(page).getByTestId("replace-success").getByText("Replaced 3 asset occurrences successfully.").waitFor({ timeout: 15_000 });
+    await dialog(page)
+      .getByTestId("replace-success")
+      .getByText("Replaced 3 asset occurrences successfully.")
+      .waitFor({ timeout: 15_000 });
     await expect(dialog(page).getByTestId("replace-errors").count()).resolves.toBe(0);
     await page.screenshot({ path: join(ARTIFACTS, "search-dialog-replaced.png") });
 
@@ -134,7 +142,13 @@ describe("the global search dialog", () => {
     await page.getByText(/Exported binary data successfully!/).waitFor({ timeout: 15_000 });
     const loaded = execFileSync(
       "ruby",
-      ["-r", join(PROJECTS, "rpg_classes.rb"), "-e", "v = ->(o, *names) { names.reduce(o) { |x, n| n.is_a?(Integer) ? x[n] : x.instance_variable_get(n) } }; m = Marshal.load(File.binread(ARGV[0])); puts v[m, :@bgm].class, v[m, :@bgm, :@name], v[m, :@events, 1, :@pages, 0, :@list, 0, :@parameters, 0, :@name]", join(project(), "Data", "Map005.rvdata2")],
+      [
+        "-r",
+        join(PROJECTS, "rpg_classes.rb"),
+        "-e",
+        "v = ->(o, *names) { names.reduce(o) { |x, n| n.is_a?(Integer) ? x[n] : x.instance_variable_get(n) } }; m = Marshal.load(File.binread(ARGV[0])); puts v[m, :@bgm].class, v[m, :@bgm, :@name], v[m, :@events, 1, :@pages, 0, :@list, 0, :@parameters, 0, :@name]",
+        join(project(), "Data", "Map005.rvdata2"),
+      ],
       { encoding: "utf8" },
     );
     expect(loaded.trim().split("\n")).toEqual(["RPG::BGM", "Harbor2", "Harbor2"]);
@@ -149,12 +163,20 @@ describe("a Replace All answered no", () => {
     const { devhost, page } = await openProject(project, "no");
     try {
       const folder = join(project, "YAML");
-      const before = Object.fromEntries(readdirSync(folder).map((file) => [file, readFileSync(join(folder, file), "utf8")]));
+      const before = Object.fromEntries(
+        readdirSync(folder).map((file) => [file, readFileSync(join(folder, file), "utf8")]),
+      );
       await replaceAllTown1(page);
-      await devhost.waitForOutput((line) => line === "message Are you sure you want to replace 3 asset occurrences with 'Harbor2'? This will update the YAML files on disk.");
+      await devhost.waitForOutput(
+        (line) =>
+          line ===
+          "message Are you sure you want to replace 3 asset occurrences with 'Harbor2'? This will update the YAML files on disk.",
+      );
       await expect.poll(() => dialog(page).getByTestId("replace-all").isEnabled()).toBe(true);
       await expect(dialog(page).getByTestId("replace-success").count()).resolves.toBe(0);
-      expect(Object.fromEntries(readdirSync(folder).map((file) => [file, readFileSync(join(folder, file), "utf8")]))).toEqual(before);
+      expect(
+        Object.fromEntries(readdirSync(folder).map((file) => [file, readFileSync(join(folder, file), "utf8")])),
+      ).toEqual(before);
     } finally {
       await devhost.stop();
     }

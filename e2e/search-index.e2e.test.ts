@@ -31,14 +31,16 @@ const ENGINES = ["xp", "vx", "vxace"] as const;
 type Engine = (typeof ENGINES)[number];
 const describeAsCode = (command: unknown) => `code ${(command as { c?: unknown }).c}`;
 // The XP project gets copies of its Map002 as maps 10 to 19.
-const original = <T extends { mapId?: number }>(hits: T[]) => hits.filter((hit) => hit.mapId === undefined || hit.mapId < 10 || hit.mapId === 90);
+const original = <T extends { mapId?: number }>(hits: T[]) =>
+  hits.filter((hit) => hit.mapId === undefined || hit.mapId < 10 || hit.mapId === 90);
 
 let root: string;
 let devhost: Devhost;
 
 /** A map in the converter's layout, about `megabytes` large through its Table rows, with one event. */
 function largeMap(megabytes: number): string {
-  const row = "    - " + Array.from({ length: 500 }, (_, i) => ((i * 7919) % 65536).toString(16).padStart(4, "0")).join(" ");
+  const row =
+    "    - " + Array.from({ length: 500 }, (_, i) => ((i * 7919) % 65536).toString(16).padStart(4, "0")).join(" ");
   const rows = Math.ceil((megabytes * 1e6) / (row.length + 1));
   return [
     "--- !ruby/object:RPG::Map",
@@ -76,7 +78,8 @@ beforeAll(async () => {
   }
   writeFileSync(join(root, "vxace", "YAML", "Map090.yaml"), largeMap(100));
   // Enough maps on XP that the page parses them on its workers.
-  for (let id = 10; id < 20; id++) writeFileSync(join(root, "xp", "YAML", `Map0${id}.yaml`), readFileSync(join(root, "xp", "YAML", "Map002.yaml")));
+  for (let id = 10; id < 20; id++)
+    writeFileSync(join(root, "xp", "YAML", `Map0${id}.yaml`), readFileSync(join(root, "xp", "YAML", "Map002.yaml")));
 }, 120_000);
 
 afterAll(async () => {
@@ -135,21 +138,36 @@ describe.each(ENGINES)("the search index of the %s project", (engine) => {
   });
 
   it("reads commands the way the engine numbers them", () => {
-    const hits = (query: string) => original(findAssetUsages(index, query)).map((hit) => [hit.id, hit.assetType, hit.assetName]);
+    const hits = (query: string) =>
+      original(findAssetUsages(index, query)).map((hit) => [hit.id, hit.assetType, hit.assetName]);
     if (engine === "xp") {
       // Show Text holds dialogue ("I am the actor here"), not a face; 209 moves, 205 tints the fog.
       expect(hits("actor")).toEqual([]);
-      expect(hits("002-fighter02")).toEqual([["map_2_ev_4_p_0_l_5_mr_0", "move_route_graphic", "002-Fighter02"], ["map_2_ev_5_p_0_l_5_mr_0", "move_route_graphic", "002-Fighter02"]]);
-      expect(hits("fighter03_b")).toEqual([["map_2_ev_4_p_0_l_6_act_battler", "actor_battler_graphic", "003-Fighter03_b"], ["map_2_ev_5_p_0_l_6_act_battler", "actor_battler_graphic", "003-Fighter03_b"]]);
+      expect(hits("002-fighter02")).toEqual([
+        ["map_2_ev_4_p_0_l_5_mr_0", "move_route_graphic", "002-Fighter02"],
+        ["map_2_ev_5_p_0_l_5_mr_0", "move_route_graphic", "002-Fighter02"],
+      ]);
+      expect(hits("fighter03_b")).toEqual([
+        ["map_2_ev_4_p_0_l_6_act_battler", "actor_battler_graphic", "003-Fighter03_b"],
+        ["map_2_ev_5_p_0_l_6_act_battler", "actor_battler_graphic", "003-Fighter03_b"],
+      ]);
     } else {
-      expect(hits("actor3")).toEqual([["map_2_ev_4_p_0_l_2_face", "face_graphic", "Actor3"], ["map_2_ev_5_p_0_l_2_face", "face_graphic", "Actor3"]]);
+      expect(hits("actor3")).toEqual([
+        ["map_2_ev_4_p_0_l_2_face", "face_graphic", "Actor3"],
+        ["map_2_ev_5_p_0_l_2_face", "face_graphic", "Actor3"],
+      ]);
       expect(hits("actor4").map((hit) => hit[0])).toEqual(["map_2_ev_4_p_0_l_5_mr_0", "map_2_ev_5_p_0_l_5_mr_0"]);
     }
     expect(listKnownAssets(index).length).toBeGreaterThan(2);
   });
 
   it("leads hits in ghosts to their masters and marks the editor's marker comments", () => {
-    const comments = original(findCommandUsages(index, 108, {}, describeAsCode)).map((hit) => [hit.id, hit.eventId, hit.ghostEventId, hit.markerComment]);
+    const comments = original(findCommandUsages(index, 108, {}, describeAsCode)).map((hit) => [
+      hit.id,
+      hit.eventId,
+      hit.ghostEventId,
+      hit.markerComment,
+    ]);
     expect(comments).toEqual([
       ["map_2_ev_4_p_0_cmd_0", 4, undefined, "wide"],
       ["map_2_ev_5_p_0_cmd_0", 4, 5, "ghost"],
@@ -166,10 +184,18 @@ describe.each(ENGINES)("the search index of the %s project", (engine) => {
       "map_2_ev_4_p_0_cmd_1",
       "map_2_ev_5_p_0_cmd_1",
       ...(engine === "vxace" ? ["map_90_ev_1_p_0_cmd_0"] : []),
-      ...(engine === "xp" ? Array.from({ length: 10 }, (_, n) => [`map_${n + 10}_ev_4_p_0_cmd_1`, `map_${n + 10}_ev_5_p_0_cmd_1`]).flat() : []),
+      ...(engine === "xp"
+        ? Array.from({ length: 10 }, (_, n) => [`map_${n + 10}_ev_4_p_0_cmd_1`, `map_${n + 10}_ev_5_p_0_cmd_1`]).flat()
+        : []),
       "ce_1_cond",
     ]);
-    expect(switches.find((hit) => hit.id === "map_2_ev_5_p_0_cmd_1")).toMatchObject({ eventId: 4, ghostEventId: 5, eventName: "Gate", eventX: 2, eventY: 3 });
+    expect(switches.find((hit) => hit.id === "map_2_ev_5_p_0_cmd_1")).toMatchObject({
+      eventId: 4,
+      ghostEventId: 5,
+      eventName: "Gate",
+      eventX: 2,
+      eventY: 3,
+    });
     const theme = findAssetUsages(index, "theme", true).filter((hit) => hit.mapId === 4);
     expect(theme.map((hit) => [hit.id, hit.eventId, hit.template])).toEqual([
       ["map_4_ev_4_p_0_l_4_audio", 4, undefined],
@@ -189,7 +215,11 @@ describe("in Chromium, through the page's real services", () => {
     const expected = searchDigest(await loadSearchIndex(path, mapFiles, engine), mapFiles);
     const page = await openTestPage(devhost, "searchIndex");
     try {
-      await page.evaluate((props) => window.__testPage!.mount(props), { projectPath: path, mapFiles, engineType: engine });
+      await page.evaluate((props) => window.__testPage!.mount(props), {
+        projectPath: path,
+        mapFiles,
+        engineType: engine,
+      });
       await page.waitForFunction(() => window.__testPage!.events.length > 1, null, { timeout: 60_000 });
       const [[what, digest], workers] = await page.evaluate(() => window.__testPage!.events);
       expect(what).toBe("digest");

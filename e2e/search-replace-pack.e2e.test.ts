@@ -23,7 +23,11 @@ import {
 import { installHostBridge, repoRoot, startDevhost, type Devhost } from "./harness";
 
 const PROJECTS = join(repoRoot, "src/rvpacker/testdata/projects");
-const ENGINES: [EngineType, string][] = [["xp", "rxdata"], ["vx", "rvdata"], ["vxace", "rvdata2"]];
+const ENGINES: [EngineType, string][] = [
+  ["xp", "rxdata"],
+  ["vx", "rvdata"],
+  ["vxace", "rvdata2"],
+];
 
 let root: string;
 let host: Devhost;
@@ -46,13 +50,16 @@ describe.each(ENGINES)("replacing on %s", (engine, ext) => {
   const project = () => join(root, engine);
   const yamlDir = () => join(project(), "YAML");
   const mapFiles = () => readdirSync(yamlDir()).filter((name) => /^Map\d+\.yaml$/.test(name));
-  const objectTags = (file: string) => (readFileSync(join(yamlDir(), file), "utf8").match(/!ruby\/object:/g) ?? []).length;
+  const objectTags = (file: string) =>
+    (readFileSync(join(yamlDir(), file), "utf8").match(/!ruby\/object:/g) ?? []).length;
   let tagCounts: Record<string, number>;
   const differences: RegExp[] = [];
 
   beforeAll(async () => {
     cpSync(join(project(), "Data"), join(root, `${engine}-original`), { recursive: true });
-    expect((await host.call("run_rvpacker", { action: "unpack", projectPath: project(), database: null })).status).toBe(200);
+    expect((await host.call("run_rvpacker", { action: "unpack", projectPath: project(), database: null })).status).toBe(
+      200,
+    );
   });
 
   async function search() {
@@ -62,15 +69,30 @@ describe.each(ENGINES)("replacing on %s", (engine, ext) => {
 
   /** Packs, and compares every data file with the original: only the expected lines may differ. */
   async function packAndCompare(outcome: ReplaceOutcome, expected: RegExp[], tagsAdded: Record<string, number> = {}) {
-    for (const [file, count] of Object.entries(tagCounts)) expect(objectTags(file), file).toBe(count + (tagsAdded[file] ?? 0));
+    for (const [file, count] of Object.entries(tagCounts))
+      expect(objectTags(file), file).toBe(count + (tagsAdded[file] ?? 0));
     tagCounts = Object.fromEntries(Object.keys(tagCounts).map((file) => [file, objectTags(file)]));
     differences.push(...expected);
-    expect((await host.call("run_rvpacker", { action: "pack", projectPath: project(), database: null })).status).toBe(200);
-    const check = spawnSync("ruby", [join(PROJECTS, "check_projects.rb"), join(root, `${engine}-original`), join(project(), "Data"), ext], { encoding: "utf8" });
+    expect((await host.call("run_rvpacker", { action: "pack", projectPath: project(), database: null })).status).toBe(
+      200,
+    );
+    const check = spawnSync(
+      "ruby",
+      [join(PROJECTS, "check_projects.rb"), join(root, `${engine}-original`), join(project(), "Data"), ext],
+      { encoding: "utf8" },
+    );
     const lines = check.stdout.trim().split("\n").sort();
     expect(lines).toHaveLength(differences.length);
-    for (const line of lines) expect(differences.some((pattern) => pattern.test(line)), line).toBe(true);
-    for (const pattern of differences) expect(lines.filter((line) => pattern.test(line)), String(pattern)).toHaveLength(1);
+    for (const line of lines)
+      expect(
+        differences.some((pattern) => pattern.test(line)),
+        line,
+      ).toBe(true);
+    for (const pattern of differences)
+      expect(
+        lines.filter((line) => pattern.test(line)),
+        String(pattern),
+      ).toHaveLength(1);
     return outcome;
   }
 
@@ -82,10 +104,16 @@ describe.each(ENGINES)("replacing on %s", (engine, ext) => {
     const { index, describe } = await search();
     const filter = { paramConditions: rows("Theme") };
     const results = findCommandUsages(index, 241, filter, describe);
-    const outcome = await replaceCommands(project(), results, replacementCommand(241, rows('{"name": "Theme2", "volume": 90, "pitch": 100}')), { engineType: engine, filter, index });
+    const outcome = await replaceCommands(
+      project(),
+      results,
+      replacementCommand(241, rows('{"name": "Theme2", "volume": 90, "pitch": 100}')),
+      { engineType: engine, filter, index },
+    );
     expect(outcome.errors).toEqual([expect.stringContaining(refusedCopy("Map004.yaml", 9))]);
     expect(outcome.successCount).toBe(3);
-    const theme = (map: string, id: number, line: number) => new RegExp(`^${event(map, id)}\\.@list\\[${line}\\]\\.@parameters\\[0\\]\\.@name: "Theme" became "Theme2"$`);
+    const theme = (map: string, id: number, line: number) =>
+      new RegExp(`^${event(map, id)}\\.@list\\[${line}\\]\\.@parameters\\[0\\]\\.@name: "Theme" became "Theme2"$`);
     await packAndCompare(outcome, [
       ...[4, 5, 6, 7].map((id) => theme("Map004", id, 4)),
       ...[20, 21, 22, 23].map((id) => theme("Map020", id, 4)),
@@ -98,8 +126,12 @@ describe.each(ENGINES)("replacing on %s", (engine, ext) => {
     const results = findAssetUsages(index, "Door", true);
     const outcome = await replaceAssets(project(), results, "Door", "Gate1", true, { engineType: engine });
     expect(outcome.successCount).toBe(2);
-    expect(outcome.errors).toEqual([expect.stringContaining(refusedCopy("Map004.yaml", 9)), expect.stringContaining(refusedCopy("Map020.yaml", 3))]);
-    const graphic = (map: string, id: number) => new RegExp(`^${event(map, id)}\\.@graphic\\.@character_name: "Door" became "Gate1"$`);
+    expect(outcome.errors).toEqual([
+      expect.stringContaining(refusedCopy("Map004.yaml", 9)),
+      expect.stringContaining(refusedCopy("Map020.yaml", 3)),
+    ]);
+    const graphic = (map: string, id: number) =>
+      new RegExp(`^${event(map, id)}\\.@graphic\\.@character_name: "Door" became "Gate1"$`);
     await packAndCompare(outcome, [graphic("Map004", 4), graphic("Map020", 20)]);
   });
 
@@ -107,12 +139,19 @@ describe.each(ENGINES)("replacing on %s", (engine, ext) => {
     const { index, describe } = await search();
     const filter = { paramConditions: rows("gate is shut") };
     const results = findCommandUsages(index, 101, filter, describe);
-    const outcome = await replaceCommands(project(), results, replacementCommand(250, rows('{"name": "Bell", "volume": 80, "pitch": 100}')), { engineType: engine, filter, index });
+    const outcome = await replaceCommands(
+      project(),
+      results,
+      replacementCommand(250, rows('{"name": "Bell", "volume": 80, "pitch": 100}')),
+      { engineType: engine, filter, index },
+    );
     expect(outcome.successCount).toBe(1);
     const sound = engine === "xp" ? "RPG::AudioFile" : "RPG::SE";
     const lines = [4, 5, 6, 7].flatMap((id) => [
       new RegExp(`^${event("Map004", id)}\\.@list\\[1\\]\\.@code: 101 became 250$`),
-      new RegExp(`^${event("Map004", id)}\\.@list\\[1\\]\\.@parameters\\[0\\]: "The gate is shut\\." became #<${sound}:0x[0-9a-f]+ @name="Bell", @volume=80, @pitch=100>$`),
+      new RegExp(
+        `^${event("Map004", id)}\\.@list\\[1\\]\\.@parameters\\[0\\]: "The gate is shut\\." became #<${sound}:0x[0-9a-f]+ @name="Bell", @volume=80, @pitch=100>$`,
+      ),
     ]);
     await packAndCompare(outcome, lines, { "Map004.yaml": 4 });
   });
@@ -121,9 +160,19 @@ describe.each(ENGINES)("replacing on %s", (engine, ext) => {
     const { index, describe } = await search();
     const filter = { paramConditions: rows("rain", "5", "20") };
     const results = findCommandUsages(index, 236, filter, describe);
-    const outcome = await replaceCommands(project(), results, replacementCommand(236, rows("snow", "5", "20", "false")), { engineType: engine, filter, index });
+    const outcome = await replaceCommands(
+      project(),
+      results,
+      replacementCommand(236, rows("snow", "5", "20", "false")),
+      { engineType: engine, filter, index },
+    );
     expect(outcome.successCount).toBe(3);
-    const weather = (map: string, id: number, line: number) => new RegExp(`^${event(map, id)}\\.@list\\[${line}\\]\\.@parameters\\[0\\]: :rain became :snow$`);
-    await packAndCompare(outcome, [...[4, 5, 6, 7].map((id) => weather("Map004", id, 5)), ...[20, 21, 22, 23].map((id) => weather("Map020", id, 5)), weather("Map020", 2, 4)]);
+    const weather = (map: string, id: number, line: number) =>
+      new RegExp(`^${event(map, id)}\\.@list\\[${line}\\]\\.@parameters\\[0\\]: :rain became :snow$`);
+    await packAndCompare(outcome, [
+      ...[4, 5, 6, 7].map((id) => weather("Map004", id, 5)),
+      ...[20, 21, 22, 23].map((id) => weather("Map020", id, 5)),
+      weather("Map020", 2, 4),
+    ]);
   });
 });

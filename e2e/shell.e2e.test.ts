@@ -2,7 +2,16 @@
 // export, a playtest of the current edits, a script changed by another program, the sidebar,
 // theme and language, a save that fails, and the code editor in Italian.
 import { execFileSync } from "node:child_process";
-import { chmodSync, existsSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync, writeFileSync } from "node:fs";
+import {
+  chmodSync,
+  existsSync,
+  mkdirSync,
+  mkdtempSync,
+  readFileSync,
+  readdirSync,
+  rmSync,
+  writeFileSync,
+} from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
@@ -34,12 +43,17 @@ const seenScripts = () => join(root, "seen-Scripts.rvdata2");
 
 /** The script texts of a Scripts data file, read by Ruby. */
 function scriptTexts(file: string): string {
-  return execFileSync("ruby", ["-rzlib", "-e", "Marshal.load(File.binread(ARGV[0])).each { |s| puts Zlib::Inflate.inflate(s[2]) }", file], {
-    encoding: "utf8",
-  });
+  return execFileSync(
+    "ruby",
+    ["-rzlib", "-e", "Marshal.load(File.binread(ARGV[0])).each { |s| puts Zlib::Inflate.inflate(s[2]) }", file],
+    {
+      encoding: "utf8",
+    },
+  );
 }
 
-const editorText = async () => ((await page.locator(".monaco-editor .view-lines").textContent()) ?? "").replace(/\u00a0/g, " ");
+const editorText = async () =>
+  ((await page.locator(".monaco-editor .view-lines").textContent()) ?? "").replace(/\u00a0/g, " ");
 
 async function typeInCodeEditor(text: string) {
   await page.locator(".monaco-editor .view-lines").click();
@@ -54,7 +68,10 @@ beforeAll(async () => {
   execFileSync("ruby", [FIXTURE, projectDir]);
   // A stand-in runner, found in the project folder: it keeps the Scripts data it was started on.
   const runner = join(projectDir, "mkxp-z");
-  writeFileSync(runner, `#!/bin/sh\ncp Data/Scripts.rvdata2 "${seenScripts()}.part" && mv "${seenScripts()}.part" "${seenScripts()}"\n`);
+  writeFileSync(
+    runner,
+    `#!/bin/sh\ncp Data/Scripts.rvdata2 "${seenScripts()}.part" && mv "${seenScripts()}.part" "${seenScripts()}"\n`,
+  );
   chmodSync(runner, 0o755);
   devhost = await startDevhost({ pickFolder: projectDir, confirm: "no" });
   page = await openPage(devhost);
@@ -142,7 +159,9 @@ describe("application shell", () => {
     writeFileSync(file, "# written by another program\n");
     await typeInCodeEditor("\n# edited here");
     await page.getByTestId("save-button").click();
-    await devhost.waitForOutput((line) => line.startsWith("message ") && line.includes("was changed by another program"));
+    await devhost.waitForOutput(
+      (line) => line.startsWith("message ") && line.includes("was changed by another program"),
+    );
     await expect.poll(editorText).toContain("# written by another program");
     expect(readFileSync(file, "utf8")).toBe("# written by another program\n");
     await expect(page.getByTestId("modified-badge").count()).resolves.toBe(0);
@@ -198,7 +217,10 @@ describe("application shell", () => {
     mkdirSync(target);
     await typeInCodeEditor("\n# kept after a failed save");
     await page.getByTestId("save-button").click();
-    await page.getByTestId("toast").getByText(/Failed to save:/).waitFor();
+    await page
+      .getByTestId("toast")
+      .getByText(/Failed to save:/)
+      .waitFor();
     await expect(page.getByTestId("modified-badge").isVisible()).resolves.toBe(true);
     const shown = (await page.locator(".monaco-editor .view-lines").textContent()) ?? "";
     expect(shown.replace(/\u00a0/g, " ")).toContain("kept after a failed save");
@@ -216,8 +238,12 @@ describe("application shell", () => {
     await italian.locator(".monaco-editor .view-lines").click();
     await italian.keyboard.press("Control+h");
     await italian.locator(".find-widget.visible").waitFor();
-    await expect(italian.locator(".find-widget .find-part textarea").getAttribute("placeholder")).resolves.toBe("Trova");
-    await expect(italian.locator(".find-widget .replace-part textarea").getAttribute("placeholder")).resolves.toBe("Sostituisci");
+    await expect(italian.locator(".find-widget .find-part textarea").getAttribute("placeholder")).resolves.toBe(
+      "Trova",
+    );
+    await expect(italian.locator(".find-widget .replace-part textarea").getAttribute("placeholder")).resolves.toBe(
+      "Sostituisci",
+    );
     await italian.screenshot({ path: join(ARTIFACTS, "shell-find-it.png") });
     await italian.close();
   });

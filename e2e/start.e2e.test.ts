@@ -96,7 +96,10 @@ describe("start page", () => {
     page.on("pageerror", (error) => problems.push(error.message));
     // The page asks for its logo once (the browser's own favicon fetch aside: the window has none).
     const logos: string[] = [];
-    page.on("request", (r) => r.url().endsWith("/velk-studio.png") && r.resourceType() !== "other" && logos.push(r.url()));
+    page.on(
+      "request",
+      (r) => r.url().endsWith("/velk-studio.png") && r.resourceType() !== "other" && logos.push(r.url()),
+    );
 
     // The page's script waits until the first paint has been looked at.
     let release = () => {};
@@ -116,7 +119,9 @@ describe("start page", () => {
     expect(await page.locator("li .font-medium").allTextContents()).toEqual(["Quest", "Gone"]);
     expect(await pixel(page, shot, 8, 800)).toEqual(c.background);
     const button = (await open.boundingBox())!;
-    expect(await pixel(page, shot, Math.round(button.x + 3), Math.round(button.y + button.height / 2))).toEqual(c.accent);
+    expect(await pixel(page, shot, Math.round(button.x + 3), Math.round(button.y + button.height / 2))).toEqual(
+      c.accent,
+    );
 
     if (c.click === "open") await open.click();
     else await page.getByText(projectDir, { exact: true }).click();

@@ -89,7 +89,10 @@ describe.each(ENGINES)("Switches & Variables on %s", (engine, ext) => {
 
     const after = readFileSync(systemPath, "utf8");
     expect(withoutNameLists(after)).toBe(withoutNameLists(before));
-    const { switches, variables } = parse(after, { logLevel: "error" }) as { switches: unknown[]; variables: unknown[] };
+    const { switches, variables } = parse(after, { logLevel: "error" }) as {
+      switches: unknown[];
+      variables: unknown[];
+    };
     expect(switches).toHaveLength(41);
     expect(switches[2]).toBe("Lever pulled");
     expect(variables).toHaveLength(26);
@@ -116,7 +119,10 @@ describe.each(ENGINES)("Switches & Variables on %s", (engine, ext) => {
     try {
       await page.getByRole("tab", { name: /Variables/ }).click();
       await rename(page, 3, "Never written");
-      await page.getByRole("status").getByText(/Not saved:/).waitFor();
+      await page
+        .getByRole("status")
+        .getByText(/Not saved:/)
+        .waitFor();
       await page.screenshot({ path: join(ARTIFACTS, "switches-failed.png") });
       await expect(page.locator('[data-row-id="3"]').textContent()).resolves.toContain("Gold found");
       await expect(page.getByText("Saved", { exact: true }).count()).resolves.toBe(0);

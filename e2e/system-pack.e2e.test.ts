@@ -195,10 +195,21 @@ describe.each(CASES)("$project", (c) => {
     const packed = await host.call("run_rvpacker", { action: "pack", projectPath: project, database: null });
     expect(packed.status).toBe(200);
 
-    const check = execFileSync("ruby", [COMPARE, join(root, `${c.project}-original`), join(project, "Data"), ext], { encoding: "utf8" });
+    const check = execFileSync("ruby", [COMPARE, join(root, `${c.project}-original`), join(project, "Data"), ext], {
+      encoding: "utf8",
+    });
     expect(check.trim().split("\n").sort()).toEqual([...c.differences].sort());
 
-    const facts = execFileSync("ruby", [DESCRIBE, join(project, "Data"), ext, ...Object.keys(c.facts)], { encoding: "utf8" });
-    expect(Object.fromEntries(facts.trim().split("\n").map((line) => line.split(" => ")))).toEqual(c.facts);
+    const facts = execFileSync("ruby", [DESCRIBE, join(project, "Data"), ext, ...Object.keys(c.facts)], {
+      encoding: "utf8",
+    });
+    expect(
+      Object.fromEntries(
+        facts
+          .trim()
+          .split("\n")
+          .map((line) => line.split(" => ")),
+      ),
+    ).toEqual(c.facts);
   }, 60_000);
 });

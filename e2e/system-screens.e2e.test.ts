@@ -84,7 +84,10 @@ const CASES: Case[] = [
     },
     systemHas: [/^decision_se: !ruby\/object:RPG::AudioFile\n {2}name: "003-Decide"\n/m, /^ {2}hp: Vigor$/m],
     systemLacks: [/^sounds:/m],
-    differences: ['System.rxdata.@words.@hp: "HP" became "Vigor"', 'System.rxdata.@decision_se.@name: "002-System02" became "003-Decide"'],
+    differences: [
+      'System.rxdata.@words.@hp: "HP" became "Vigor"',
+      'System.rxdata.@decision_se.@name: "002-System02" became "003-Decide"',
+    ],
     facts: { "System.decision_se": "RPG::AudioFile", "System.sounds": "nil", "System.words": "RPG::System::Words" },
   },
   {
@@ -115,13 +118,19 @@ const CASES: Case[] = [
       await page.getByTestId("term-commands-12").fill("Arms");
       await showTab(page, "System", "system-settings");
       await page.getByTestId("tone-red").fill("40");
-      await expect.poll(() => page.getByTestId("tone-preview").evaluate((e) => getComputedStyle(e).backgroundColor)).toBe("rgb(70, 38, 56)");
+      await expect
+        .poll(() => page.getByTestId("tone-preview").evaluate((e) => getComputedStyle(e).backgroundColor))
+        .toBe("rgb(70, 38, 56)");
       await save(page, "System.yaml");
       await systemScreenshots(page, "vxace");
     },
     systemHas: [/^window_tone: !ruby\/object:Tone\n {2}red: 40\.0$/m],
     systemLacks: [],
-    differences: ["System.rvdata2.@terms: added @commands", "System.rvdata2.@window_tone.@red: 0.0 became 40.0", "Troops.rvdata2[2].@members: 0 items became 1"],
+    differences: [
+      "System.rvdata2.@terms: added @commands",
+      "System.rvdata2.@window_tone.@red: 0.0 became 40.0",
+      "Troops.rvdata2[2].@members: 0 items became 1",
+    ],
     facts: {
       "System.terms.commands": "23 items",
       "System.terms.commands.12": '"Arms"',
@@ -165,9 +174,20 @@ describe.each(CASES)("Terms and System on $engine", (c) => {
   it("exports data Ruby loads with the new values and the engine's classes", async () => {
     await page.getByTestId("export-button").click();
     await page.getByText(/Exported binary data successfully!/).waitFor({ timeout: 15_000 });
-    const found = execFileSync("ruby", [COMPARE, join(root, `${c.engine}-original`), join(project, "Data"), c.ext], { encoding: "utf8" });
+    const found = execFileSync("ruby", [COMPARE, join(root, `${c.engine}-original`), join(project, "Data"), c.ext], {
+      encoding: "utf8",
+    });
     expect(found.trim().split("\n").sort()).toEqual([...c.differences].sort());
-    const facts = execFileSync("ruby", [DESCRIBE, join(project, "Data"), c.ext, ...Object.keys(c.facts)], { encoding: "utf8" });
-    expect(Object.fromEntries(facts.trim().split("\n").map((line) => line.split(" => ")))).toEqual(c.facts);
+    const facts = execFileSync("ruby", [DESCRIBE, join(project, "Data"), c.ext, ...Object.keys(c.facts)], {
+      encoding: "utf8",
+    });
+    expect(
+      Object.fromEntries(
+        facts
+          .trim()
+          .split("\n")
+          .map((line) => line.split(" => ")),
+      ),
+    ).toEqual(c.facts);
   });
 });

@@ -7,7 +7,15 @@ import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:f
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { newNode, parseYamlDocument, parseYamlList, setYamlListItemFields, setYamlMappingFields, stringifyYamlDocument, stringifyYamlMappingDocument } from "../ui/foundation";
+import {
+  newNode,
+  parseYamlDocument,
+  parseYamlList,
+  setYamlListItemFields,
+  setYamlMappingFields,
+  stringifyYamlDocument,
+  stringifyYamlMappingDocument,
+} from "../ui/foundation";
 import type { ObjectKind, TagEngine } from "../ui/foundation";
 import { repoRoot, startDevhost } from "./harness";
 
@@ -52,7 +60,11 @@ describe.each(["xp", "vx", "vxace"] as const)("%s", (engine) => {
     expect(unpacked.status).toBe(200);
 
     // Every event of the map (pages, graphics, routes, commands and their parameters), and its sounds.
-    expect(remakeFields(project, "Map001.yaml", engine, "map", ["events", "bgm", "bgs"])).toEqual(["events", "bgm", "bgs"]);
+    expect(remakeFields(project, "Map001.yaml", engine, "map", ["events", "bgm", "bgs"])).toEqual([
+      "events",
+      "bgm",
+      "bgs",
+    ]);
 
     // The map infos, as a new root.
     const infosPath = yamlFile(project, "MapInfos.yaml");
@@ -70,28 +82,56 @@ describe.each(["xp", "vx", "vxace"] as const)("%s", (engine) => {
     writeFileSync(commonPath, stringifyYamlDocument(common.doc));
 
     // The system's objects.
-    const systemKeys = ["words", "terms", "boat", "title_bgm", "battle_end_me", "sounds", "test_battlers", "window_tone"];
+    const systemKeys = [
+      "words",
+      "terms",
+      "boat",
+      "title_bgm",
+      "battle_end_me",
+      "sounds",
+      "test_battlers",
+      "window_tone",
+    ];
     expect(remakeFields(project, "System.yaml", engine, "system", systemKeys).length).toBeGreaterThan(2);
 
     const packed = await devhost.call("run_rvpacker", { action: "pack", projectPath: project, database: null });
     expect(packed.status, String(packed.body)).toBe(200);
     let check: string;
     try {
-      check = execFileSync("ruby", [join(PROJECTS, "check_projects.rb"), original, join(project, "Data"), EXT[engine]], { encoding: "utf8" });
+      check = execFileSync(
+        "ruby",
+        [join(PROJECTS, "check_projects.rb"), original, join(project, "Data"), EXT[engine]],
+        { encoding: "utf8" },
+      );
     } catch (error) {
       check = String((error as { stdout?: string }).stdout ?? error);
     }
     expect(check).toMatch(/data files alike/);
 
     // A troop that had no members gets its first one.
-    const troops = parseYamlList("---\n- null\n- !ruby/object:RPG::Troop\n  id: 1\n  name: Bats\n  members: []\n  pages: []\n");
-    setYamlListItemFields(troops.doc, 1, { members: [{ enemy_id: 1, x: 10, y: 20, hidden: false }] }, { engine, kind: "troop" });
+    const troops = parseYamlList(
+      "---\n- null\n- !ruby/object:RPG::Troop\n  id: 1\n  name: Bats\n  members: []\n  pages: []\n",
+    );
+    setYamlListItemFields(
+      troops.doc,
+      1,
+      { members: [{ enemy_id: 1, x: 10, y: 20, hidden: false }] },
+      { engine, kind: "troop" },
+    );
     writeFileSync(yamlFile(project, "Troops.yaml"), stringifyYamlDocument(troops.doc));
-    expect((await devhost.call("run_rvpacker", { action: "pack", projectPath: project, database: "Troops" })).status).toBe(200);
+    expect(
+      (await devhost.call("run_rvpacker", { action: "pack", projectPath: project, database: "Troops" })).status,
+    ).toBe(200);
 
     const member = execFileSync(
       "ruby",
-      ["-r", join(PROJECTS, "rpg_classes.rb"), "-e", "t = Marshal.load(File.binread(ARGV[0]))[1]; m = t.instance_variable_get(:@members)[0]; puts m.class, m.instance_variable_get(:@x)", join(project, "Data", `Troops.${EXT[engine]}`)],
+      [
+        "-r",
+        join(PROJECTS, "rpg_classes.rb"),
+        "-e",
+        "t = Marshal.load(File.binread(ARGV[0]))[1]; m = t.instance_variable_get(:@members)[0]; puts m.class, m.instance_variable_get(:@x)",
+        join(project, "Data", `Troops.${EXT[engine]}`),
+      ],
       { encoding: "utf8" },
     );
     expect(member.split("\n").slice(0, 2)).toEqual(["RPG::Troop::Member", "10"]);

@@ -38,4 +38,5 @@ function Tree() {
 
 createRoot(document.getElementById("root")!).render(<Tree />);
 
-window.__scrollFrames = (frames, step) => scrollFrames(document.querySelector<HTMLElement>("[role=tree]")!, frames, step);
+window.__scrollFrames = (frames, step) =>
+  scrollFrames(document.querySelector<HTMLElement>("[role=tree]")!, frames, step);

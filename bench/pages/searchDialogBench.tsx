@@ -9,7 +9,8 @@ import { GlobalSearchDialog, findAssetUsages, loadSearchIndex, replaceAssets } f
 import "./searchDialogBench.css";
 import { scrollFrames } from "./scrollFrames";
 
-const nextFrame = () => new Promise<number>((resolve) => requestAnimationFrame(() => setTimeout(() => resolve(performance.now()))));
+const nextFrame = () =>
+  new Promise<number>((resolve) => requestAnimationFrame(() => setTimeout(() => resolve(performance.now()))));
 const heap = () => (performance as Performance & { memory?: { usedJSHeapSize: number } }).memory?.usedJSHeapSize ?? NaN;
 
 const bench = {
@@ -22,7 +23,15 @@ const bench = {
     bench.mapFiles = mapFilesOf(await listYamlFiles(projectPath));
     const start = performance.now();
     createRoot(document.getElementById("root")!).render(
-      <GlobalSearchDialog isOpen onClose={() => {}} projectPath={projectPath} mapFiles={bench.mapFiles} engineType="vxace" initialFilter={null} onNavigate={() => {}} />,
+      <GlobalSearchDialog
+        isOpen
+        onClose={() => {}}
+        projectPath={projectPath}
+        mapFiles={bench.mapFiles}
+        engineType="vxace"
+        initialFilter={null}
+        onNavigate={() => {}}
+      />,
     );
     await loadSearchIndex(projectPath, bench.mapFiles, "vxace");
     await nextFrame();
@@ -59,7 +68,15 @@ const bench = {
     clearInterval(sampler);
     (globalThis as { gc?: () => void }).gc?.();
     const left = heap() - before;
-    return { time, targets: targets.length, files, changed: outcome.successCount, errors: outcome.errors.length, heapGrowth: peak - before, heapLeft: left };
+    return {
+      time,
+      targets: targets.length,
+      files,
+      changed: outcome.successCount,
+      errors: outcome.errors.length,
+      heapGrowth: peak - before,
+      heapLeft: left,
+    };
   },
 };
 

@@ -47,7 +47,8 @@ function TreeAndDialog({ props, report }: { props: Props; report: (what: string,
   // Every map of the tree, named as the tree names it.
   const maps = useMemo(() => {
     const all: { id: number; name: string }[] = [];
-    const walk = (nodes: MapTreeNode[]) => nodes.forEach((node) => (all.push({ id: node.id, name: node.name }), walk(node.children)));
+    const walk = (nodes: MapTreeNode[]) =>
+      nodes.forEach((node) => (all.push({ id: node.id, name: node.name }), walk(node.children)));
     walk(buildMapTree(props.mapFiles, plain));
     return all.sort((a, b) => a.id - b.id);
   }, [props.mapFiles, plain]);

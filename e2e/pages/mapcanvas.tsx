@@ -106,20 +106,26 @@ function MapPage({ props, report }: { props: Props; report: (what: string, value
   const [block, setBlock] = useState<TileBlock>(() => defaultTileBlock(props.engineType === "xp" ? "xp" : "vx"));
 
   useEffect(() => {
-    void load(props.projectPath).then((result) => {
-      setLoaded(result);
-      setState({ map: result.map, ghostMap: result.ghostMap });
-      setTable(result.table);
-      setBaseline(result.table.layers.map((layer) => layer.slice()));
-      report("loaded", { width: result.table.width, height: result.table.height, layers: result.table.layersCount });
-    }, (error) => report("error", String(error)));
+    void load(props.projectPath).then(
+      (result) => {
+        setLoaded(result);
+        setState({ map: result.map, ghostMap: result.ghostMap });
+        setTable(result.table);
+        setBaseline(result.table.layers.map((layer) => layer.slice()));
+        report("loaded", { width: result.table.width, height: result.table.height, layers: result.table.layersCount });
+      },
+      (error) => report("error", String(error)),
+    );
   }, [props.projectPath, report]);
 
   useEffect(() => {
     window.__mapPage = {
       layers: () => (table ? table.layers.map((layer) => Array.from(layer)) : []),
       steps: () => ({ undo: history.undo.length, redo: history.redo.length }),
-      events: () => Object.fromEntries(Object.entries(state?.map.events ?? {}).map(([id, e]) => [id, { x: e.x, y: e.y, name: e.name }])),
+      events: () =>
+        Object.fromEntries(
+          Object.entries(state?.map.events ?? {}).map(([id, e]) => [id, { x: e.x, y: e.y, name: e.name }]),
+        ),
       selection: () => selection,
     };
   }, [table, history, state, selection]);
@@ -165,7 +171,8 @@ function MapPage({ props, report }: { props: Props; report: (what: string, value
     setSelection(next);
     report("select", next);
   };
-  const changed = (map: MapState["map"], ghostMap = state.ghostMap) => setState({ map: { ...map, events: { ...map.events } }, ghostMap });
+  const changed = (map: MapState["map"], ghostMap = state.ghostMap) =>
+    setState({ map: { ...map, events: { ...map.events } }, ghostMap });
   const remove = (ids: string[]) => {
     const ghostMap = deleteEventsFromDocument(loaded.doc, ids.map(Number), state.ghostMap);
     for (const id of ids) delete state.map.events[id];
@@ -228,10 +235,20 @@ function MapPage({ props, report }: { props: Props; report: (what: string, value
             remove(ids);
           }}
           onPasteEvents={(cell) => {
-            const result = pasteEventsIntoMap(state.map, loaded.doc, getEventClipboard(), cell, getEventClipboard()?.sourceMapFile === "Map001.yaml", { ...engine, ghostMap: state.ghostMap });
+            const result = pasteEventsIntoMap(
+              state.map,
+              loaded.doc,
+              getEventClipboard(),
+              cell,
+              getEventClipboard()?.sourceMapFile === "Map001.yaml",
+              { ...engine, ghostMap: state.ghostMap },
+            );
             if (result.ok) {
               changed(state.map);
-              select(result.events.map((e) => String(e.id)), null);
+              select(
+                result.events.map((e) => String(e.id)),
+                null,
+              );
             }
             report("paste", result.ok ? result.events.map((e) => [e.id, e.x, e.y]) : result.reason);
           }}
@@ -246,7 +263,17 @@ function MapPage({ props, report }: { props: Props; report: (what: string, value
         templates={props.templates ?? {}}
         targetCoords={picker}
         onSelectTemplate={(template) => {
-          const event = placeTemplate(template, picker!, { doc: loaded.doc, events: state.map.events, ghostMap: state.ghostMap, map: { width: table.width, height: table.height } }, props.engineType);
+          const event = placeTemplate(
+            template,
+            picker!,
+            {
+              doc: loaded.doc,
+              events: state.map.events,
+              ghostMap: state.ghostMap,
+              map: { width: table.width, height: table.height },
+            },
+            props.engineType,
+          );
           putEventInDocument(loaded.doc, event, engine);
           state.map.events[String(event.id)] = event;
           changed(state.map);

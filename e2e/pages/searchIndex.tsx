@@ -15,10 +15,17 @@ interface Props {
 
 function Loader({ props, report }: { props: Props; report: (what: string, value: unknown) => void }) {
   useEffect(() => {
-    loadSearchIndex(props.projectPath, props.mapFiles, props.engineType, true).then(
-      (index) => report("digest", searchDigest(index, props.mapFiles)),
-      (error: unknown) => report("error", String(error)),
-    ).finally(() => report("workers", performance.getEntriesByType("resource").some((entry) => entry.name.includes("parseWorker"))));
+    loadSearchIndex(props.projectPath, props.mapFiles, props.engineType, true)
+      .then(
+        (index) => report("digest", searchDigest(index, props.mapFiles)),
+        (error: unknown) => report("error", String(error)),
+      )
+      .finally(() =>
+        report(
+          "workers",
+          performance.getEntriesByType("resource").some((entry) => entry.name.includes("parseWorker")),
+        ),
+      );
   }, [props, report]);
   return <p>loading</p>;
 }

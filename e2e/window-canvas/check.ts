@@ -32,7 +32,12 @@ function sheet(red: number, width: number, height: number): Promise<HTMLImageEle
 const colour = (red: number, x: number, y: number) => [red, 8 * Math.floor(x / 16), 4 * Math.floor(y / 16)];
 
 async function check(): Promise<string[]> {
-  const sheets: TilesetSheets = { A1: await sheet(10, 512, 384), A2: await sheet(20, 512, 384), A5: await sheet(50, 256, 512), B: await sheet(60, 512, 512) };
+  const sheets: TilesetSheets = {
+    A1: await sheet(10, 512, 384),
+    A2: await sheet(20, 512, 384),
+    A5: await sheet(50, 256, 512),
+    B: await sheet(60, 512, 512),
+  };
   const W = 6;
   const H = 4;
   const layer0 = new Uint16Array(W * H);
@@ -100,7 +105,9 @@ async function check(): Promise<string[]> {
     expect(1, 1, 0, 1, colour(60, 320, 16), "B tile on layer 1");
     expect(3, 0, 0, 0, [17, 17, 22], "empty ground");
     // The selected event's marker is cyan on the overlay.
-    const mark = overlay.getContext("2d")!.getImageData(Math.floor(4 * tilePx + tilePx / 2), Math.floor(2 * tilePx + tilePx / 2), 1, 1).data;
+    const mark = overlay
+      .getContext("2d")!
+      .getImageData(Math.floor(4 * tilePx + tilePx / 2), Math.floor(2 * tilePx + tilePx / 2), 1, 1).data;
     if (!(mark[2] > mark[0] && mark[3] > 0)) failures.push(`event marker at zoom ${zoom}: ${[...mark]}`);
   }
   return failures;
@@ -108,7 +115,11 @@ async function check(): Promise<string[]> {
 
 /** Times of drawing a 200 x 200 map of autotile patches while its view moves across it at zoom 1. */
 async function panTimes(): Promise<number[]> {
-  const sheets: TilesetSheets = { A1: await sheet(10, 512, 384), A2: await sheet(20, 512, 384), A5: await sheet(50, 256, 512) };
+  const sheets: TilesetSheets = {
+    A1: await sheet(10, 512, 384),
+    A2: await sheet(20, 512, 384),
+    A5: await sheet(50, 256, 512),
+  };
   const size = 200;
   const kinds = [2048, 2816, 2816 + 48, 1536 + 3];
   const layers = [0, 1, 2].map((z) => {

@@ -80,7 +80,10 @@ const cases: OutsideChangeCase[] = [
     file: SYSTEM_PATH,
     open: async () => {
       const shown = await switchesScreen();
-      return { ...shown, write: async () => act(async () => fireEvent.click(screen.getByRole("button", { name: /\+20 Slots/ }))) };
+      return {
+        ...shown,
+        write: async () => act(async () => fireEvent.click(screen.getByRole("button", { name: /\+20 Slots/ }))),
+      };
     },
     outside: (text) => text.replace("Door open", "Outside door"),
     written: (text) => expect(switchesOf(text)).toEqual([null, "Outside door", ...Array(39).fill("")]),
@@ -119,9 +122,12 @@ const cases: OutsideChangeCase[] = [
 ];
 
 describe("database writes over files another program changed", () => {
-  it.each(cases.flatMap((row) => [[row.name, "no", row] as const, [row.name, "yes", row] as const]))("%s, answered %s", async (_name, answer, row) => {
-    await checkOutsideChange(row, answer === "yes");
-  });
+  it.each(cases.flatMap((row) => [[row.name, "no", row] as const, [row.name, "yes", row] as const]))(
+    "%s, answered %s",
+    async (_name, answer, row) => {
+      await checkOutsideChange(row, answer === "yes");
+    },
+  );
 });
 
 describe("a System.yaml another program changed while shown, when the window regains focus", () => {
@@ -138,7 +144,10 @@ describe("a System.yaml another program changed while shown, when the window reg
       fireEvent.change(screen.getByTestId("system-game_title"), { target: { value: "Ace Quest" } });
       shows = () => (screen.getByTestId("system-game_title") as HTMLInputElement).value;
     }
-    project.files.set(SYSTEM_PATH, SYSTEM.replace("Door open", "Outside door").replace("game_title: Quest", "game_title: Outside Quest"));
+    project.files.set(
+      SYSTEM_PATH,
+      SYSTEM.replace("Door open", "Outside door").replace("game_title: Quest", "game_title: Outside Quest"),
+    );
     await act(() => checkWatchedFiles(kind === "switches" ? "/p" : "/project"));
     expect(shows()).toContain("Outside");
     expect(fakeServices.askYesNo).toHaveBeenCalledTimes(asked ? 1 : 0);

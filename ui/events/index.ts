@@ -19,7 +19,13 @@ export {
   defaultCommandParameters,
   shapeEngine,
 } from "./catalogue/parameterShapes";
-export type { ParameterKind, ParameterShapeTable, ParameterSlot, PlainValue, ShapeEngine } from "./catalogue/parameterShapes";
+export type {
+  ParameterKind,
+  ParameterShapeTable,
+  ParameterSlot,
+  PlainValue,
+  ShapeEngine,
+} from "./catalogue/parameterShapes";
 export { summarizeCommand } from "./summaries/summarizeCommand";
 export { DataPickerDialog } from "./picker/DataPickerDialog";
 export type { DataPickerDialogProps } from "./picker/DataPickerDialog";
@@ -59,7 +65,17 @@ export {
   routeLines,
   routeSteps,
 } from "./structure";
-export type { BlockInfo, BlockRule, BranchRule, EventCommand, FaultKind, LineActions, LineRole, ListAnalysis, ListFault } from "./structure";
+export type {
+  BlockInfo,
+  BlockRule,
+  BranchRule,
+  EventCommand,
+  FaultKind,
+  LineActions,
+  LineRole,
+  ListAnalysis,
+  ListFault,
+} from "./structure";
 export { CommandList } from "./list/CommandList";
 export type { CommandListProps } from "./list/CommandList";
 export { InfoTooltip } from "./list/InfoTooltip";

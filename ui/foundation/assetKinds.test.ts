@@ -27,8 +27,18 @@ describe("asset kinds", () => {
       true,
     );
     expect(groups).toEqual([
-      { name: "Rain", extensions: ["MID", "MP3"], primaryRelativePath: "Audio/BGS/Rain.mp3", subDirs: ["Audio/BGS", "Audio/BGS/"] },
-      { name: "Town", extensions: ["MID", "OGG"], primaryRelativePath: "Audio/BGM/Town.ogg", subDirs: ["Audio/BGM", "Audio/BGS"] },
+      {
+        name: "Rain",
+        extensions: ["MID", "MP3"],
+        primaryRelativePath: "Audio/BGS/Rain.mp3",
+        subDirs: ["Audio/BGS", "Audio/BGS/"],
+      },
+      {
+        name: "Town",
+        extensions: ["MID", "OGG"],
+        primaryRelativePath: "Audio/BGM/Town.ogg",
+        subDirs: ["Audio/BGM", "Audio/BGS"],
+      },
     ]);
   });
 
@@ -62,8 +72,16 @@ describe("asset kinds", () => {
     expect(assetFolders("toString")).toEqual([]);
     expect(filterAssetFiles(["a.PNG", ".b.png", "c.ogg", "", "d.webp"], false)).toEqual(["a.PNG", "d.webp"]);
     expect(filterAssetFiles(["a.MIDI", "b.png", "c.flac"], true)).toEqual(["a.MIDI", "c.flac"]);
-    expect([imageMimeType("Sky"), imageMimeType("a.JPEG"), imageMimeType("a.gif")]).toEqual(["image/png", "image/jpeg", "image/gif"]);
-    expect([audioMimeType("a.m4a"), audioMimeType("a.mid"), audioMimeType("a.MP3")]).toEqual(["audio/mp4", "audio/ogg", "audio/mpeg"]);
+    expect([imageMimeType("Sky"), imageMimeType("a.JPEG"), imageMimeType("a.gif")]).toEqual([
+      "image/png",
+      "image/jpeg",
+      "image/gif",
+    ]);
+    expect([audioMimeType("a.m4a"), audioMimeType("a.mid"), audioMimeType("a.MP3")]).toEqual([
+      "audio/mp4",
+      "audio/ogg",
+      "audio/mpeg",
+    ]);
   });
 });
 
@@ -102,10 +120,19 @@ describe("character sheets", () => {
     }
   });
 
-  it.each<[string, string, number, number, number | undefined, { sx: number; sy: number; width: number; height: number }]>([
+  it.each<
+    [string, string, number, number, number | undefined, { sx: number; sy: number; width: number; height: number }]
+  >([
     ["xp sheet, default pattern 0", "xp", 0, 2, undefined, { sx: 0, sy: 0, width: 32, height: 48 }],
     ["xp sheet, up, pattern 3", "xp", 5, 8, 3, { sx: 96, sy: 144, width: 32, height: 48 }],
-    ["eight-character sheet, character 6 facing left", "vxace", 6, 4, undefined, { sx: 224, sy: 160, width: 32, height: 32 }],
+    [
+      "eight-character sheet, character 6 facing left",
+      "vxace",
+      6,
+      4,
+      undefined,
+      { sx: 224, sy: 160, width: 32, height: 32 },
+    ],
   ])("cuts the frame of a %s", (_name, engine, index, direction, pattern, frame) => {
     const [width, height] = engine === "xp" ? [128, 192] : [384, 256];
     expect(characterFrame(width, height, "Hero", engine, index, direction, pattern)).toEqual(frame);

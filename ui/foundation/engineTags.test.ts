@@ -2,7 +2,16 @@ import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { describe, expect, it } from "vitest";
 import { Document } from "yaml";
-import { PARAMETER_ROWS, objectDefaults, placeAt, tagOfKind, tagOfPlace, withObjectDefaults, type ObjectKind, type TagEngine } from "./engineTags";
+import {
+  PARAMETER_ROWS,
+  objectDefaults,
+  placeAt,
+  tagOfKind,
+  tagOfPlace,
+  withObjectDefaults,
+  type ObjectKind,
+  type TagEngine,
+} from "./engineTags";
 import { tagsByPath } from "./testing/yamlTags";
 import { newNode } from "./yamlMerge";
 
@@ -18,8 +27,12 @@ interface ConverterRow {
 // The converter restores these classes when it packs; the page must write the same ones.
 function converterRows(): Record<"Xp" | "Vx", ConverterRow[]> {
   const root = join(__dirname, "../../src/rvpacker");
-  const source = readFileSync(join(root, "command_normalisation.cpp"), "utf8") + readFileSync(join(root, "command_normalisation.h"), "utf8");
-  const constants = new Map([...source.matchAll(/constexpr std::string_view (\w+) = "([^"]+)"/g)].map((m) => [m[1], m[2]]));
+  const source =
+    readFileSync(join(root, "command_normalisation.cpp"), "utf8") +
+    readFileSync(join(root, "command_normalisation.h"), "utf8");
+  const constants = new Map(
+    [...source.matchAll(/constexpr std::string_view (\w+) = "([^"]+)"/g)].map((m) => [m[1], m[2]]),
+  );
   const table = (name: string) => {
     const body = source.match(new RegExp(`k${name}ParameterClasses = \\{\\{([\\s\\S]*?)\\}\\};`))![1];
     return [...body.matchAll(/\{(\d+), (\d+), ("[^"]+"|\w+), (true|false)\}/g)].map((m) => ({
@@ -49,8 +62,14 @@ describe("the engine tag table beside the converter's", () => {
       }
     }
     // What the page knows beyond them: values the converter cannot tell from plain data.
-    const extra = PARAMETER_ROWS[engine].filter((mine) => !theirs.some((row) => row.code === mine.code && row.index === mine.index));
-    const known = { xp: [{ code: 205, index: 0, kind: "tone" }], vx: [], vxace: [{ code: 236, index: 0, kind: "symbol" }] };
+    const extra = PARAMETER_ROWS[engine].filter(
+      (mine) => !theirs.some((row) => row.code === mine.code && row.index === mine.index),
+    );
+    const known = {
+      xp: [{ code: 205, index: 0, kind: "tone" }],
+      vx: [],
+      vxace: [{ code: 236, index: 0, kind: "symbol" }],
+    };
     expect(extra).toEqual(known[engine]);
   });
 });
@@ -59,7 +78,13 @@ describe("new objects", () => {
   const page = {
     condition: { switch1_valid: false },
     graphic: { tile_id: 0, character_name: "", direction: 2, pattern: 0 },
-    move_route: { repeat: true, list: [{ code: 44, parameters: [{ name: "Jump", volume: 80, pitch: 100 }] }, { code: 0, parameters: [] }] },
+    move_route: {
+      repeat: true,
+      list: [
+        { code: 44, parameters: [{ name: "Jump", volume: 80, pitch: 100 }] },
+        { code: 0, parameters: [] },
+      ],
+    },
     list: [
       { c: 250, i: 0, p: [{ name: "Cursor", volume: 80, pitch: 100 }] },
       { c: 236, i: 0, p: ["rain", 5, 60, false] },
@@ -79,7 +104,13 @@ describe("new objects", () => {
   const troop = { members: [{ enemy_id: 1, x: 200, y: 150, hidden: false, immortal: false }], pages: [] };
   const animation = {
     frames: [{ cell_max: 0, cell_data: { x: 0, y: 8, z: 1, data: [] } }],
-    timings: [{ frame: 0, se: { name: "Blow1", volume: 80, pitch: 100 }, flash_color: { red: 255, green: 255, blue: 255, alpha: 255 } }],
+    timings: [
+      {
+        frame: 0,
+        se: { name: "Blow1", volume: 80, pitch: 100 },
+        flash_color: { red: 255, green: 255, blue: 255, alpha: 255 },
+      },
+    ],
   };
 
   const tagged = (engine: TagEngine, kind: ObjectKind, value: unknown) => {
@@ -138,8 +169,16 @@ describe("new objects", () => {
   it.each<[TagEngine, ObjectKind, Record<string, unknown>]>([
     ["xp", "words", { gold: "G", sp: "SP", pdef: "PDEF", armor3: "Body Armor", guard: "Defend", equip: "Equip" }],
     ["vx", "terms", { level_a: "", weapon2: "", game_end: "", to_title: "", gold: "" }],
-    ["vxace", "terms", { basic: Array(8).fill(""), params: Array(8).fill(""), etypes: Array(5).fill(""), commands: Array(23).fill("") }],
-    ["vx", "vehicle", { character_name: "", character_index: 0, bgm: { name: "", volume: 100, pitch: 100 }, start_map_id: 0 }],
+    [
+      "vxace",
+      "terms",
+      { basic: Array(8).fill(""), params: Array(8).fill(""), etypes: Array(5).fill(""), commands: Array(23).fill("") },
+    ],
+    [
+      "vx",
+      "vehicle",
+      { character_name: "", character_index: 0, bgm: { name: "", volume: 100, pitch: 100 }, start_map_id: 0 },
+    ],
     ["xp", "testBattler", { actor_id: 1, level: 1, weapon_id: 0, armor1_id: 0, armor4_id: 0 }],
     ["vx", "testBattler", { weapon_id: 0, armor2_id: 0, armor3_id: 0 }],
     ["vxace", "testBattler", { actor_id: 1, level: 1, equips: [0, 0, 0, 0, 0] }],
@@ -164,12 +203,26 @@ describe("new objects", () => {
   it.each<[TagEngine, unknown, string]>([
     ["xp", { c: 205, i: 0, p: [{ r: 0, g: 0, b: 0, a: 0 }, 60] }, "Tone"],
     ["vxace", { c: 205, i: 0, p: [0, { list: [] }] }, "MoveRoute"],
-    ["vx", { c: 231, i: 0, p: [{ r: 1, g: 2, b: 3, a: 4 }, { r: 1, g: 2, b: 3, alpha: 4 }, { r: 1, g: 2 }] }, "Tone Color"],
+    [
+      "vx",
+      {
+        c: 231,
+        i: 0,
+        p: [
+          { r: 1, g: 2, b: 3, a: 4 },
+          { r: 1, g: 2, b: 3, alpha: 4 },
+          { r: 1, g: 2 },
+        ],
+      },
+      "Tone Color",
+    ],
   ])("%s: tones written with the short keys are tagged (%j)", (engine, command, tags) => {
     const doc = new Document();
     doc.contents = newNode(doc, command, { engine, kind: "command" }) as never;
     const found = tagsByPath(doc.toString());
-    const parameters = Object.entries(found).filter(([path]) => /^p\.\d+$/.test(path)).map(([, tag]) => tag);
+    const parameters = Object.entries(found)
+      .filter(([path]) => /^p\.\d+$/.test(path))
+      .map(([, tag]) => tag);
     expect(parameters.join(" ") || "(none)").toBe(tags);
   });
 

@@ -59,7 +59,11 @@ export const BINARY_TAG = "!binary";
 type PerEngine = string | Record<TagEngine, string | undefined>;
 
 const XP_AUDIO = `${OBJECT}RPG::AudioFile`;
-const audio = (vxClass: string): PerEngine => ({ xp: XP_AUDIO, vx: `${OBJECT}${vxClass}`, vxace: `${OBJECT}${vxClass}` });
+const audio = (vxClass: string): PerEngine => ({
+  xp: XP_AUDIO,
+  vx: `${OBJECT}${vxClass}`,
+  vxace: `${OBJECT}${vxClass}`,
+});
 const notXp = (tag: string): PerEngine => ({ xp: undefined, vx: tag, vxace: tag });
 
 interface KindRule {
@@ -224,7 +228,8 @@ export function commandCode(value: unknown): unknown {
 /** Tone or Color for an untagged parameter mapping, by its keys (long, or the short r, g, b, a). */
 export function colourKindByKeys(value: unknown): "tone" | "color" | undefined {
   if (!isRecord(value)) return undefined;
-  const rgb = ("red" in value || "r" in value) && ("green" in value || "g" in value) && ("blue" in value || "b" in value);
+  const rgb =
+    ("red" in value || "r" in value) && ("green" in value || "g" in value) && ("blue" in value || "b" in value);
   if ("gray" in value || (rgb && !("alpha" in value))) return "tone";
   if (rgb && "alpha" in value) return "color";
   return undefined;
@@ -234,7 +239,9 @@ export function colourKindByKeys(value: unknown): "tone" | "color" | undefined {
 function commonRows(): ParameterRow[] {
   return PARAMETER_ROWS.xp.filter((row) =>
     ENGINES.every((e) =>
-      PARAMETER_ROWS[e].some((r) => r.code === row.code && r.index === row.index && tagOfKind(e, r.kind) === tagOfKind("xp", row.kind)),
+      PARAMETER_ROWS[e].some(
+        (r) => r.code === row.code && r.index === row.index && tagOfKind(e, r.kind) === tagOfKind("xp", row.kind),
+      ),
     ),
   );
 }
@@ -248,7 +255,12 @@ export interface ParameterList {
 /** What stands at a node: an object kind, a command's parameter list, or nothing known. */
 export type Place = ObjectKind | ParameterList | undefined;
 
-function parameterKind(engine: EngineType | undefined, list: ParameterList, index: number, value: unknown): ClassKind | undefined {
+function parameterKind(
+  engine: EngineType | undefined,
+  list: ParameterList,
+  index: number,
+  value: unknown,
+): ClassKind | undefined {
   if (list.parametersOf === "moveCommand") return list.code === MOVE_PLAY_SE && index === 0 ? "se" : undefined;
   const rows = engine && engine !== "unknown" ? PARAMETER_ROWS[engine] : commonRows();
   const row = rows.find((r) => r.code === list.code && r.index === index);
@@ -260,7 +272,13 @@ function parameterKind(engine: EngineType | undefined, list: ParameterList, inde
  * plain value of the object at `place` (a command's code decides its parameters) and `value` the
  * plain value at the key (Tone and Color parameters are known by their keys).
  */
-export function placeAt(engine: EngineType | undefined, place: Place, key: string | number, parent: unknown, value: unknown): Place {
+export function placeAt(
+  engine: EngineType | undefined,
+  place: Place,
+  key: string | number,
+  parent: unknown,
+  value: unknown,
+): Place {
   if (place === undefined) return undefined;
   if (typeof place === "object") return typeof key === "number" ? parameterKind(engine, place, key, value) : undefined;
   if (place.endsWith("[]")) return typeof key === "number" ? (place.slice(0, -2) as ClassKind) : undefined;
@@ -281,16 +299,63 @@ const texts = (count: number): string[] => Array.from({ length: count }, () => "
 
 // XP's words at the texts its editor shows for them.
 const XP_WORDS = {
-  gold: "G", hp: "HP", sp: "SP", str: "STR", dex: "DEX", agi: "AGI", int: "INT", atk: "ATK", pdef: "PDEF",
-  mdef: "MDEF", weapon: "Weapon", armor1: "Shield", armor2: "Helmet", armor3: "Body Armor",
-  armor4: "Accessory", attack: "Attack", skill: "Skill", guard: "Defend", item: "Item", equip: "Equip",
+  gold: "G",
+  hp: "HP",
+  sp: "SP",
+  str: "STR",
+  dex: "DEX",
+  agi: "AGI",
+  int: "INT",
+  atk: "ATK",
+  pdef: "PDEF",
+  mdef: "MDEF",
+  weapon: "Weapon",
+  armor1: "Shield",
+  armor2: "Helmet",
+  armor3: "Body Armor",
+  armor4: "Accessory",
+  attack: "Attack",
+  skill: "Skill",
+  guard: "Defend",
+  item: "Item",
+  equip: "Equip",
 };
 
 // VX's terms are named texts; VX Ace's are four lists read by position.
 const VX_TERM_KEYS = [
-  "level", "level_a", "hp", "hp_a", "mp", "mp_a", "atk", "def", "spi", "agi", "weapon", "armor1", "armor2",
-  "armor3", "armor4", "weapon1", "weapon2", "attack", "skill", "guard", "item", "equip", "status", "save",
-  "game_end", "fight", "escape", "new_game", "continue", "shutdown", "to_title", "cancel", "gold",
+  "level",
+  "level_a",
+  "hp",
+  "hp_a",
+  "mp",
+  "mp_a",
+  "atk",
+  "def",
+  "spi",
+  "agi",
+  "weapon",
+  "armor1",
+  "armor2",
+  "armor3",
+  "armor4",
+  "weapon1",
+  "weapon2",
+  "attack",
+  "skill",
+  "guard",
+  "item",
+  "equip",
+  "status",
+  "save",
+  "game_end",
+  "fight",
+  "escape",
+  "new_game",
+  "continue",
+  "shutdown",
+  "to_title",
+  "cancel",
+  "gold",
 ] as const;
 const VX_TERMS = Object.fromEntries(VX_TERM_KEYS.map((key) => [key, ""]));
 const VXACE_TERMS = { basic: texts(8), params: texts(8), etypes: texts(5), commands: texts(23) };
@@ -318,7 +383,13 @@ const DEFAULTS: Record<TagEngine, Partial<Record<ClassKind, Record<string, unkno
     troopMember: TROOP_MEMBER,
     animationFrame: ANIMATION_FRAME,
   },
-  vx: { terms: VX_TERMS, vehicle: VEHICLE, testBattler: SLOT_BATTLER, troopMember: TROOP_MEMBER, animationFrame: ANIMATION_FRAME },
+  vx: {
+    terms: VX_TERMS,
+    vehicle: VEHICLE,
+    testBattler: SLOT_BATTLER,
+    troopMember: TROOP_MEMBER,
+    animationFrame: ANIMATION_FRAME,
+  },
   vxace: {
     terms: VXACE_TERMS,
     vehicle: VEHICLE,

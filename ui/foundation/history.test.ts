@@ -23,7 +23,10 @@ describe("recording edits", () => {
   });
 
   it("records nothing for unchanged values and empties redo for a change", () => {
-    const withRedo: History<number> = { undoStack: [], redoStack: [{ target: 1, prevFields: {}, nextFields: {}, timestamp: 0 }] };
+    const withRedo: History<number> = {
+      undoStack: [],
+      redoStack: [{ target: 1, prevFields: {}, nextFields: {}, timestamp: 0 }],
+    };
     expect(recordChange(withRedo, 1, item, { price: 50 }, 0)).toBe(withRedo);
     expect(recordChange(withRedo, 1, item, {}, 0)).toBe(withRedo);
     expect(recordChange(withRedo, 1, item, { price: 60 }, 0).redoStack).toEqual([]);

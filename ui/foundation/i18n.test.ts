@@ -47,14 +47,24 @@ describe("lookups", () => {
     // Italian's own rules call a million "many"; the catalogue knows only two forms.
     ["it", "globalSearch.usagesCount", { count: 1000000 }, "1000000 utilizzi"],
     ["en", "globalSearch.resultsCount", { count: 1.5 }, "Found 1.5 occurrences"],
-    ["en", "templates.unstarInstancesWarning", { count: 1 }, "There is 1 instance linked to this template across your maps:"],
+    [
+      "en",
+      "templates.unstarInstancesWarning",
+      { count: 1 },
+      "There is 1 instance linked to this template across your maps:",
+    ],
     ["en", "maps.deleteEventConfirm", { id: 3, name: "Chest" }, "Delete Event #3 (Chest)?"],
     ["it", "maps.deleteEventConfirm", { id: 3, name: "Chest" }, "Eliminare l'evento #3 (Chest)?"],
     ["en", "app.savedChanges", { file: "<b>Map001.yaml</b>" }, "Saved changes to <b>Map001.yaml</b>"],
     ["en", "app.savedChanges", {}, "Saved changes to {{file}}"],
     ["en", "database.undo", {}, "Undo (Ctrl+Z)"],
     ["it", "globalSearch.title", {}, "Cerca (Ctrl+F)"],
-    ["it", "header.projectPathTitle", { path: "/p" }, "Percorso del progetto: /p\nFai clic per scegliere un'altra cartella di progetto"],
+    [
+      "it",
+      "header.projectPathTitle",
+      { path: "/p" },
+      "Percorso del progetto: /p\nFai clic per scegliere un'altra cartella di progetto",
+    ],
     ["it", "no.such.key", {}, "no.such.key"],
     ["en", "no.such.key", { defaultValue: "Fallback" }, "Fallback"],
   ];

@@ -21,7 +21,8 @@ function isLanguage(code: string): code is Language {
 
 /** The catalogues a language needs at once: English (the fallback), and the language itself. */
 export async function loadCatalogues(language: string): Promise<Resource> {
-  const codes: Language[] = isLanguage(language) && language !== DEFAULT_LANGUAGE ? [DEFAULT_LANGUAGE, language] : [DEFAULT_LANGUAGE];
+  const codes: Language[] =
+    isLanguage(language) && language !== DEFAULT_LANGUAGE ? [DEFAULT_LANGUAGE, language] : [DEFAULT_LANGUAGE];
   const loaded = await Promise.all(codes.map((code) => CATALOGUES[code]()));
   return Object.fromEntries(codes.map((code, index) => [code, { translation: loaded[index].default }]));
 }
@@ -103,18 +104,21 @@ interface CatalogueEnvironment {
 
 /** Initialises an instance; used for the page's own instance and in tests. */
 export function initMessageCatalog(instance: I18nInstance, env: CatalogueEnvironment): I18nInstance {
-  instance.use(laterCatalogues).use(initReactI18next).init({
-    resources: env.resources,
-    partialBundledLanguages: true,
-    lng: storedLanguage(env.storage),
-    fallbackLng: DEFAULT_LANGUAGE,
-    load: "currentOnly",
-    ns: ["translation"],
-    defaultNS: "translation",
-    nsSeparator: false,
-    initAsync: false,
-    interpolation: { escapeValue: false, defaultVariables: { mod: env.mod } },
-  });
+  instance
+    .use(laterCatalogues)
+    .use(initReactI18next)
+    .init({
+      resources: env.resources,
+      partialBundledLanguages: true,
+      lng: storedLanguage(env.storage),
+      fallbackLng: DEFAULT_LANGUAGE,
+      load: "currentOnly",
+      ns: ["translation"],
+      defaultNS: "translation",
+      nsSeparator: false,
+      initAsync: false,
+      interpolation: { escapeValue: false, defaultVariables: { mod: env.mod } },
+    });
   const resolver = instance.services.pluralResolver as unknown as { getRule: () => typeof TWO_FORM_RULE };
   resolver.getRule = () => TWO_FORM_RULE;
   // Registered after start-up, so that only a real change is written.

@@ -23,7 +23,12 @@ beforeEach(() => {
     }
     if (cmd === "write_project_file") return void disk.set(path, args?.content as string);
     if (cmd === "check_project_sync") {
-      return { has_yaml: folderExists, has_data: false, rvdata_newer: false, engine_type: folderExists ? "vxace" : "unknown" };
+      return {
+        has_yaml: folderExists,
+        has_data: false,
+        rvdata_newer: false,
+        engine_type: folderExists ? "vxace" : "unknown",
+      };
     }
     throw `unexpected ${cmd}`;
   });
@@ -42,10 +47,26 @@ describe("writing a file the page read", () => {
   it.each<[string, string | undefined, (() => void) | null, boolean, string, string | undefined, boolean]>([
     ["unchanged on disk: written, no question", "a", null, false, "written", "edited", false],
     ["changed outside, yes: written over", "a", () => disk.set(FILE, "outside"), true, "written", "edited", true],
-    ["changed outside, no: the disk's text stays", "a", () => disk.set(FILE, "outside"), false, "kept", "outside", true],
+    [
+      "changed outside, no: the disk's text stays",
+      "a",
+      () => disk.set(FILE, "outside"),
+      false,
+      "kept",
+      "outside",
+      true,
+    ],
     ["deleted outside, no: stays deleted", "a", () => disk.delete(FILE), false, "kept", undefined, true],
     ["missing when read and still missing: created", undefined, null, false, "written", "edited", false],
-    ["missing when read, created outside, no: kept", undefined, () => disk.set(FILE, "outside"), false, "kept", "outside", true],
+    [
+      "missing when read, created outside, no: kept",
+      undefined,
+      () => disk.set(FILE, "outside"),
+      false,
+      "kept",
+      "outside",
+      true,
+    ],
   ])("%s", async (_name, before, outsideChange, yes, outcome, after, asked) => {
     await readAsPage(before);
     outsideChange?.();

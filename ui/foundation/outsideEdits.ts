@@ -137,9 +137,11 @@ export function writeWatchedFile(projectPath: string, file: string, content: str
   const previous = writeQueues.get(key) ?? Promise.resolve();
   const next = previous.catch(() => undefined).then(() => writeNow(projectPath, file, content));
   writeQueues.set(key, next);
-  void next.finally(() => {
-    if (writeQueues.get(key) === next) writeQueues.delete(key);
-  }).catch(() => undefined);
+  void next
+    .finally(() => {
+      if (writeQueues.get(key) === next) writeQueues.delete(key);
+    })
+    .catch(() => undefined);
   return next;
 }
 

@@ -54,7 +54,11 @@ describe("browser mode", () => {
     ["readFileBase64", () => services.readFileBase64(P, "Graphics/System/IconSet.png"), ""],
     ["runRvpacker all", () => services.runRvpacker("pack", P), "Simulated pack on all"],
     ["runRvpacker one", () => services.runRvpacker("unpack", P, "Items"), "Simulated unpack on Items"],
-    ["checkPlaytestStatus", () => services.checkPlaytestStatus(P), { available: false, runner_name: null, runner_type: null }],
+    [
+      "checkPlaytestStatus",
+      () => services.checkPlaytestStatus(P),
+      { available: false, runner_name: null, runner_type: null },
+    ],
     ["runPlaytest", () => services.runPlaytest(P), "Simulated playtest launched."],
     [
       "checkProjectSync",
@@ -91,16 +95,36 @@ describe("browser mode", () => {
 describe("desktop mode", () => {
   it.each<[string, () => Promise<unknown>, string, Record<string, unknown> | undefined]>([
     ["listYamlFiles", () => services.listYamlFiles(P), "list_yaml_files", { projectPath: P }],
-    ["listProjectFiles", () => services.listProjectFiles(P, "Audio/SE"), "list_project_files", { projectPath: P, subDir: "Audio/SE" }],
-    ["readProjectFile", () => services.readProjectFile(P, "YAML/A.yaml"), "read_project_file", { projectPath: P, relativePath: "YAML/A.yaml" }],
+    [
+      "listProjectFiles",
+      () => services.listProjectFiles(P, "Audio/SE"),
+      "list_project_files",
+      { projectPath: P, subDir: "Audio/SE" },
+    ],
+    [
+      "readProjectFile",
+      () => services.readProjectFile(P, "YAML/A.yaml"),
+      "read_project_file",
+      { projectPath: P, relativePath: "YAML/A.yaml" },
+    ],
     [
       "writeProjectFile",
       () => services.writeProjectFile(P, "YAML/A.yaml", "x: 1\n"),
       "write_project_file",
       { projectPath: P, relativePath: "YAML/A.yaml", content: "x: 1\n" },
     ],
-    ["runRvpacker empty database", () => services.runRvpacker("pack", P, ""), "run_rvpacker", { action: "pack", projectPath: P, database: null }],
-    ["runRvpacker database", () => services.runRvpacker("pack", P, "Items"), "run_rvpacker", { action: "pack", projectPath: P, database: "Items" }],
+    [
+      "runRvpacker empty database",
+      () => services.runRvpacker("pack", P, ""),
+      "run_rvpacker",
+      { action: "pack", projectPath: P, database: null },
+    ],
+    [
+      "runRvpacker database",
+      () => services.runRvpacker("pack", P, "Items"),
+      "run_rvpacker",
+      { action: "pack", projectPath: P, database: "Items" },
+    ],
     ["runPlaytest", () => services.runPlaytest(P), "run_playtest", { projectPath: P }],
     ["dismissProjectSync", () => services.dismissProjectSync(P), "dismiss_project_sync", { projectPath: P }],
     ["getDefaultProjectPath", () => services.getDefaultProjectPath(), "get_default_project_path", undefined],
@@ -125,8 +149,18 @@ describe("desktop mode", () => {
 
   it.each<[string, () => Promise<unknown>, unknown, string]>([
     ["getDefaultProjectPath", () => services.getDefaultProjectPath(), null, "Failed to get default project path:"],
-    ["checkPlaytestStatus", () => services.checkPlaytestStatus(P), { available: false, runner_name: null, runner_type: null }, "Failed to check playtest status:"],
-    ["checkProjectSync", () => services.checkProjectSync(P), { has_yaml: true, has_data: false, rvdata_newer: false, engine_type: "vxace" }, "Failed to check project sync:"],
+    [
+      "checkPlaytestStatus",
+      () => services.checkPlaytestStatus(P),
+      { available: false, runner_name: null, runner_type: null },
+      "Failed to check playtest status:",
+    ],
+    [
+      "checkProjectSync",
+      () => services.checkProjectSync(P),
+      { has_yaml: true, has_data: false, rvdata_newer: false, engine_type: "vxace" },
+      "Failed to check project sync:",
+    ],
     ["dismissProjectSync", () => services.dismissProjectSync(P), undefined, "Failed to dismiss project sync:"],
     ["selectProjectDirectory", () => services.selectProjectDirectory(""), null, "Error opening directory dialog:"],
   ])("%s logs a failure and answers its substitute", async (_name, call, expected, prefix) => {
@@ -241,7 +275,8 @@ describe("caches", () => {
 describe("engine detection", () => {
   function projectHost(engine: string, files: string[] | "fail", system: string | "fail") {
     return installFakeBridge((cmd) => {
-      if (cmd === "check_project_sync") return { has_yaml: true, has_data: true, rvdata_newer: false, engine_type: engine };
+      if (cmd === "check_project_sync")
+        return { has_yaml: true, has_data: true, rvdata_newer: false, engine_type: engine };
       if (cmd === "list_yaml_files") return files === "fail" ? Promise.reject("no listing") : files;
       if (cmd === "read_project_file") return system === "fail" ? Promise.reject("unreadable") : system;
       return null;

@@ -163,11 +163,7 @@ export async function readProjectFile(projectPath: string, relativePath: string)
   return invokeHost<string>("read_project_file", { projectPath, relativePath });
 }
 
-export async function writeProjectFile(
-  projectPath: string,
-  relativePath: string,
-  content: string,
-): Promise<void> {
+export async function writeProjectFile(projectPath: string, relativePath: string, content: string): Promise<void> {
   const key = fileKey(projectPath, relativePath);
   base64Cache.delete(key);
   imageCache.delete(key);
@@ -323,11 +319,7 @@ function tilesetCandidates(name: string, fallback: string): string[] {
 }
 
 /** Base64 text of a tileset sheet found by name (or its fallback), or empty text. */
-export async function findTilesetSheet(
-  projectPath: string,
-  name: string,
-  fallback = "",
-): Promise<string> {
+export async function findTilesetSheet(projectPath: string, name: string, fallback = ""): Promise<string> {
   if (!isDesktopMode() || !projectPath || (!name && !fallback)) return "";
   const pathKey = `${projectPath}:${name}:${fallback}`;
   const remembered = tilesetPathCache.get(pathKey);
@@ -347,11 +339,7 @@ export async function findTilesetSheet(
   return "";
 }
 
-export async function loadTilesetImage(
-  projectPath: string,
-  name: string,
-  fallback = "",
-): Promise<TilesetImage | null> {
+export async function loadTilesetImage(projectPath: string, name: string, fallback = ""): Promise<TilesetImage | null> {
   if (!isDesktopMode()) return null;
   const key = `${projectPath}:tileset:${name || fallback}`;
   const cached = imageCache.get(key);
@@ -364,10 +352,7 @@ export async function loadTilesetImage(
   return { sheetName: name, img };
 }
 
-export async function loadCharacterImage(
-  projectPath: string,
-  name: string,
-): Promise<HTMLImageElement | null> {
+export async function loadCharacterImage(projectPath: string, name: string): Promise<HTMLImageElement | null> {
   if (!isDesktopMode()) return null;
   const key = `${projectPath}:char:${name}`;
   const cached = imageCache.get(key);
@@ -385,10 +370,7 @@ function parallaxMime(suffix: string, base64: string): ParallaxForm["mime"] {
   return "image/png";
 }
 
-export async function loadParallaxImage(
-  projectPath: string,
-  name: string,
-): Promise<HTMLImageElement | null> {
+export async function loadParallaxImage(projectPath: string, name: string): Promise<HTMLImageElement | null> {
   if (!isDesktopMode() || !name.trim()) return null;
   const key = `${projectPath}:parallax:${name}`;
   const cached = imageCache.get(key);
@@ -418,4 +400,3 @@ export async function loadParallaxImage(
   }
   return null;
 }
-

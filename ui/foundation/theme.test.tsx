@@ -23,7 +23,11 @@ describe("theme and primary colour", () => {
     ["a capital Light and green", { velk_theme: "Light", velk_primary_color: "green" }, true, "blue"],
   ])("with %s the provider applies and stores its choice", (_name, stored, dark, color) => {
     for (const [key, value] of Object.entries(stored)) localStorage.setItem(key, value);
-    render(<ThemeProvider><Probe /></ThemeProvider>);
+    render(
+      <ThemeProvider>
+        <Probe />
+      </ThemeProvider>,
+    );
     const root = document.documentElement;
     expect(root.classList.contains("dark")).toBe(dark);
     expect(root.getAttribute("data-primary-color")).toBe(color);
@@ -32,7 +36,11 @@ describe("theme and primary colour", () => {
   });
 
   it("toggles and sets, and the start-page rules match", () => {
-    render(<ThemeProvider><Probe /></ThemeProvider>);
+    render(
+      <ThemeProvider>
+        <Probe />
+      </ThemeProvider>,
+    );
     act(() => seen!.toggleTheme());
     expect(document.documentElement.classList.contains("dark")).toBe(false);
     act(() => seen!.setPrimaryColor("purple"));

@@ -46,7 +46,11 @@ describe("reading", () => {
 describe("writing", () => {
   it("gives a mapping that stood where null was the class of its place", () => {
     const { doc } = parseYamlDocument("--- !ruby/object:RPG::System\nboat: null\ntitle_bgm: null\n");
-    setYamlMappingFields(doc, { boat: { start_map_id: 1 }, title_bgm: { name: "Theme", volume: 100, pitch: 100 } }, { engine: "vx", kind: "system" });
+    setYamlMappingFields(
+      doc,
+      { boat: { start_map_id: 1 }, title_bgm: { name: "Theme", volume: 100, pitch: 100 } },
+      { engine: "vx", kind: "system" },
+    );
     const tags = tagsByPath(stringifyYamlMappingDocument(doc));
     expect(tags).toEqual({ ".": "System", boat: "System::Vehicle", title_bgm: "BGM" });
   });
@@ -60,7 +64,11 @@ describe("writing", () => {
 
   it("keys new events and map infos by integer, as the engine does", () => {
     const { doc } = parseYamlDocument("--- !ruby/object:RPG::Map\nevents:\n  1: !ruby/object:RPG::Event\n    id: 1\n");
-    setYamlMappingFields(doc, { events: { 1: { id: 1 }, 7: { id: 7 } }, note: { "12": "text keys stay" } }, { engine: "vx", kind: "map" });
+    setYamlMappingFields(
+      doc,
+      { events: { 1: { id: 1 }, 7: { id: 7 } }, note: { "12": "text keys stay" } },
+      { engine: "vx", kind: "map" },
+    );
     const out = stringifyYamlMappingDocument(doc);
     expect(out).toContain("\n  7: !ruby/object:RPG::Event\n    id: 7\n");
     expect(out).toContain('note:\n  "12": text keys stay\n');

@@ -102,6 +102,7 @@ export function writeDocument(doc: Document, lineWidth: number): string {
 }
 
 export function stringifyYamlMappingDocument(doc: Document): string {
-  if (doc.errors.length === 0 && !isMap(doc.contents)) throw new Error("The YAML document's root is not a mapping; it is not written.");
+  if (doc.errors.length === 0 && !isMap(doc.contents))
+    throw new Error("The YAML document's root is not a mapping; it is not written.");
   return writeDocument(doc, 0);
 }

@@ -130,7 +130,9 @@ describe("parseYamlList", () => {
   it("reads malformed text without throwing, and refuses to write it back", () => {
     for (const text of ["- *missing\n", ": : :\n", "- id: 1\n  id: 2\n"]) {
       const list = parseYamlList(text);
-      expect(() => stringifyYamlDocument(list.doc)).toThrow(/The YAML document (has errors and is not written|cannot be written)/);
+      expect(() => stringifyYamlDocument(list.doc)).toThrow(
+        /The YAML document (has errors and is not written|cannot be written)/,
+      );
     }
   });
 
@@ -168,7 +170,7 @@ describe("setYamlListItemFields", () => {
     const out = edit(ACTORS, 2, { name: 7, note: true, motto: "0x1F", rank: null });
     const back = parse(out)[2];
     expect(back).toMatchObject({ name: 7, note: true, motto: "0x1F", rank: null });
-    expect(out).toContain("  motto: \"0x1F\"\n  rank: null\n");
+    expect(out).toContain('  motto: "0x1F"\n  rank: null\n');
   });
 
   it("never changes the id and changes only the first item with that id", () => {
@@ -298,8 +300,15 @@ describe("engine objects and bytes", () => {
 
   it("gives the first member of an empty troop its class", () => {
     const list = parseYamlList(BYTES);
-    setYamlListItemFields(list.doc, 2, { members: [{ enemy_id: 1, x: 10, y: 20, hidden: false, immortal: false }] }, { engine: "vx", kind: "troop" });
-    expect(stringifyYamlDocument(list.doc)).toContain("  members:\n    - !ruby/object:RPG::Troop::Member\n      enemy_id: 1\n");
+    setYamlListItemFields(
+      list.doc,
+      2,
+      { members: [{ enemy_id: 1, x: 10, y: 20, hidden: false, immortal: false }] },
+      { engine: "vx", kind: "troop" },
+    );
+    expect(stringifyYamlDocument(list.doc)).toContain(
+      "  members:\n    - !ruby/object:RPG::Troop::Member\n      enemy_id: 1\n",
+    );
   });
 
   it("reopens a file the page saved with the fast reader", () => {

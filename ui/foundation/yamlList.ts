@@ -26,9 +26,7 @@ export interface YamlList<T = YamlRecord> {
 /** Parses a list file; `items` are the records and lists of the root sequence, in file order. */
 export function parseYamlList<T = YamlRecord>(text: string): YamlList<T> {
   const { doc, plain } = readYamlText(text);
-  const items = Array.isArray(plain)
-    ? (plain.filter((item) => item !== null && typeof item === "object") as T[])
-    : [];
+  const items = Array.isArray(plain) ? (plain.filter((item) => item !== null && typeof item === "object") as T[]) : [];
   return { doc, items };
 }
 

@@ -99,7 +99,7 @@ const FOLDED = `---
     - last
 `;
 
-const PLAIN_LIST = '- 1\n- two\n- - 3\n- k: v\n- "q k": 1\n  \'r\': 2\n- a:b\n- key:\n  - 1\n';
+const PLAIN_LIST = "- 1\n- two\n- - 3\n- k: v\n- \"q k\": 1\n  'r': 2\n- a:b\n- key:\n  - 1\n";
 
 describe("readConvertedYaml", () => {
   // Every field of every node must be what the library gives, so that the document behaves the

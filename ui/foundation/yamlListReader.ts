@@ -65,7 +65,10 @@ export interface ConvertedYaml {
  * Reads `text` into a document equal to what the library's `parseDocument` gives with the same
  * options, or answers undefined when the text is not in the layout this reader knows.
  */
-export function readConvertedYaml(text: string, customTags: Array<CollectionTag | ScalarTag>): ConvertedYaml | undefined {
+export function readConvertedYaml(
+  text: string,
+  customTags: Array<CollectionTag | ScalarTag>,
+): ConvertedYaml | undefined {
   let doc: Document;
   try {
     doc = new Reader(text, customTags).document();
@@ -93,7 +96,8 @@ function plainOf(node: unknown): unknown {
       const name = key === null ? "" : String(key);
       const value = plainOf(pair.value);
       // As the library does: __proto__ becomes an own field, not the object's prototype.
-      if (name === "__proto__") Object.defineProperty(out, name, { value, writable: true, enumerable: true, configurable: true });
+      if (name === "__proto__")
+        Object.defineProperty(out, name, { value, writable: true, enumerable: true, configurable: true });
       else out[name] = value;
     }
     return out;
@@ -292,11 +296,13 @@ class Reader {
         this.pos = colon + 2;
         const inner = this.nextIndent();
         if (inner > indent) value = this.block(this.pos + inner, inner, undefined);
-        else if (inner === indent && this.isSeqItem(this.pos + inner)) value = this.seq(this.pos + inner, inner, undefined);
+        else if (inner === indent && this.isSeqItem(this.pos + inner))
+          value = this.seq(this.pos + inner, inner, undefined);
         else throw new GiveUp();
       } else if (after === SPACE) {
         const v = colon + 2;
-        value = text.charCodeAt(v) === 33 /* ! */ ? this.taggedValue(v, indent) : this.inlineValue(v, indent, undefined);
+        value =
+          text.charCodeAt(v) === 33 /* ! */ ? this.taggedValue(v, indent) : this.inlineValue(v, indent, undefined);
       } else {
         throw new GiveUp();
       }
@@ -428,7 +434,15 @@ class Reader {
       while (text.charCodeAt(q) === SPACE) q++;
       if (q - lineStart <= parentIndent || q >= text.length) break;
       const c = text.charCodeAt(q);
-      if (c === NEWLINE || c === TAB || c === CR || PLAIN_START_REFUSED.has(c) || c === DASH || c === 63 /* ? */ || c === COLON) {
+      if (
+        c === NEWLINE ||
+        c === TAB ||
+        c === CR ||
+        PLAIN_START_REFUSED.has(c) ||
+        c === DASH ||
+        c === 63 /* ? */ ||
+        c === COLON
+      ) {
         throw new GiveUp();
       }
       const lineEnd = this.plainEnd(q, false);

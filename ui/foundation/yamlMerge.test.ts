@@ -49,7 +49,16 @@ const newSound: Command = { c: 250, i: 0, p: [{ name: "New", volume: 90, pitch: 
 const newRoute = (engine: TagEngine): Command => ({
   c: engine === "xp" ? 209 : 205,
   i: 0,
-  p: [0, { repeat: true, list: [{ code: 44, parameters: [{ name: "Hop", volume: 80, pitch: 100 }] }, { code: 0, parameters: [] }] }],
+  p: [
+    0,
+    {
+      repeat: true,
+      list: [
+        { code: 44, parameters: [{ name: "Hop", volume: 80, pitch: 100 }] },
+        { code: 0, parameters: [] },
+      ],
+    },
+  ],
 });
 
 function summaries(engine: TagEngine): string[] {
@@ -86,8 +95,16 @@ const EDITS: Edit[] = [
     tags: (t) => [t[0], t[1], t[1], ...t.slice(2)],
   },
   { name: "delete the first", list: (l) => l.slice(1), tags: (t) => t.slice(1) },
-  { name: "swap the first and fourth", list: (l) => [l[3], l[1], l[2], l[0], l[4], l[5]], tags: (t) => [t[3], t[1], t[2], t[0], t[4], t[5]] },
-  { name: "duplicate the route", list: (l) => [l[0], l[1], structuredClone(l[1]), ...l.slice(2)], tags: (t) => [t[0], t[1], t[1], ...t.slice(2)] },
+  {
+    name: "swap the first and fourth",
+    list: (l) => [l[3], l[1], l[2], l[0], l[4], l[5]],
+    tags: (t) => [t[3], t[1], t[2], t[0], t[4], t[5]],
+  },
+  {
+    name: "duplicate the route",
+    list: (l) => [l[0], l[1], structuredClone(l[1]), ...l.slice(2)],
+    tags: (t) => [t[0], t[1], t[1], ...t.slice(2)],
+  },
   {
     name: "change the fourth command's code",
     list: (l) => [...l.slice(0, 3), newSound, ...l.slice(4)],
@@ -110,7 +127,9 @@ const EDITS: Edit[] = [
 ];
 
 describe("merging an edited command list", () => {
-  const cases = (["xp", "vx", "vxace"] as TagEngine[]).flatMap((engine) => EDITS.map((edit) => [engine, edit.name, edit] as const));
+  const cases = (["xp", "vx", "vxace"] as TagEngine[]).flatMap((engine) =>
+    EDITS.map((edit) => [engine, edit.name, edit] as const),
+  );
 
   it.each(cases)("%s: %s keeps every class tag where its object went", (engine, _name, edit) => {
     const text = commonEvents(engine);
@@ -178,7 +197,9 @@ describe("lists", () => {
 
   it("copies a tagged sibling's class where the table knows no place", () => {
     const text = "- !ruby/object:RPG::Animation::Frame\n  cell_max: 1\n";
-    expect(seq(text, [{ cell_max: 1 }, { cell_max: 2 }])).toContain("- !ruby/object:RPG::Animation::Frame\n  cell_max: 2\n");
+    expect(seq(text, [{ cell_max: 1 }, { cell_max: 2 }])).toContain(
+      "- !ruby/object:RPG::Animation::Frame\n  cell_max: 2\n",
+    );
   });
 });
 
@@ -193,7 +214,8 @@ describe("matching list items", () => {
     list.forEach((value, j) => {
       const i = oldPlain.findIndex((o, n) => !used[n] && key(o) === key(value));
       if (i >= 0) [used[i], out[j]] = [true, `kept ${i}`];
-      else if (oldPlain.some((o) => key(o) === key(value))) out[j] = `copy ${oldPlain.findIndex((o) => key(o) === key(value))}`;
+      else if (oldPlain.some((o) => key(o) === key(value)))
+        out[j] = `copy ${oldPlain.findIndex((o) => key(o) === key(value))}`;
     });
     list.forEach((value, j) => {
       const code = (value as { c?: unknown }).c;
@@ -213,7 +235,7 @@ describe("matching list items", () => {
     ["long lists", 150, 80, 40],
   ])("follows the rule on %s full of repeats, after any edit", (_name, length, edits, runs) => {
     let seed = 11;
-    const random = (n: number) => ((seed = (seed * 1103515245 + 12345) & 0x7fffffff) % n);
+    const random = (n: number) => (seed = (seed * 1103515245 + 12345) & 0x7fffffff) % n;
     const item = () => (random(3) === 0 ? `t${random(3)}` : { c: random(3), p: [random(2)] });
     for (let run = 0; run < runs; run++) {
       const plain = Array.from({ length: 1 + random(length) }, item);

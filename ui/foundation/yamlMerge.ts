@@ -18,7 +18,16 @@
 // first, then by command code, then by position, and what is left becomes a new node.
 import { Document, Scalar, Schema, isAlias, isCollection, isMap, isPair, isScalar, isSeq, visit } from "yaml";
 import type { Node, Pair, YAMLMap, YAMLSeq } from "yaml";
-import { CODE_KEYS, PARAMETER_KEYS, SYMBOL_TAG, commandCode, placeAt, tagOfPlace, type ObjectKind, type Place } from "./engineTags";
+import {
+  CODE_KEYS,
+  PARAMETER_KEYS,
+  SYMBOL_TAG,
+  commandCode,
+  placeAt,
+  tagOfPlace,
+  type ObjectKind,
+  type Place,
+} from "./engineTags";
 import type { EngineType } from "./services";
 
 export interface MergeOptions {
@@ -108,11 +117,20 @@ const INTEGER_TEXT = /^(0|-?[1-9][0-9]{0,15})$/;
 function pairKey(map: YAMLMap, mapPlace: Place, key: string): string | number {
   if (!INTEGER_TEXT.test(key)) return key;
   const byId = typeof mapPlace === "string" && mapPlace.endsWith("{}");
-  const numbered = map.items.length > 0 && map.items.every((pair) => isScalar(pair.key) && typeof pair.key.value === "number");
+  const numbered =
+    map.items.length > 0 && map.items.every((pair) => isScalar(pair.key) && typeof pair.key.value === "number");
   return byId || numbered ? Number(key) : key;
 }
 
-function newPair(ctx: Context, map: YAMLMap, mapPlace: Place, key: string, value: unknown, place: Place, depth: number): Pair {
+function newPair(
+  ctx: Context,
+  map: YAMLMap,
+  mapPlace: Place,
+  key: string,
+  value: unknown,
+  place: Place,
+  depth: number,
+): Pair {
   const pair = ctx.doc.createPair(pairKey(map, mapPlace, key), null) as Pair;
   pair.value = create(ctx, value, place, depth);
   return pair;
@@ -277,7 +295,9 @@ export function matchItems(old: readonly unknown[], list: readonly unknown[]): I
     }
   }
 
-  const byCode = indexUntaken(old.length, taken, (i) => (isMap(old[i]) ? codeKey(nodeCode(old[i] as YAMLMap)) : undefined));
+  const byCode = indexUntaken(old.length, taken, (i) =>
+    isMap(old[i]) ? codeKey(nodeCode(old[i] as YAMLMap)) : undefined,
+  );
   for (let j = 0; j < list.length; j++) {
     const code = matched(j) ? undefined : codeKey(commandCode(list[j]));
     if (code === undefined) continue;
@@ -312,7 +332,8 @@ function sameEnds(keys: ItemKeys, oldCount: number, newCount: number): Pairs {
   let head = 0;
   while (head < oldCount && head < newCount && keys.equal(head, head)) head++;
   let tail = 0;
-  while (tail < oldCount - head && tail < newCount - head && keys.equal(newCount - 1 - tail, oldCount - 1 - tail)) tail++;
+  while (tail < oldCount - head && tail < newCount - head && keys.equal(newCount - 1 - tail, oldCount - 1 - tail))
+    tail++;
   const pairs: Pairs = { newer: [], older: [] };
   for (let k = 0; k < head; k++) {
     pairs.newer.push(k);
@@ -388,8 +409,10 @@ class ItemKeys {
    */
   apart(restOld: readonly number[], restNew: readonly number[], pairs: Pairs): boolean {
     const { newer, older } = pairs;
-    for (const u of restOld) for (let k = 0; k < newer.length; k++) if (older[k] > u && this.equal(newer[k], u)) return false;
-    for (const j of restNew) for (let k = 0; k < newer.length; k++) if (newer[k] > j && this.equal(j, older[k])) return false;
+    for (const u of restOld)
+      for (let k = 0; k < newer.length; k++) if (older[k] > u && this.equal(newer[k], u)) return false;
+    for (const j of restNew)
+      for (let k = 0; k < newer.length; k++) if (newer[k] > j && this.equal(j, older[k])) return false;
     return true;
   }
 }
@@ -511,7 +534,13 @@ function stillValid(cached: KeyEntry, node: YAMLMap | YAMLSeq, map: boolean, dep
     if (map) {
       const pair = items[i] as Pair;
       o = i * 6;
-      if (pair !== st[o] || pair.key !== st[o + 1] || (pair.key as Scalar | null)?.value !== st[o + 2] || pair.value !== st[o + 3]) return false;
+      if (
+        pair !== st[o] ||
+        pair.key !== st[o + 1] ||
+        (pair.key as Scalar | null)?.value !== st[o + 2] ||
+        pair.value !== st[o + 3]
+      )
+        return false;
       value = pair.value;
       o += 4;
     } else {
@@ -530,7 +559,8 @@ function stillValid(cached: KeyEntry, node: YAMLMap | YAMLSeq, map: boolean, dep
 function nodeKey(node: unknown, depth: number): string | undefined {
   // A collection seen before answers from its cache without asking what it is.
   const cached = typeof node === "object" && node !== null ? (node as Keyed)[PLAIN_KEY] : undefined;
-  if (cached && cached.node === node && depth <= MAX_DEPTH && stillValid(cached, node as YAMLMap, cached.map, depth)) return cached.key;
+  if (cached && cached.node === node && depth <= MAX_DEPTH && stillValid(cached, node as YAMLMap, cached.map, depth))
+    return cached.key;
   if (isScalar(node)) return scalarKey(node.value);
   const map = isMap(node);
   if (!(map || isSeq(node)) || depth > MAX_DEPTH) return undefined;

@@ -61,14 +61,40 @@ const root = (doc: Document) => doc.contents as YAMLMap;
 const at = (doc: Document, ...path: (string | number)[]) => doc.getIn(path, true) as YAMLMap | YAMLSeq;
 
 const EDITS: Array<[string, string, Edit, string[]]> = [
-  ["one Table row", MAP, (d) => setYamlMappingFields(d, { data: { ...(d.toJS().data as object), data: ["0001 0002 0003", "0009 0005 0006"] } }), ["    - 0009 0005 0006"]],
+  [
+    "one Table row",
+    MAP,
+    (d) =>
+      setYamlMappingFields(d, { data: { ...(d.toJS().data as object), data: ["0001 0002 0003", "0009 0005 0006"] } }),
+    ["    - 0009 0005 0006"],
+  ],
   ["a nested scalar", MAP, (d) => at(d, "events", 2).set("name", "Box"), ['    name: "Box"']],
-  ["a Symbol's name", MAP, (d) => mergeFieldsAt(d, ["events", 1, "pages", 0, "list", 0], { c: 236, i: 0, p: ["snow"] }), ["              - !ruby/symbol snow"]],
+  [
+    "a Symbol's name",
+    MAP,
+    (d) => mergeFieldsAt(d, ["events", 1, "pages", 0, "list", 0], { c: 236, i: 0, p: ["snow"] }),
+    ["              - !ruby/symbol snow"],
+  ],
   ["two events swapped", MAP, (d) => at(d, "events").items.reverse(), []],
   ["an event removed", MAP, (d) => at(d, "events").delete(1), []],
-  ["a key added at the end, without a final newline", MAP, (d) => setYamlMappingFields(d, { tileset_id: 4 }), ["tileset_id: 4"]],
-  ["a list emptied", MAP, (d) => setYamlMappingFields(d, { data: { ...(d.toJS().data as object), data: [] } }), ["  data: []"]],
-  ["a new top-level mapping", MAP, (d) => setYamlMappingFields(d, { bgs: { name: "Rain", volume: 80, pitch: 100 } }, { engine: "vxace", kind: "map" }), ["bgs: !ruby/object:RPG::BGS", "  name: Rain", "  volume: 80"]],
+  [
+    "a key added at the end, without a final newline",
+    MAP,
+    (d) => setYamlMappingFields(d, { tileset_id: 4 }),
+    ["tileset_id: 4"],
+  ],
+  [
+    "a list emptied",
+    MAP,
+    (d) => setYamlMappingFields(d, { data: { ...(d.toJS().data as object), data: [] } }),
+    ["  data: []"],
+  ],
+  [
+    "a new top-level mapping",
+    MAP,
+    (d) => setYamlMappingFields(d, { bgs: { name: "Rain", volume: 80, pitch: 100 } }, { engine: "vxace", kind: "map" }),
+    ["bgs: !ruby/object:RPG::BGS", "  name: Rain", "  volume: 80"],
+  ],
   ["a field beside comments", COMMENTED, (d) => at(d, "hero").set("level", 2), ["  level: 2"]],
   ["an item of a commented list", COMMENTED, (d) => (at(d, "party") as YAMLSeq).items.push(d.createNode(3)), ["  - 3"]],
   ["a top-level key after a commented one", COMMENTED, (d) => root(d).set("title", "Saga"), ["title: Saga"]],

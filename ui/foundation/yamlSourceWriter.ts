@@ -94,8 +94,15 @@ export function rememberSource(doc: Document, text: string): void {
 /** The extras of a scalar (tag, format and the rest), or undefined when it has none. */
 function extrasOf(n: Scalar): unknown[] | undefined {
   const { tag, format, minFractionDigits, comment, commentBefore, spaceBefore, anchor } = n;
-  if (tag === undefined && format === undefined && minFractionDigits === undefined && comment === undefined &&
-    commentBefore === undefined && !spaceBefore && anchor === undefined) {
+  if (
+    tag === undefined &&
+    format === undefined &&
+    minFractionDigits === undefined &&
+    comment === undefined &&
+    commentBefore === undefined &&
+    !spaceBefore &&
+    anchor === undefined
+  ) {
     return undefined;
   }
   return [tag, format, minFractionDigits, comment, commentBefore, !!spaceBefore, anchor];
@@ -214,12 +221,26 @@ function scalarClean(node: unknown, value: unknown, type: unknown, extras: unkno
   const n = node as Scalar;
   if (!same(n.value, value) || n.type !== type) return false;
   if (extras === undefined) {
-    return n.tag === undefined && n.format === undefined && n.minFractionDigits === undefined && n.comment === undefined &&
-      n.commentBefore === undefined && !n.spaceBefore && n.anchor === undefined;
+    return (
+      n.tag === undefined &&
+      n.format === undefined &&
+      n.minFractionDigits === undefined &&
+      n.comment === undefined &&
+      n.commentBefore === undefined &&
+      !n.spaceBefore &&
+      n.anchor === undefined
+    );
   }
   const e = extras as unknown[];
-  return n.tag === e[0] && n.format === e[1] && n.minFractionDigits === e[2] && n.comment === e[3] &&
-    n.commentBefore === e[4] && !!n.spaceBefore === e[5] && n.anchor === e[6];
+  return (
+    n.tag === e[0] &&
+    n.format === e[1] &&
+    n.minFractionDigits === e[2] &&
+    n.comment === e[3] &&
+    n.commentBefore === e[4] &&
+    !!n.spaceBefore === e[5] &&
+    n.anchor === e[6]
+  );
 }
 
 /** Whether a recorded child (its node at `states[at]`, its state after) is as read. */
@@ -234,8 +255,14 @@ function childClean(source: Source, states: unknown[], at: number): boolean {
 /** Whether the collection's own properties (not its entries) are as read. */
 function frameClean(rec: CollectionRecord, node: unknown): boolean {
   const n = node as YAMLMap;
-  return n.tag === rec.tag && n.flow === rec.flow && n.anchor === rec.anchor && n.comment === rec.comment &&
-    n.commentBefore === rec.commentBefore && n.spaceBefore === rec.spaceBefore;
+  return (
+    n.tag === rec.tag &&
+    n.flow === rec.flow &&
+    n.anchor === rec.anchor &&
+    n.comment === rec.comment &&
+    n.commentBefore === rec.commentBefore &&
+    n.spaceBefore === rec.spaceBefore
+  );
 }
 
 /** Whether entry `index` of a record still holds what it held, through and through. */
@@ -244,7 +271,9 @@ function entryClean(source: Source, rec: CollectionRecord, index: number): boole
   if (rec.kind === SEQ) return childClean(source, st, index * SEQ_STRIDE);
   const o = index * MAP_STRIDE;
   const pair = st[o] as Pair;
-  return pair.key === st[o + 1] && pair.value === st[o + 5] && childClean(source, st, o + 1) && childClean(source, st, o + 5);
+  return (
+    pair.key === st[o + 1] && pair.value === st[o + 5] && childClean(source, st, o + 1) && childClean(source, st, o + 5)
+  );
 }
 
 /** Whether a collection and everything in it are as read; stops at the first difference. */
@@ -265,7 +294,13 @@ export function writeFromSource(doc: Document, lineWidth: number): string {
   const source = sources.get(doc);
   const whole = () => doc.toString({ lineWidth });
   const [commentBefore, comment] = source?.docComments ?? [];
-  if (!source || doc.errors.length > 0 || doc.contents !== source.root || doc.commentBefore !== commentBefore || doc.comment !== comment) {
+  if (
+    !source ||
+    doc.errors.length > 0 ||
+    doc.contents !== source.root ||
+    doc.commentBefore !== commentBefore ||
+    doc.comment !== comment
+  ) {
     return whole();
   }
   const rec = recordOf(source, doc.contents);

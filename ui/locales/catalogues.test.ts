@@ -19,12 +19,36 @@ function placeholders(text: string): string[] {
 
 // Groups in catalogue order with the number of keys each holds.
 const GROUPS: [string, number][] = [
-  ["app", 25], ["sync", 7], ["header", 24], ["sidebar", 20], ["settings", 37], ["database", 271],
-  ["commonEvents", 14], ["systemSettings", 103], ["scripts", 14], ["maps", 33], ["mapProperties", 61],
-  ["tilesetPalette", 10], ["mapCanvas", 56], ["eventEditor", 102], ["moveRoute", 99], ["templates", 25],
-  ["common", 5], ["commandEdit", 104], ["addCommand", 13], ["dataPicker", 32], ["assetPicker", 43],
-  ["iconPreview", 1], ["commands", 127], ["commandSummaries", 51], ["globalSearch", 123], ["toast", 7],
-  ["terms", 64], ["switchesVariables", 30], ["welcome", 7], ["tilesetEditor", 26],
+  ["app", 25],
+  ["sync", 7],
+  ["header", 24],
+  ["sidebar", 20],
+  ["settings", 37],
+  ["database", 271],
+  ["commonEvents", 14],
+  ["systemSettings", 103],
+  ["scripts", 14],
+  ["maps", 33],
+  ["mapProperties", 61],
+  ["tilesetPalette", 10],
+  ["mapCanvas", 56],
+  ["eventEditor", 102],
+  ["moveRoute", 99],
+  ["templates", 25],
+  ["common", 5],
+  ["commandEdit", 104],
+  ["addCommand", 13],
+  ["dataPicker", 32],
+  ["assetPicker", 43],
+  ["iconPreview", 1],
+  ["commands", 127],
+  ["commandSummaries", 51],
+  ["globalSearch", 123],
+  ["toast", 7],
+  ["terms", 64],
+  ["switchesVariables", 30],
+  ["welcome", 7],
+  ["tilesetEditor", 26],
   ["hostText", 13],
 ];
 
@@ -33,13 +57,20 @@ const EXTRA_KEYS = ["header.selectProjectDirectory", "eventEditor.greaterOrEqual
 
 const PLURAL_FORMS = [
   "moveRoute.commandsCount_other",
-  "templates.pageCount_one", "templates.pageCount_other",
-  "templates.unstarInstancesWarning_one", "templates.unstarInstancesWarning_other",
-  "templates.unstarOptionDeleteDesc_one", "templates.unstarOptionDeleteDesc_other",
-  "globalSearch.resultsCount_one", "globalSearch.resultsCount_other",
-  "globalSearch.usagesCount_one", "globalSearch.usagesCount_other",
-  "globalSearch.replaceErrorsTitle_one", "globalSearch.replaceErrorsTitle_other",
-  "globalSearch.problemsTitle_one", "globalSearch.problemsTitle_other",
+  "templates.pageCount_one",
+  "templates.pageCount_other",
+  "templates.unstarInstancesWarning_one",
+  "templates.unstarInstancesWarning_other",
+  "templates.unstarOptionDeleteDesc_one",
+  "templates.unstarOptionDeleteDesc_other",
+  "globalSearch.resultsCount_one",
+  "globalSearch.resultsCount_other",
+  "globalSearch.usagesCount_one",
+  "globalSearch.usagesCount_other",
+  "globalSearch.replaceErrorsTitle_one",
+  "globalSearch.replaceErrorsTitle_other",
+  "globalSearch.problemsTitle_one",
+  "globalSearch.problemsTitle_other",
 ];
 
 const enKeys = flatten(en as Tree);
@@ -53,7 +84,9 @@ describe("message catalogues", () => {
   test("hold the same keys with the same placeholders in both languages", () => {
     expect([...itKeys.keys()].filter((k) => !enKeys.has(k))).toEqual([]);
     expect([...enKeys.keys()].filter((k) => !itKeys.has(k))).toEqual([]);
-    const differing = [...enKeys].filter(([k, text]) => placeholders(text).join() !== placeholders(itKeys.get(k) ?? "").join());
+    const differing = [...enKeys].filter(
+      ([k, text]) => placeholders(text).join() !== placeholders(itKeys.get(k) ?? "").join(),
+    );
     expect(differing.map(([k]) => k)).toEqual([]);
   });
 
@@ -70,15 +103,43 @@ describe("message catalogues", () => {
   test("hold the run-time key families complete", () => {
     const family = (pattern: RegExp) => [...enKeys.keys()].filter((k) => pattern.test(k));
     expect(family(/^commands\.code_\d+$/)).toHaveLength(115);
-    expect(family(/^commands\.code_60\d$/)).toEqual(["commands.code_601", "commands.code_602", "commands.code_603", "commands.code_604", "commands.code_605"]);
-    expect(family(/^commands\.xp_code_\d+$/).map((k) => k.split("_").pop())).toEqual(
-      ["104", "105", "202", "203", "204", "205", "206", "221", "222", "312", "332"],
-    );
+    expect(family(/^commands\.code_60\d$/)).toEqual([
+      "commands.code_601",
+      "commands.code_602",
+      "commands.code_603",
+      "commands.code_604",
+      "commands.code_605",
+    ]);
+    expect(family(/^commands\.xp_code_\d+$/).map((k) => k.split("_").pop())).toEqual([
+      "104",
+      "105",
+      "202",
+      "203",
+      "204",
+      "205",
+      "206",
+      "221",
+      "222",
+      "312",
+      "332",
+    ]);
     expect(family(/^moveRoute\.cmd_\d+$/)).toEqual(Array.from({ length: 45 }, (_, i) => `moveRoute.cmd_${i + 1}`));
     expect(family(/^eventEditor\.move(Speed|Freq)\d$/)).toHaveLength(11);
-    expect(Object.keys(en.assetPicker.types)).toEqual(
-      ["bgm", "bgs", "me", "se", "audio", "parallax", "title", "character", "face", "battler", "picture", "animation", "custom"],
-    );
+    expect(Object.keys(en.assetPicker.types)).toEqual([
+      "bgm",
+      "bgs",
+      "me",
+      "se",
+      "audio",
+      "parallax",
+      "title",
+      "character",
+      "face",
+      "battler",
+      "picture",
+      "animation",
+      "custom",
+    ]);
   });
 
   test("carry plural forms only where they are defined", () => {

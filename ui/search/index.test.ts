@@ -16,12 +16,27 @@ import {
 } from "./index";
 import { cmd, end, event, events, page, tinyIndex } from "./testing/tinyIndex";
 
-const list = [cmd(101, ["Actor1", 0, 0, 2]), cmd(401, ["Hello"]), cmd(121, [1, 2, 0]), cmd(122, [1, 1, 0, 1, 2]), cmd(241, [{ name: "Town1" }]), end()];
+const list = [
+  cmd(101, ["Actor1", 0, 0, 2]),
+  cmd(401, ["Hello"]),
+  cmd(121, [1, 2, 0]),
+  cmd(122, [1, 1, 0, 1, 2]),
+  cmd(241, [{ name: "Town1" }]),
+  end(),
+];
 const index = tinyIndex("vxace", {
   switches: [null, "Door"],
   variables: [null, "Steps", "Gold"],
   maps: [
-    { id: 2, parallax_name: "Sky", events: events(event(1, [page({ condition: { switch1_valid: true, switch1_id: 1 }, graphic: { character_name: "Actor1" }, list })])) },
+    {
+      id: 2,
+      parallax_name: "Sky",
+      events: events(
+        event(1, [
+          page({ condition: { switch1_valid: true, switch1_id: 1 }, graphic: { character_name: "Actor1" }, list }),
+        ]),
+      ),
+    },
     { id: 1, events: events(event(3, [page({ list }), page({ graphic: { tile_id: 9 } })])) },
   ],
   commonEvents: [{ id: 1, name: "Walk", switch_id: 1, list }],

@@ -70,7 +70,8 @@ export function AppHeader(props: AppHeaderProps) {
     const chosen = await selectProjectDirectory(projectPath);
     if (chosen) props.onProjectPathChange(chosen);
   };
-  const openFolder = () => (props.onOpenProjectFolder ? props.onOpenProjectFolder() : void openProjectFolder(projectPath));
+  const openFolder = () =>
+    props.onOpenProjectFolder ? props.onOpenProjectFolder() : void openProjectFolder(projectPath);
 
   const projectLabel = isLoadingProject
     ? t("header.loadingProject")
@@ -179,7 +180,10 @@ export function AppHeader(props: AppHeaderProps) {
         {isSaving ? <Loader2 className="h-3.5 w-3.5 animate-spin" /> : <Save className="h-3.5 w-3.5" />}
         {isSaving ? t("header.savingButton") : t("header.saveButton")}
         {saveHighlighted && !isSaving && (
-          <span data-testid="unsaved-dot" className="absolute -top-0.5 -right-0.5 h-2 w-2 animate-pulse rounded-full bg-white" />
+          <span
+            data-testid="unsaved-dot"
+            className="absolute -top-0.5 -right-0.5 h-2 w-2 animate-pulse rounded-full bg-white"
+          />
         )}
       </button>
       {canPlaytest && (

@@ -16,7 +16,8 @@ import { fakeServices, project, resetProject } from "./fakeProject";
 // before the first test, as they were when the root imported them.
 beforeAll(() => Promise.all([import("./ProjectArea"), import("./projectDocuments")]));
 
-const ACTORS = "- null\n- !ruby/object:RPG::Actor\n  id: 1\n  name: Eric\n- !ruby/object:RPG::Actor\n  id: 2\n  name: Natalie\n";
+const ACTORS =
+  "- null\n- !ruby/object:RPG::Actor\n  id: 1\n  name: Eric\n- !ruby/object:RPG::Actor\n  id: 2\n  name: Natalie\n";
 const WAIT = { timeout: 4000 };
 
 function writeYamlProject() {
@@ -109,7 +110,9 @@ describe("the external-change banner", () => {
     project.sync = { ...project.sync, rvdata_newer: true, newest_data_file: "Map001.rvdata2" };
     mount();
     await openProject();
-    expect(screen.getByTestId("sync-banner")).toHaveTextContent("External changes detected in RPG Maker data (Map001.rvdata2)");
+    expect(screen.getByTestId("sync-banner")).toHaveTextContent(
+      "External changes detected in RPG Maker data (Map001.rvdata2)",
+    );
     fireEvent.click(screen.getByText("Dismiss"));
     expect(screen.queryByTestId("sync-banner")).toBeNull();
     expect(fakeServices.dismissProjectSync).toHaveBeenCalledWith("/games/quest");

@@ -97,7 +97,9 @@ function AppSidebarView({ currentTab, engineType, onTabSelect, databaseCounts }:
         <div className="min-h-0 flex-1 overflow-x-hidden overflow-y-auto">
           {SECTION_TITLES.map(([section, titleKey]) => (
             <div key={section} className="mb-2">
-              <div className={`${fade} h-5 truncate px-2.5 text-[10px] font-semibold tracking-wide text-slate-400 uppercase`}>
+              <div
+                className={`${fade} h-5 truncate px-2.5 text-[10px] font-semibold tracking-wide text-slate-400 uppercase`}
+              >
                 {t(titleKey)}
               </div>
               {sidebarEntries(section, engineType, databaseCounts).map((entry) => button(entry, true))}

@@ -36,25 +36,28 @@ describe("MkxpSettingsEditor", () => {
     ["xp", "RGSS1"],
     ["vx", "RGSS2"],
     ["vxace", "RGSS3"],
-  ])("without mkxp.json a %s project shows %s and creates the file with the settings shown", async (engine, version) => {
-    const { onDirtyChange, save } = await editor(engine);
-    expect(screen.getByTestId("rgss-version")).toHaveTextContent(version);
-    expect(await save()).toEqual([]);
-    fireEvent.click(screen.getByLabelText("Fullscreen on Launch"));
-    expect(onDirtyChange).toHaveBeenLastCalledWith(true);
-    await act(async () => {
-      expect(await save()).toEqual(["mkxp.json"]);
-    });
-    expect(JSON.parse(project.files.get("mkxp.json")!)).toEqual({
-      fullscreen: false,
-      fixedAspectRatio: true,
-      smoothScaling: 2,
-      enableReset: false,
-      enableSettings: true,
-    });
-    expect(onDirtyChange).toHaveBeenLastCalledWith(false);
-    expect(screen.getByTestId("rgss-version")).toHaveTextContent(version);
-  });
+  ])(
+    "without mkxp.json a %s project shows %s and creates the file with the settings shown",
+    async (engine, version) => {
+      const { onDirtyChange, save } = await editor(engine);
+      expect(screen.getByTestId("rgss-version")).toHaveTextContent(version);
+      expect(await save()).toEqual([]);
+      fireEvent.click(screen.getByLabelText("Fullscreen on Launch"));
+      expect(onDirtyChange).toHaveBeenLastCalledWith(true);
+      await act(async () => {
+        expect(await save()).toEqual(["mkxp.json"]);
+      });
+      expect(JSON.parse(project.files.get("mkxp.json")!)).toEqual({
+        fullscreen: false,
+        fixedAspectRatio: true,
+        smoothScaling: 2,
+        enableReset: false,
+        enableSettings: true,
+      });
+      expect(onDirtyChange).toHaveBeenLastCalledWith(false);
+      expect(screen.getByTestId("rgss-version")).toHaveTextContent(version);
+    },
+  );
 
   it("keeps keys it does not edit, in place, and writes four-space JSON", async () => {
     project.files.set("mkxp.json", JSON.stringify({ runnerPath: "/opt/mkxp", custom: [1], fullscreen: false }));

@@ -89,7 +89,9 @@ export function MkxpSettingsEditor({
         (error) => {
           if (!isCurrent()) return;
           console.error("No mkxp.json found:", error);
-          setFile(isMissingFileError(error) ? { kind: "missing" } : { kind: "unreadable", error: hostErrorText(error) });
+          setFile(
+            isMissingFileError(error) ? { kind: "missing" } : { kind: "unreadable", error: hostErrorText(error) },
+          );
         },
       );
     },
@@ -175,7 +177,10 @@ export function MkxpSettingsEditor({
         </div>
       )}
       {file.kind === "unreadable" && (
-        <p data-testid="mkxp-unreadable" className="flex items-start gap-1.5 rounded-lg bg-amber-500/10 px-3 py-2 text-xs text-amber-700 dark:text-amber-300">
+        <p
+          data-testid="mkxp-unreadable"
+          className="flex items-start gap-1.5 rounded-lg bg-amber-500/10 px-3 py-2 text-xs text-amber-700 dark:text-amber-300"
+        >
           <AlertTriangle className="mt-px h-3.5 w-3.5 shrink-0" />
           {t("settings.mkxpUnreadable", { error: file.error })}
         </p>

@@ -27,7 +27,12 @@ function mount(scripts: ScriptFileEntry[]) {
   let save: SaveHandler | undefined;
   const onDirtyChange = vi.fn();
   render(
-    <ScriptEditor projectPath="/p" scripts={scripts} onDirtyChange={onDirtyChange} onRegisterSave={(fn) => (save = fn)} />,
+    <ScriptEditor
+      projectPath="/p"
+      scripts={scripts}
+      onDirtyChange={onDirtyChange}
+      onRegisterSave={(fn) => (save = fn)}
+    />,
   );
   return { onDirtyChange, save: () => save!() };
 }

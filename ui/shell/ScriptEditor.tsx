@@ -12,7 +12,10 @@ import { errorText } from "./timing";
 const SAVED_STATUS_MS = 2500;
 const COPIED_MS = 2000;
 
-export interface ScriptEditorProps extends Pick<EditingScreenProps, "projectPath" | "onDirtyChange" | "onRegisterSave"> {
+export interface ScriptEditorProps extends Pick<
+  EditingScreenProps,
+  "projectPath" | "onDirtyChange" | "onRegisterSave"
+> {
   scripts: ScriptFileEntry[];
 }
 
@@ -234,14 +237,18 @@ export function ScriptEditor({ projectPath, scripts, onDirtyChange, onRegisterSa
                   nav.focusList();
                 }}
                 className={`relative flex cursor-pointer items-center gap-2 px-3 py-1.5 text-xs ${
-                  active ? "bg-amber-500/15 text-amber-700 dark:text-amber-300" : "hover:bg-slate-100 dark:hover:bg-white/5"
+                  active
+                    ? "bg-amber-500/15 text-amber-700 dark:text-amber-300"
+                    : "hover:bg-slate-100 dark:hover:bg-white/5"
                 } ${entry.is_empty ? "italic opacity-60" : ""}`}
               >
                 {active && <span className="absolute inset-y-0 left-0 w-0.5 bg-amber-500" />}
                 <FileCode2 className="h-3.5 w-3.5 shrink-0" />
                 <span className="min-w-0 flex-1 truncate">{scriptTitle(entry.filename)}</span>
                 {entry.is_empty ? (
-                  <span className="rounded bg-slate-200 px-1 text-[9px] dark:bg-white/10">{t("scripts.separatorBadge")}</span>
+                  <span className="rounded bg-slate-200 px-1 text-[9px] dark:bg-white/10">
+                    {t("scripts.separatorBadge")}
+                  </span>
                 ) : (
                   <span className="font-mono text-[10px] text-slate-400">#{index + 1}</span>
                 )}
@@ -256,7 +263,10 @@ export function ScriptEditor({ projectPath, scripts, onDirtyChange, onRegisterSa
           <span className="text-slate-400"> / </span>
           <span className="truncate font-bold">{selected ?? ""}</span>
           {dirty && (
-            <span data-testid="modified-badge" className="rounded bg-amber-500/15 px-1.5 py-0.5 text-[10px] text-amber-600">
+            <span
+              data-testid="modified-badge"
+              className="rounded bg-amber-500/15 px-1.5 py-0.5 text-[10px] text-amber-600"
+            >
               {t("scripts.modifiedBadge")}
             </span>
           )}

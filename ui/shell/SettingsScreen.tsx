@@ -53,12 +53,23 @@ function PreferencesPanel() {
   return (
     <div className="flex flex-col gap-4">
       <Card title={t("settings.appearance")}>
-        <Row title={t("settings.theme")} description={theme === "dark" ? t("settings.themeDark") : t("settings.themeLight")}>
-          <button type="button" onClick={() => setTheme("light")} className={`${SWITCH_BUTTON} ${theme === "light" ? CHOSEN : NOT_CHOSEN}`}>
+        <Row
+          title={t("settings.theme")}
+          description={theme === "dark" ? t("settings.themeDark") : t("settings.themeLight")}
+        >
+          <button
+            type="button"
+            onClick={() => setTheme("light")}
+            className={`${SWITCH_BUTTON} ${theme === "light" ? CHOSEN : NOT_CHOSEN}`}
+          >
             <Sun className="h-3.5 w-3.5" />
             {t("settings.themeLight")}
           </button>
-          <button type="button" onClick={() => setTheme("dark")} className={`${SWITCH_BUTTON} ${theme === "dark" ? CHOSEN : NOT_CHOSEN}`}>
+          <button
+            type="button"
+            onClick={() => setTheme("dark")}
+            className={`${SWITCH_BUTTON} ${theme === "dark" ? CHOSEN : NOT_CHOSEN}`}
+          >
             <Moon className="h-3.5 w-3.5" />
             {t("settings.themeDark")}
           </button>

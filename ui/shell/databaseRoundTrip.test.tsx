@@ -9,7 +9,13 @@ vi.mock("../foundation/services", async (original) => {
 });
 
 import { ThemeProvider } from "../foundation";
-import { ROUND_TRIP_TABS, fieldEdit, fixtureText, type FieldEdit, type FixtureEngine } from "../database/testing/roundTripFixtures";
+import {
+  ROUND_TRIP_TABS,
+  fieldEdit,
+  fixtureText,
+  type FieldEdit,
+  type FixtureEngine,
+} from "../database/testing/roundTripFixtures";
 import { AppRoot } from "./AppRoot";
 import { project, resetProject } from "./fakeProject";
 
@@ -51,7 +57,8 @@ function edit(field: FieldEdit) {
   fireEvent.change(screen.getByTestId("database-name"), { target: { value: "Renamed" } });
   const control = screen.getByLabelText(field.label);
   if ("toggle" in field.action) fireEvent.click(control);
-  else fireEvent.change(control, { target: { value: "type" in field.action ? field.action.type : field.action.choose } });
+  else
+    fireEvent.change(control, { target: { value: "type" in field.action ? field.action.type : field.action.choose } });
 }
 
 async function save() {
@@ -79,7 +86,9 @@ describe.each(["xp", "vx", "vxace"] as const)("database files of %s", (engine) =
       const saved = project.files.get(`YAML/${tab}.yaml`)!;
       const changed = saved.split("\n").filter((line) => !original.split("\n").includes(line));
       const valueText = typeof field.value === "string" ? field.value : String(field.value);
-      expect(changed.sort(), tab).toEqual([`  ${field.key}: ${valueText}`, '  name: "Renamed" # quoted, with a comment'].sort());
+      expect(changed.sort(), tab).toEqual(
+        [`  ${field.key}: ${valueText}`, '  name: "Renamed" # quoted, with a comment'].sort(),
+      );
     }
   }, 30_000);
 });

@@ -141,7 +141,11 @@ export async function checkOutsideChange(row: OutsideChangeCase, yes: boolean): 
   project.confirmAnswer = yes;
   // A refused change rejects; what counts is what the screen shows and says.
   await Promise.resolve(shown.write()).catch(() => undefined);
-  await waitFor(() => expect(fakeServices.askYesNo).toHaveBeenCalledWith(expect.stringContaining(`${row.file} was changed by another program`)));
+  await waitFor(() =>
+    expect(fakeServices.askYesNo).toHaveBeenCalledWith(
+      expect.stringContaining(`${row.file} was changed by another program`),
+    ),
+  );
   const kept = `${row.file} was changed by another program and stays as it is`;
   if (yes) {
     await waitFor(() => row.written(project.files.get(row.file)!));

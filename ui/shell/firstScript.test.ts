@@ -21,7 +21,8 @@ const LEFT_OUT = [
   "shell/screenList.tsx",
 ];
 
-const STATEMENT = /^\s*(?:import|export)\s+(type\s+)?([\w*{}\s,$]*?)\s*from\s*["']([^"']+)["']|^\s*import\s*["']([^"']+)["']/gm;
+const STATEMENT =
+  /^\s*(?:import|export)\s+(type\s+)?([\w*{}\s,$]*?)\s*from\s*["']([^"']+)["']|^\s*import\s*["']([^"']+)["']/gm;
 
 /** The modules a source imports in a way the build keeps. */
 function keptImports(source: string): string[] {
@@ -77,7 +78,9 @@ describe("the first script", () => {
     const modules = firstScript();
     const named = (module: string) => (module.startsWith("package ") ? module : relative(UI, module));
     const offending = [...modules.keys()]
-      .filter((module) => LEFT_OUT.some((left) => named(module) === left || (left.endsWith("/") && named(module).startsWith(left))))
+      .filter((module) =>
+        LEFT_OUT.some((left) => named(module) === left || (left.endsWith("/") && named(module).startsWith(left))),
+      )
       .map((module) => modules.get(module)!.join(" → "));
     expect(offending).toEqual([]);
     // The walk itself reaches the welcome screen through the root.

@@ -6,9 +6,24 @@ afterEach(() => i18n.changeLanguage("en"));
 
 describe("host answers", () => {
   it.each<[string, string, string, string | undefined]>([
-    ["en", "Successfully packed 164 files to Data/ (*.rxdata)", "Successfully packed 164 files to Data/ (*.rxdata)", undefined],
-    ["it", "Successfully packed 164 files to Data/ (*.rxdata)", "Impacchettati 164 file in Data/ (*.rxdata)", undefined],
-    ["it", "Successfully unpacked 12 data files to YAML & Scripts", "Estratti 12 file di dati in YAML e Scripts", undefined],
+    [
+      "en",
+      "Successfully packed 164 files to Data/ (*.rxdata)",
+      "Successfully packed 164 files to Data/ (*.rxdata)",
+      undefined,
+    ],
+    [
+      "it",
+      "Successfully packed 164 files to Data/ (*.rxdata)",
+      "Impacchettati 164 file in Data/ (*.rxdata)",
+      undefined,
+    ],
+    [
+      "it",
+      "Successfully unpacked 12 data files to YAML & Scripts",
+      "Estratti 12 file di dati in YAML e Scripts",
+      undefined,
+    ],
     ["it", "Started playtest using mkxp-z.app", "Test di gioco avviato con mkxp-z.app", undefined],
     [
       "it",

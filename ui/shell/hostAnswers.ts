@@ -11,9 +11,17 @@ interface AnswerForm {
 }
 
 const FORMS: readonly AnswerForm[] = [
-  { pattern: /^Successfully packed (\d+) files to Data\/ \(\*\.(\w+)\)$/, key: "hostText.packedAll", fields: ["count", "name"] },
+  {
+    pattern: /^Successfully packed (\d+) files to Data\/ \(\*\.(\w+)\)$/,
+    key: "hostText.packedAll",
+    fields: ["count", "name"],
+  },
   { pattern: /^Packed Scripts\.(\w+)$/, key: "hostText.packedScripts", fields: ["name"] },
-  { pattern: /^Successfully unpacked (\d+) data files to YAML & Scripts$/, key: "hostText.unpackedAll", fields: ["count"] },
+  {
+    pattern: /^Successfully unpacked (\d+) data files to YAML & Scripts$/,
+    key: "hostText.unpackedAll",
+    fields: ["count"],
+  },
   { pattern: /^Started playtest using (.*)$/s, key: "hostText.playtestStarted", fields: ["name"] },
   {
     pattern: /^Could not find a compatible playtest engine\. On macOS and Linux, mkxp-z is required to playtest\.$/,

@@ -21,7 +21,8 @@ export function mountPage(container: HTMLElement): Root {
   if (handover && container.firstElementChild) {
     const clicks = handover.takeClicks();
     return hydrateRoot(container, <PageRoot onShown={() => replay(clicks)} />, {
-      onRecoverableError: (error) => console.error("Start page: drawn afresh, the welcome screen did not match:", error),
+      onRecoverableError: (error) =>
+        console.error("Start page: drawn afresh, the welcome screen did not match:", error),
     });
   }
   console.warn("Start page: no welcome screen drawn beforehand; drawing the page afresh");

@@ -5,10 +5,7 @@ import { checkProjectSync, listProjectFiles, type ProjectSyncStatus } from "../f
 
 const PROJECT_FILES = ["game.rxproj", "game.rvproj", "game.rvproj2", "game.ini"];
 
-export type FolderVerdict =
-  | { kind: "project"; sync: ProjectSyncStatus }
-  | { kind: "missing" }
-  | { kind: "notProject" };
+export type FolderVerdict = { kind: "project"; sync: ProjectSyncStatus } | { kind: "missing" } | { kind: "notProject" };
 
 export async function checkProjectFolder(path: string): Promise<FolderVerdict> {
   if (path.trim() === "") return { kind: "missing" };

@@ -42,9 +42,13 @@ describe("sidebar counts", () => {
   // Each text is counted without a document when its layout allows, and always as the
   // database screens list it.
   it.each<[string, string, boolean]>([
-    ["the converter's layout", "---\n- null\n- !ruby/object:RPG::Actor\n  id: 1\n  equips:\n    - 1\n- !ruby/object:RPG::Actor\n  id: 2\n", true],
-    ["the page's layout with compact records", "- null\n- id: 1\n  name: A\n- id: 2\n  note: \"x: y\"\n", true],
-    ["scalars and empty collections", "- ~\n- 3\n- \"text: quoted\"\n- {}\n- []\n- - 1\n", true],
+    [
+      "the converter's layout",
+      "---\n- null\n- !ruby/object:RPG::Actor\n  id: 1\n  equips:\n    - 1\n- !ruby/object:RPG::Actor\n  id: 2\n",
+      true,
+    ],
+    ["the page's layout with compact records", '- null\n- id: 1\n  name: A\n- id: 2\n  note: "x: y"\n', true],
+    ["scalars and empty collections", '- ~\n- 3\n- "text: quoted"\n- {}\n- []\n- - 1\n', true],
     ["blank lines and comments", "# heading\n- null\n\n- id: 1\r\n", true],
     ["an empty file", "", true],
     ["a flow list", "[null, {id: 1}]\n", false],

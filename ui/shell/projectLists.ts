@@ -13,7 +13,8 @@ export function scriptCount(scripts: readonly ScriptFileEntry[]): number {
 
 function filledCount(list: unknown): number {
   if (!Array.isArray(list)) return 0;
-  return list.filter((value) => value !== "" && value !== null && value !== false && value !== 0 && value !== undefined).length;
+  return list.filter((value) => value !== "" && value !== null && value !== false && value !== 0 && value !== undefined)
+    .length;
 }
 
 export function switchVariableCounts(systemText: string): { switches: number; variables: number } {
@@ -30,7 +31,8 @@ const PLAIN_SCALAR = /^(?:-?\d+(?:\.\d+)?|true|false|"(?:[^"\\]|\\.)*"|'(?:[^']|
 /** Whether a root item is a record or a list; undefined when its first line does not tell. */
 function itemIsCollection(rest: string): boolean | undefined {
   if (NULL_ITEMS.has(rest)) return false;
-  if (CLASS_TAG.test(rest) || COMPACT_KEY.test(rest) || rest === "{}" || rest === "[]" || rest.startsWith("- ")) return true;
+  if (CLASS_TAG.test(rest) || COMPACT_KEY.test(rest) || rest === "{}" || rest === "[]" || rest.startsWith("- "))
+    return true;
   if (PLAIN_SCALAR.test(rest)) return false;
   return undefined;
 }

@@ -51,7 +51,9 @@ describe("the screen list", () => {
     cleanup();
 
     const shell = new ShellController();
-    render(<ScreenArea state={{ ...INITIAL_STATE, projectPath: "/p", engineType: engine, currentTab: tab }} shell={shell} />);
+    render(
+      <ScreenArea state={{ ...INITIAL_STATE, projectPath: "/p", engineType: engine, currentTab: tab }} shell={shell} />,
+    );
     const placeholder = screen.queryByTestId("placeholder-screen");
     if (!entry.render) {
       expect(placeholder).toHaveTextContent(/\S/);

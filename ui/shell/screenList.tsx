@@ -22,7 +22,13 @@ import {
   Wand2,
   type LucideIcon,
 } from "lucide-react";
-import { DatabaseEditor, SwitchesVariablesEditor, SystemSettingsEditor, TermsEditor, binaryKeysOfItems } from "../database";
+import {
+  DatabaseEditor,
+  SwitchesVariablesEditor,
+  SystemSettingsEditor,
+  TermsEditor,
+  binaryKeysOfItems,
+} from "../database";
 import { CommonEventsEditor, EventEditor } from "../events";
 import type { EngineType } from "../foundation";
 import { MapEditor, type RenderEventEditor } from "../map";
@@ -173,8 +179,12 @@ export const SCREENS: readonly ScreenEntry[] = [
     labelKey: "sidebar.system",
     icon: Cog,
     render: ({ contract }) => (
-      <SystemSettingsEditor projectPath={contract.projectPath} engineType={contract.engineType}
-        onDirtyChange={contract.onDirtyChange} onRegisterSave={contract.onRegisterSave} />
+      <SystemSettingsEditor
+        projectPath={contract.projectPath}
+        engineType={contract.engineType}
+        onDirtyChange={contract.onDirtyChange}
+        onRegisterSave={contract.onRegisterSave}
+      />
     ),
   },
   {
@@ -183,8 +193,12 @@ export const SCREENS: readonly ScreenEntry[] = [
     labelKey: "sidebar.terms",
     icon: Type,
     render: ({ contract }) => (
-      <TermsEditor projectPath={contract.projectPath} engineType={contract.engineType}
-        onDirtyChange={contract.onDirtyChange} onRegisterSave={contract.onRegisterSave} />
+      <TermsEditor
+        projectPath={contract.projectPath}
+        engineType={contract.engineType}
+        onDirtyChange={contract.onDirtyChange}
+        onRegisterSave={contract.onRegisterSave}
+      />
     ),
   },
   {
@@ -226,4 +240,3 @@ export function sidebarEntries(section: SidebarSection, engine: EngineType, coun
 export function isShownBy(entry: ScreenEntry, currentTab: TabId): boolean {
   return entry.id === currentTab || (entry.aliases?.includes(currentTab) ?? false);
 }
-

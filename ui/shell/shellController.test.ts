@@ -72,7 +72,12 @@ describe("opening another project", () => {
 describe("the toasts of a screen's own save", () => {
   it.each([
     ["a save that does not say what it wrote", async () => undefined, "Saved changes to Maps.yaml", "Auto-saved Maps"],
-    ["a save that names its file", async () => ["Scripts/0001_Main.rb"], "Saved changes to 0001_Main.rb", "Auto-saved 0001_Main.rb"],
+    [
+      "a save that names its file",
+      async () => ["Scripts/0001_Main.rb"],
+      "Saved changes to 0001_Main.rb",
+      "Auto-saved 0001_Main.rb",
+    ],
   ])("%s", async (_name, save, savedText, autoSavedText) => {
     const shell = new ShellController();
     await shell.openProject("/p");
@@ -197,7 +202,8 @@ describe("the shown screen's history", () => {
   it("gets Cmd/Ctrl+Z, +Shift+Z and +Y on any screen that has one", async () => {
     const shell = new ShellController();
     await shell.openProject("/p");
-    const key = (init: KeyboardEventInit) => handleShortcut(new KeyboardEvent("keydown", { ctrlKey: true, ...init }), shell);
+    const key = (init: KeyboardEventInit) =>
+      handleShortcut(new KeyboardEvent("keydown", { ctrlKey: true, ...init }), shell);
     key({ key: "z" });
     const history = { undo: vi.fn(), redo: vi.fn() };
     shell.registerHistory(history);
@@ -267,7 +273,9 @@ describe("opening a folder", () => {
     addRecentProject("/gone");
     project.sync = { has_yaml: false, has_data: false, rvdata_newer: false, engine_type: "unknown" };
     await shell.requestProject("/gone");
-    expect(fakeServices.askYesNo).toHaveBeenCalledWith("The folder /gone no longer exists. Remove it from the recent projects?");
+    expect(fakeServices.askYesNo).toHaveBeenCalledWith(
+      "The folder /gone no longer exists. Remove it from the recent projects?",
+    );
     expect(loadRecentProjects()).toEqual(["/p"]);
     expect(shell.getState().projectPath).toBe("/p");
     expect(shell.getState().recentVersion).toBe(1);
@@ -275,12 +283,29 @@ describe("opening a folder", () => {
 });
 
 describe("a playtest", () => {
-  const synced = { has_yaml: true, has_data: true, rvdata_newer: false, newest_yaml_time: 100, newest_data_time: 200, engine_type: "vxace" } as const;
+  const synced = {
+    has_yaml: true,
+    has_data: true,
+    rvdata_newer: false,
+    newest_yaml_time: 100,
+    newest_data_time: 200,
+    engine_type: "vxace",
+  } as const;
 
   it.each<[string, ProjectSyncStatus, boolean, string[]]>([
     ["with Data newer than the files: launches at once", synced, false, ["playtest"]],
-    ["with the YAML newer than Data: packs, then launches", { ...synced, newest_yaml_time: 300 }, false, ["rvpacker pack", "playtest"]],
-    ["after a write from the page: packs, then launches", synced, true, ["write Scripts/0001_Main.rb", "rvpacker pack", "playtest"]],
+    [
+      "with the YAML newer than Data: packs, then launches",
+      { ...synced, newest_yaml_time: 300 },
+      false,
+      ["rvpacker pack", "playtest"],
+    ],
+    [
+      "after a write from the page: packs, then launches",
+      synced,
+      true,
+      ["write Scripts/0001_Main.rb", "rvpacker pack", "playtest"],
+    ],
   ])("%s", async (_name, sync, edited, log) => {
     project.sync = sync;
     const shell = new ShellController();
@@ -351,7 +376,9 @@ describe("a database file changed by another program", () => {
     project.files.set("YAML/Actors.yaml", "- null\n- id: 1\n  name: Ralph\n");
     project.confirmAnswer = false;
     await shell.saveCurrentTab();
-    expect(fakeServices.askYesNo).toHaveBeenCalledWith(expect.stringContaining("YAML/Actors.yaml was changed by another program"));
+    expect(fakeServices.askYesNo).toHaveBeenCalledWith(
+      expect.stringContaining("YAML/Actors.yaml was changed by another program"),
+    );
     expect(project.files.get("YAML/Actors.yaml")).toBe("- null\n- id: 1\n  name: Ralph\n");
     expect(shell.getState().databaseItems[0].name).toBe("Ralph");
     expect(shell.getState().dirty).toBe(false);

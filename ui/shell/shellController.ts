@@ -492,7 +492,12 @@ export class ShellController {
     const { projectPath, busy, exporting } = this.state;
     if (projectPath === "" || busy || exporting) return;
     const answer = await this.pack(projectPath);
-    if (answer) this.showNotice({ text: t("app.exportedSuccess", { res: answer.text }), type: "success", warning: answer.warning });
+    if (answer)
+      this.showNotice({
+        text: t("app.exportedSuccess", { res: answer.text }),
+        type: "success",
+        warning: answer.warning,
+      });
   };
 
   readonly unpackProject = async (): Promise<void> => {
@@ -616,7 +621,8 @@ export class ShellController {
   };
 
   // The screens' ways into the search dialog (screen contract).
-  readonly searchCommandList = (query: CommandListQuery): void => this.openSearch({ tab: "events", commandList: query });
+  readonly searchCommandList = (query: CommandListQuery): void =>
+    this.openSearch({ tab: "events", commandList: query });
 
   readonly searchInMap = (mapFile: string, mapId: number): void =>
     this.openSearch({ scopeMapId: mapId, scopeMapFile: mapFile });
@@ -649,4 +655,3 @@ export class ShellController {
   readonly clearMapTarget = (): void => this.set({ mapTarget: null });
   readonly clearCommonEventTarget = (): void => this.set({ commonEventTarget: null });
 }
-

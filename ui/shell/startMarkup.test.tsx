@@ -81,9 +81,21 @@ describe("start page markup", () => {
       { language: "it", theme: "light", recent: ["/a & <b>/c"] },
       { open: "Apri cartella del progetto", toggle: "Passa al tema scuro", rows: ["c"] },
     ],
-    ["unknown language and theme", { language: "IT", theme: "Light" }, { open: "Open Project Folder", toggle: "Switch to Light Mode", rows: [] }],
-    ["a region code", { language: "it-IT", theme: "light", recent: "not json" }, { open: "Open Project Folder", toggle: "Switch to Dark Mode", rows: [] }],
-    ["a list that is no array", { language: "fr", recent: { a: "/x" } }, { open: "Open Project Folder", toggle: "Switch to Light Mode", rows: [] }],
+    [
+      "unknown language and theme",
+      { language: "IT", theme: "Light" },
+      { open: "Open Project Folder", toggle: "Switch to Light Mode", rows: [] },
+    ],
+    [
+      "a region code",
+      { language: "it-IT", theme: "light", recent: "not json" },
+      { open: "Open Project Folder", toggle: "Switch to Dark Mode", rows: [] },
+    ],
+    [
+      "a list that is no array",
+      { language: "fr", recent: { a: "/x" } },
+      { open: "Open Project Folder", toggle: "Switch to Light Mode", rows: [] },
+    ],
   ])("%s: drawn in the stored choices and taken over unchanged", async (_name, stored, expected) => {
     const root = await drawStartPage(stored);
     const drawn = root.innerHTML;

@@ -21,14 +21,21 @@ beforeAll(() => Promise.all([import("./ProjectArea"), import("./projectDocuments
 
 const WAIT = { timeout: 4000 };
 const SYSTEM = "YAML/System.yaml";
-const ACE_SYSTEM = "--- !ruby/object:RPG::System\ngame_title: Quest\ncurrency_unit: G\nterms: !ruby/object:RPG::System::Terms\n  commands:\n    - Fight\n";
+const ACE_SYSTEM =
+  "--- !ruby/object:RPG::System\ngame_title: Quest\ncurrency_unit: G\nterms: !ruby/object:RPG::System::Terms\n  commands:\n    - Fight\n";
 
 beforeEach(() => {
   resetProject();
   localStorage.clear();
   project.files.set(SYSTEM, ACE_SYSTEM);
-  project.files.set("YAML/Troops.yaml", "---\n- null\n- !ruby/object:RPG::Troop\n  id: 1\n  name: Empty\n  members: []\n  pages: []\n");
-  project.files.set("YAML/Animations.yaml", "---\n- null\n- !ruby/object:RPG::Animation\n  id: 1\n  name: Hit\n  frame_max: 1\n  frames: []\n  timings: []\n");
+  project.files.set(
+    "YAML/Troops.yaml",
+    "---\n- null\n- !ruby/object:RPG::Troop\n  id: 1\n  name: Empty\n  members: []\n  pages: []\n",
+  );
+  project.files.set(
+    "YAML/Animations.yaml",
+    "---\n- null\n- !ruby/object:RPG::Animation\n  id: 1\n  name: Hit\n  frame_max: 1\n  frames: []\n  timings: []\n",
+  );
 });
 afterEach(cleanup);
 
@@ -115,6 +122,10 @@ describe("forms that create objects, through the shell", () => {
     saveKey();
     await waitFor(() => expect(toast()).toHaveTextContent("Saved changes to Animations.yaml"), WAIT);
     const tags = tagsByPath(project.files.get("YAML/Animations.yaml")!);
-    expect([tags["1.frames.0"], tags["1.frames.1"], tags["1.frames.1.cell_data"]]).toEqual(["Animation::Frame", "Animation::Frame", "Table"]);
+    expect([tags["1.frames.0"], tags["1.frames.1"], tags["1.frames.1.cell_data"]]).toEqual([
+      "Animation::Frame",
+      "Animation::Frame",
+      "Table",
+    ]);
   });
 });

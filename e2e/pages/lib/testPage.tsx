@@ -19,7 +19,9 @@ declare global {
   }
 }
 
-export function defineTestPage<P>(render: (props: P, report: (what: string, value: unknown) => void) => ReactNode): void {
+export function defineTestPage<P>(
+  render: (props: P, report: (what: string, value: unknown) => void) => ReactNode,
+): void {
   const element = document.createElement("div");
   element.id = "root";
   document.body.appendChild(element);

@@ -27,8 +27,17 @@ afterEach(() => {
 
 function props(type: DatabaseTab, items: PlainRecord[], extra: Partial<DatabaseEditorProps> = {}): DatabaseEditorProps {
   return {
-    type, items, iconSetBase64: "", projectPath: "/p", engineType: "vxace" as EngineType, onItemChange: vi.fn(),
-    canUndo: false, canRedo: false, onUndo: vi.fn(), onRedo: vi.fn(), ...extra,
+    type,
+    items,
+    iconSetBase64: "",
+    projectPath: "/p",
+    engineType: "vxace" as EngineType,
+    onItemChange: vi.fn(),
+    canUndo: false,
+    canRedo: false,
+    onUndo: vi.fn(),
+    onRedo: vi.fn(),
+    ...extra,
   };
 }
 
@@ -43,7 +52,14 @@ describe("the item list", () => {
   ];
 
   it("lists rows with id, name or Untitled and the details each item has", () => {
-    render(<DatabaseEditor {...props("Enemies", [{ id: 1, name: "Slime", maxhp: 300 }, { id: 2, name: "", mp_cost: 5, price: 9 }])} />);
+    render(
+      <DatabaseEditor
+        {...props("Enemies", [
+          { id: 1, name: "Slime", maxhp: 300 },
+          { id: 2, name: "", mp_cost: 5, price: 9 },
+        ])}
+      />,
+    );
     expect(rowTexts()).toEqual(["#001SlimeHP: 300", "#002Untitled9 G · 5 MP"]);
   });
 
@@ -75,7 +91,14 @@ describe("the item list", () => {
   });
 
   it("starts over with a cleared filter on the first item when the tab changes", () => {
-    const { rerender } = render(<DatabaseEditor {...props("Items", [{ id: 1, name: "Potion" }, { id: 2, name: "Ether" }])} />);
+    const { rerender } = render(
+      <DatabaseEditor
+        {...props("Items", [
+          { id: 1, name: "Potion" },
+          { id: 2, name: "Ether" },
+        ])}
+      />,
+    );
     fireEvent.change(screen.getByTestId("database-filter"), { target: { value: "eth" } });
     fireEvent.click(screen.getByText("Ether"));
     rerender(<DatabaseEditor {...props("Weapons", WEAPONS)} />);
@@ -110,7 +133,11 @@ describe("the detail panel", () => {
 
   it("edits the name, icon index, description and note as one key each", () => {
     const onItemChange = vi.fn();
-    render(<DatabaseEditor {...props("Items", [{ id: 4, name: "A", icon_index: 3, description: "", note: "" }], { onItemChange })} />);
+    render(
+      <DatabaseEditor
+        {...props("Items", [{ id: 4, name: "A", icon_index: 3, description: "", note: "" }], { onItemChange })}
+      />,
+    );
     fireEvent.change(nameField(), { target: { value: "Potion" } });
     fireEvent.change(screen.getByLabelText("ICON INDEX"), { target: { value: "" } });
     fireEvent.change(screen.getByTestId("database-description"), { target: { value: "Heals" } });
@@ -143,7 +170,15 @@ describe("the detail panel", () => {
 
   it.each([
     ["an item without an id", [{ name: "Lost" }], 0, "This entry has no id"],
-    ["the second item of a repeated id", [{ id: 3, name: "First" }, { id: 3, name: "Second" }], 1, "already has the id 3"],
+    [
+      "the second item of a repeated id",
+      [
+        { id: 3, name: "First" },
+        { id: 3, name: "Second" },
+      ],
+      1,
+      "already has the id 3",
+    ],
   ])("shows %s read-only with a note and sends nothing", (_name, items, row, note) => {
     const onItemChange = vi.fn();
     render(<DatabaseEditor {...props("Items", items, { onItemChange })} />);
@@ -183,7 +218,13 @@ describe("the header picture", () => {
   });
 
   it("reads the XP animation sheet by animation_name, tinted by animation_hue", async () => {
-    render(<DatabaseEditor {...props("Animations", [{ id: 1, animation_name: "Hit", animation_hue: 90, animation1_name: "No" }], { engineType: "xp" })} />);
+    render(
+      <DatabaseEditor
+        {...props("Animations", [{ id: 1, animation_name: "Hit", animation_hue: 90, animation1_name: "No" }], {
+          engineType: "xp",
+        })}
+      />,
+    );
     await waitFor(() => expect(reads.has("Graphics/Animations/Hit")).toBe(true));
     await act(async () => reads.get("Graphics/Animations/Hit")!("SElU"));
     expect(screen.getByTestId("header-image")).toHaveStyle({ filter: "hue-rotate(90deg)" });
@@ -193,7 +234,11 @@ describe("the header picture", () => {
   it("picks an XP icon file and writes icon_name only", async () => {
     files["Graphics/Icons"] = ["001-Weapon01.png", "002-Weapon02.png"];
     const onItemChange = vi.fn();
-    render(<DatabaseEditor {...props("Weapons", [{ id: 1, name: "Sword", icon_name: "001-Weapon01" }], { engineType: "xp", onItemChange })} />);
+    render(
+      <DatabaseEditor
+        {...props("Weapons", [{ id: 1, name: "Sword", icon_name: "001-Weapon01" }], { engineType: "xp", onItemChange })}
+      />,
+    );
     await waitFor(() => expect(reads.has("Graphics/Icons/001-Weapon01.png")).toBe(true));
     fireEvent.click(screen.getByTitle("Click to change icon"));
     fireEvent.click(await screen.findByText("002-Weapon02"));
@@ -207,7 +252,14 @@ describe("the header picture", () => {
   ] as const)("picks an actor's sprite on %s with its index", async (engineType, patch) => {
     files["Graphics/Characters"] = ["Actor1.png"];
     const onItemChange = vi.fn();
-    render(<DatabaseEditor {...props("Actors", [{ id: 1, name: "Eric", character_name: "", character_index: 2 }], { engineType, onItemChange })} />);
+    render(
+      <DatabaseEditor
+        {...props("Actors", [{ id: 1, name: "Eric", character_name: "", character_index: 2 }], {
+          engineType,
+          onItemChange,
+        })}
+      />,
+    );
     fireEvent.click(screen.getByTitle("Click to change graphic"));
     fireEvent.click(await screen.findByText("Actor1"));
     fireEvent.click(screen.getByRole("button", { name: "Select" }));
@@ -220,7 +272,14 @@ describe("the header picture", () => {
   ] as const)("the form's sprite sheet on %s writes the name, and on VX the index too", async (engineType, patch) => {
     files["Graphics/Characters"] = ["Actor1.png", "Actor2.png"];
     const onItemChange = vi.fn();
-    render(<DatabaseEditor {...props("Actors", [{ id: 1, name: "Eric", character_name: "Actor1", character_index: 5 }], { engineType, onItemChange })} />);
+    render(
+      <DatabaseEditor
+        {...props("Actors", [{ id: 1, name: "Eric", character_name: "Actor1", character_index: 5 }], {
+          engineType,
+          onItemChange,
+        })}
+      />,
+    );
     const field = screen.getByText("Sprite Sheet").parentElement!;
     fireEvent.click(within(field).getByText("Actor1"));
     fireEvent.click(await screen.findByText("Actor2"));

@@ -135,7 +135,15 @@ export function DatabaseEditor(props: DatabaseEditorProps) {
   }
 
   const TypeForm = TYPE_FORMS[type];
-  const formProps = { item: item ?? {}, onChange: change, onPatch: patch, iconSetBase64: props.iconSetBase64, projectPath: props.projectPath, engineType: props.engineType, binaryKeys };
+  const formProps = {
+    item: item ?? {},
+    onChange: change,
+    onPatch: patch,
+    iconSetBase64: props.iconSetBase64,
+    projectPath: props.projectPath,
+    engineType: props.engineType,
+    binaryKeys,
+  };
 
   return (
     <div className="flex h-full min-h-0" data-testid="database-editor">
@@ -156,19 +164,40 @@ export function DatabaseEditor(props: DatabaseEditorProps) {
       />
       <div className="min-w-0 flex-1 overflow-y-auto">
         {item ? (
-          <fieldset key={shown} disabled={lock !== null} className="mx-auto flex max-w-4xl min-w-0 flex-col gap-5 p-6" data-testid="database-panel">
+          <fieldset
+            key={shown}
+            disabled={lock !== null}
+            className="mx-auto flex max-w-4xl min-w-0 flex-col gap-5 p-6"
+            data-testid="database-panel"
+          >
             {lock !== null && <LockNote lock={lock} id={item.id} />}
-            <DatabaseItemHeader type={type} item={item} engineType={props.engineType} projectPath={props.projectPath}
-              iconSetBase64={props.iconSetBase64} binaryKeys={binaryKeys} onChange={change} onPatch={patch} />
+            <DatabaseItemHeader
+              type={type}
+              item={item}
+              engineType={props.engineType}
+              projectPath={props.projectPath}
+              iconSetBase64={props.iconSetBase64}
+              binaryKeys={binaryKeys}
+              onChange={change}
+              onPatch={patch}
+            />
             {"description" in item && (
-              <DescriptionSection value={item.description} binary={binaryKeys.has("description")} onText={(text) => change("description", text)} />
+              <DescriptionSection
+                value={item.description}
+                binary={binaryKeys.has("description")}
+                onText={(text) => change("description", text)}
+              />
             )}
             {TypeForm && <TypeForm {...formProps} />}
             <OtherPropertiesSection type={type} item={item} binaryKeys={binaryKeys} onChange={change} />
-            {"note" in item && <NoteSection value={item.note} binary={binaryKeys.has("note")} onText={(text) => change("note", text)} />}
+            {"note" in item && (
+              <NoteSection value={item.note} binary={binaryKeys.has("note")} onText={(text) => change("note", text)} />
+            )}
           </fieldset>
         ) : (
-          <div className="flex h-full items-center justify-center text-sm text-slate-500">{t("database.selectPrompt")}</div>
+          <div className="flex h-full items-center justify-center text-sm text-slate-500">
+            {t("database.selectPrompt")}
+          </div>
         )}
       </div>
     </div>

@@ -19,7 +19,8 @@ export interface HeaderPictureProps {
   onPatch: (fields: PlainRecord) => void;
 }
 
-const BOX = "flex size-16 shrink-0 items-center justify-center overflow-hidden rounded-xl border border-slate-200 bg-slate-50 dark:border-white/10 dark:bg-white/5";
+const BOX =
+  "flex size-16 shrink-0 items-center justify-center overflow-hidden rounded-xl border border-slate-200 bg-slate-50 dark:border-white/10 dark:bg-white/5";
 
 function fallbackSymbol(picture: Picture): ReactNode {
   const size = "size-7 text-slate-400";
@@ -27,7 +28,8 @@ function fallbackSymbol(picture: Picture): ReactNode {
   if (picture.kind === "battler") return <Skull className={size} aria-hidden="true" />;
   if (picture.kind === "animation") return <Film className={size} aria-hidden="true" />;
   if (picture.kind === "symbol" && picture.symbol === "troop") return <Users className={size} aria-hidden="true" />;
-  if (picture.kind === "symbol" && picture.symbol === "tileset") return <LayoutGrid className={size} aria-hidden="true" />;
+  if (picture.kind === "symbol" && picture.symbol === "tileset")
+    return <LayoutGrid className={size} aria-hidden="true" />;
   return <Package className={size} aria-hidden="true" />;
 }
 
@@ -46,7 +48,15 @@ function Sheet({ base64, hue, fallback }: { base64: string; hue: number; fallbac
   );
 }
 
-export function HeaderPicture({ type, item, engineType, projectPath, iconSetBase64, binaryKeys, onPatch }: HeaderPictureProps) {
+export function HeaderPicture({
+  type,
+  item,
+  engineType,
+  projectPath,
+  iconSetBase64,
+  binaryKeys,
+  onPatch,
+}: HeaderPictureProps) {
   const { t } = useTranslation();
   const [open, setOpen] = useState(false);
   const picture = headerPicture(type, item, engineType);
@@ -78,7 +88,11 @@ export function HeaderPicture({ type, item, engineType, projectPath, iconSetBase
   }
 
   if (picture.kind === "symbol" || locked) {
-    return <div className={BOX} data-testid="header-picture">{content}</div>;
+    return (
+      <div className={BOX} data-testid="header-picture">
+        {content}
+      </div>
+    );
   }
 
   const isIcon = picture.kind === "icon" || picture.kind === "iconFile";
@@ -96,7 +110,13 @@ export function HeaderPicture({ type, item, engineType, projectPath, iconSetBase
           {t("assetPicker.browse")}
         </span>
       </button>
-      {open && <PicturePicker picture={picture} {...{ engineType, projectPath, iconSetBase64, onPatch }} onClose={() => setOpen(false)} />}
+      {open && (
+        <PicturePicker
+          picture={picture}
+          {...{ engineType, projectPath, iconSetBase64, onPatch }}
+          onClose={() => setOpen(false)}
+        />
+      )}
     </>
   );
 }
@@ -127,27 +147,50 @@ function PicturePicker({ picture, engineType, projectPath, iconSetBase64, onPatc
       );
     case "iconFile":
       return (
-        <AssetPicker {...common} assetType="icon" title={t("database.selectIcon")} value={picture.name}
-          onSelect={(name) => onPatch({ icon_name: name })} />
+        <AssetPicker
+          {...common}
+          assetType="icon"
+          title={t("database.selectIcon")}
+          value={picture.name}
+          onSelect={(name) => onPatch({ icon_name: name })}
+        />
       );
     case "character":
       return (
-        <AssetPicker {...common} assetType="character" title={t("database.characterName")} value={picture.name}
+        <AssetPicker
+          {...common}
+          assetType="character"
+          title={t("database.characterName")}
+          value={picture.name}
           characterIndex={picture.index}
           onSelect={(name, extra) =>
-            onPatch("characterIndex" in extra ? { character_name: name, character_index: extra.characterIndex } : { character_name: name })
-          } />
+            onPatch(
+              "characterIndex" in extra
+                ? { character_name: name, character_index: extra.characterIndex }
+                : { character_name: name },
+            )
+          }
+        />
       );
     case "battler":
       return (
-        <AssetPicker {...common} assetType="battler" title={t("database.battlerName")} value={picture.name}
-          onSelect={(name) => onPatch({ battler_name: name })} />
+        <AssetPicker
+          {...common}
+          assetType="battler"
+          title={t("database.battlerName")}
+          value={picture.name}
+          onSelect={(name) => onPatch({ battler_name: name })}
+        />
       );
     case "animation":
       return (
-        <AssetPicker {...common} assetType="animation" value={picture.name}
+        <AssetPicker
+          {...common}
+          assetType="animation"
+          value={picture.name}
           title={t(picture.nameKey === "animation_name" ? "database.animationGraphic" : "database.graphic1")}
-          onSelect={(name) => onPatch({ [picture.nameKey]: name })} />
+          onSelect={(name) => onPatch({ [picture.nameKey]: name })}
+        />
       );
     case "symbol":
       return null;

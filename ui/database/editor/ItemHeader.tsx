@@ -19,7 +19,10 @@ export function DatabaseItemHeader(props: DatabaseItemHeaderProps) {
       <HeaderPicture {...props} />
       <div className="flex min-w-0 flex-1 flex-col gap-2">
         <div className="flex items-center gap-2 text-[10px] font-bold tracking-wider uppercase">
-          <span className="rounded bg-amber-500/15 px-1.5 py-0.5 font-mono text-amber-700 dark:text-amber-300" data-testid="database-id-badge">
+          <span
+            className="rounded bg-amber-500/15 px-1.5 py-0.5 font-mono text-amber-700 dark:text-amber-300"
+            data-testid="database-id-badge"
+          >
             {t("database.idBadge", { id: idText(item.id) || "—" })}
           </span>
           <span className="text-slate-500">{type}</span>
@@ -42,8 +45,15 @@ export function DatabaseItemHeader(props: DatabaseItemHeaderProps) {
           {binaryKeys.has("icon_index") ? (
             <BinaryField label={t("database.iconIndexLabel")} />
           ) : (
-            <NumberField label={t("database.iconIndexLabel")} value={item.icon_index} fallback={0} min={0} max={9999}
-              onValue={(index) => onChange("icon_index", index)} testId="database-icon-index" />
+            <NumberField
+              label={t("database.iconIndexLabel")}
+              value={item.icon_index}
+              fallback={0}
+              min={0}
+              max={9999}
+              onValue={(index) => onChange("icon_index", index)}
+              testId="database-icon-index"
+            />
           )}
         </div>
       )}

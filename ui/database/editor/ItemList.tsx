@@ -48,13 +48,17 @@ export function ItemList(props: ItemListProps) {
 
   const first = rowWindow.start;
   const visible = rows.slice(first, rowWindow.end);
-  const button = "rounded-md p-1.5 text-slate-500 hover:bg-slate-100 disabled:opacity-30 disabled:hover:bg-transparent dark:hover:bg-white/10";
+  const button =
+    "rounded-md p-1.5 text-slate-500 hover:bg-slate-100 disabled:opacity-30 disabled:hover:bg-transparent dark:hover:bg-white/10";
 
   return (
     <div className="flex w-72 shrink-0 flex-col border-r border-slate-200 dark:border-white/10">
       <div className="flex items-center gap-1 border-b border-slate-200 p-2 dark:border-white/10">
         <div className="relative flex-1">
-          <Search aria-hidden="true" className="pointer-events-none absolute top-1/2 left-2 size-3.5 -translate-y-1/2 text-slate-400" />
+          <Search
+            aria-hidden="true"
+            className="pointer-events-none absolute top-1/2 left-2 size-3.5 -translate-y-1/2 text-slate-400"
+          />
           <input
             type="search"
             value={props.filter}
@@ -66,12 +70,26 @@ export function ItemList(props: ItemListProps) {
           />
         </div>
         {props.onUndo && (
-          <button type="button" className={button} onClick={props.onUndo} disabled={!props.canUndo} title={t("database.undo")} data-testid="database-undo">
+          <button
+            type="button"
+            className={button}
+            onClick={props.onUndo}
+            disabled={!props.canUndo}
+            title={t("database.undo")}
+            data-testid="database-undo"
+          >
             <Undo2 className="size-4" />
           </button>
         )}
         {props.onRedo && (
-          <button type="button" className={button} onClick={props.onRedo} disabled={!props.canRedo} title={t("database.redo")} data-testid="database-redo">
+          <button
+            type="button"
+            className={button}
+            onClick={props.onRedo}
+            disabled={!props.canRedo}
+            title={t("database.redo")}
+            data-testid="database-redo"
+          >
             <Redo2 className="size-4" />
           </button>
         )}

@@ -28,7 +28,17 @@ interface ItemRowProps {
   onPick: (index: number) => void;
 }
 
-function Picture({ picture, iconSetBase64, projectPath, engineType }: { picture: RowPicture; iconSetBase64: string; projectPath: string; engineType: EngineType }) {
+function Picture({
+  picture,
+  iconSetBase64,
+  projectPath,
+  engineType,
+}: {
+  picture: RowPicture;
+  iconSetBase64: string;
+  projectPath: string;
+  engineType: EngineType;
+}) {
   switch (picture.kind) {
     case "icon":
       return <IconPreview iconIndex={picture.index} iconSetBase64={iconSetBase64} size="sm" />;
@@ -36,15 +46,31 @@ function Picture({ picture, iconSetBase64, projectPath, engineType }: { picture:
       return <IconPreview iconName={picture.name} projectPath={projectPath} size="sm" />;
     case "sprite":
       return (
-        <CharacterSprite projectPath={projectPath} characterName={picture.name} characterIndex={picture.index}
-          direction={2} pattern={1} size={22} characterHue={picture.hue} engineType={engineType} />
+        <CharacterSprite
+          projectPath={projectPath}
+          characterName={picture.name}
+          characterIndex={picture.index}
+          direction={2}
+          pattern={1}
+          size={22}
+          characterHue={picture.hue}
+          engineType={engineType}
+        />
       );
     case "none":
       return null;
   }
 }
 
-export const ItemRow = memo(function ItemRow({ row, top, selected, iconSetBase64, projectPath, engineType, onPick }: ItemRowProps) {
+export const ItemRow = memo(function ItemRow({
+  row,
+  top,
+  selected,
+  iconSetBase64,
+  projectPath,
+  engineType,
+  onPick,
+}: ItemRowProps) {
   const { t } = useTranslation();
   const detailText = (detail: RowDetail) =>
     detail.kind === "price"
@@ -65,12 +91,19 @@ export const ItemRow = memo(function ItemRow({ row, top, selected, iconSetBase64
       style={{ top, height: ROW_HEIGHT }}
     >
       <div className="flex w-6 shrink-0 justify-center">
-        <Picture picture={row.picture} iconSetBase64={iconSetBase64} projectPath={projectPath} engineType={engineType} />
+        <Picture
+          picture={row.picture}
+          iconSetBase64={iconSetBase64}
+          projectPath={projectPath}
+          engineType={engineType}
+        />
       </div>
       <div className="flex min-w-0 flex-1 flex-col">
         <div className="flex min-w-0 items-baseline gap-1.5">
           <span className="shrink-0 font-mono text-[10px] text-slate-400">#{row.idLabel}</span>
-          <span className={`truncate font-medium ${row.binaryName || row.name === null ? "text-slate-400 italic" : ""}`}>
+          <span
+            className={`truncate font-medium ${row.binaryName || row.name === null ? "text-slate-400 italic" : ""}`}
+          >
             {row.binaryName ? t("database.binaryValue") : (row.name ?? t("database.untitled"))}
           </span>
         </div>

@@ -24,18 +24,38 @@ export function OtherPropertiesSection({ type, item, binaryKeys, onChange }: Oth
       title={
         <>
           {t("database.otherProperties")}
-          <span className="ml-2 font-normal tracking-normal text-slate-500 normal-case">{t("database.otherPropertiesSubtitle")}</span>
+          <span className="ml-2 font-normal tracking-normal text-slate-500 normal-case">
+            {t("database.otherPropertiesSubtitle")}
+          </span>
         </>
       }
     >
       {entries.map(([key, value]) => {
         const label = key.replaceAll("_", " ");
         if (binaryKeys.has(key)) return <BinaryField key={key} label={label} testId={`other-${key}`} />;
-        if (typeof value === "boolean") return <Toggle key={key} title={label} checked={value} onChange={(next) => onChange(key, next)} />;
+        if (typeof value === "boolean")
+          return <Toggle key={key} title={label} checked={value} onChange={(next) => onChange(key, next)} />;
         if (typeof value === "number") {
-          return <NumberField key={key} label={label} value={value} fallback={0} onValue={(next) => onChange(key, next)} testId={`other-${key}`} />;
+          return (
+            <NumberField
+              key={key}
+              label={label}
+              value={value}
+              fallback={0}
+              onValue={(next) => onChange(key, next)}
+              testId={`other-${key}`}
+            />
+          );
         }
-        return <TextInput key={key} label={label} value={value} onChange={(event) => onChange(key, event.target.value)} data-testid={`other-${key}`} />;
+        return (
+          <TextInput
+            key={key}
+            label={label}
+            value={value}
+            onChange={(event) => onChange(key, event.target.value)}
+            data-testid={`other-${key}`}
+          />
+        );
       })}
     </FormSection>
   );

@@ -40,27 +40,61 @@ function TextAreaSection({ title, subtitle, value, rows, placeholder, binary, te
   );
 }
 
-export function DescriptionSection({ value, binary, onText }: { value: unknown; binary: boolean; onText: (text: string) => void }) {
+export function DescriptionSection({
+  value,
+  binary,
+  onText,
+}: {
+  value: unknown;
+  binary: boolean;
+  onText: (text: string) => void;
+}) {
   const { t } = useTranslation();
   return (
-    <TextAreaSection title={t("database.inGameDescription")} value={value} rows={2} binary={binary} onText={onText}
-      placeholder={t("database.descriptionPlaceholder")} testId="database-description" />
+    <TextAreaSection
+      title={t("database.inGameDescription")}
+      value={value}
+      rows={2}
+      binary={binary}
+      onText={onText}
+      placeholder={t("database.descriptionPlaceholder")}
+      testId="database-description"
+    />
   );
 }
 
-export function NoteSection({ value, binary, onText }: { value: unknown; binary: boolean; onText: (text: string) => void }) {
+export function NoteSection({
+  value,
+  binary,
+  onText,
+}: {
+  value: unknown;
+  binary: boolean;
+  onText: (text: string) => void;
+}) {
   const { t } = useTranslation();
   return (
-    <TextAreaSection title={t("database.notesLocalization")} subtitle={t("database.notesSubtitle")} value={value} rows={4}
-      binary={binary} onText={onText} placeholder={t("database.notesPlaceholder")} testId="database-note" />
+    <TextAreaSection
+      title={t("database.notesLocalization")}
+      subtitle={t("database.notesSubtitle")}
+      value={value}
+      rows={4}
+      binary={binary}
+      onText={onText}
+      placeholder={t("database.notesPlaceholder")}
+      testId="database-note"
+    />
   );
 }
 
 export function LockNote({ lock, id }: { lock: ItemLock; id: unknown }) {
   const { t } = useTranslation();
   return (
-    <div role="note" data-testid="database-lock-note"
-      className="flex items-start gap-2 rounded-lg border border-amber-500/30 bg-amber-500/10 px-3 py-2 text-xs text-amber-700 dark:text-amber-300">
+    <div
+      role="note"
+      data-testid="database-lock-note"
+      className="flex items-start gap-2 rounded-lg border border-amber-500/30 bg-amber-500/10 px-3 py-2 text-xs text-amber-700 dark:text-amber-300"
+    >
       <TriangleAlert aria-hidden="true" className="mt-0.5 size-4 shrink-0" />
       <span>{lock === "noId" ? t("database.noIdNote") : t("database.duplicateIdNote", { id: String(id) })}</span>
     </div>

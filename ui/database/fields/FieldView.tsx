@@ -86,7 +86,8 @@ export function FieldView({ field, form }: { field: FieldSpec; form: TypeFormPro
           engineType={engineType}
           onChange={(name, extra) => {
             // VX sheets hold eight characters: the pick names one of them.
-            if (side === "vx" && "characterIndex" in extra) form.onPatch({ character_name: name, character_index: extra.characterIndex });
+            if (side === "vx" && "characterIndex" in extra)
+              form.onPatch({ character_name: name, character_index: extra.characterIndex });
             else onChange("character_name", name);
           }}
         />

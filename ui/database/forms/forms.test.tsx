@@ -10,9 +10,17 @@ afterEach(cleanup);
 function renderItem(type: DatabaseTab, engineType: EngineType, item: PlainRecord, binary: string[] = []) {
   const onItemChange = vi.fn();
   render(
-    <DatabaseEditor type={type} items={[{ id: 1, ...item }]} engineType={engineType} onItemChange={onItemChange}
-      iconSetBase64="" projectPath="" canUndo={false} canRedo={false}
-      binaryFields={[new Set(binary)]} />,
+    <DatabaseEditor
+      type={type}
+      items={[{ id: 1, ...item }]}
+      engineType={engineType}
+      onItemChange={onItemChange}
+      iconSetBase64=""
+      projectPath=""
+      canUndo={false}
+      canRedo={false}
+      binaryFields={[new Set(binary)]}
+    />,
   );
   return onItemChange;
 }
@@ -39,7 +47,14 @@ const EDITS: [EngineType, DatabaseTab, PlainRecord, string, Action, PlainRecord 
   ["vxace", "Actors", {}, "Dual Wield (Two Swords)", { toggle: true }, { two_swords_style: true }],
   ["vxace", "Classes", {}, "Party Position", { choose: "2" }, { position: 2 }],
   ["xp", "Classes", {}, "Skill Command Name", { type: "Magic" }, { skill_name: "Magic" }],
-  ["vx", "Classes", { skill_name_valid: 1 }, "Custom Skill Name Enabled", { toggle: true }, { skill_name_valid: false }],
+  [
+    "vx",
+    "Classes",
+    { skill_name_valid: 1 },
+    "Custom Skill Name Enabled",
+    { toggle: true },
+    { skill_name_valid: false },
+  ],
   ["xp", "Skills", {}, "SP Cost", { type: "10" }, { sp_cost: 10 }],
   ["vx", "Skills", {}, "MP Cost", { type: "10" }, { mp_cost: 10 }],
   ["xp", "Skills", {}, "Power / Damage", { type: "-20" }, { power: -20 }],
@@ -95,8 +110,20 @@ describe("form fields write one key of the item", () => {
 
 // engine, tab, item, labels shown, labels not shown
 const LAYOUTS: [EngineType, DatabaseTab, PlainRecord, string[], string[]][] = [
-  ["xp", "Actors", {}, ["Final Level", "Lock Weapon", "Battler Hue (0-360)"], ["Max Level", "Face Index (0-7)", "Super Guard", "Sprite Index (0-7)"]],
-  ["vxace", "Actors", { character_name: "Actor1" }, ["Max Level", "Super Guard", "Sprite Index (0-7)"], ["Final Level", "Lock Weapon"]],
+  [
+    "xp",
+    "Actors",
+    {},
+    ["Final Level", "Lock Weapon", "Battler Hue (0-360)"],
+    ["Max Level", "Face Index (0-7)", "Super Guard", "Sprite Index (0-7)"],
+  ],
+  [
+    "vxace",
+    "Actors",
+    { character_name: "Actor1" },
+    ["Max Level", "Super Guard", "Sprite Index (0-7)"],
+    ["Final Level", "Lock Weapon"],
+  ],
   ["vx", "Actors", { character_name: "!$Door" }, ["Face Index (0-7)"], ["Sprite Index (0-7)"]],
   ["vx", "Weapons", {}, ["Hit Rate (%)", "SPI (Spirit)"], ["PDEF (Physical Defense)", "STR Bonus"]],
   ["xp", "Enemies", {}, ["Drop Item ID", "MDEF (Magic Defense)"], ["Levitating Battler", "SPI (Spirit)"]],
@@ -140,7 +167,10 @@ describe("what the fields show", () => {
   it("writes nothing for a stored value outside the choices until another is picked", () => {
     const onItemChange = renderItem("Skills", "vx", { scope: 12 });
     const scope = screen.getByLabelText("Target Scope") as HTMLSelectElement;
-    expect([...scope.options].map((option) => option.value)).toEqual([...Array.from({ length: 12 }, (_, i) => String(i)), "12"]);
+    expect([...scope.options].map((option) => option.value)).toEqual([
+      ...Array.from({ length: 12 }, (_, i) => String(i)),
+      "12",
+    ]);
     expect(onItemChange).not.toHaveBeenCalled();
     fireEvent.change(scope, { target: { value: "11" } });
     expect(onItemChange).toHaveBeenCalledWith(1, { scope: 11 });
@@ -150,13 +180,18 @@ describe("what the fields show", () => {
 describe("binary texts", () => {
   it("show a marker in every field over them and write nothing", () => {
     const onItemChange = renderItem(
-      "Classes", "vxace",
+      "Classes",
+      "vxace",
       { name: "gqCCog==", description: "AAEC", note: "AAED", skill_name: "AAEE", nickname: "AAEF", icon_index: 3 },
       ["name", "description", "note", "skill_name", "nickname"],
     );
     const marked = screen.getAllByDisplayValue("(binary data, not editable)");
     expect(marked.map((field) => field.getAttribute("data-testid"))).toEqual([
-      "database-name", "database-description", "field-skill_name", "other-nickname", "database-note",
+      "database-name",
+      "database-description",
+      "field-skill_name",
+      "other-nickname",
+      "database-note",
     ]);
     for (const field of marked) {
       expect(field).toBeDisabled();

@@ -2,7 +2,15 @@
 import type { ReactNode } from "react";
 import { Plus, Trash2 } from "lucide-react";
 
-export function AddButton({ onClick, children, testId }: { onClick: () => void; children: ReactNode; testId?: string }) {
+export function AddButton({
+  onClick,
+  children,
+  testId,
+}: {
+  onClick: () => void;
+  children: ReactNode;
+  testId?: string;
+}) {
   return (
     <button
       type="button"

@@ -44,7 +44,14 @@ export interface SectionSpec {
 
 type NumberOptions = { unit?: "%" | "°"; side?: EngineSide };
 
-export function num(key: PerSide<string>, label: PerSide<string>, min: number, max: number, def: number, options: NumberOptions = {}): FieldSpec {
+export function num(
+  key: PerSide<string>,
+  label: PerSide<string>,
+  min: number,
+  max: number,
+  def: number,
+  options: NumberOptions = {},
+): FieldSpec {
   return { kind: "number", key, label: labelKey(label), min, max, def, ...options };
 }
 

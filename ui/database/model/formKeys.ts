@@ -3,9 +3,25 @@
 import type { DatabaseTab } from "../../shell/shellTypes";
 
 export const BASE_FORM_KEYS: ReadonlySet<string> = new Set([
-  "id", "name", "icon_index", "icon_name", "description", "note", "element_ranks", "state_ranks",
-  "element_set", "state_set", "plus_state_set", "minus_state_set", "guard_element_set",
-  "guard_state_set", "actions", "drop_item1", "drop_item2", "learnings", "parameters",
+  "id",
+  "name",
+  "icon_index",
+  "icon_name",
+  "description",
+  "note",
+  "element_ranks",
+  "state_ranks",
+  "element_set",
+  "state_set",
+  "plus_state_set",
+  "minus_state_set",
+  "guard_element_set",
+  "guard_state_set",
+  "actions",
+  "drop_item1",
+  "drop_item2",
+  "learnings",
+  "parameters",
 ]);
 
 const keys = (text: string): ReadonlySet<string> => new Set(text.trim().split(/\s+/));
@@ -49,7 +65,8 @@ export function otherPropertyEntries(item: Record<string, unknown>, type: Databa
   const entries: [string, OtherValue][] = [];
   for (const [key, value] of Object.entries(item)) {
     if (BASE_FORM_KEYS.has(key) || handled?.has(key)) continue;
-    if (typeof value === "string" || typeof value === "number" || typeof value === "boolean") entries.push([key, value]);
+    if (typeof value === "string" || typeof value === "number" || typeof value === "boolean")
+      entries.push([key, value]);
   }
   return entries;
 }

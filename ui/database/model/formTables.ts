@@ -53,7 +53,15 @@ export const ACTOR_SECTIONS: SectionSpec[] = [
     fields: [
       { kind: "character", key: "character_name", label: "database.characterName" },
       num("character_hue", "characterHue", 0, 360, 0, { ...DEGREES, ...XP }),
-      { kind: "characterIndex", key: "character_index", label: "database.characterIndex", min: 0, max: 7, def: 0, side: "vx" },
+      {
+        kind: "characterIndex",
+        key: "character_index",
+        label: "database.characterIndex",
+        min: 0,
+        max: 7,
+        def: 0,
+        side: "vx",
+      },
       { kind: "asset", key: "battler_name", label: "database.battlerGraphic", assetType: "battler", side: "xp" },
       num("battler_hue", "battlerHue", 0, 360, 0, { ...DEGREES, ...XP }),
       { kind: "asset", key: "face_name", label: "database.faceName", assetType: "face", side: "vx" },
@@ -134,7 +142,14 @@ export const ITEM_SECTIONS: SectionSpec[] = [
     fields: [
       num({ xp: "recover_hp_rate", vx: "hp_recovery_rate" }, "hpRecoveryRate", -100, 100, 0, PERCENT),
       num({ xp: "recover_hp", vx: "hp_recovery" }, "hpRecoveryFlat", -99999, 99999, 0),
-      num({ xp: "recover_sp_rate", vx: "mp_recovery_rate" }, { xp: "spRecoveryRate", vx: "mpRecoveryRate" }, -100, 100, 0, PERCENT),
+      num(
+        { xp: "recover_sp_rate", vx: "mp_recovery_rate" },
+        { xp: "spRecoveryRate", vx: "mpRecoveryRate" },
+        -100,
+        100,
+        0,
+        PERCENT,
+      ),
       num({ xp: "recover_sp", vx: "mp_recovery" }, { xp: "spRecoveryFlat", vx: "mpRecoveryFlat" }, -9999, 9999, 0),
       select("parameter_type", "parameterType", parameterTypeOptions),
       num("parameter_points", "parameterPoints", 0, 999, 0),

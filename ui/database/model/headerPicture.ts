@@ -25,13 +25,28 @@ export function headerPicture(type: DatabaseTab, item: PlainRecord, engine: Engi
   if (xp && XP_ICON_FILE_TABS.includes(type)) return { kind: "iconFile", name: text(item.icon_name) };
   if ("icon_index" in item) return { kind: "icon", index: whole(item.icon_index) };
   if (type === "Actors") {
-    return { kind: "character", name: text(item.character_name), index: whole(item.character_index), hue: whole(item.character_hue) };
+    return {
+      kind: "character",
+      name: text(item.character_name),
+      index: whole(item.character_index),
+      hue: whole(item.character_hue),
+    };
   }
   if (type === "Enemies") return { kind: "battler", name: text(item.battler_name), hue: whole(item.battler_hue) };
   if (type === "Animations") {
     return xp
-      ? { kind: "animation", name: text(item.animation_name), hue: whole(item.animation_hue), nameKey: "animation_name" }
-      : { kind: "animation", name: text(item.animation1_name), hue: whole(item.animation1_hue), nameKey: "animation1_name" };
+      ? {
+          kind: "animation",
+          name: text(item.animation_name),
+          hue: whole(item.animation_hue),
+          nameKey: "animation_name",
+        }
+      : {
+          kind: "animation",
+          name: text(item.animation1_name),
+          hue: whole(item.animation1_hue),
+          nameKey: "animation1_name",
+        };
   }
   if (type === "Troops") return { kind: "symbol", symbol: "troop" };
   if (type === "Tilesets") return { kind: "symbol", symbol: "tileset" };

@@ -73,8 +73,18 @@ export function rowPicture(item: PlainRecord, type: DatabaseTab, binaryKeys: Rea
     const name = typeof item.icon_name === "string" && !binaryKeys.has("icon_name") ? item.icon_name : "";
     return name === "" ? { kind: "none" } : { kind: "iconFile", name };
   }
-  if (type === "Actors" && typeof item.character_name === "string" && item.character_name !== "" && !binaryKeys.has("character_name")) {
-    return { kind: "sprite", name: item.character_name, index: numberOrZero(item.character_index), hue: numberOrZero(item.character_hue) };
+  if (
+    type === "Actors" &&
+    typeof item.character_name === "string" &&
+    item.character_name !== "" &&
+    !binaryKeys.has("character_name")
+  ) {
+    return {
+      kind: "sprite",
+      name: item.character_name,
+      index: numberOrZero(item.character_index),
+      hue: numberOrZero(item.character_hue),
+    };
   }
   return { kind: "none" };
 }

@@ -47,15 +47,20 @@ describe("the item list", () => {
   });
 
   it("locks items without a usable id and later items of a repeated id", () => {
-    expect(itemLocks([{ id: 1 }, { name: "no id" }, { id: 1 }, { id: null }, { id: "7" }, { id: [] }, { id: 2 }])).toEqual([
-      null, "noId", "duplicateId", "noId", null, "noId", null,
-    ]);
+    expect(
+      itemLocks([{ id: 1 }, { name: "no id" }, { id: 1 }, { id: null }, { id: "7" }, { id: [] }, { id: 2 }]),
+    ).toEqual([null, "noId", "duplicateId", "noId", null, "noId", null]);
   });
 
   it.each([
     ["an icon index first", "Items", { icon_index: 5, icon_name: "x" }, { kind: "icon", index: 5 }],
     ["an XP icon file", "Items", { icon_name: "001-Weapon01" }, { kind: "iconFile", name: "001-Weapon01" }],
-    ["an actor's sprite", "Actors", { character_name: "Actor1", character_index: 3 }, { kind: "sprite", name: "Actor1", index: 3, hue: 0 }],
+    [
+      "an actor's sprite",
+      "Actors",
+      { character_name: "Actor1", character_index: 3 },
+      { kind: "sprite", name: "Actor1", index: 3, hue: 0 },
+    ],
     ["no sprite on another tab", "Enemies", { character_name: "Actor1" }, { kind: "none" }],
     ["no sprite without a name", "Actors", { character_name: "" }, { kind: "none" }],
   ] as const)("pictures %s", (_name, type, item, picture) => {
@@ -98,7 +103,17 @@ describe("choices by engine", () => {
 
   it.each([
     ["xp", ["None", "Cannot Use Skills", "Always Attack Enemies", "Always Attack Allies", "Cannot Move"]],
-    ["vx", ["None", "Cannot Use Skills", "Always Attack Enemies", "Always Attack Allies", "Cannot Move", "Cannot Move or Evade"]],
+    [
+      "vx",
+      [
+        "None",
+        "Cannot Use Skills",
+        "Always Attack Enemies",
+        "Always Attack Allies",
+        "Cannot Move",
+        "Cannot Move or Evade",
+      ],
+    ],
     ["vxace", ["None", "Attack Enemy", "Attack Anyone", "Attack Ally", "Cannot Move"]],
   ] as const)("state restrictions on %s", (engine, labels) => {
     const options = restrictionOptions(engine);

@@ -7,25 +7,44 @@ export interface OptionSpec {
   label: string;
 }
 
-const list = (...labels: string[]): OptionSpec[] => labels.map((label, value) => ({ value, label: `database.${label}` }));
+const list = (...labels: string[]): OptionSpec[] =>
+  labels.map((label, value) => ({ value, label: `database.${label}` }));
 
 const XP_SCOPES = list(
-  "scopeNone", "scopeOneEnemy", "scopeAllEnemies", "scopeOneAlly", "scopeAllAllies", "scopeOneAllyDead",
-  "scopeAllAlliesDead", "scopeTheUser",
+  "scopeNone",
+  "scopeOneEnemy",
+  "scopeAllEnemies",
+  "scopeOneAlly",
+  "scopeAllAllies",
+  "scopeOneAllyDead",
+  "scopeAllAlliesDead",
+  "scopeTheUser",
 );
 
 const ALLY_SCOPES = ["scopeOneAlly", "scopeAllAllies", "scopeOneAllyDead", "scopeAllAlliesDead", "scopeTheUser"];
 
 // VX: 3 hits one enemy twice, 4 to 6 pick one to three random enemies.
 const VX_SCOPES = list(
-  "scopeNone", "scopeOneEnemy", "scopeAllEnemies", "scopeOneEnemyDual", "scopeRandomEnemy",
-  "scopeTwoRandomEnemies", "scopeThreeRandomEnemies", ...ALLY_SCOPES,
+  "scopeNone",
+  "scopeOneEnemy",
+  "scopeAllEnemies",
+  "scopeOneEnemyDual",
+  "scopeRandomEnemy",
+  "scopeTwoRandomEnemies",
+  "scopeThreeRandomEnemies",
+  ...ALLY_SCOPES,
 );
 
 // VX Ace: 3 to 6 pick one to four random enemies.
 const VXACE_SCOPES = list(
-  "scopeNone", "scopeOneEnemy", "scopeAllEnemies", "scopeRandomEnemy", "scopeTwoRandomEnemies",
-  "scopeThreeRandomEnemies", "scopeFourRandomEnemies", ...ALLY_SCOPES,
+  "scopeNone",
+  "scopeOneEnemy",
+  "scopeAllEnemies",
+  "scopeRandomEnemy",
+  "scopeTwoRandomEnemies",
+  "scopeThreeRandomEnemies",
+  "scopeFourRandomEnemies",
+  ...ALLY_SCOPES,
 );
 
 export function scopeOptions(engine: EngineType): OptionSpec[] {
@@ -48,12 +67,19 @@ export const CLASS_POSITION_OPTIONS = list("classPosFront", "classPosMiddle", "c
 
 // The stored numbers mean different restrictions on XP and VX than on VX Ace.
 const XP_RESTRICTIONS = list(
-  "stateRestNone", "stateRestNoSkills", "stateRestAlwaysAttackEnemies", "stateRestAlwaysAttackAllies",
+  "stateRestNone",
+  "stateRestNoSkills",
+  "stateRestAlwaysAttackEnemies",
+  "stateRestAlwaysAttackAllies",
   "stateRestCannotMove",
 );
 const VX_RESTRICTIONS = [...XP_RESTRICTIONS, { value: 5, label: "database.stateRestCannotMoveOrEvade" }];
 const VXACE_RESTRICTIONS = list(
-  "stateRestNone", "stateRestAttackEnemy", "stateRestAttackAnyone", "stateRestAttackAlly", "stateRestCannotMove",
+  "stateRestNone",
+  "stateRestAttackEnemy",
+  "stateRestAttackAnyone",
+  "stateRestAttackAlly",
+  "stateRestCannotMove",
 );
 
 export function restrictionOptions(engine: EngineType): OptionSpec[] {

@@ -31,7 +31,13 @@ export function ChangeMaximumDialog({ isOpen, typeLabel, initialValue, onApply, 
   };
 
   return (
-    <Modal isOpen={isOpen} onClose={onClose} closeOnBackdropClick className="max-w-sm" ariaLabel={t("switchesVariables.changeMaxTitle", { type: typeLabel })}>
+    <Modal
+      isOpen={isOpen}
+      onClose={onClose}
+      closeOnBackdropClick
+      className="max-w-sm"
+      ariaLabel={t("switchesVariables.changeMaxTitle", { type: typeLabel })}
+    >
       <form
         className="flex flex-col gap-4 p-5"
         onSubmit={(event) => {
@@ -53,7 +59,11 @@ export function ChangeMaximumDialog({ isOpen, typeLabel, initialValue, onApply, 
           onChange={(event) => setValue(readSlotCount(event.target.value))}
         />
         <div className="flex justify-end gap-2">
-          <button type="button" onClick={onClose} className="rounded-md px-3 py-1.5 text-xs hover:bg-slate-100 dark:hover:bg-white/5">
+          <button
+            type="button"
+            onClick={onClose}
+            className="rounded-md px-3 py-1.5 text-xs hover:bg-slate-100 dark:hover:bg-white/5"
+          >
             {t("switchesVariables.cancel")}
           </button>
           <button

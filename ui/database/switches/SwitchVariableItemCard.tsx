@@ -26,7 +26,12 @@ const FOCUS_DELAY_MS = 10;
 
 // A row's small icon button: it acts without selecting the row, and a press keeps the focus where
 // it is, so that an open rename is not committed by leaving its field first.
-function RowButton({ title, onClick, tone = "text-slate-500 hover:bg-slate-200 dark:hover:bg-white/10", children }: {
+function RowButton({
+  title,
+  onClick,
+  tone = "text-slate-500 hover:bg-slate-200 dark:hover:bg-white/10",
+  children,
+}: {
   title: string;
   onClick: () => void;
   tone?: string;
@@ -120,7 +125,11 @@ export function SwitchVariableItemCard({
             spellCheck={false}
             className="h-7 min-w-0 flex-1 rounded border border-amber-500 bg-white px-2 outline-none dark:bg-white/5"
           />
-          <RowButton title={t("switchesVariables.saveRename")} onClick={onCommit} tone="text-emerald-600 hover:bg-emerald-500/10">
+          <RowButton
+            title={t("switchesVariables.saveRename")}
+            onClick={onCommit}
+            tone="text-emerald-600 hover:bg-emerald-500/10"
+          >
             <Check className="size-3.5" />
           </RowButton>
           <RowButton title={t("switchesVariables.cancelRename")} onClick={onCancel}>

@@ -64,7 +64,14 @@ async function screenFor(text: string | undefined = SYSTEM, initialTab?: "switch
   if (text !== undefined) project.files.set(SYSTEM_PATH, text);
   const onDataChange = vi.fn();
   const onOpenGlobalSearch = vi.fn();
-  render(<SwitchesVariablesEditor projectPath="/p" initialTab={initialTab} onDataChange={onDataChange} onOpenGlobalSearch={onOpenGlobalSearch} />);
+  render(
+    <SwitchesVariablesEditor
+      projectPath="/p"
+      initialTab={initialTab}
+      onDataChange={onDataChange}
+      onOpenGlobalSearch={onOpenGlobalSearch}
+    />,
+  );
   await act(async () => {});
   return { onDataChange, onOpenGlobalSearch };
 }
@@ -116,7 +123,9 @@ describe("SwitchesVariablesEditor", () => {
     vi.spyOn(console, "error").mockImplementation(() => {});
     fireEvent.click(screen.getByRole("tab", { name: /Variables/ }));
     await renameRow(5, "Far away");
-    expect(screen.getByRole("status")).toHaveTextContent("Not saved: Failed to write YAML/System.yaml: Permission denied");
+    expect(screen.getByRole("status")).toHaveTextContent(
+      "Not saved: Failed to write YAML/System.yaml: Permission denied",
+    );
     expect(within(row(5)).getByText("(unnamed)")).toBeInTheDocument();
     await renameRow(1, "Paces");
     expect(within(row(1)).getByText("Steps")).toBeInTheDocument();
@@ -150,7 +159,9 @@ describe("SwitchesVariablesEditor", () => {
     }
     fireEvent.change(field, { target: { value: "3" } });
     await act(async () => fireEvent.click(apply));
-    expect(project.files.get(SYSTEM_PATH)).toContain('switches:\n  - null\n  - Door open\n  - ""\n  - Chest\nvariables:');
+    expect(project.files.get(SYSTEM_PATH)).toContain(
+      'switches:\n  - null\n  - Door open\n  - ""\n  - Chest\nvariables:',
+    );
     expect(screen.queryByText("Boss beaten")).toBeNull();
   });
 

@@ -18,7 +18,11 @@ export interface SwitchesVariablesEditorProps {
 }
 
 const SLOTS_STEP = 20;
-const STATUS_COLOURS = { saved: "text-emerald-600", error: "text-red-600 dark:text-red-400", info: "text-slate-600 dark:text-slate-300" } as const;
+const STATUS_COLOURS = {
+  saved: "text-emerald-600",
+  error: "text-red-600 dark:text-red-400",
+  info: "text-slate-600 dark:text-slate-300",
+} as const;
 const MODES: { mode: FilterMode; key: string }[] = [
   { mode: "all", key: "switchesVariables.filterAll" },
   { mode: "named", key: "switchesVariables.filterNamed" },
@@ -28,11 +32,18 @@ const MODES: { mode: FilterMode; key: string }[] = [
 function chip(active: boolean): string {
   return [
     "rounded-md border px-2.5 py-1 text-xs font-semibold",
-    active ? "border-amber-500 bg-amber-500/10 text-amber-600" : "border-slate-300 text-slate-600 dark:border-white/10 dark:text-slate-300",
+    active
+      ? "border-amber-500 bg-amber-500/10 text-amber-600"
+      : "border-slate-300 text-slate-600 dark:border-white/10 dark:text-slate-300",
   ].join(" ");
 }
 
-export function SwitchesVariablesEditor({ projectPath, initialTab = "switches", onOpenGlobalSearch, onDataChange }: SwitchesVariablesEditorProps) {
+export function SwitchesVariablesEditor({
+  projectPath,
+  initialTab = "switches",
+  onOpenGlobalSearch,
+  onDataChange,
+}: SwitchesVariablesEditorProps) {
   const { t } = useTranslation();
   const { lists, status, savedRow, rename, changeCount } = useNameLists(projectPath, onDataChange);
   const [kind, setKind] = useState<NameKind>(initialTab);
@@ -124,7 +135,8 @@ export function SwitchesVariablesEditor({ projectPath, initialTab = "switches", 
             onClick={() => chooseKind(each)}
             className={chip(kind === each)}
           >
-            {t(each === "switches" ? "switchesVariables.tabSwitches" : "switchesVariables.tabVariables")} ({rowCount(lists[each])})
+            {t(each === "switches" ? "switchesVariables.tabSwitches" : "switchesVariables.tabVariables")} (
+            {rowCount(lists[each])})
           </button>
         ))}
       </div>
@@ -135,12 +147,21 @@ export function SwitchesVariablesEditor({ projectPath, initialTab = "switches", 
             value={filter}
             onChange={(event) => setFilter(event.target.value)}
             onKeyDown={(event) => !editing && nav.handleSearchKeyDown(event)}
-            placeholder={t(kind === "switches" ? "switchesVariables.filterSwitchesPlaceholder" : "switchesVariables.filterVariablesPlaceholder")}
+            placeholder={t(
+              kind === "switches"
+                ? "switchesVariables.filterSwitchesPlaceholder"
+                : "switchesVariables.filterVariablesPlaceholder",
+            )}
             spellCheck={false}
             className="h-8 w-full rounded-md border border-slate-300 bg-white px-3 pr-8 text-xs outline-none focus:border-amber-500 dark:border-white/10 dark:bg-white/5"
           />
           {filter && (
-            <button type="button" aria-label={t("switchesVariables.clearFilter")} onClick={() => setFilter("")} className="absolute top-1/2 right-2 -translate-y-1/2 text-slate-400">
+            <button
+              type="button"
+              aria-label={t("switchesVariables.clearFilter")}
+              onClick={() => setFilter("")}
+              className="absolute top-1/2 right-2 -translate-y-1/2 text-slate-400"
+            >
               <X className="size-3.5" />
             </button>
           )}
@@ -148,14 +169,25 @@ export function SwitchesVariablesEditor({ projectPath, initialTab = "switches", 
         {MODES.map(({ mode: each, key }) => {
           const count = each === "all" ? rows.length : each === "named" ? namedCount : rows.length - namedCount;
           return (
-            <button key={each} type="button" aria-pressed={mode === each} onClick={() => setMode(each)} className={chip(mode === each)}>
+            <button
+              key={each}
+              type="button"
+              aria-pressed={mode === each}
+              onClick={() => setMode(each)}
+              className={chip(mode === each)}
+            >
               {t(key)} ({count})
             </button>
           );
         })}
       </div>
       <p className="text-[11px] text-slate-500">
-        {t("switchesVariables.countSummary", { shown: listed.length, total: rows.length, named: namedCount, empty: rows.length - namedCount })}
+        {t("switchesVariables.countSummary", {
+          shown: listed.length,
+          total: rows.length,
+          named: namedCount,
+          empty: rows.length - namedCount,
+        })}
       </p>
       <div
         ref={nav.containerRef}
@@ -186,7 +218,9 @@ export function SwitchesVariablesEditor({ projectPath, initialTab = "switches", 
             onEditText={(text) => setEditing({ id: row.id, text })}
             onCommit={commit}
             onCancel={() => setEditing(null)}
-            onFindUsages={onOpenGlobalSearch && (() => onOpenGlobalSearch(kind === "switches" ? "switch" : "variable", row.id))}
+            onFindUsages={
+              onOpenGlobalSearch && (() => onOpenGlobalSearch(kind === "switches" ? "switch" : "variable", row.id))
+            }
             itemRef={row.id === selectedId ? nav.activeItemRef : undefined}
           />
         ))}

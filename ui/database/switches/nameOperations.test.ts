@@ -48,19 +48,43 @@ variables: []
 
 describe("switch and variable operations", () => {
   it.each<[string, string, () => Promise<void>, string]>([
-    ["a rename into a missing list pads it with empty texts", "start_x: 5\n", () => renameSwitch("/p", 3, "Gate"),
-      'start_x: 5\nswitches:\n  - ""\n  - ""\n  - ""\n  - Gate\n'],
-    ["a rename keeps every other entry's text and quoting", SHORT, () => renameSwitch("/p", 2, "Bridge"),
-      SHORT.replace('- ""', '- "Bridge"')],
-    ["a rename past the end pads up to the id", SHORT, () => renameSwitch("/p", 4, "Gold"),
-      SHORT.replace('- ""\n', '- ""\n  - ""\n  - Gold\n')],
-    ["a name that reads as a number stays text", SHORT, () => renameVariable("/p", 1, "42"),
-      SHORT.replace("variables: []", 'variables:\n  - ""\n  - "42"')],
-    ["a list that is not a list becomes one", "switches: broken\n", () => renameSwitch("/p", 1, "A"),
-      'switches:\n  - ""\n  - A\n'],
+    [
+      "a rename into a missing list pads it with empty texts",
+      "start_x: 5\n",
+      () => renameSwitch("/p", 3, "Gate"),
+      'start_x: 5\nswitches:\n  - ""\n  - ""\n  - ""\n  - Gate\n',
+    ],
+    [
+      "a rename keeps every other entry's text and quoting",
+      SHORT,
+      () => renameSwitch("/p", 2, "Bridge"),
+      SHORT.replace('- ""', '- "Bridge"'),
+    ],
+    [
+      "a rename past the end pads up to the id",
+      SHORT,
+      () => renameSwitch("/p", 4, "Gold"),
+      SHORT.replace('- ""\n', '- ""\n  - ""\n  - Gold\n'),
+    ],
+    [
+      "a name that reads as a number stays text",
+      SHORT,
+      () => renameVariable("/p", 1, "42"),
+      SHORT.replace("variables: []", 'variables:\n  - ""\n  - "42"'),
+    ],
+    [
+      "a list that is not a list becomes one",
+      "switches: broken\n",
+      () => renameSwitch("/p", 1, "A"),
+      'switches:\n  - ""\n  - A\n',
+    ],
     ["a smaller count drops the names above it", SHORT, () => setSwitchCount("/p", 1), SHORT.replace('  - ""\n', "")],
-    ["a larger count appends empty names", SHORT, () => setVariableCount("/p", 2),
-      SHORT.replace("variables: []", 'variables:\n  - ""\n  - ""\n  - ""')],
+    [
+      "a larger count appends empty names",
+      SHORT,
+      () => setVariableCount("/p", 2),
+      SHORT.replace("variables: []", 'variables:\n  - ""\n  - ""\n  - ""'),
+    ],
   ])("%s", async (_name, text, operation, expected) => {
     project.files.set(SYSTEM_PATH, text);
     await operation();
@@ -75,7 +99,11 @@ describe("switch and variable operations", () => {
 
   it("runs renames started together one after another, so both reach the file", async () => {
     project.files.set(SYSTEM_PATH, SYSTEM);
-    await Promise.all([renameSwitch("/p", 1, "First"), renameSwitch("/p", 6, "Second"), renameVariable("/p", 1, "Third")]);
+    await Promise.all([
+      renameSwitch("/p", 1, "First"),
+      renameSwitch("/p", 6, "Second"),
+      renameVariable("/p", 1, "Third"),
+    ]);
     expect(system()).toBe(SYSTEM.replace("Door open", "First").replace("Ten", "Second").replace("Steps", "Third"));
   });
 
@@ -104,7 +132,10 @@ describe("switch and variable operations", () => {
     project.failWrites.add(SYSTEM_PATH);
     vi.spyOn(console, "error").mockImplementation(() => {});
     await expect(operation()).rejects.toMatch(error);
-    expect(console.error).toHaveBeenCalledWith(expect.stringMatching(/^Failed to (rename|update) .* in System\.yaml:$/), expect.anything());
+    expect(console.error).toHaveBeenCalledWith(
+      expect.stringMatching(/^Failed to (rename|update) .* in System\.yaml:$/),
+      expect.anything(),
+    );
     expect(project.files.get(SYSTEM_PATH)).toBe(text);
     vi.mocked(console.error).mockRestore();
   });
@@ -148,7 +179,10 @@ describe("renameCommonEvent", () => {
     project.files.set(COMMON_EVENTS_PATH, text);
     vi.spyOn(console, "error").mockImplementation(() => {});
     await expect(renameCommonEvent("/p", 1, "A")).rejects.toMatch(/does not hold a list/);
-    expect(console.error).toHaveBeenCalledWith("Failed to rename common event in CommonEvents.yaml:", expect.anything());
+    expect(console.error).toHaveBeenCalledWith(
+      "Failed to rename common event in CommonEvents.yaml:",
+      expect.anything(),
+    );
     expect(fakeServices.writeProjectFile).not.toHaveBeenCalled();
     vi.mocked(console.error).mockRestore();
   });

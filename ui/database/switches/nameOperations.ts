@@ -65,7 +65,11 @@ function padTo(doc: Document, list: YAMLSeq, length: number): void {
   while (list.items.length < length) list.items.push(newNode(doc, ""));
 }
 
-function editSystem(projectPath: string, failMessage: string, edit: (doc: Document, root: YAMLMap) => void): Promise<void> {
+function editSystem(
+  projectPath: string,
+  failMessage: string,
+  edit: (doc: Document, root: YAMLMap) => void,
+): Promise<void> {
   return change(projectPath, SYSTEM_PATH, failMessage, async () => {
     const { doc, root } = await readSystem(projectPath);
     edit(doc, root);

@@ -86,7 +86,11 @@ export function useNameLists(projectPath: string, onDataChange?: () => void) {
   // Every change is written at once, so a System.yaml changed outside is simply shown.
   useEffect(() => {
     if (!projectPath) return;
-    return watchFile(projectPath, SYSTEM_PATH, { hasEdits: () => false, reload: (text) => void show(text), overwrite: async () => {} });
+    return watchFile(projectPath, SYSTEM_PATH, {
+      hasEdits: () => false,
+      reload: (text) => void show(text),
+      overwrite: async () => {},
+    });
   }, [projectPath, show]);
 
   /** The user kept another program's System.yaml: its names are shown, and the status says so. */

@@ -32,16 +32,30 @@ export function GeneralTab(props: SystemTabProps) {
   return (
     <div className="flex flex-col gap-4">
       <FormSection title={t("systemSettings.generalSettings")}>
-        <TextInput label={t("systemSettings.gameTitle")} placeholder={t("systemSettings.gameTitle")} value={shownText(plain.game_title)}
-          onChange={(event) => edit((s) => s.setRoot("game_title", event.target.value))} data-testid="system-game_title" />
-        <TextInput label={t("systemSettings.currencyUnit")} placeholder={t("systemSettings.currencyPlaceholder")} value={currencyOf(props)}
-          onChange={(event) => edit((s) => setSystemCurrency(s, event.target.value))} data-testid="system-currency" />
+        <TextInput
+          label={t("systemSettings.gameTitle")}
+          placeholder={t("systemSettings.gameTitle")}
+          value={shownText(plain.game_title)}
+          onChange={(event) => edit((s) => s.setRoot("game_title", event.target.value))}
+          data-testid="system-game_title"
+        />
+        <TextInput
+          label={t("systemSettings.currencyUnit")}
+          placeholder={t("systemSettings.currencyPlaceholder")}
+          value={currencyOf(props)}
+          onChange={(event) => edit((s) => setSystemCurrency(s, event.target.value))}
+          data-testid="system-currency"
+        />
       </FormSection>
       {!xp && (
         <FormSection title={t("systemSettings.options")}>
           {OPTIONS.filter((option) => !option.aceOnly || engineType === "vxace").map((option) => (
-            <Toggle key={option.key} title={t(`systemSettings.${option.label}`)} checked={plain[option.key] === true}
-              onChange={(checked) => edit((s) => s.setRoot(option.key, checked))} />
+            <Toggle
+              key={option.key}
+              title={t(`systemSettings.${option.label}`)}
+              checked={plain[option.key] === true}
+              onChange={(checked) => edit((s) => s.setRoot(option.key, checked))}
+            />
           ))}
         </FormSection>
       )}
@@ -50,7 +64,12 @@ export function GeneralTab(props: SystemTabProps) {
   );
 }
 
-const CHANNEL_LABELS = { red: "windowToneRed", green: "windowToneGreen", blue: "windowToneBlue", gray: "windowToneGray" } as const;
+const CHANNEL_LABELS = {
+  red: "windowToneRed",
+  green: "windowToneGreen",
+  blue: "windowToneBlue",
+  gray: "windowToneGray",
+} as const;
 
 export function WindowToneSection({ plain, edit }: SystemTabProps) {
   const { t } = useTranslation();
@@ -58,14 +77,24 @@ export function WindowToneSection({ plain, edit }: SystemTabProps) {
   return (
     <FormSection title={t("systemSettings.windowTone")} testId="window-tone">
       {TONE_CHANNELS.map((channel) => (
-        <NumberField key={channel} label={t(`systemSettings.${CHANNEL_LABELS[channel]}`)} value={tone[channel]} fallback={0}
-          min={channel === "gray" ? 0 : -255} max={255} onValue={(value) => edit((s) => setToneChannel(s, channel, value))}
-          testId={`tone-${channel}`} />
+        <NumberField
+          key={channel}
+          label={t(`systemSettings.${CHANNEL_LABELS[channel]}`)}
+          value={tone[channel]}
+          fallback={0}
+          min={channel === "gray" ? 0 : -255}
+          max={255}
+          onValue={(value) => edit((s) => setToneChannel(s, channel, value))}
+          testId={`tone-${channel}`}
+        />
       ))}
       <div className="flex items-center gap-3 text-xs md:col-span-2">
         <span>{t("systemSettings.windowTonePreview")}:</span>
-        <span data-testid="tone-preview" className="rounded-md border border-slate-300 px-4 py-2 font-bold text-white"
-          style={{ backgroundColor: windowTonePreviewColor(tone) }}>
+        <span
+          data-testid="tone-preview"
+          className="rounded-md border border-slate-300 px-4 py-2 font-bold text-white"
+          style={{ backgroundColor: windowTonePreviewColor(tone) }}
+        >
           OK
         </span>
       </div>

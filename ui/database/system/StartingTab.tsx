@@ -15,7 +15,14 @@ export function StartingTab(props: SystemTabProps) {
   const party = Array.isArray(plain.party_members) ? plain.party_members : [];
   const setParty = (list: unknown[]) => edit((s) => s.setRoot("party_members", list));
   const start = (key: string, label: string, fallback: number, min: number) => (
-    <NumberField label={t(label)} value={plain[key]} fallback={fallback} min={min} onValue={(v) => edit((s) => s.setRoot(key, v))} testId={`system-${key}`} />
+    <NumberField
+      label={t(label)}
+      value={plain[key]}
+      fallback={fallback}
+      min={min}
+      onValue={(v) => edit((s) => s.setRoot(key, v))}
+      testId={`system-${key}`}
+    />
   );
   return (
     <div className="flex flex-col gap-4">
@@ -34,10 +41,18 @@ export function StartingTab(props: SystemTabProps) {
             <div key={index} className="flex items-end gap-3" data-testid="party-member">
               <span className="pb-2 font-mono text-xs font-bold text-amber-600">#{index + 1}</span>
               <div className="w-32">
-                <NumberField label={t("systemSettings.actorId")} value={actor} fallback={1} min={1}
-                  onValue={(v) => setParty(party.map((old, i) => (i === index ? v : old)))} />
+                <NumberField
+                  label={t("systemSettings.actorId")}
+                  value={actor}
+                  fallback={1}
+                  min={1}
+                  onValue={(v) => setParty(party.map((old, i) => (i === index ? v : old)))}
+                />
               </div>
-              <RemoveButton title={t("systemSettings.removeMember")} onClick={() => setParty(party.filter((_, i) => i !== index))} />
+              <RemoveButton
+                title={t("systemSettings.removeMember")}
+                onClick={() => setParty(party.filter((_, i) => i !== index))}
+              />
             </div>
           ))}
         </div>
@@ -57,19 +72,33 @@ function VehicleCard({ vehicle, plain, edit, projectPath }: SystemTabProps & { v
   const { t } = useTranslation();
   const stored = isRecord(plain[vehicle]) ? plain[vehicle] : {};
   const field = (key: string, label: string) => (
-    <NumberField label={t(label)} value={stored[key]} fallback={0} min={0} onValue={(v) => edit((s) => s.setNested(vehicle, key, v))}
-      testId={`${vehicle}-${key}`} />
+    <NumberField
+      label={t(label)}
+      value={stored[key]}
+      fallback={0}
+      min={0}
+      onValue={(v) => edit((s) => s.setNested(vehicle, key, v))}
+      testId={`${vehicle}-${key}`}
+    />
   );
   return (
-    <div className="flex flex-col gap-2 rounded-lg border border-slate-200 p-3 md:col-span-2 dark:border-white/10" data-testid={`vehicle-${vehicle}`}>
+    <div
+      className="flex flex-col gap-2 rounded-lg border border-slate-200 p-3 md:col-span-2 dark:border-white/10"
+      data-testid={`vehicle-${vehicle}`}
+    >
       <h4 className="text-xs font-bold">{t(`systemSettings.${vehicle}`)}</h4>
       <div className="grid grid-cols-3 gap-2">
         {field("start_map_id", "systemSettings.mapId")}
         {field("start_x", "systemSettings.coordX")}
         {field("start_y", "systemSettings.coordY")}
       </div>
-      <SoundField label={t("systemSettings.vehicleBgm")} value={stored.bgm} assetType="bgm" projectPath={projectPath}
-        onChoose={(choice) => edit((s) => s.setSound("bgm", choice, vehicle))} />
+      <SoundField
+        label={t("systemSettings.vehicleBgm")}
+        value={stored.bgm}
+        assetType="bgm"
+        projectPath={projectPath}
+        onChoose={(choice) => edit((s) => s.setSound("bgm", choice, vehicle))}
+      />
     </div>
   );
 }

@@ -46,16 +46,25 @@ test_battlers:
 `;
 
 function mount(engineType: EngineType, text: string, initialTab?: SystemTab) {
-  return mountSystemScreen((props) => <SystemSettingsEditor {...props} engineType={engineType} initialTab={initialTab} />, text);
+  return mountSystemScreen(
+    (props) => <SystemSettingsEditor {...props} engineType={engineType} initialTab={initialTab} />,
+    text,
+  );
 }
 
 const tab = (id: string) => fireEvent.click(screen.getByTestId(`system-tab-${id}`));
-const type = (testId: string, text: string) => fireEvent.change(screen.getByTestId(testId), { target: { value: text } });
+const type = (testId: string, text: string) =>
+  fireEvent.change(screen.getByTestId(testId), { target: { value: text } });
 
 // engine, tab, labels shown, labels not shown
 const LAYOUTS: [EngineType, SystemTab, string[], string[]][] = [
   ["xp", "general", ["Game Title", "Currency Unit"], ["Options", "Window Color Tone", "Start in Transparent Mode"]],
-  ["vx", "general", ["Options", "Window Color Tone", "Knockout from Floor Damage"], ["Show Party Followers", "Display Battle EXP Earned"]],
+  [
+    "vx",
+    "general",
+    ["Options", "Window Color Tone", "Knockout from Floor Damage"],
+    ["Show Party Followers", "Display Battle EXP Earned"],
+  ],
   ["vxace", "general", ["Show Party Followers", "Display Battle EXP Earned", "Color Preview:"], []],
   ["xp", "starting", ["Player Starting Position", "Starting Party Members"], ["Vehicle Starting Positions"]],
   ["vx", "starting", ["Vehicle Starting Positions", "Boat", "Ship", "Airship"], []],
@@ -64,7 +73,12 @@ const LAYOUTS: [EngineType, SystemTab, string[], string[]][] = [
   ["xp", "audio", ["Sound Effects (SE) (12)", "Shop", "Actor Collapse"], ["Enemy Attack", "Boss Collapse 1"]],
   ["vx", "audio", ["Sound Effects (SE) (20)", "Actor Damage", "Use Skill"], ["Boss Collapse 1", "Magic Reflection"]],
   ["vxace", "audio", ["Sound Effects (SE) (24)", "Boss Collapse 2", "Magic Reflection", "Game Over ME / SE"], []],
-  ["xp", "graphics", ["Windowskin Graphic", "Title Graphic", "Game Over Graphic", "Battle Transition Graphic"], ["Title Background (Titles1)"]],
+  [
+    "xp",
+    "graphics",
+    ["Windowskin Graphic", "Title Graphic", "Game Over Graphic", "Battle Transition Graphic"],
+    ["Title Background (Titles1)"],
+  ],
   ["vxace", "graphics", ["Title Background (Titles1)", "Title Frame / Logo (Titles2)"], ["Title Graphic"]],
   ["vx", "graphics", ["Title Graphic"], ["Windowskin Graphic"]],
   ["unknown", "graphics", ["System Graphics (XP)"], ["Title Graphic", "Title Background (Titles1)"]],
@@ -118,7 +132,9 @@ describe("system settings edits", () => {
     expect((screen.getByTestId("type-total") as HTMLInputElement).value).toBe("1");
     type("type-1", "Arts");
     await file.save();
-    expect(file.file()).toContain("elements:\n  - null\n  - Fire\n  - Frost\n  - Thunder\nskill_types:\n  - null\n  - Arts\n");
+    expect(file.file()).toContain(
+      "elements:\n  - null\n  - Fire\n  - Frost\n  - Thunder\nskill_types:\n  - null\n  - Arts\n",
+    );
   });
 
   it("adds and removes party members and test battlers", async () => {
@@ -180,6 +196,6 @@ cursor_se: [x]
     expect(saved).toContain("party_members:\n  - 1\n");
     expect(saved).toContain('elements:\n  - ""\n  - ""\n  - ""\n');
     expect(saved).toMatch(/test_battlers:\n {2}- !ruby\/object:RPG::System::TestBattler\n/);
-    expect(saved).toContain("start_map_id: \"twelve\"\n");
+    expect(saved).toContain('start_map_id: "twelve"\n');
   });
 });

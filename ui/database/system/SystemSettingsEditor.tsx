@@ -32,7 +32,14 @@ const TAB_VIEWS: Record<SystemTab, ComponentType<SystemTabProps>> = {
   battleTest: BattleTestTab,
 };
 
-export function SystemSettingsEditor({ projectPath, engineType, onDirtyChange, onRegisterSave, hideHeader = false, initialTab = "general" }: SystemSettingsEditorProps) {
+export function SystemSettingsEditor({
+  projectPath,
+  engineType,
+  onDirtyChange,
+  onRegisterSave,
+  hideHeader = false,
+  initialTab = "general",
+}: SystemSettingsEditorProps) {
   const { t } = useTranslation();
   const [tab, setTab] = useState<SystemTab>(initialTab);
   const file = useSystemFile({
@@ -50,12 +57,22 @@ export function SystemSettingsEditor({ projectPath, engineType, onDirtyChange, o
     <div data-testid="system-settings" className="flex h-full min-h-0 flex-col gap-4 overflow-y-auto p-6">
       {!hideHeader && (
         <>
-          <ScreenHeader title={t("systemSettings.title")} subtitle={t("systemSettings.subtitle")} status={file.status} />
+          <ScreenHeader
+            title={t("systemSettings.title")}
+            subtitle={t("systemSettings.subtitle")}
+            status={file.status}
+          />
           <div role="tablist" className="flex flex-wrap gap-1 border-b border-slate-200 dark:border-white/10">
             {SYSTEM_TABS.map((entry) => (
-              <button key={entry.id} type="button" role="tab" aria-selected={entry.id === tab} onClick={() => setTab(entry.id)}
+              <button
+                key={entry.id}
+                type="button"
+                role="tab"
+                aria-selected={entry.id === tab}
+                onClick={() => setTab(entry.id)}
                 data-testid={`system-tab-${entry.id}`}
-                className={`-mb-px border-b-2 px-3 py-2 text-xs font-semibold ${entry.id === tab ? "border-amber-500 text-amber-600" : "border-transparent text-slate-500"}`}>
+                className={`-mb-px border-b-2 px-3 py-2 text-xs font-semibold ${entry.id === tab ? "border-amber-500 text-amber-600" : "border-transparent text-slate-500"}`}
+              >
                 {t(entry.label)}
               </button>
             ))}

@@ -21,8 +21,14 @@ export function TypesTab({ plain, edit, engineType }: SystemTabProps) {
       {lists.length > 1 && (
         <div role="tablist" className="flex flex-wrap gap-2">
           {lists.map((entry) => (
-            <button key={entry.key} type="button" role="tab" aria-selected={entry.key === list.key} onClick={() => setChosen(entry.key)}
-              className={`rounded-md border px-3 py-1 text-xs font-semibold ${entry.key === list.key ? "border-amber-500 bg-amber-500/10 text-amber-600" : "border-slate-300 dark:border-white/10"}`}>
+            <button
+              key={entry.key}
+              type="button"
+              role="tab"
+              aria-selected={entry.key === list.key}
+              onClick={() => setChosen(entry.key)}
+              className={`rounded-md border px-3 py-1 text-xs font-semibold ${entry.key === list.key ? "border-amber-500 bg-amber-500/10 text-amber-600" : "border-slate-300 dark:border-white/10"}`}
+            >
               {t(entry.label)}
             </button>
           ))}
@@ -30,19 +36,32 @@ export function TypesTab({ plain, edit, engineType }: SystemTabProps) {
       )}
       <FormSection title={t(list.label)} testId="type-list">
         <p className="text-xs text-slate-500 md:col-span-2">{t(list.hint)}</p>
-        <NumberField label={t(list.total)} value={Math.max(0, entries.length - 1)} fallback={1} min={1} max={99}
+        <NumberField
+          label={t(list.total)}
+          value={Math.max(0, entries.length - 1)}
+          fallback={1}
+          min={1}
+          max={99}
           onValue={(count) => {
             const next = resizedTypes(plain[list.key], count);
             if (next) setList(next);
-          }} testId="type-total" />
+          }}
+          testId="type-total"
+        />
         <div className="flex flex-col gap-2 md:col-span-2">
           {entries.slice(1).map((name, offset) => {
             const index = offset + 1;
             return (
               <div key={index} className="flex items-center gap-3">
                 <span className="w-10 font-mono text-xs text-slate-500">#{String(index).padStart(2, "0")}</span>
-                <TextInput className="flex-1" value={shownText(name)} placeholder={t(list.placeholder)} aria-label={`#${index}`}
-                  onChange={(event) => setList(entries.map((old, i) => (i === index ? event.target.value : old)))} data-testid={`type-${index}`} />
+                <TextInput
+                  className="flex-1"
+                  value={shownText(name)}
+                  placeholder={t(list.placeholder)}
+                  aria-label={`#${index}`}
+                  onChange={(event) => setList(entries.map((old, i) => (i === index ? event.target.value : old)))}
+                  data-testid={`type-${index}`}
+                />
               </div>
             );
           })}

@@ -90,9 +90,18 @@ const EDITS: [string, EngineType, string, Edit, string][] = [
     "xp",
     XP,
     (s) => s.setSound("title_bgm", choice("003-Title03", 70, 110)),
-    XP.replace('  name: "001-Title01"\n  volume: 80\n  pitch: 100', '  name: "003-Title03"\n  volume: 70\n  pitch: 110'),
+    XP.replace(
+      '  name: "001-Title01"\n  volume: 80\n  pitch: 100',
+      '  name: "003-Title03"\n  volume: 70\n  pitch: 110',
+    ),
   ],
-  ["XP music stored as a name stays a name", "xp", XP, (s) => s.setSound("battle_bgm", choice("004-Battle04", 100, 100)), XP.replace('battle_bgm: "002-Battle02"', 'battle_bgm: "004-Battle04"')],
+  [
+    "XP music stored as a name stays a name",
+    "xp",
+    XP,
+    (s) => s.setSound("battle_bgm", choice("004-Battle04", 100, 100)),
+    XP.replace('battle_bgm: "002-Battle02"', 'battle_bgm: "004-Battle04"'),
+  ],
   [
     "missing music becomes a tagged sound, not a name",
     "vxace",
@@ -107,7 +116,13 @@ const EDITS: [string, EngineType, string, Edit, string][] = [
     (s) => s.setSound("bgm", choice("Boat"), "boat"),
     VX.replace("    name: Ship\n    volume: 90\n    pitch: 0", "    name: Boat\n    volume: 90\n    pitch: 100"),
   ],
-  ["a vehicle's music stored as a name stays a name", "vx", VX, (s) => s.setSound("bgm", choice("Waves", 100, 100), "ship"), VX.replace("  bgm: Sea", "  bgm: Waves")],
+  [
+    "a vehicle's music stored as a name stays a name",
+    "vx",
+    VX,
+    (s) => s.setSound("bgm", choice("Waves", 100, 100), "ship"),
+    VX.replace("  bgm: Sea", "  bgm: Waves"),
+  ],
   [
     "a missing vehicle is created whole, tagged, with its music",
     "vx",
@@ -115,14 +130,56 @@ const EDITS: [string, EngineType, string, Edit, string][] = [
     (s) => s.setSound("bgm", choice("Sky", 100, 100), "airship"),
     `${VX}airship: !ruby/object:RPG::System::Vehicle\n  character_name: ""\n  character_index: 0\n  bgm: !ruby/object:RPG::BGM\n    name: \"Sky\"\n    volume: 100\n    pitch: 100\n  start_map_id: 0\n  start_x: 0\n  start_y: 0\n`,
   ],
-  ["a vehicle's start in place", "vx", VX, (s) => s.setNested("boat", "start_map_id", 3), VX.replace("    pitch: 0\nship:", "    pitch: 0\n  start_map_id: 3\nship:")],
-  ["VX sound slot: a name stays a name without volume or pitch", "vx", VX, (s) => setSlotSound(s, 1, choice("OK")), VX.replace("  - Decision", "  - OK")],
-  ["VX sound slot: a name with volume becomes a tagged sound", "vx", VX, (s) => setSlotSound(s, 1, choice("OK", 80, 100)), VX.replace("  - Decision", "  - !ruby/object:RPG::SE\n    name: OK\n    volume: 80\n    pitch: 100")],
+  [
+    "a vehicle's start in place",
+    "vx",
+    VX,
+    (s) => s.setNested("boat", "start_map_id", 3),
+    VX.replace("    pitch: 0\nship:", "    pitch: 0\n  start_map_id: 3\nship:"),
+  ],
+  [
+    "VX sound slot: a name stays a name without volume or pitch",
+    "vx",
+    VX,
+    (s) => setSlotSound(s, 1, choice("OK")),
+    VX.replace("  - Decision", "  - OK"),
+  ],
+  [
+    "VX sound slot: a name with volume becomes a tagged sound",
+    "vx",
+    VX,
+    (s) => setSlotSound(s, 1, choice("OK", 80, 100)),
+    VX.replace("  - Decision", "  - !ruby/object:RPG::SE\n    name: OK\n    volume: 80\n    pitch: 100"),
+  ],
   ["VX currency in its terms", "vx", VX, (s) => setSystemCurrency(s, "Zeny"), VX.replace("  gold: G", "  gold: Zeny")],
-  ["VX Ace currency at the root; its terms hold none", "vxace", ACE, (s) => setSystemCurrency(s, "Zeny"), ACE.replace("currency_unit: G", "currency_unit: Zeny")],
-  ["VX Ace Gray of a Tone in place", "vxace", ACE, (s) => setToneChannel(s, "gray", 120), ACE.replace("  gray: 0.0", "  gray: 120.0")],
-  ["a window tone stored as a list stays a list", "vxace", "window_tone: [10, 20, x]\n", (s) => setToneChannel(s, "blue", -5), "window_tone: [ 10, 20, -5, 0 ]\n"],
-  ["no window tone: a Tone of zeros with the channel", "vx", VX, (s) => setToneChannel(s, "red", 40), `${VX}window_tone: !ruby/object:Tone\n  red: 40\n  green: 0\n  blue: 0\n  gray: 0\n`],
+  [
+    "VX Ace currency at the root; its terms hold none",
+    "vxace",
+    ACE,
+    (s) => setSystemCurrency(s, "Zeny"),
+    ACE.replace("currency_unit: G", "currency_unit: Zeny"),
+  ],
+  [
+    "VX Ace Gray of a Tone in place",
+    "vxace",
+    ACE,
+    (s) => setToneChannel(s, "gray", 120),
+    ACE.replace("  gray: 0.0", "  gray: 120.0"),
+  ],
+  [
+    "a window tone stored as a list stays a list",
+    "vxace",
+    "window_tone: [10, 20, x]\n",
+    (s) => setToneChannel(s, "blue", -5),
+    "window_tone: [ 10, 20, -5, 0 ]\n",
+  ],
+  [
+    "no window tone: a Tone of zeros with the channel",
+    "vx",
+    VX,
+    (s) => setToneChannel(s, "red", 40),
+    `${VX}window_tone: !ruby/object:Tone\n  red: 40\n  green: 0\n  blue: 0\n  gray: 0\n`,
+  ],
   [
     "VX Ace test battler in place, tag kept",
     "vxace",
@@ -135,14 +192,20 @@ const EDITS: [string, EngineType, string, Edit, string][] = [
     "vxace",
     ACE,
     (s) => removeTestBattler(s, 0),
-    ACE.replace("  - !ruby/object:RPG::System::TestBattler\n    actor_id: 1\n    level: 5\n    equips: [1, 0, 0, 0, 0]\n", ""),
+    ACE.replace(
+      "  - !ruby/object:RPG::System::TestBattler\n    actor_id: 1\n    level: 5\n    equips: [1, 0, 0, 0, 0]\n",
+      "",
+    ),
   ],
   [
     "XP test battler with the slot keys",
     "xp",
     XP,
     addTestBattler,
-    XP.replace("test_battlers: []", "test_battlers:\n  - !ruby/object:RPG::System::TestBattler\n    actor_id: 1\n    level: 1\n    weapon_id: 0\n    armor1_id: 0\n    armor2_id: 0\n    armor3_id: 0\n    armor4_id: 0"),
+    XP.replace(
+      "test_battlers: []",
+      "test_battlers:\n  - !ruby/object:RPG::System::TestBattler\n    actor_id: 1\n    level: 1\n    weapon_id: 0\n    armor1_id: 0\n    armor2_id: 0\n    armor3_id: 0\n    armor4_id: 0",
+    ),
   ],
   [
     "VX Ace test battler with equips",
@@ -151,7 +214,13 @@ const EDITS: [string, EngineType, string, Edit, string][] = [
     addTestBattler,
     `${ACE}  - !ruby/object:RPG::System::TestBattler\n    actor_id: 1\n    level: 1\n    equips:\n      - 0\n      - 0\n      - 0\n      - 0\n      - 0\n`,
   ],
-  ["Total Elements raised", "xp", XP, (s) => s.setRoot("elements", resizedTypes(s.plain.elements, 3)!), XP.replace("  - Fire\n", '  - Fire\n  - ""\n  - ""\n')],
+  [
+    "Total Elements raised",
+    "xp",
+    XP,
+    (s) => s.setRoot("elements", resizedTypes(s.plain.elements, 3)!),
+    XP.replace("  - Fire\n", '  - Fire\n  - ""\n  - ""\n'),
+  ],
 ];
 
 describe("system edits", () => {
@@ -179,7 +248,9 @@ describe("system edits", () => {
     const tags = tagsByPath(stringifyYamlMappingDocument(system.doc));
     expect(system.plain.sounds).toBeUndefined();
     expect(["cursor_se", "shop_se", "enemy_collapse_se"].map((key) => [key, tags[key]])).toEqual([
-      ["cursor_se", "AudioFile"], ["shop_se", "AudioFile"], ["enemy_collapse_se", "AudioFile"],
+      ["cursor_se", "AudioFile"],
+      ["shop_se", "AudioFile"],
+      ["enemy_collapse_se", "AudioFile"],
     ]);
   });
 

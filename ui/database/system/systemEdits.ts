@@ -45,5 +45,8 @@ export function addTestBattler(system: SystemDocument): void {
 }
 
 export function removeTestBattler(system: SystemDocument, index: number): void {
-  system.setRoot("test_battlers", battlers(system).filter((_, i) => i !== index));
+  system.setRoot(
+    "test_battlers",
+    battlers(system).filter((_, i) => i !== index),
+  );
 }

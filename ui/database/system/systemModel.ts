@@ -18,17 +18,67 @@ const se = (...names: string[]) => names.map((name) => `systemSettings.se${name}
 
 // XP keeps twelve sounds under their own keys (XP_SYSTEM_SOUND_KEYS, same order).
 export const XP_SOUND_SLOTS = se(
-  "Cursor", "Decision", "Cancel", "Buzzer", "Equip", "Shop", "Save", "Load", "BattleStart", "Escape", "ActorCollapse", "EnemyCollapse",
+  "Cursor",
+  "Decision",
+  "Cancel",
+  "Buzzer",
+  "Equip",
+  "Shop",
+  "Save",
+  "Load",
+  "BattleStart",
+  "Escape",
+  "ActorCollapse",
+  "EnemyCollapse",
 );
 // VX's `sounds` list has twenty slots, VX Ace's twenty-four.
 export const VX_SOUND_SLOTS = se(
-  "Cursor", "Decision", "Cancel", "Buzzer", "Equip", "Save", "Load", "BattleStart", "Escape", "EnemyAttack", "EnemyDamage",
-  "EnemyCollapse", "ActorDamage", "ActorCollapse", "Recovery", "Miss", "Evasion", "Shop", "UseItem", "UseSkill",
+  "Cursor",
+  "Decision",
+  "Cancel",
+  "Buzzer",
+  "Equip",
+  "Save",
+  "Load",
+  "BattleStart",
+  "Escape",
+  "EnemyAttack",
+  "EnemyDamage",
+  "EnemyCollapse",
+  "ActorDamage",
+  "ActorCollapse",
+  "Recovery",
+  "Miss",
+  "Evasion",
+  "Shop",
+  "UseItem",
+  "UseSkill",
 );
 export const SOUND_SLOTS = se(
-  "Cursor", "Decision", "Cancel", "Buzzer", "Equip", "Save", "Load", "BattleStart", "Escape", "EnemyAttack", "EnemyDamage",
-  "EnemyCollapse", "BossCollapse1", "BossCollapse2", "ActorDamage", "ActorCollapse", "Recovery", "Miss", "Evasion",
-  "MagicEvasion", "MagicReflection", "Shop", "UseItem", "UseSkill",
+  "Cursor",
+  "Decision",
+  "Cancel",
+  "Buzzer",
+  "Equip",
+  "Save",
+  "Load",
+  "BattleStart",
+  "Escape",
+  "EnemyAttack",
+  "EnemyDamage",
+  "EnemyCollapse",
+  "BossCollapse1",
+  "BossCollapse2",
+  "ActorDamage",
+  "ActorCollapse",
+  "Recovery",
+  "Miss",
+  "Evasion",
+  "MagicEvasion",
+  "MagicReflection",
+  "Shop",
+  "UseItem",
+  "UseSkill",
 );
 
 export function soundSlots(engine: EngineType): string[] {
@@ -55,7 +105,11 @@ function loudness(value: unknown): number {
 export function shownSound(value: unknown): ShownSound {
   if (typeof value === "string") return { name: value, volume: 100, pitch: 100 };
   if (!isRecord(value)) return { name: "", volume: 100, pitch: 100 };
-  return { name: typeof value.name === "string" ? value.name : "", volume: loudness(value.volume), pitch: loudness(value.pitch) };
+  return {
+    name: typeof value.name === "string" ? value.name : "",
+    volume: loudness(value.volume),
+    pitch: loudness(value.pitch),
+  };
 }
 
 export const MUSIC_FIELDS: { key: string; label: string; assetType: AssetType; subDirs?: string[] }[] = [
@@ -83,11 +137,23 @@ export function graphicFields(engine: EngineType): GraphicField[] {
       ];
     case "vxace":
       return [
-        { key: "title1_name", label: "systemSettings.title1Graphic", assetType: "title", subDirs: ["Graphics/Titles1"] },
-        { key: "title2_name", label: "systemSettings.title2Graphic", assetType: "title", subDirs: ["Graphics/Titles2"] },
+        {
+          key: "title1_name",
+          label: "systemSettings.title1Graphic",
+          assetType: "title",
+          subDirs: ["Graphics/Titles1"],
+        },
+        {
+          key: "title2_name",
+          label: "systemSettings.title2Graphic",
+          assetType: "title",
+          subDirs: ["Graphics/Titles2"],
+        },
       ];
     case "vx":
-      return [{ key: "title_name", label: "systemSettings.titleGraphic", assetType: "title", subDirs: ["Graphics/Titles"] }];
+      return [
+        { key: "title_name", label: "systemSettings.titleGraphic", assetType: "title", subDirs: ["Graphics/Titles"] },
+      ];
     default:
       return [];
   }

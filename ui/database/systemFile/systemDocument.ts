@@ -50,7 +50,11 @@ function loudness(value: unknown): number {
 /** The new sound fields: volume and pitch from the choice, else as stored (0 or none: 100). */
 function soundFields(choice: SoundChoice, stored: unknown): PlainRecord {
   const old = isRecord(stored) ? stored : {};
-  return { name: choice.name, volume: choice.volume ?? loudness(old.volume), pitch: choice.pitch ?? loudness(old.pitch) };
+  return {
+    name: choice.name,
+    volume: choice.volume ?? loudness(old.volume),
+    pitch: choice.pitch ?? loudness(old.pitch),
+  };
 }
 
 export class SystemDocument {
@@ -86,7 +90,10 @@ export class SystemDocument {
 
   private refresh(key: string): void {
     const node = this.node(key) as Node | undefined;
-    this.value = { ...this.value, [key]: node === undefined || node === null ? node : isScalar(node) ? node.value : node.toJS(this.doc) };
+    this.value = {
+      ...this.value,
+      [key]: node === undefined || node === null ? node : isScalar(node) ? node.value : node.toJS(this.doc),
+    };
   }
 
   /** Sets a root key. */
@@ -127,8 +134,10 @@ export class SystemDocument {
       mergeFields(this.doc, node, soundFields(choice, node.toJS(this.doc)), { engine: this.engine, kind });
     } else {
       const value = isScalar(node) && typeof node.value === "string" ? choice.name : soundFields(choice, undefined);
-      if (outer === undefined) setYamlMappingFields(this.doc, { [key]: value }, { engine: this.engine, kind: "system" });
-      else mergeFields(this.doc, parent as YAMLMap, { [key]: value }, { engine: this.engine, kind: this.kindOf(outer) });
+      if (outer === undefined)
+        setYamlMappingFields(this.doc, { [key]: value }, { engine: this.engine, kind: "system" });
+      else
+        mergeFields(this.doc, parent as YAMLMap, { [key]: value }, { engine: this.engine, kind: this.kindOf(outer) });
     }
     this.refresh(outer ?? key);
   }
@@ -152,7 +161,12 @@ export class SystemDocument {
     const node = seq.items[slot];
     if (isMap(node)) {
       mergeFields(this.doc, node, soundFields(choice, node.toJS(this.doc)), options);
-    } else if (isScalar(node) && typeof node.value === "string" && choice.volume === undefined && choice.pitch === undefined) {
+    } else if (
+      isScalar(node) &&
+      typeof node.value === "string" &&
+      choice.volume === undefined &&
+      choice.pitch === undefined
+    ) {
       seq.items[slot] = mergeValue(this.doc, node, choice.name, options);
     } else {
       seq.items[slot] = newNode(this.doc, soundFields(choice, undefined), options);
@@ -169,7 +183,8 @@ export class SystemDocument {
     const options = { engine: this.engine, kind: typeof kind === "string" ? kind : undefined };
     const entry = seq.items[index];
     if (isMap(entry)) mergeFields(this.doc, entry, { [field]: value }, options);
-    else if (options.kind) seq.items[index] = newNode(this.doc, { ...objectDefaults(this.engine, options.kind), [field]: value }, options);
+    else if (options.kind)
+      seq.items[index] = newNode(this.doc, { ...objectDefaults(this.engine, options.kind), [field]: value }, options);
     this.refresh(key);
   }
 

@@ -5,7 +5,14 @@
 // program changed is written over only when the user says so; otherwise it is shown instead.
 import { useCallback, useEffect, useRef, useState } from "react";
 import i18next from "i18next";
-import { errorText, readWatchedFile, stringifyYamlMappingDocument, watchFile, writeWatchedFile, type EngineType } from "../../foundation";
+import {
+  errorText,
+  readWatchedFile,
+  stringifyYamlMappingDocument,
+  watchFile,
+  writeWatchedFile,
+  type EngineType,
+} from "../../foundation";
 import type { PlainRecord, SaveHandler, SavedFiles } from "../../shell/shellTypes";
 import { inTurn } from "../switches/fileQueue";
 import { SYSTEM_PATH } from "../switches/nameOperations";

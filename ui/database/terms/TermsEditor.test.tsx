@@ -52,7 +52,8 @@ function mount(engineType: EngineType, text: string | null) {
   return mountSystemScreen((props) => <TermsEditor {...props} engineType={engineType} />, text);
 }
 
-const type = (testId: string, text: string) => fireEvent.change(screen.getByTestId(testId), { target: { value: text } });
+const type = (testId: string, text: string) =>
+  fireEvent.change(screen.getByTestId(testId), { target: { value: text } });
 const value = (testId: string) => (screen.getByTestId(testId) as HTMLInputElement).value;
 
 const texts = (count: number) => Array(count).fill('    - ""').join("\n");
@@ -89,15 +90,77 @@ const EDITS: [string, EngineType, string, string, string, string][] = [
   equip: Equip
 `,
   ],
-  ["VX terms by name, in place", "vx", VX_TERMS, "term-fight", "Battle", VX_TERMS.replace("fight: Fight", "fight: Battle")],
-  ["VX terms created whole", "vx", HEAD, "term-new_game", "Begin", `${HEAD}terms: !ruby/object:RPG::System::Terms\n${
-    ["level", "level_a", "hp", "hp_a", "mp", "mp_a", "atk", "def", "spi", "agi", "weapon", "armor1", "armor2", "armor3", "armor4",
-      "weapon1", "weapon2", "attack", "skill", "guard", "item", "equip", "status", "save", "game_end", "fight", "escape"]
-      .map((key) => `  ${key}: ""\n`).join("")}  new_game: \"Begin\"\n  continue: ""\n  shutdown: ""\n  to_title: ""\n  cancel: ""\n  gold: ""\n`],
+  [
+    "VX terms by name, in place",
+    "vx",
+    VX_TERMS,
+    "term-fight",
+    "Battle",
+    VX_TERMS.replace("fight: Fight", "fight: Battle"),
+  ],
+  [
+    "VX terms created whole",
+    "vx",
+    HEAD,
+    "term-new_game",
+    "Begin",
+    `${HEAD}terms: !ruby/object:RPG::System::Terms\n${[
+      "level",
+      "level_a",
+      "hp",
+      "hp_a",
+      "mp",
+      "mp_a",
+      "atk",
+      "def",
+      "spi",
+      "agi",
+      "weapon",
+      "armor1",
+      "armor2",
+      "armor3",
+      "armor4",
+      "weapon1",
+      "weapon2",
+      "attack",
+      "skill",
+      "guard",
+      "item",
+      "equip",
+      "status",
+      "save",
+      "game_end",
+      "fight",
+      "escape",
+    ]
+      .map((key) => `  ${key}: ""\n`)
+      .join("")}  new_game: \"Begin\"\n  continue: ""\n  shutdown: ""\n  to_title: ""\n  cancel: ""\n  gold: ""\n`,
+  ],
   ["VX currency in the terms", "vx", VX_TERMS, "terms-currency", "Zeny", VX_TERMS.replace("gold: G", "gold: Zeny")],
-  ["VX Ace list entry in place, others and quoting kept", "vxace", ACE_TERMS, "term-basic-6", "Tech", ACE_TERMS.replace("    - TP\n", "    - Tech\n")],
-  ["VX Ace command past the list's end", "vxace", ACE_TERMS, "term-commands-12", "Arms", ACE_TERMS.replace("    - Fight\n", `    - Fight\n${texts(11)}\n    - "Arms"\n`)],
-  ["VX Ace empty list filled to the engine's length", "vxace", ACE_TERMS, "term-params-7", "Luck", ACE_TERMS.replace("  params: []\n", `  params:\n${texts(7)}\n    - "Luck"\n`)],
+  [
+    "VX Ace list entry in place, others and quoting kept",
+    "vxace",
+    ACE_TERMS,
+    "term-basic-6",
+    "Tech",
+    ACE_TERMS.replace("    - TP\n", "    - Tech\n"),
+  ],
+  [
+    "VX Ace command past the list's end",
+    "vxace",
+    ACE_TERMS,
+    "term-commands-12",
+    "Arms",
+    ACE_TERMS.replace("    - Fight\n", `    - Fight\n${texts(11)}\n    - "Arms"\n`),
+  ],
+  [
+    "VX Ace empty list filled to the engine's length",
+    "vxace",
+    ACE_TERMS,
+    "term-params-7",
+    "Luck",
+    ACE_TERMS.replace("  params: []\n", `  params:\n${texts(7)}\n    - "Luck"\n`),
+  ],
   [
     "VX Ace terms: null made whole",
     "vxace",
@@ -106,8 +169,25 @@ const EDITS: [string, EngineType, string, string, string, string][] = [
     "Begin",
     `--- !ruby/object:RPG::System\nterms: !ruby/object:RPG::System::Terms\n  basic:\n${texts(8)}\n  params:\n${texts(8)}\n  etypes:\n${texts(5)}\n  commands:\n${texts(18)}\n    - "Begin"\n${texts(4)}\n`,
   ],
-  ["VX Ace currency at the root and in the terms", "vxace", ACE_TERMS, "terms-currency", "Zeny", ACE_TERMS.replace("currency_unit: G", "currency_unit: Zeny").replace("    - Fight\n", "    - Fight\n  gold: Zeny\n")],
-  ["VX Ace currency without terms", "vxace", `${HEAD}currency_unit: G\n`, "terms-currency", "Zeny", `${HEAD}currency_unit: Zeny\n`],
+  [
+    "VX Ace currency at the root and in the terms",
+    "vxace",
+    ACE_TERMS,
+    "terms-currency",
+    "Zeny",
+    ACE_TERMS.replace("currency_unit: G", "currency_unit: Zeny").replace(
+      "    - Fight\n",
+      "    - Fight\n  gold: Zeny\n",
+    ),
+  ],
+  [
+    "VX Ace currency without terms",
+    "vxace",
+    `${HEAD}currency_unit: G\n`,
+    "terms-currency",
+    "Zeny",
+    `${HEAD}currency_unit: Zeny\n`,
+  ],
 ];
 
 describe("terms edits", () => {
@@ -185,7 +265,9 @@ describe("terms saving", () => {
       await (screenFile.saveHandler()() as Promise<unknown>).catch((error) => (failure = error));
     });
     expect(failure).toMatch(/Permission denied/);
-    expect(screen.getByTestId("screen-status")).toHaveTextContent(/^Failed to save Terms: Failed to write YAML\/System.yaml: Permission denied/);
+    expect(screen.getByTestId("screen-status")).toHaveTextContent(
+      /^Failed to save Terms: Failed to write YAML\/System.yaml: Permission denied/,
+    );
     expect(screenFile.dirty.at(-1)).toBe(true);
     project.failWrites.clear();
     expect(await screenFile.save()).toEqual([SYSTEM]);

@@ -58,7 +58,10 @@ export function TermsEditor({ projectPath, engineType, onDirtyChange, onRegister
   const layout = termsLayout(engineType);
   const xp = layout === "words";
   const terms = termsOf(file.plain);
-  const currency = { value: shownCurrency(engineType, file.plain), onText: (text: string) => file.edit((s) => setTermsCurrency(s, text)) };
+  const currency = {
+    value: shownCurrency(engineType, file.plain),
+    onText: (text: string) => file.edit((s) => setTermsCurrency(s, text)),
+  };
   const setListEntry = (list: TermList, position: number, text: string) =>
     file.edit((s) => s.setNestedListEntry("terms", list, position, text, fullLength(list)));
 
@@ -77,25 +80,46 @@ export function TermsEditor({ projectPath, engineType, onDirtyChange, onRegister
     sections = named
       .filter((section) => shows(namedTexts(section, value)))
       .map((section) => (
-        <NamedSectionView key={section.title} section={section} value={value}
+        <NamedSectionView
+          key={section.title}
+          section={section}
+          value={value}
           onText={(key, text) => file.edit((s) => s.setNested(outer, key, text))}
-          currency={xp ? undefined : currency} />
+          currency={xp ? undefined : currency}
+        />
       ));
   } else {
     const etypes = listTexts(terms, "etypes");
     const listView = (section: ListSection): ReactElement | null => {
       const labels = section.groups.flatMap((group) => group.fields.map((field) => t(field.label)));
-      if (!shows([...labels, ...listTexts(terms, section.list), ...(section.currency ? [currency.value] : [])])) return null;
+      if (!shows([...labels, ...listTexts(terms, section.list), ...(section.currency ? [currency.value] : [])]))
+        return null;
       return (
-        <ListSectionView key={section.list} section={section} entries={listTexts(terms, section.list)}
-          onText={(position, text) => setListEntry(section.list, position, text)} currency={currency} />
+        <ListSectionView
+          key={section.list}
+          section={section}
+          entries={listTexts(terms, section.list)}
+          onText={(position, text) => setListEntry(section.list, position, text)}
+          currency={currency}
+        />
       );
     };
     const etypesView = shows([t("terms.equipmentTypes"), ...etypes]) ? (
-      <EquipmentTypesSection key="etypes" entries={etypes}
+      <EquipmentTypesSection
+        key="etypes"
+        entries={etypes}
         onText={(position, text) => setListEntry("etypes", position, text)}
         onAdd={() => setListEntry("etypes", etypes.length, "")}
-        onRemove={(position) => file.edit((s) => s.setNested("terms", "etypes", etypes.filter((_, i) => i !== position)))} />
+        onRemove={(position) =>
+          file.edit((s) =>
+            s.setNested(
+              "terms",
+              "etypes",
+              etypes.filter((_, i) => i !== position),
+            ),
+          )
+        }
+      />
     ) : null;
     const [basic, params, commands] = ACE_LIST_SECTIONS.map(listView);
     sections = [basic, params, etypesView, commands].filter((view): view is ReactElement => view !== null);

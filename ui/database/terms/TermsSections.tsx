@@ -14,8 +14,13 @@ export interface CurrencyProps {
 function CurrencyField({ value, onText }: CurrencyProps) {
   const { t } = useTranslation();
   return (
-    <TextInput label={t("terms.currencyUnit")} placeholder={t("systemSettings.currencyPlaceholder")} value={value}
-      onChange={(event) => onText(event.target.value)} data-testid="terms-currency" />
+    <TextInput
+      label={t("terms.currencyUnit")}
+      placeholder={t("systemSettings.currencyPlaceholder")}
+      value={value}
+      onChange={(event) => onText(event.target.value)}
+      data-testid="terms-currency"
+    />
   );
 }
 
@@ -37,7 +42,13 @@ interface TermField {
   testId: string;
 }
 
-function TermSectionView({ title, groups, value, onText, currency }: {
+function TermSectionView({
+  title,
+  groups,
+  value,
+  onText,
+  currency,
+}: {
   title: string;
   groups: { title?: string; fields: TermField[] }[];
   value: (id: TermField["id"]) => string;
@@ -50,8 +61,14 @@ function TermSectionView({ title, groups, value, onText, currency }: {
       {groups.map((group, index) => (
         <Group key={index} title={group.title}>
           {group.fields.map((field) => (
-            <TextInput key={field.id} label={t(field.label)} placeholder={t(field.placeholder)} value={value(field.id)}
-              onChange={(event) => onText(field.id, event.target.value)} data-testid={field.testId} />
+            <TextInput
+              key={field.id}
+              label={t(field.label)}
+              placeholder={t(field.placeholder)}
+              value={value(field.id)}
+              onChange={(event) => onText(field.id, event.target.value)}
+              data-testid={field.testId}
+            />
           ))}
         </Group>
       ))}
@@ -60,7 +77,12 @@ function TermSectionView({ title, groups, value, onText, currency }: {
   );
 }
 
-export function NamedSectionView({ section, value, onText, currency }: {
+export function NamedSectionView({
+  section,
+  value,
+  onText,
+  currency,
+}: {
   section: NamedSection;
   value: (key: string) => string;
   onText: (key: string, text: string) => void;
@@ -68,15 +90,30 @@ export function NamedSectionView({ section, value, onText, currency }: {
 }) {
   const groups = section.groups.map((group) => ({
     title: group.title,
-    fields: group.fields.map((field) => ({ id: field.key, label: field.label, placeholder: field.placeholder, testId: `term-${field.key}` })),
+    fields: group.fields.map((field) => ({
+      id: field.key,
+      label: field.label,
+      placeholder: field.placeholder,
+      testId: `term-${field.key}`,
+    })),
   }));
   return (
-    <TermSectionView title={section.title} groups={groups} value={(id) => value(String(id))} onText={(id, text) => onText(String(id), text)}
-      currency={section.currency ? currency : undefined} />
+    <TermSectionView
+      title={section.title}
+      groups={groups}
+      value={(id) => value(String(id))}
+      onText={(id, text) => onText(String(id), text)}
+      currency={section.currency ? currency : undefined}
+    />
   );
 }
 
-export function ListSectionView({ section, entries, onText, currency }: {
+export function ListSectionView({
+  section,
+  entries,
+  onText,
+  currency,
+}: {
   section: ListSection;
   entries: readonly string[];
   onText: (position: number, text: string) => void;
@@ -84,15 +121,30 @@ export function ListSectionView({ section, entries, onText, currency }: {
 }) {
   const groups = section.groups.map((group) => ({
     title: group.title,
-    fields: group.fields.map((field) => ({ id: field.position, label: field.label, placeholder: field.label, testId: `term-${section.list}-${field.position}` })),
+    fields: group.fields.map((field) => ({
+      id: field.position,
+      label: field.label,
+      placeholder: field.label,
+      testId: `term-${section.list}-${field.position}`,
+    })),
   }));
   return (
-    <TermSectionView title={section.title} groups={groups} value={(id) => entries[Number(id)] ?? ""} onText={(id, text) => onText(Number(id), text)}
-      currency={section.currency ? currency : undefined} />
+    <TermSectionView
+      title={section.title}
+      groups={groups}
+      value={(id) => entries[Number(id)] ?? ""}
+      onText={(id, text) => onText(Number(id), text)}
+      currency={section.currency ? currency : undefined}
+    />
   );
 }
 
-export function EquipmentTypesSection({ entries, onText, onAdd, onRemove }: {
+export function EquipmentTypesSection({
+  entries,
+  onText,
+  onAdd,
+  onRemove,
+}: {
   entries: readonly string[];
   onText: (position: number, text: string) => void;
   onAdd: () => void;
@@ -103,14 +155,25 @@ export function EquipmentTypesSection({ entries, onText, onAdd, onRemove }: {
     <FormSection title={t("terms.equipmentTypes")} testId="terms-etypes">
       {entries.map((text, position) => (
         <div key={position} className="flex items-end gap-2">
-          <TextInput className="min-w-0 flex-1" label={`#${position}`} value={text}
-            placeholder={position < FIXED_ETYPES ? t(ETYPE_PLACEHOLDERS[position]) : t("terms.slot", { index: position })}
-            onChange={(event) => onText(position, event.target.value)} data-testid={`term-etypes-${position}`} />
-          {position >= FIXED_ETYPES && <RemoveButton title={t("terms.removeEquipmentType")} onClick={() => onRemove(position)} />}
+          <TextInput
+            className="min-w-0 flex-1"
+            label={`#${position}`}
+            value={text}
+            placeholder={
+              position < FIXED_ETYPES ? t(ETYPE_PLACEHOLDERS[position]) : t("terms.slot", { index: position })
+            }
+            onChange={(event) => onText(position, event.target.value)}
+            data-testid={`term-etypes-${position}`}
+          />
+          {position >= FIXED_ETYPES && (
+            <RemoveButton title={t("terms.removeEquipmentType")} onClick={() => onRemove(position)} />
+          )}
         </div>
       ))}
       <div className="md:col-span-2">
-        <AddButton onClick={onAdd} testId="terms-add-etype">{t("terms.addEquipmentType")}</AddButton>
+        <AddButton onClick={onAdd} testId="terms-add-etype">
+          {t("terms.addEquipmentType")}
+        </AddButton>
       </div>
     </FormSection>
   );

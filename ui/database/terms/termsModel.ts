@@ -26,21 +26,37 @@ export interface NamedSection {
   currency?: boolean;
 }
 
-const word = (key: string, label: string, placeholder: string): NamedField => ({ key, label: `database.${label}`, placeholder });
+const word = (key: string, label: string, placeholder: string): NamedField => ({
+  key,
+  label: `database.${label}`,
+  placeholder,
+});
 
 export const XP_WORD_SECTIONS: NamedSection[] = [
   {
     title: "database.wordsCurrencies",
-    groups: [{ fields: [word("gold", "wordsGold", "database.goldUnit"), word("hp", "wordsHp", "terms.hp"), word("sp", "wordsSp", "terms.mp")] }],
+    groups: [
+      {
+        fields: [
+          word("gold", "wordsGold", "database.goldUnit"),
+          word("hp", "wordsHp", "terms.hp"),
+          word("sp", "wordsSp", "terms.mp"),
+        ],
+      },
+    ],
   },
   {
     title: "database.wordsParams",
     groups: [
       {
         fields: [
-          word("str", "wordsStr", "database.paramStr"), word("dex", "wordsDex", "database.paramDex"),
-          word("agi", "wordsAgi", "terms.agi"), word("int", "wordsInt", "database.paramInt"),
-          word("atk", "wordsAtk", "terms.atk"), word("pdef", "wordsPdef", "terms.def"), word("mdef", "wordsMdef", "terms.mdf"),
+          word("str", "wordsStr", "database.paramStr"),
+          word("dex", "wordsDex", "database.paramDex"),
+          word("agi", "wordsAgi", "terms.agi"),
+          word("int", "wordsInt", "database.paramInt"),
+          word("atk", "wordsAtk", "terms.atk"),
+          word("pdef", "wordsPdef", "terms.def"),
+          word("mdef", "wordsMdef", "terms.mdf"),
         ],
       },
     ],
@@ -50,8 +66,10 @@ export const XP_WORD_SECTIONS: NamedSection[] = [
     groups: [
       {
         fields: [
-          word("weapon", "wordsWeapon", "terms.weapon"), word("armor1", "wordsArmor1", "terms.shield"),
-          word("armor2", "wordsArmor2", "terms.head"), word("armor3", "wordsArmor3", "terms.body"),
+          word("weapon", "wordsWeapon", "terms.weapon"),
+          word("armor1", "wordsArmor1", "terms.shield"),
+          word("armor2", "wordsArmor2", "terms.head"),
+          word("armor3", "wordsArmor3", "terms.body"),
           word("armor4", "wordsArmor4", "terms.accessory"),
         ],
       },
@@ -62,8 +80,11 @@ export const XP_WORD_SECTIONS: NamedSection[] = [
     groups: [
       {
         fields: [
-          word("attack", "wordsAttack", "terms.attack"), word("skill", "wordsSkill", "terms.skill"),
-          word("guard", "wordsGuard", "terms.defend"), word("item", "wordsItem", "terms.item"), word("equip", "wordsEquip", "terms.equip"),
+          word("attack", "wordsAttack", "terms.attack"),
+          word("skill", "wordsSkill", "terms.skill"),
+          word("guard", "wordsGuard", "terms.defend"),
+          word("item", "wordsItem", "terms.item"),
+          word("equip", "wordsEquip", "terms.equip"),
         ],
       },
     ],
@@ -78,7 +99,11 @@ export function shownWord(words: unknown, key: string): string {
 }
 
 // One catalogue text of the `terms` group serves as label and placeholder.
-const term = (key: string, label: string): NamedField => ({ key, label: `terms.${label}`, placeholder: `terms.${label}` });
+const term = (key: string, label: string): NamedField => ({
+  key,
+  label: `terms.${label}`,
+  placeholder: `terms.${label}`,
+});
 
 const BATTLE = "terms.battleCommands";
 const MENU = "terms.menuCommands";
@@ -90,19 +115,34 @@ export const VX_TERM_SECTIONS: NamedSection[] = [
     title: "terms.basicStatus",
     groups: [
       {
-        fields: [term("level", "level"), term("level_a", "levelShort"), term("hp", "hp"), term("hp_a", "hpShort"), term("mp", "mp"), term("mp_a", "mpShort")],
+        fields: [
+          term("level", "level"),
+          term("level_a", "levelShort"),
+          term("hp", "hp"),
+          term("hp_a", "hpShort"),
+          term("mp", "mp"),
+          term("mp_a", "mpShort"),
+        ],
       },
     ],
     currency: true,
   },
-  { title: "terms.parameters", groups: [{ fields: [term("atk", "atk"), term("def", "def"), term("spi", "spi"), term("agi", "agi")] }] },
+  {
+    title: "terms.parameters",
+    groups: [{ fields: [term("atk", "atk"), term("def", "def"), term("spi", "spi"), term("agi", "agi")] }],
+  },
   {
     title: "terms.equipmentTypes",
     groups: [
       {
         fields: [
-          term("weapon", "weapon"), term("armor1", "shield"), term("armor2", "head"), term("armor3", "body"),
-          term("armor4", "accessory"), term("weapon1", "weapon1"), term("weapon2", "weapon2"),
+          term("weapon", "weapon"),
+          term("armor1", "shield"),
+          term("armor2", "head"),
+          term("armor3", "body"),
+          term("armor4", "accessory"),
+          term("weapon1", "weapon1"),
+          term("weapon2", "weapon2"),
         ],
       },
     ],
@@ -110,14 +150,30 @@ export const VX_TERM_SECTIONS: NamedSection[] = [
   {
     title: "terms.commands",
     groups: [
-      { title: BATTLE, fields: [term("fight", "fight"), term("escape", "escape"), term("attack", "attack"), term("guard", "defend")] },
+      {
+        title: BATTLE,
+        fields: [term("fight", "fight"), term("escape", "escape"), term("attack", "attack"), term("guard", "defend")],
+      },
       {
         title: MENU,
-        fields: [term("item", "item"), term("skill", "skill"), term("equip", "equip"), term("status", "status"), term("save", "save"), term("game_end", "gameEnd")],
+        fields: [
+          term("item", "item"),
+          term("skill", "skill"),
+          term("equip", "equip"),
+          term("status", "status"),
+          term("save", "save"),
+          term("game_end", "gameEnd"),
+        ],
       },
       {
         title: TITLE,
-        fields: [term("new_game", "newGame"), term("continue", "continue"), term("shutdown", "shutdown"), term("to_title", "toTitle"), term("cancel", "cancel")],
+        fields: [
+          term("new_game", "newGame"),
+          term("continue", "continue"),
+          term("shutdown", "shutdown"),
+          term("to_title", "toTitle"),
+          term("cancel", "cancel"),
+        ],
       },
     ],
   },
@@ -138,13 +194,23 @@ export interface ListSection {
   currency?: boolean;
 }
 
-const at = (labels: string[], from = 0): ListField[] => labels.map((label, i) => ({ position: from + i, label: `terms.${label}` }));
+const at = (labels: string[], from = 0): ListField[] =>
+  labels.map((label, i) => ({ position: from + i, label: `terms.${label}` }));
 
 // VX Ace's command list: 11 is unused; the item and equipment commands are 12 to 17 and the
 // title and game-end commands 18 to 22.
 export const ACE_LIST_SECTIONS: ListSection[] = [
-  { list: "basic", title: "terms.basicStatus", groups: [{ fields: at(["level", "levelShort", "hp", "hpShort", "mp", "mpShort", "tp", "tpShort"]) }], currency: true },
-  { list: "params", title: "terms.parameters", groups: [{ fields: at(["mhp", "mmp", "atk", "def", "mat", "mdf", "agi", "luk"]) }] },
+  {
+    list: "basic",
+    title: "terms.basicStatus",
+    groups: [{ fields: at(["level", "levelShort", "hp", "hpShort", "mp", "mpShort", "tp", "tpShort"]) }],
+    currency: true,
+  },
+  {
+    list: "params",
+    title: "terms.parameters",
+    groups: [{ fields: at(["mhp", "mmp", "atk", "def", "mat", "mdf", "agi", "luk"]) }],
+  },
   {
     list: "commands",
     title: "terms.commands",

@@ -1,7 +1,13 @@
 // Test harness: a database tab over a small YAML list, with each patch written into the document
 // through the merge with the items' kind, as the shell writes it, and the items shown anew.
 import { act, render } from "@testing-library/react";
-import { parseYamlList, setYamlListItemFields, stringifyYamlDocument, type EngineType, type ObjectKind } from "../../foundation";
+import {
+  parseYamlList,
+  setYamlListItemFields,
+  stringifyYamlDocument,
+  type EngineType,
+  type ObjectKind,
+} from "../../foundation";
 import type { DatabaseTab, PlainRecord } from "../../shell/shellTypes";
 import { DatabaseEditor } from "../editor/DatabaseEditor";
 
@@ -12,8 +18,16 @@ export function editList(type: DatabaseTab, engineType: EngineType, text: string
   let items = list.items as PlainRecord[];
   const patches: PlainRecord[] = [];
   const view = () => (
-    <DatabaseEditor type={type} items={items} engineType={engineType} onItemChange={change}
-      iconSetBase64="" projectPath={projectPath} canUndo={false} canRedo={false} />
+    <DatabaseEditor
+      type={type}
+      items={items}
+      engineType={engineType}
+      onItemChange={change}
+      iconSetBase64=""
+      projectPath={projectPath}
+      canUndo={false}
+      canRedo={false}
+    />
   );
   function change(id: unknown, fields: PlainRecord) {
     patches.push(fields);

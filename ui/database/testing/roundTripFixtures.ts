@@ -12,7 +12,16 @@ export interface FieldEdit {
   value: unknown;
 }
 
-export const ROUND_TRIP_TABS = ["Actors", "Classes", "Skills", "Items", "Weapons", "Armors", "Enemies", "States"] as const satisfies readonly DatabaseTab[];
+export const ROUND_TRIP_TABS = [
+  "Actors",
+  "Classes",
+  "Skills",
+  "Items",
+  "Weapons",
+  "Armors",
+  "Enemies",
+  "States",
+] as const satisfies readonly DatabaseTab[];
 export type RoundTripTab = (typeof ROUND_TRIP_TABS)[number];
 
 const CLASSES: Record<RoundTripTab, string> = {
@@ -26,7 +35,12 @@ const CLASSES: Record<RoundTripTab, string> = {
   States: "RPG::State",
 };
 
-const num = (label: string, typed: number, key: string): FieldEdit => ({ label, action: { type: String(typed) }, key, value: typed });
+const num = (label: string, typed: number, key: string): FieldEdit => ({
+  label,
+  action: { type: String(typed) },
+  key,
+  value: typed,
+});
 
 /** The field each tab's round trip edits: one the item has, or one it lacks (undo takes it away). */
 export function fieldEdit(engine: FixtureEngine, tab: RoundTripTab): FieldEdit {
@@ -45,11 +59,15 @@ export function fieldEdit(engine: FixtureEngine, tab: RoundTripTab): FieldEdit {
     case "Weapons":
       return xp ? num("PDEF (Physical Defense)", 7, "pdef") : num("Hit Rate (%)", 90, "hit");
     case "Armors":
-      return xp ? num("Auto-Inflict State ID", 3, "auto_state_id") : { label: "Armor Type", action: { choose: "3" }, key: "kind", value: 3 };
+      return xp
+        ? num("Auto-Inflict State ID", 3, "auto_state_id")
+        : { label: "Armor Type", action: { choose: "3" }, key: "kind", value: 3 };
     case "Enemies":
       return xp ? num("Drop Rate (%)", 40, "treasure_prob") : num("Max HP", 999, "maxhp");
     case "States":
-      return xp ? num("Priority (0-100)", 60, "priority") : { label: "Restriction", action: { choose: "4" }, key: "restriction", value: 4 };
+      return xp
+        ? num("Priority (0-100)", 60, "priority")
+        : { label: "Restriction", action: { choose: "4" }, key: "restriction", value: 4 };
   }
 }
 
@@ -58,9 +76,14 @@ function ownKeys(engine: FixtureEngine, tab: RoundTripTab): string[] {
   const xp = engine === "xp";
   const picture = xp && tab !== "Actors" && tab !== "Classes" && tab !== "Enemies" ? ['icon_name: "001-Weapon01"'] : [];
   const icon = !xp && tab !== "Actors" && tab !== "Classes" && tab !== "Enemies" ? ["icon_index: 64"] : [];
-  const description = tab === "Skills" || tab === "Items" || tab === "Weapons" || tab === "Armors" ? ["description: 'Kept as it was.'"] : [];
+  const description =
+    tab === "Skills" || tab === "Items" || tab === "Weapons" || tab === "Armors"
+      ? ["description: 'Kept as it was.'"]
+      : [];
   const own: Record<RoundTripTab, string[]> = {
-    Actors: xp ? ['character_name: "001-Fighter01"', "character_hue: 0", "initial_level: 1"] : ['character_name: Actor1', "character_index: 0", "initial_level: 1"],
+    Actors: xp
+      ? ['character_name: "001-Fighter01"', "character_hue: 0", "initial_level: 1"]
+      : ["character_name: Actor1", "character_index: 0", "initial_level: 1"],
     Classes: ["position: 0", 'skill_name: ""'],
     Skills: [xp ? "sp_cost: 5" : "mp_cost: 5", "scope: 1", "occasion: 1"],
     Items: ["price: 50", "scope: 7", "consumable: true"],
@@ -95,7 +118,7 @@ export function fixtureText(engine: FixtureEngine, tab: RoundTripTab): string {
     "  features: []",
     "  nothing: null",
     "  # a comment between keys",
-    "  tail: \"1e3\"",
+    '  tail: "1e3"',
     `- ${tag}`,
     "  name: Without an id",
     `- ${tag}`,

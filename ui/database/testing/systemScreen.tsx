@@ -17,11 +17,18 @@ export async function mountSystemScreen(screen: (props: ScreenProps) => ReactEle
   if (text !== null) project.files.set(SYSTEM, text);
   const dirty: boolean[] = [];
   let save: SaveHandler = async () => undefined;
-  const rendered = render(screen({ projectPath: "/project", onDirtyChange: (value) => dirty.push(value), onRegisterSave: (fn) => (save = fn) }));
+  const rendered = render(
+    screen({
+      projectPath: "/project",
+      onDirtyChange: (value) => dirty.push(value),
+      onRegisterSave: (fn) => (save = fn),
+    }),
+  );
   // Loaded once the fields take input, or the notice says why they do not.
   await waitFor(() => {
     const fieldset = rendered.container.querySelector("fieldset");
-    if (fieldset?.disabled && !rendered.container.querySelector('[data-testid="system-not-loaded"]')) throw new Error("loading");
+    if (fieldset?.disabled && !rendered.container.querySelector('[data-testid="system-not-loaded"]'))
+      throw new Error("loading");
   });
   return {
     ...rendered,

@@ -12,7 +12,12 @@ import {
   listAddableCommands,
   listContextMaps,
 } from "./commandCatalog";
-import { commandParameterShape, defaultCommandParameters, type ParameterKind, type PlainValue } from "./parameterShapes";
+import {
+  commandParameterShape,
+  defaultCommandParameters,
+  type ParameterKind,
+  type PlainValue,
+} from "./parameterShapes";
 
 const ENGINES: (EngineType | undefined)[] = ["xp", "vx", "vxace", "unknown", undefined];
 const ALL_CODES = [...new Set([...COMMAND_CATALOG.keys(), ...XP_COMMAND_OVERRIDES.keys()])];
@@ -69,30 +74,38 @@ function fitsKind(kind: ParameterKind, value: PlainValue, engine: EngineType | u
 }
 
 describe("the catalogue on every engine", () => {
-  test.each(ENGINES.map((engine) => [String(engine), engine] as const))("%s: names, categories, defaults", (_label, engine) => {
-    const addable = new Set(listAddableCommands(engine).map((info) => info.code));
-    for (const code of ALL_CODES) {
-      const info = getCommandInfo(code, engine);
-      expect(info.code).toBe(code);
-      expect(info.name, `name of ${code}`).not.toMatch(/^Command #|^$/);
-      expect(CATEGORY_IDS).toContain(info.category);
-      const p = defaultCommandParameters(code, engine);
-      for (const context of [FULL_CONTEXT, { engineType: engine }, undefined]) {
-        expect(typeof summarizeCommand({ c: code, i: 0, p }, context)).toBe("string");
+  test.each(ENGINES.map((engine) => [String(engine), engine] as const))(
+    "%s: names, categories, defaults",
+    (_label, engine) => {
+      const addable = new Set(listAddableCommands(engine).map((info) => info.code));
+      for (const code of ALL_CODES) {
+        const info = getCommandInfo(code, engine);
+        expect(info.code).toBe(code);
+        expect(info.name, `name of ${code}`).not.toMatch(/^Command #|^$/);
+        expect(CATEGORY_IDS).toContain(info.category);
+        const p = defaultCommandParameters(code, engine);
+        for (const context of [FULL_CONTEXT, { engineType: engine }, undefined]) {
+          expect(typeof summarizeCommand({ c: code, i: 0, p }, context)).toBe("string");
+        }
+        if (!addable.has(code)) continue;
+        const shape = commandParameterShape(code, engine);
+        expect(p, `default of ${code}`).toHaveLength(shape.length);
+        shape.forEach((slot, index) => {
+          expect(slot.position).toBe(index);
+          expect(
+            fitsKind(slot.kind, p[index], engine),
+            `${code} p${index} is ${slot.kind}: ${JSON.stringify(p[index])}`,
+          ).toBe(true);
+        });
       }
-      if (!addable.has(code)) continue;
-      const shape = commandParameterShape(code, engine);
-      expect(p, `default of ${code}`).toHaveLength(shape.length);
-      shape.forEach((slot, index) => {
-        expect(slot.position).toBe(index);
-        expect(fitsKind(slot.kind, p[index], engine), `${code} p${index} is ${slot.kind}: ${JSON.stringify(p[index])}`).toBe(true);
-      });
-    }
-  });
+    },
+  );
 
   test("every insertable code has a row of its own, and codes with parameters are not left empty", () => {
     // The commands that take no parameters at all, by what each engine reads.
-    const none = new Set([112, 113, 115, 116, 206, 210, 214, 221, 222, 243, 244, 247, 248, 251, 340, 351, 352, 353, 354]);
+    const none = new Set([
+      112, 113, 115, 116, 206, 210, 214, 221, 222, 243, 244, 247, 248, 251, 340, 351, 352, 353, 354,
+    ]);
     for (const engine of ENGINES) {
       for (const info of listAddableCommands(engine)) {
         const expectEmpty = none.has(info.code) && !(engine === "xp" && (info.code === 206 || info.code === 222));
@@ -183,7 +196,11 @@ describe("defaultCommandParameters", () => {
     }
     const route = defaultCommandParameters(209, "xp");
     (route[1] as { list: unknown[] }).list.push({ code: 1, parameters: [] });
-    expect(defaultCommandParameters(209, "xp")[1]).toEqual({ repeat: false, skippable: false, list: [{ code: 0, parameters: [] }] });
+    expect(defaultCommandParameters(209, "xp")[1]).toEqual({
+      repeat: false,
+      skippable: false,
+      list: [{ code: 0, parameters: [] }],
+    });
   });
 
   const tone = { r: 0, g: 0, b: 0, a: 0 };
@@ -237,7 +254,10 @@ describe("listContextMaps", () => {
     [
       "map files when the list is empty",
       { maps: [], mapFiles: ["Map010.yaml", "Map001.yaml", "Notes.yaml", "Map000.yaml", 7 as unknown as string] },
-      [{ id: 1, name: "Map001" }, { id: 10, name: "Map010" }],
+      [
+        { id: 1, name: "Map001" },
+        { id: 10, name: "Map010" },
+      ],
     ],
     ["nothing", {}, []],
     ["no context", undefined, []],

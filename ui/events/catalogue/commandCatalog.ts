@@ -23,12 +23,42 @@ export interface CategoryInfo {
 }
 
 export const COMMAND_CATEGORIES: readonly CategoryInfo[] = [
-  { id: "messages", labelKey: "addCommand.catMessages", english: "Messages", badgeClassName: "bg-sky-500/15 text-sky-700 dark:text-sky-300" },
-  { id: "progression", labelKey: "addCommand.catProgression", english: "Progression", badgeClassName: "bg-amber-500/15 text-amber-700 dark:text-amber-300" },
-  { id: "flow", labelKey: "addCommand.catFlow", english: "Flow Control", badgeClassName: "bg-purple-500/15 text-purple-700 dark:text-purple-300" },
-  { id: "movement", labelKey: "addCommand.catMovement", english: "Movement", badgeClassName: "bg-emerald-500/15 text-emerald-700 dark:text-emerald-300" },
-  { id: "screen_audio", labelKey: "addCommand.catScreenAudio", english: "Screen & Audio", badgeClassName: "bg-rose-500/15 text-rose-700 dark:text-rose-300" },
-  { id: "system", labelKey: "addCommand.catSystem", english: "System & Script", badgeClassName: "bg-indigo-500/15 text-indigo-700 dark:text-indigo-300" },
+  {
+    id: "messages",
+    labelKey: "addCommand.catMessages",
+    english: "Messages",
+    badgeClassName: "bg-sky-500/15 text-sky-700 dark:text-sky-300",
+  },
+  {
+    id: "progression",
+    labelKey: "addCommand.catProgression",
+    english: "Progression",
+    badgeClassName: "bg-amber-500/15 text-amber-700 dark:text-amber-300",
+  },
+  {
+    id: "flow",
+    labelKey: "addCommand.catFlow",
+    english: "Flow Control",
+    badgeClassName: "bg-purple-500/15 text-purple-700 dark:text-purple-300",
+  },
+  {
+    id: "movement",
+    labelKey: "addCommand.catMovement",
+    english: "Movement",
+    badgeClassName: "bg-emerald-500/15 text-emerald-700 dark:text-emerald-300",
+  },
+  {
+    id: "screen_audio",
+    labelKey: "addCommand.catScreenAudio",
+    english: "Screen & Audio",
+    badgeClassName: "bg-rose-500/15 text-rose-700 dark:text-rose-300",
+  },
+  {
+    id: "system",
+    labelKey: "addCommand.catSystem",
+    english: "System & Script",
+    badgeClassName: "bg-indigo-500/15 text-indigo-700 dark:text-indigo-300",
+  },
 ];
 
 export function getCategoryInfo(category: CommandCategory): CategoryInfo {

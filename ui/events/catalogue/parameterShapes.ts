@@ -252,7 +252,9 @@ function table(...groups: Rows[]): ParameterShapeTable {
   const rows = new Map<number, readonly ParameterSlot[]>();
   for (const group of groups) {
     for (const [code, slots] of group) {
-      const frozen = slots.map((slot, position) => Object.freeze({ position, kind: slot.kind, default: deepFreeze(copyPlain(slot.default)) }));
+      const frozen = slots.map((slot, position) =>
+        Object.freeze({ position, kind: slot.kind, default: deepFreeze(copyPlain(slot.default)) }),
+      );
       rows.set(code, Object.freeze(frozen));
     }
   }

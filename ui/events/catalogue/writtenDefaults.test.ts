@@ -96,7 +96,10 @@ function wrongTags(commands: unknown, codes: readonly number[], engine: TagEngin
 
 function defaultList(engine: TagEngine) {
   const codes = listAddableCommands(engine).map((info) => info.code);
-  return { codes, list: [...codes.map((c) => ({ i: 0, c, p: defaultCommandParameters(c, engine) })), { i: 0, c: 0, p: [] }] };
+  return {
+    codes,
+    list: [...codes.map((c) => ({ i: 0, c, p: defaultCommandParameters(c, engine) })), { i: 0, c: 0, p: [] }],
+  };
 }
 
 describe.each(["xp", "vx", "vxace"] as TagEngine[])("defaults written on %s", (engine) => {

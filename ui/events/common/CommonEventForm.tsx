@@ -19,14 +19,25 @@ export interface CommonEventFormProps {
   onSearchCommandList?: (query: CommandListQuery) => void;
 }
 
-const STATUS_COLOUR: Record<Status["type"], string> = { success: "text-emerald-600", error: "text-red-600", info: "text-sky-600" };
+const STATUS_COLOUR: Record<Status["type"], string> = {
+  success: "text-emerald-600",
+  error: "text-red-600",
+  info: "text-sky-600",
+};
 
 function integerOr(text: string, fallback: number): number {
   const value = Number.parseInt(text, 10);
   return Number.isFinite(value) ? value : fallback;
 }
 
-export function CommonEventForm({ row, context, status, nameReadOnly, onChange, onSearchCommandList }: CommonEventFormProps) {
+export function CommonEventForm({
+  row,
+  context,
+  status,
+  nameReadOnly,
+  onChange,
+  onSearchCommandList,
+}: CommonEventFormProps) {
   const { t } = useTranslation();
   const { item, id } = row;
   const name = nameOf(item);
@@ -47,14 +58,22 @@ export function CommonEventForm({ row, context, status, nameReadOnly, onChange, 
             data-testid="common-events-status"
             className={`flex items-center gap-1 text-xs ${STATUS_COLOUR[status.type]}`}
           >
-            {status.type === "success" ? <CheckCircle2 size={14} /> : status.type === "error" ? <XCircle size={14} /> : <Info size={14} />}
+            {status.type === "success" ? (
+              <CheckCircle2 size={14} />
+            ) : status.type === "error" ? (
+              <XCircle size={14} />
+            ) : (
+              <Info size={14} />
+            )}
             {status.text}
           </span>
         )}
         {onSearchCommandList && (
           <button
             type="button"
-            onClick={() => onSearchCommandList({ name: `Common Event #${id}: ${shownName}`, list, source: { commonEventId: id } })}
+            onClick={() =>
+              onSearchCommandList({ name: `Common Event #${id}: ${shownName}`, list, source: { commonEventId: id } })
+            }
             className="flex items-center gap-1 rounded-md border border-slate-300 px-2 py-1 text-xs font-semibold text-slate-600 hover:border-amber-500 dark:border-white/15 dark:text-slate-300"
           >
             <Search size={12} />
@@ -84,8 +103,15 @@ export function CommonEventForm({ row, context, status, nameReadOnly, onChange, 
           data-testid="common-event-trigger"
         />
         <div>
-          <span className="mb-1 block text-xs font-bold text-slate-700 dark:text-slate-200">{t("commonEvents.conditionSwitch")}</span>
-          <DataPickerField type="switch" value={typeof item.switch_id === "number" ? item.switch_id : 1} context={context} onChange={(switchId) => onChange({ switch_id: switchId })} />
+          <span className="mb-1 block text-xs font-bold text-slate-700 dark:text-slate-200">
+            {t("commonEvents.conditionSwitch")}
+          </span>
+          <DataPickerField
+            type="switch"
+            value={typeof item.switch_id === "number" ? item.switch_id : 1}
+            context={context}
+            onChange={(switchId) => onChange({ switch_id: switchId })}
+          />
         </div>
       </div>
       <CommandList

@@ -38,7 +38,10 @@ export function CommonEventList({ rows, selectedId, filter, onFilterChange, onSe
     <div className="flex w-72 shrink-0 flex-col border-r border-slate-200 dark:border-white/10">
       <div className="border-b border-slate-200 p-2 dark:border-white/10">
         <div className="relative">
-          <Search aria-hidden="true" className="pointer-events-none absolute top-1/2 left-2 size-3.5 -translate-y-1/2 text-slate-400" />
+          <Search
+            aria-hidden="true"
+            className="pointer-events-none absolute top-1/2 left-2 size-3.5 -translate-y-1/2 text-slate-400"
+          />
           <input
             type="search"
             value={filter}
@@ -62,14 +65,30 @@ export function CommonEventList({ rows, selectedId, filter, onFilterChange, onSe
       >
         <div style={{ height: rows.length * ROW_HEIGHT }} />
         {rows.slice(rowWindow.start, rowWindow.end).map((row, offset) => (
-          <EventRow key={row.id} row={row} top={(rowWindow.start + offset) * ROW_HEIGHT} selected={row.id === selectedId} onPick={pick} />
+          <EventRow
+            key={row.id}
+            row={row}
+            top={(rowWindow.start + offset) * ROW_HEIGHT}
+            selected={row.id === selectedId}
+            onPick={pick}
+          />
         ))}
       </div>
     </div>
   );
 }
 
-const EventRow = memo(function EventRow({ row, top, selected, onPick }: { row: CommonEventRow; top: number; selected: boolean; onPick: (id: number) => void }) {
+const EventRow = memo(function EventRow({
+  row,
+  top,
+  selected,
+  onPick,
+}: {
+  row: CommonEventRow;
+  top: number;
+  selected: boolean;
+  onPick: (id: number) => void;
+}) {
   const { t } = useTranslation();
   const name = nameOf(row.item);
   return (
@@ -87,7 +106,9 @@ const EventRow = memo(function EventRow({ row, top, selected, onPick }: { row: C
     >
       <div className="flex items-center gap-2 text-xs">
         <span className="font-mono text-[10px] text-slate-400">#{padId3(row.id)}</span>
-        <span className={`min-w-0 flex-1 truncate font-semibold ${name ? "text-slate-800 dark:text-slate-100" : "text-slate-400 italic"}`}>
+        <span
+          className={`min-w-0 flex-1 truncate font-semibold ${name ? "text-slate-800 dark:text-slate-100" : "text-slate-400 italic"}`}
+        >
           {name || t("commonEvents.untitled")}
         </span>
       </div>

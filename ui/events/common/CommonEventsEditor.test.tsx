@@ -220,7 +220,9 @@ describe("CommonEventsEditor", () => {
     if (text === undefined) project.files.delete(FILE);
     else project.files.set(FILE, text);
     const view = mount();
-    await waitFor(() => expect(console.error).toHaveBeenCalledWith("Failed to load CommonEvents.yaml:", expect.anything()));
+    await waitFor(() =>
+      expect(console.error).toHaveBeenCalledWith("Failed to load CommonEvents.yaml:", expect.anything()),
+    );
     expect(rows()).toEqual([]);
     expect(screen.getByText("Select an item from the list to edit its properties.")).toBeInTheDocument();
     expect(await view.save()).toEqual([]);

@@ -64,7 +64,13 @@ export function CommonEventsEditor(props: CommonEventsEditorProps) {
 
   return (
     <div className="flex h-full min-h-0" data-testid="common-events-editor">
-      <CommonEventList rows={shown} selectedId={file.selectedId} filter={filter} onFilterChange={setFilter} onSelect={select} />
+      <CommonEventList
+        rows={shown}
+        selectedId={file.selectedId}
+        filter={filter}
+        onFilterChange={setFilter}
+        onSelect={select}
+      />
       {selected ? (
         <CommonEventForm
           key={selected.id}
@@ -78,7 +84,11 @@ export function CommonEventsEditor(props: CommonEventsEditorProps) {
       ) : (
         <div className="flex flex-1 flex-col items-center justify-center gap-2 p-6 text-sm text-slate-500">
           {t("database.selectPrompt")}
-          {file.status && <span role="status" data-testid="common-events-status">{file.status.text}</span>}
+          {file.status && (
+            <span role="status" data-testid="common-events-status">
+              {file.status.text}
+            </span>
+          )}
         </div>
       )}
     </div>

@@ -8,10 +8,21 @@ const rowsOf = (text: string) => {
 
 describe("reading CommonEvents.yaml", () => {
   test.each([
-    ["a list with a null first entry", "---\n- null\n- id: 1\n  name: A\n- id: 2\n  name: B\n", [[1, 1], [2, 2]]],
+    [
+      "a list with a null first entry",
+      "---\n- null\n- id: 1\n  name: A\n- id: 2\n  name: B\n",
+      [
+        [1, 1],
+        [2, 2],
+      ],
+    ],
     ["an id written as text", "- id: '3'\n  name: C\n", [[3, "3"]]],
     ["items without a usable id are left out", "- name: none\n- id: x\n- id: 1.5\n- id: 4\n", [[4, 4]]],
-    ["a repeated id keeps its first item only", "- id: 2\n  name: first\n- id: 2\n  name: again\n- id: '2'\n", [[2, 2]]],
+    [
+      "a repeated id keeps its first item only",
+      "- id: 2\n  name: first\n- id: 2\n  name: again\n- id: '2'\n",
+      [[2, 2]],
+    ],
     ["entries that are no mappings", "- 7\n- [1]\n- id: 1\n", [[1, 1]]],
     ["not a list", "id: 1\nname: A\n", "CommonEvents.yaml does not hold a list"],
     ["an empty file", "", "CommonEvents.yaml does not hold a list"],
@@ -27,7 +38,9 @@ describe("reading CommonEvents.yaml", () => {
 
 describe("the list", () => {
   test("the filter matches the id in decimal or the name, ignoring case", () => {
-    const read = readCommonEvents("- id: 1\n  name: Intro\n- id: 10\n  name: x\n- id: 2\n  name: Level 1\n- id: 3\n  name: quest\n");
+    const read = readCommonEvents(
+      "- id: 1\n  name: Intro\n- id: 10\n  name: x\n- id: 2\n  name: Level 1\n- id: 3\n  name: quest\n",
+    );
     if ("error" in read) throw new Error(read.error);
     expect(filterRows(read.rows, "1").map((row) => row.id)).toEqual([1, 10, 2]);
     expect(filterRows(read.rows, "QUE").map((row) => row.id)).toEqual([3]);
@@ -46,16 +59,26 @@ describe("the list", () => {
 
 describe("names for the pickers", () => {
   const SYSTEM = "--- !ruby/object:RPG::System\nswitches:\n- \n- Door\n- 3\nvariables:\n- \n- Steps\n";
-  const MAP_INFOS = "---\n7: !ruby/object:RPG::MapInfo\n  parent_id: 0\n1: !ruby/object:RPG::MapInfo\n  name: Town\n0: !ruby/object:RPG::MapInfo\n  name: Zero\nx: 1\n3: \n";
+  const MAP_INFOS =
+    "---\n7: !ruby/object:RPG::MapInfo\n  parent_id: 0\n1: !ruby/object:RPG::MapInfo\n  name: Town\n0: !ruby/object:RPG::MapInfo\n  name: Zero\nx: 1\n3: \n";
   const ITEMS = "---\n- null\n- id: 1\n  name: Potion\n- id: 2\n  name: ''\n- id: 3\n  name: Ether\n";
 
   test("System, MapInfos, Items and Actors give their names; positions are the ids", () => {
     expect(contextNames({ system: SYSTEM, mapInfos: MAP_INFOS, items: ITEMS, actors: ITEMS })).toEqual({
       switches: [null, "Door", null],
       variables: [null, "Steps"],
-      maps: [{ id: 1, name: "Town" }, { id: 7, name: "Map007" }],
-      items: [{ id: 1, name: "Potion" }, { id: 3, name: "Ether" }],
-      actors: [{ id: 1, name: "Potion" }, { id: 3, name: "Ether" }],
+      maps: [
+        { id: 1, name: "Town" },
+        { id: 7, name: "Map007" },
+      ],
+      items: [
+        { id: 1, name: "Potion" },
+        { id: 3, name: "Ether" },
+      ],
+      actors: [
+        { id: 1, name: "Potion" },
+        { id: 3, name: "Ether" },
+      ],
     });
   });
 

@@ -126,7 +126,8 @@ function mapNames(plain: unknown): NamedEntry[] {
   for (const [key, entry] of Object.entries(plain)) {
     const id = idNumber(key);
     if (id === undefined || id <= 0 || entry === null || entry === undefined || entry === "") continue;
-    const name = isRecord(entry) && typeof entry.name === "string" && entry.name !== "" ? entry.name : `Map${padId3(id)}`;
+    const name =
+      isRecord(entry) && typeof entry.name === "string" && entry.name !== "" ? entry.name : `Map${padId3(id)}`;
     maps.push({ id, name });
   }
   return maps.sort((a, b) => a.id - b.id);

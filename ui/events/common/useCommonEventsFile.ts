@@ -20,7 +20,13 @@ import {
   type EngineType,
 } from "../../foundation";
 import type { SaveHandler, SavedFiles } from "../../shell/shellTypes";
-import { contextNames, readCommonEvents, type CommonEventRow, type ContextNames, type PlainItem } from "./commonEventsModel";
+import {
+  contextNames,
+  readCommonEvents,
+  type CommonEventRow,
+  type ContextNames,
+  type PlainItem,
+} from "./commonEventsModel";
 
 export const STATUS_MS = 3000;
 
@@ -138,7 +144,8 @@ export function useCommonEventsFile(options: CommonEventsFileOptions): CommonEve
       }
       doc.current = read.doc;
       setRows(read.rows);
-      if (read.rows.length > 0) setSelectedId((shown) => target ?? (read.rows.some((row) => row.id === shown) ? shown : read.rows[0].id));
+      if (read.rows.length > 0)
+        setSelectedId((shown) => target ?? (read.rows.some((row) => row.id === shown) ? shown : read.rows[0].id));
       markDirty(false);
     },
     [setRows, markDirty],
@@ -146,7 +153,9 @@ export function useCommonEventsFile(options: CommonEventsFileOptions): CommonEve
 
   const readNames = useCallback(() => {
     const readOrEmpty = (path: string) => readProjectFile(projectPath, path).catch(() => "");
-    return Promise.all(CONTEXT_FILES.map(readOrEmpty)).then(([system, mapInfos, items, actors]) => contextNames({ system, mapInfos, items, actors }));
+    return Promise.all(CONTEXT_FILES.map(readOrEmpty)).then(([system, mapInfos, items, actors]) =>
+      contextNames({ system, mapInfos, items, actors }),
+    );
   }, [projectPath]);
 
   const load = useCallback(
@@ -174,7 +183,8 @@ export function useCommonEventsFile(options: CommonEventsFileOptions): CommonEve
   /** After the user kept a text another program wrote: that text is shown, and said so. */
   const showKept = useCallback(
     async (file: string) => {
-      if (file === COMMON_EVENTS_PATH) show(await inFileTurn(projectPath, file, () => readWatchedFile(projectPath, file)), null);
+      if (file === COMMON_EVENTS_PATH)
+        show(await inFileTurn(projectPath, file, () => readWatchedFile(projectPath, file)), null);
       else setNamesState(await readNames());
       setStatus({ type: "info", text: i18next.t("app.outsideChangeKept", { file }) });
     },
@@ -219,7 +229,9 @@ export function useCommonEventsFile(options: CommonEventsFileOptions): CommonEve
     try {
       flush();
       const text = stringifyYamlDocument(current);
-      const written = await inFileTurn(projectPath, COMMON_EVENTS_PATH, () => writeWatchedFile(projectPath, COMMON_EVENTS_PATH, text));
+      const written = await inFileTurn(projectPath, COMMON_EVENTS_PATH, () =>
+        writeWatchedFile(projectPath, COMMON_EVENTS_PATH, text),
+      );
       if (written === "kept") {
         await showKept(COMMON_EVENTS_PATH);
         return [];
@@ -244,7 +256,11 @@ export function useCommonEventsFile(options: CommonEventsFileOptions): CommonEve
   const loaded = rows.length > 0;
   useEffect(() => {
     if (!projectPath || !loaded) return;
-    return watchFile(projectPath, COMMON_EVENTS_PATH, { hasEdits: () => dirtyRef.current, reload: (text) => show(text, null), overwrite: save });
+    return watchFile(projectPath, COMMON_EVENTS_PATH, {
+      hasEdits: () => dirtyRef.current,
+      reload: (text) => show(text, null),
+      overwrite: save,
+    });
   }, [projectPath, loaded, show, save]);
 
   useEffect(() => {

@@ -12,7 +12,12 @@ import type { CommonEventsFile } from "./useCommonEventsFile";
 type NameListKey = "switches" | "variables";
 
 /** The list with a failed rename taken back, unless the entry changed again since. */
-function withoutRename(list: readonly (string | null)[], before: readonly (string | null)[], id: number, name: string): (string | null)[] {
+function withoutRename(
+  list: readonly (string | null)[],
+  before: readonly (string | null)[],
+  id: number,
+  name: string,
+): (string | null)[] {
   if (list[id] !== name) return [...list];
   const next = [...list];
   if (id < before.length) next[id] = before[id];

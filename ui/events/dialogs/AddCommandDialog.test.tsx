@@ -3,7 +3,6 @@ import { afterEach, describe, expect, it as test, vi } from "vitest";
 import type { EngineType } from "../../foundation";
 import { AddCommandDialog } from "./AddCommandDialog";
 
-
 // These render whole dialogs; on a machine busy with other work they take a while.
 vi.setConfig({ testTimeout: 20_000 });
 afterEach(cleanup);
@@ -16,7 +15,12 @@ function open(engineType: EngineType = "vxace") {
   return { onAddCommand, onClose, box };
 }
 
-const codes = () => screen.getAllByRole("button").map((b) => b.textContent?.match(/^#(\d+)/)?.[1]).filter(Boolean).map(Number);
+const codes = () =>
+  screen
+    .getAllByRole("button")
+    .map((b) => b.textContent?.match(/^#(\d+)/)?.[1])
+    .filter(Boolean)
+    .map(Number);
 
 describe("AddCommandDialog", () => {
   test("lists the engine's commands by category, and filters by name or code", () => {
@@ -54,7 +58,10 @@ describe("AddCommandDialog", () => {
     expect(onClose).toHaveBeenCalledTimes(1);
   });
 
-  test.each<[EngineType, number, number]>([["xp", 209, 205], ["vxace", 205, 209]])("on %s offers %i for the route, not %i", (engine, offered, absent) => {
+  test.each<[EngineType, number, number]>([
+    ["xp", 209, 205],
+    ["vxace", 205, 209],
+  ])("on %s offers %i for the route, not %i", (engine, offered, absent) => {
     const { box, onAddCommand } = open(engine);
     fireEvent.change(box, { target: { value: "movement route" } });
     expect(codes()).toEqual([offered]);

@@ -9,7 +9,12 @@ import type { KeyboardEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { Search, X } from "lucide-react";
 import { Modal, isComposingKey, type EngineType } from "../../foundation";
-import { COMMAND_CATEGORIES, getCategoryInfo, listAddableCommands, type CommandInfo } from "../catalogue/commandCatalog";
+import {
+  COMMAND_CATEGORIES,
+  getCategoryInfo,
+  listAddableCommands,
+  type CommandInfo,
+} from "../catalogue/commandCatalog";
 import { defaultCommandParameters } from "../catalogue/parameterShapes";
 import { DialogButton, DialogFooter, DialogHeader, TabBar } from "../fields/DialogParts";
 import type { EventCommand } from "../structure/commandLines";
@@ -31,7 +36,8 @@ export function AddCommandDialog({ engineType, onAddCommand, onClose }: AddComma
 
   useEffect(() => box.current?.focus(), []);
 
-  const insert = (info: CommandInfo) => onAddCommand({ i: 0, c: info.code, p: defaultCommandParameters(info.code, engineType) });
+  const insert = (info: CommandInfo) =>
+    onAddCommand({ i: 0, c: info.code, p: defaultCommandParameters(info.code, engineType) });
   const type = (text: string) => {
     setFilter(text);
     if (text.trim() !== "" && tab !== "all") setTab("all");
@@ -42,7 +48,10 @@ export function AddCommandDialog({ engineType, onAddCommand, onClose }: AddComma
     event.preventDefault();
     if (shown.length > 0) insert(shown[0]);
   };
-  const tabs: [CategoryTab, string][] = [["all", t("addCommand.catAll")], ...COMMAND_CATEGORIES.map((c): [CategoryTab, string] => [c.id, t(c.labelKey)])];
+  const tabs: [CategoryTab, string][] = [
+    ["all", t("addCommand.catAll")],
+    ...COMMAND_CATEGORIES.map((c): [CategoryTab, string] => [c.id, t(c.labelKey)]),
+  ];
 
   return (
     <Modal isOpen onClose={onClose} className="h-[600px] max-h-[90vh] max-w-2xl" ariaLabel={t("addCommand.title")}>
@@ -59,7 +68,13 @@ export function AddCommandDialog({ engineType, onAddCommand, onClose }: AddComma
             className="h-9 w-full rounded-md border border-slate-300 bg-white pr-8 pl-8 text-xs text-slate-800 outline-none focus:border-amber-500 dark:border-white/10 dark:bg-white/5 dark:text-slate-100"
           />
           {filter !== "" && (
-            <button type="button" title={t("addCommand.clearSearch")} aria-label={t("addCommand.clearSearch")} onClick={() => setFilter("")} className="absolute top-2 right-2 rounded p-0.5 text-slate-400 hover:text-slate-600">
+            <button
+              type="button"
+              title={t("addCommand.clearSearch")}
+              aria-label={t("addCommand.clearSearch")}
+              onClick={() => setFilter("")}
+              className="absolute top-2 right-2 rounded p-0.5 text-slate-400 hover:text-slate-600"
+            >
               <X size={14} />
             </button>
           )}
@@ -71,15 +86,27 @@ export function AddCommandDialog({ engineType, onAddCommand, onClose }: AddComma
           const category = getCategoryInfo(info.category);
           return (
             <li key={info.code}>
-              <button type="button" onClick={() => insert(info)} className="flex w-full items-center gap-3 rounded-md px-2 py-1.5 text-left text-xs hover:bg-amber-500/10">
+              <button
+                type="button"
+                onClick={() => insert(info)}
+                className="flex w-full items-center gap-3 rounded-md px-2 py-1.5 text-left text-xs hover:bg-amber-500/10"
+              >
                 <span className="w-10 font-mono text-slate-400">#{info.code}</span>
-                <span className={`w-28 shrink-0 rounded px-1.5 py-0.5 text-center text-[10px] font-semibold ${category.badgeClassName}`}>{t(category.labelKey)}</span>
+                <span
+                  className={`w-28 shrink-0 rounded px-1.5 py-0.5 text-center text-[10px] font-semibold ${category.badgeClassName}`}
+                >
+                  {t(category.labelKey)}
+                </span>
                 <span className="font-semibold text-slate-800 dark:text-slate-100">{info.name}</span>
               </button>
             </li>
           );
         })}
-        {shown.length === 0 && <li className="p-6 text-center text-xs text-slate-500">{t("addCommand.noCommandsFound", { query: filter })}</li>}
+        {shown.length === 0 && (
+          <li className="p-6 text-center text-xs text-slate-500">
+            {t("addCommand.noCommandsFound", { query: filter })}
+          </li>
+        )}
       </ul>
       <DialogFooter>
         <span className="flex-1 text-xs text-slate-500">{t("addCommand.commandsCount", { count: shown.length })}</span>

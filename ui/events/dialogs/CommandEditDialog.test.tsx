@@ -4,14 +4,24 @@ import type { EngineType } from "../../foundation";
 import type { CommandContext } from "../../shell/shellTypes";
 import { CommandEditDialog } from "./CommandEditDialog";
 
-
 // These render whole dialogs; on a machine busy with other work they take a while.
 vi.setConfig({ testTimeout: 20_000 });
 afterEach(cleanup);
 
-function edit(c: number, p: unknown, engine: EngineType = "vxace", extra: Partial<CommandContext> = {}, i: unknown = 0) {
+function edit(
+  c: number,
+  p: unknown,
+  engine: EngineType = "vxace",
+  extra: Partial<CommandContext> = {},
+  i: unknown = 0,
+) {
   const onSave = vi.fn();
-  const context: CommandContext = { engineType: engine, switches: [null, "Door", "Gate", "Lamp", "Well", "Bell", "Key", "Map", "Boat"], variables: [null, "Gold", "Steps"], ...extra };
+  const context: CommandContext = {
+    engineType: engine,
+    switches: [null, "Door", "Gate", "Lamp", "Well", "Bell", "Key", "Map", "Boat"],
+    variables: [null, "Gold", "Steps"],
+    ...extra,
+  };
   render(<CommandEditDialog command={{ c, i, p }} context={context} onSave={onSave} onClose={() => {}} />);
   const apply = () => {
     fireEvent.click(screen.getByRole("button", { name: "Apply Changes" }));
@@ -143,10 +153,29 @@ describe("CommandEditDialog", () => {
   test.each<[string, number, EngineType, [string, string][], unknown[], unknown[]]>([
     ["Wait 0 stores 1", 230, "vxace", [["Wait Duration:", "0"]], [60], [1]],
     ["XP's Wait counts twentieths of a second", 106, "xp", [], [60], [60]],
-    ["picture scale 0 stores 100, opacity 300 stores 255, number 150 stores 100", 231, "vxace",
-      [["Scale Width (%):", "0"], ["Opacity (0 - 255):", "300"], ["Picture ID (1 - 100):", "150"]],
-      [1, "", 0, 0, 0, 0, 100, 100, 255, 0], [100, "", 0, 0, 0, 0, 100, 100, 255, 0]],
-    ["Transfer coordinates read as integers", 201, "vxace", [["X Coordinate:", "7"], ["Y Coordinate:", "x"]], [0, 1, 10, 10, 2, 0], [0, 1, 7, 0, 2, 0]],
+    [
+      "picture scale 0 stores 100, opacity 300 stores 255, number 150 stores 100",
+      231,
+      "vxace",
+      [
+        ["Scale Width (%):", "0"],
+        ["Opacity (0 - 255):", "300"],
+        ["Picture ID (1 - 100):", "150"],
+      ],
+      [1, "", 0, 0, 0, 0, 100, 100, 255, 0],
+      [100, "", 0, 0, 0, 0, 100, 100, 255, 0],
+    ],
+    [
+      "Transfer coordinates read as integers",
+      201,
+      "vxace",
+      [
+        ["X Coordinate:", "7"],
+        ["Y Coordinate:", "x"],
+      ],
+      [0, 1, 10, 10, 2, 0],
+      [0, 1, 7, 0, 2, 0],
+    ],
   ])("%s", (_name, code, engine, typing, p, stored) => {
     const { apply } = edit(code, p, engine);
     for (const [label, text] of typing) type(label, text);
@@ -177,24 +206,32 @@ describe("CommandEditDialog", () => {
     expect(screen.getByText("(Empty movement route — click Route... to configure)")).toBeInTheDocument();
   });
 
-  test.each<[EngineType, number, boolean]>([["vxace", 205, true], ["xp", 209, false]])(
-    "the route form on %s shows the steps and flags, and stores the edited route",
-    (engine, code, wait) => {
-      const route = { repeat: false, skippable: true, wait: true, list: [{ code: 1, parameters: [] }, { code: 0, parameters: [] }] };
-      const { apply } = edit(code, [3, route], engine);
-      expect(screen.getByText("1. Move Down")).toBeInTheDocument();
-      expect(screen.getByText("Skip If Cannot Move:", { exact: false })).toHaveTextContent("Yes");
-      expect(screen.queryByText("Wait for Completion:", { exact: false }) !== null).toBe(wait);
-      expect((field("Event ID:") as HTMLInputElement).value).toBe("3");
-      fireEvent.click(screen.getByRole("button", { name: "Set Movement Route..." }));
-      expect(screen.getByText("Target: Event #3")).toBeInTheDocument();
-      fireEvent.click(within(screen.getByRole("tabpanel")).getByRole("button", { name: "Move Up" }));
-      fireEvent.click(screen.getByRole("button", { name: "OK" }));
-      expect(screen.queryByText("Set Movement Route")).toBeNull();
-      const saved = apply();
-      expect(saved[0]).toBe(3);
-      expect((saved[1] as { list: { code: number }[] }).list.map((s) => s.code)).toEqual([1, 4, 0]);
-      expect("wait" in (saved[1] as object)).toBe(true);
-    },
-  );
+  test.each<[EngineType, number, boolean]>([
+    ["vxace", 205, true],
+    ["xp", 209, false],
+  ])("the route form on %s shows the steps and flags, and stores the edited route", (engine, code, wait) => {
+    const route = {
+      repeat: false,
+      skippable: true,
+      wait: true,
+      list: [
+        { code: 1, parameters: [] },
+        { code: 0, parameters: [] },
+      ],
+    };
+    const { apply } = edit(code, [3, route], engine);
+    expect(screen.getByText("1. Move Down")).toBeInTheDocument();
+    expect(screen.getByText("Skip If Cannot Move:", { exact: false })).toHaveTextContent("Yes");
+    expect(screen.queryByText("Wait for Completion:", { exact: false }) !== null).toBe(wait);
+    expect((field("Event ID:") as HTMLInputElement).value).toBe("3");
+    fireEvent.click(screen.getByRole("button", { name: "Set Movement Route..." }));
+    expect(screen.getByText("Target: Event #3")).toBeInTheDocument();
+    fireEvent.click(within(screen.getByRole("tabpanel")).getByRole("button", { name: "Move Up" }));
+    fireEvent.click(screen.getByRole("button", { name: "OK" }));
+    expect(screen.queryByText("Set Movement Route")).toBeNull();
+    const saved = apply();
+    expect(saved[0]).toBe(3);
+    expect((saved[1] as { list: { code: number }[] }).list.map((s) => s.code)).toEqual([1, 4, 0]);
+    expect("wait" in (saved[1] as object)).toBe(true);
+  });
 });

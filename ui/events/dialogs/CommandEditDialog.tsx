@@ -59,11 +59,18 @@ export function CommandEditDialog({ command, context, onSave, onClose }: Command
   const Form = FORMS[commandForm(command.c, given, engineType)];
 
   const set = (...changes: [number, unknown][]) =>
-    setEdited((current) => changes.reduce<unknown[]>((list, [k, value]) => withParameter(list, k, value), current ?? given));
+    setEdited((current) =>
+      changes.reduce<unknown[]>((list, [k, value]) => withParameter(list, k, value), current ?? given),
+    );
   const apply = () => onSave({ ...command, i: or(command.i, 0), p: edited ?? command.p });
 
   return (
-    <Modal isOpen onClose={onClose} className="max-h-[90vh] max-w-2xl" ariaLabel={t("commandEdit.editTitle", { name: info.name })}>
+    <Modal
+      isOpen
+      onClose={onClose}
+      className="max-h-[90vh] max-w-2xl"
+      ariaLabel={t("commandEdit.editTitle", { name: info.name })}
+    >
       <DialogHeader
         title={t("commandEdit.editTitle", { name: info.name })}
         closeLabel={t("commandEdit.cancel")}
@@ -76,7 +83,14 @@ export function CommandEditDialog({ command, context, onSave, onClose }: Command
       />
       <div className="min-h-0 flex-1 overflow-y-auto p-4">
         <validity.Provider value={validity.report}>
-          <Form code={command.c as number} p={p} set={set} replace={setEdited} context={context} engineType={engineType} />
+          <Form
+            code={command.c as number}
+            p={p}
+            set={set}
+            replace={setEdited}
+            context={context}
+            engineType={engineType}
+          />
         </validity.Provider>
       </div>
       <DialogFooter>

@@ -75,8 +75,18 @@ function blendOf(mode: number): "screen" | "normal" {
 }
 
 export function PicturePlacementPreview({
-  projectPath, pictureName, x, y, origin, scaleX = 100, scaleY = 100, opacity = 255, blendMode = 0,
-  screenWidth = 544, screenHeight = 416, onChangePos,
+  projectPath,
+  pictureName,
+  x,
+  y,
+  origin,
+  scaleX = 100,
+  scaleY = 100,
+  opacity = 255,
+  blendMode = 0,
+  screenWidth = 544,
+  screenHeight = 416,
+  onChangePos,
 }: PicturePlacementPreviewProps) {
   const { t } = useTranslation();
   const box = useRef<HTMLDivElement>(null);
@@ -136,12 +146,15 @@ export function PicturePlacementPreview({
       style={{
         aspectRatio: `${screenWidth} / ${screenHeight}`,
         maxWidth: (MAX_HEIGHT * screenWidth) / screenHeight,
-        backgroundImage: "linear-gradient(rgba(255,255,255,0.08) 1px, transparent 1px), linear-gradient(90deg, rgba(255,255,255,0.08) 1px, transparent 1px)",
+        backgroundImage:
+          "linear-gradient(rgba(255,255,255,0.08) 1px, transparent 1px), linear-gradient(90deg, rgba(255,255,255,0.08) 1px, transparent 1px)",
         backgroundSize: `${grid}px ${grid}px`,
       }}
     >
       <span className="absolute top-1 left-1 font-mono text-[9px] text-slate-400">(0, 0)</span>
-      <span className="absolute right-1 bottom-1 font-mono text-[9px] text-slate-400">({screenWidth}, {screenHeight})</span>
+      <span className="absolute right-1 bottom-1 font-mono text-[9px] text-slate-400">
+        ({screenWidth}, {screenHeight})
+      </span>
       {url ? (
         <img
           src={url}

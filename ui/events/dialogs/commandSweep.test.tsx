@@ -17,7 +17,14 @@ const CODES = [...new Set([...COMMAND_CATALOG.keys(), ...XP_COMMAND_OVERRIDES.ke
 describe.each(["xp", "vx", "vxace"] as EngineType[])("every command on %s", (engine) => {
   test("inserts well-formed into an empty list", () => {
     const faulty = listAddableCommands(engine)
-      .map((info) => insertCommand(normalizeCommandList([]), 0, { i: 0, c: info.code, p: defaultCommandParameters(info.code, engine) }, engine))
+      .map((info) =>
+        insertCommand(
+          normalizeCommandList([]),
+          0,
+          { i: 0, c: info.code, p: defaultCommandParameters(info.code, engine) },
+          engine,
+        ),
+      )
       .filter((lines) => checkCommandList(lines, engine).length > 0);
     expect(faulty).toEqual([]);
   });
@@ -25,7 +32,14 @@ describe.each(["xp", "vx", "vxace"] as EngineType[])("every command on %s", (eng
   test.each(CODES)("%i opens and applies its parameters unchanged", (code) => {
     const p = defaultCommandParameters(code, engine);
     const onSave = vi.fn();
-    render(<CommandEditDialog command={{ c: code, i: 1, p }} context={{ engineType: engine }} onSave={onSave} onClose={() => {}} />);
+    render(
+      <CommandEditDialog
+        command={{ c: code, i: 1, p }}
+        context={{ engineType: engine }}
+        onSave={onSave}
+        onClose={() => {}}
+      />,
+    );
     fireEvent.click(screen.getByRole("button", { name: "Apply Changes" }));
     expect(onSave).toHaveBeenCalledWith({ c: code, i: 1, p });
     expect(onSave.mock.calls[0][0].p).toBe(p);

@@ -10,7 +10,12 @@ describe("generic parameters keep their kind", () => {
     ["a number takes a fraction and a sign", 5, "-1.5", -1.5],
     ["a boolean from its check box", true, "false", false],
     ["a list is stored parsed", ["Yes", "No"], '["Yes","No","Maybe"]', ["Yes", "No", "Maybe"]],
-    ["a mapping is stored parsed", { red: 0 }, '{"red":10,"green":0,"blue":0,"gray":0}', { red: 10, green: 0, blue: 0, gray: 0 }],
+    [
+      "a mapping is stored parsed",
+      { red: 0 },
+      '{"red":10,"green":0,"blue":0,"gray":0}',
+      { red: 10, green: 0, blue: 0, gray: 0 },
+    ],
     ["a null stays null", null, "anything", null],
   ])("%s", (_name, original, typed, stored) => {
     expect(readParameter(kindOfValue(original), typed)).toEqual({ ok: true, value: stored });

@@ -5,7 +5,14 @@ import { isRecord } from "../structure/commandLines";
 
 export type ParameterValueKind = "text" | "number" | "boolean" | "list" | "mapping" | "null";
 
-export const PARAMETER_VALUE_KINDS: readonly ParameterValueKind[] = ["text", "number", "boolean", "list", "mapping", "null"];
+export const PARAMETER_VALUE_KINDS: readonly ParameterValueKind[] = [
+  "text",
+  "number",
+  "boolean",
+  "list",
+  "mapping",
+  "null",
+];
 
 export type ParameterError = "expectedNumber" | "expectedJsonList" | "expectedJsonMapping";
 

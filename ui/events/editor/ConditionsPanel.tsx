@@ -32,7 +32,15 @@ export function conditionFlags(engine: EngineType): readonly Flag[] {
   return engine === "xp" ? XP_FLAGS : ALL_FLAGS;
 }
 
-export function ConditionsPanel({ condition, engineType, context, isWide, collapsed, onToggle, onChange }: ConditionsPanelProps) {
+export function ConditionsPanel({
+  condition,
+  engineType,
+  context,
+  isWide,
+  collapsed,
+  onToggle,
+  onChange,
+}: ConditionsPanelProps) {
   const { t } = useTranslation();
   const c = isRecord(condition) ? condition : {};
   const flags = conditionFlags(engineType);
@@ -46,7 +54,12 @@ export function ConditionsPanel({ condition, engineType, context, isWide, collap
   const row = (flag: Flag, label: string, value: ReactNode, extra?: ReactNode) => (
     <div className="flex items-center gap-2" data-condition={flag}>
       <label className="flex w-28 shrink-0 items-center gap-2 text-xs font-semibold text-slate-700 dark:text-slate-200">
-        <input type="checkbox" className="accent-amber-500" checked={c[flag] === true} onChange={(event) => onChange({ [flag]: event.target.checked })} />
+        <input
+          type="checkbox"
+          className="accent-amber-500"
+          checked={c[flag] === true}
+          onChange={(event) => onChange({ [flag]: event.target.checked })}
+        />
         {label}
       </label>
       <div className="min-w-0 flex-1">{value}</div>
@@ -54,7 +67,13 @@ export function ConditionsPanel({ condition, engineType, context, isWide, collap
     </div>
   );
   const picker = (flag: Flag, key: string, type: PickerType) => (
-    <DataPickerField type={type} value={idValue(c[key]) || 1} disabled={c[flag] !== true} context={context} onChange={(id) => onChange({ [key]: id })} />
+    <DataPickerField
+      type={type}
+      value={idValue(c[key]) || 1}
+      disabled={c[flag] !== true}
+      context={context}
+      onChange={(id) => onChange({ [key]: id })}
+    />
   );
 
   return (
@@ -70,7 +89,10 @@ export function ConditionsPanel({ condition, engineType, context, isWide, collap
         {collapsed ? <ChevronRight size={14} /> : <ChevronDown size={14} />}
         <h3 className={PANEL_TITLE_CLASS}>{t("eventEditor.pageConditions")}</h3>
         {active > 0 && (
-          <span title={t("eventEditor.activeConditionsCount", { count: active })} className="rounded-full bg-amber-500/15 px-2 text-[10px] font-bold text-amber-700 dark:text-amber-300">
+          <span
+            title={t("eventEditor.activeConditionsCount", { count: active })}
+            className="rounded-full bg-amber-500/15 px-2 text-[10px] font-bold text-amber-700 dark:text-amber-300"
+          >
             {active}
           </span>
         )}
@@ -86,7 +108,11 @@ export function ConditionsPanel({ condition, engineType, context, isWide, collap
             c.variable_valid === true && (
               <div className="flex items-center gap-1">
                 <span className="text-xs font-bold text-slate-500">{t("eventEditor.greaterOrEqual")}</span>
-                <NumberField className="w-20" value={typeof c.variable_value === "number" ? c.variable_value : 0} onText={(text) => onChange({ variable_value: integerOr(text, 0) })} />
+                <NumberField
+                  className="w-20"
+                  value={typeof c.variable_value === "number" ? c.variable_value : 0}
+                  onText={(text) => onChange({ variable_value: integerOr(text, 0) })}
+                />
               </div>
             ),
           )}
@@ -103,11 +129,16 @@ export function ConditionsPanel({ condition, engineType, context, isWide, collap
               onChange={(event) => onChange({ self_switch_ch: event.target.value })}
             />,
             isWide && c.self_switch_valid === true && (
-              <InfoTooltip title={t("eventEditor.wideEventSelfSwitchWarningTitle")} description={t("eventEditor.wideEventSelfSwitchWarningDesc")} align="right" />
+              <InfoTooltip
+                title={t("eventEditor.wideEventSelfSwitchWarningTitle")}
+                description={t("eventEditor.wideEventSelfSwitchWarningDesc")}
+                align="right"
+              />
             ),
           )}
           {engineType !== "xp" && row("item_valid", t("eventEditor.item"), picker("item_valid", "item_id", "item"))}
-          {engineType !== "xp" && row("actor_valid", t("eventEditor.actor"), picker("actor_valid", "actor_id", "actor"))}
+          {engineType !== "xp" &&
+            row("actor_valid", t("eventEditor.actor"), picker("actor_valid", "actor_id", "actor"))}
         </div>
       )}
     </section>

@@ -41,7 +41,12 @@ const page = (trigger: number, extra: Record<string, unknown> = {}) => ({
 
 function mount(event: Partial<MapEvent>, props: Partial<EventEditorProps> = {}, engine: EngineType = "vxace") {
   const onSaveEvent = vi.fn<(event: MapEvent) => void>();
-  const context: CommandContext = { engineType: engine, projectPath: "/games/quest", switches: [null, "Door", "Gate"], mapFiles: [] };
+  const context: CommandContext = {
+    engineType: engine,
+    projectPath: "/games/quest",
+    switches: [null, "Door", "Gate"],
+    mapFiles: [],
+  };
   const full: EventEditorProps = {
     event: { id: 7, name: "Guard", x: 1, y: 2, pages: [page(0)], ...event } as MapEvent,
     context,
@@ -90,15 +95,22 @@ describe("EventEditor: the event handed back", () => {
 
   test.each<[EngineType, Record<string, unknown>, Record<string, unknown>]>([
     ["vxace", { tile_id: 0, character_name: "", character_index: 0, direction: 2, pattern: 0 }, {}],
-    ["xp", { tile_id: 0, character_name: "", direction: 2, pattern: 0, character_hue: 0, opacity: 255, blend_type: 0 }, { always_on_top: false }],
-  ])("on %s a page without a graphic is saved with a complete one, and the engine's page keys", (engine, graphic, pageKeys) => {
-    const { graphic: _none, ...bare } = page(0);
-    const { saved } = mount({ pages: [bare, { ...page(1), graphic: { character_name: "Hero" } }] }, {}, engine);
-    const pages = saved().pages as Record<string, unknown>[];
-    expect(pages[0].graphic).toEqual(graphic);
-    expect(pages[0]).toMatchObject(pageKeys);
-    expect(pages[1].graphic).toEqual({ ...graphic, character_name: "Hero" });
-  });
+    [
+      "xp",
+      { tile_id: 0, character_name: "", direction: 2, pattern: 0, character_hue: 0, opacity: 255, blend_type: 0 },
+      { always_on_top: false },
+    ],
+  ])(
+    "on %s a page without a graphic is saved with a complete one, and the engine's page keys",
+    (engine, graphic, pageKeys) => {
+      const { graphic: _none, ...bare } = page(0);
+      const { saved } = mount({ pages: [bare, { ...page(1), graphic: { character_name: "Hero" } }] }, {}, engine);
+      const pages = saved().pages as Record<string, unknown>[];
+      expect(pages[0].graphic).toEqual(graphic);
+      expect(pages[0]).toMatchObject(pageKeys);
+      expect(pages[1].graphic).toEqual({ ...graphic, character_name: "Hero" });
+    },
+  );
 
   test("bad input opens with defaults and hands back only what was changed", () => {
     const odd = { id: 7, name: 5, x: 0, y: 0, pages: null };
@@ -134,7 +146,12 @@ describe("EventEditor: pages", () => {
     fireEvent.click(action("Add New Page"));
     expect(currentPage()).toBe(3);
     expect(saved().pages).toHaveLength(3);
-    expect((saved().pages as Record<string, unknown>[])[2]).toMatchObject({ trigger: 0, priority_type: 1, walk_anime: true, list: [END] });
+    expect((saved().pages as Record<string, unknown>[])[2]).toMatchObject({
+      trigger: 0,
+      priority_type: 1,
+      walk_anime: true,
+      list: [END],
+    });
 
     fireEvent.click(action("Paste Copied Page into Page 3"));
     fireEvent.change(screen.getByLabelText("Trigger:"), { target: { value: "4" } });
@@ -154,7 +171,9 @@ describe("EventEditor: pages", () => {
     project.confirmAnswer = answer;
     const { saved } = mount({ pages: [page(0, { trigger: 2, move_speed: 5 }), page(1)] });
     await act(async () => fireEvent.click(action(title)));
-    expect(fakeServices.askYesNo).toHaveBeenCalledWith(title.startsWith("Reset") ? "Reset Page 1 to default settings?" : "Delete Page 1?");
+    expect(fakeServices.askYesNo).toHaveBeenCalledWith(
+      title.startsWith("Reset") ? "Reset Page 1 to default settings?" : "Delete Page 1?",
+    );
     const pages = saved().pages as Record<string, unknown>[];
     if (title.startsWith("Reset") && answer) expect(pages[0]).toMatchObject({ trigger: 0, move_speed: 3, list: [END] });
     else expect(pages.map((p) => p.trigger)).toEqual(triggers.length === 2 ? [2, 1] : [1]);
@@ -175,7 +194,11 @@ describe("EventEditor: pages", () => {
     const onSearchCommandList = vi.fn();
     mount({ name: "", pages: [page(0), page(1)] }, { initialPageIndex: 1, onSearchCommandList });
     fireEvent.click(action("Find events with matching commands across project"));
-    expect(onSearchCommandList).toHaveBeenCalledWith({ name: "EV7 (Page 2)", list: page(1).list, source: { eventId: 7, pageIndex: 1 } });
+    expect(onSearchCommandList).toHaveBeenCalledWith({
+      name: "EV7 (Page 2)",
+      list: page(1).list,
+      source: { eventId: 7, pageIndex: 1 },
+    });
   });
 });
 
@@ -185,7 +208,9 @@ describe("EventEditor: page fields", () => {
     const switchRow = document.querySelector('[data-condition="switch1_valid"]') as HTMLElement;
     expect(within(switchRow).getByRole("button")).toBeDisabled();
     fireEvent.click(within(switchRow).getByRole("checkbox"));
-    fireEvent.click(within(document.querySelector('[data-condition="variable_valid"]') as HTMLElement).getByRole("checkbox"));
+    fireEvent.click(
+      within(document.querySelector('[data-condition="variable_valid"]') as HTMLElement).getByRole("checkbox"),
+    );
     expect(screen.getByTitle("2 active")).toBeInTheDocument();
     fireEvent.change(screen.getByDisplayValue("0"), { target: { value: "12" } });
     fireEvent.change(screen.getByLabelText("Priority:"), { target: { value: "0" } });
@@ -208,9 +233,23 @@ describe("EventEditor: page fields", () => {
     expect(screen.getByTestId("event-graphic-name")).toHaveTextContent("Actor1 #2");
     expect(screen.getByText("Left (4)")).toBeInTheDocument();
     const pose = { characterIndex: 5, direction: 8, pattern: 2 };
-    expect(pickedGraphic({ tile_id: 3, character_name: "A", character_hue: 40 }, "B", pose, "vxace")).toEqual({ character_name: "B", character_index: 5, direction: 8, pattern: 2 });
-    expect(pickedGraphic({ character_hue: 40 }, "B", pose, "xp")).toEqual({ character_name: "B", direction: 8, pattern: 2 });
-    expect(pickedGraphic({ direction: 6 }, "C", {}, "vx")).toEqual({ character_name: "C", character_index: 0, direction: 6, pattern: 1 });
+    expect(pickedGraphic({ tile_id: 3, character_name: "A", character_hue: 40 }, "B", pose, "vxace")).toEqual({
+      character_name: "B",
+      character_index: 5,
+      direction: 8,
+      pattern: 2,
+    });
+    expect(pickedGraphic({ character_hue: 40 }, "B", pose, "xp")).toEqual({
+      character_name: "B",
+      direction: 8,
+      pattern: 2,
+    });
+    expect(pickedGraphic({ direction: 6 }, "C", {}, "vx")).toEqual({
+      character_name: "C",
+      character_index: 0,
+      direction: 6,
+      pattern: 1,
+    });
   });
 
   test("movement: a custom route is edited in the route editor and saved with the page", () => {
@@ -223,12 +262,22 @@ describe("EventEditor: page fields", () => {
     fireEvent.click(within(editor).getByRole("button", { name: "OK" }));
     expect(screen.getByTestId("route-preview")).toHaveTextContent("1. Turn Down");
     const route = (saved().pages as Record<string, unknown>[])[0].move_route;
-    expect(route).toEqual({ repeat: true, skippable: false, wait: false, list: [{ code: 16, parameters: [] }, { code: 0, parameters: [] }] });
+    expect(route).toEqual({
+      repeat: true,
+      skippable: false,
+      wait: false,
+      list: [
+        { code: 16, parameters: [] },
+        { code: 0, parameters: [] },
+      ],
+    });
   });
 
   test("the command list edits the shown page's list", () => {
     const { saved } = mount({ pages: [page(0), page(1)] }, { initialPageIndex: 1 });
-    fireEvent.click(within(document.querySelector('[data-line="0"]') as HTMLElement).getByRole("button", { name: "Delete Command" }));
+    fireEvent.click(
+      within(document.querySelector('[data-line="0"]') as HTMLElement).getByRole("button", { name: "Delete Command" }),
+    );
     const pages = saved().pages as Record<string, unknown>[];
     expect(pages[1].list).toEqual([END]);
     expect(pages[0].list).toEqual(page(0).list);
@@ -272,8 +321,12 @@ describe("EventEditor: templates", () => {
     expect(dialog).toHaveTextContent("There is 1 instance linked to this template across your maps:");
     expect(dialog).toHaveTextContent("Map 5, EV2");
     fireEvent.click(within(dialog).getByLabelText(/Delete All Linked Instances/));
-    await act(async () => fireEvent.click(within(dialog).getByRole("button", { name: "Delete Instances & Remove Template" })));
-    expect(onRemoveTemplate).toHaveBeenLastCalledWith(3, 7, "delete", [{ mapFile: "Map005.yaml", mapId: 5, eventId: 2, eventName: "Ref3,7" }]);
+    await act(async () =>
+      fireEvent.click(within(dialog).getByRole("button", { name: "Delete Instances & Remove Template" })),
+    );
+    expect(onRemoveTemplate).toHaveBeenLastCalledWith(3, 7, "delete", [
+      { mapFile: "Map005.yaml", mapId: 5, eventId: 2, eventName: "Ref3,7" },
+    ]);
     await waitFor(() => expect(screen.queryByRole("dialog", { name: "Remove Event Template" })).toBeNull());
     expect(action("Save as Template")).toBeInTheDocument();
   });
@@ -379,7 +432,13 @@ events:
     const own = "Event::Page Event::Page::Graphic EventCommand sym EventCommand SE EventCommand !binary EventCommand";
     expect(tagsUnder(tags, "events.1.pages.0")).toBe(own);
     expect(tagsUnder(tags, "events.1.pages.1")).toBe(own);
-    for (const [path, tag] of [["", "Event::Page"], [".graphic", "Event::Page::Graphic"], [".list.0.p.0", "sym"], [".list.1.p.0", "SE"], [".list.3", "EventCommand"]]) {
+    for (const [path, tag] of [
+      ["", "Event::Page"],
+      [".graphic", "Event::Page::Graphic"],
+      [".list.0.p.0", "sym"],
+      [".list.1.p.0", "SE"],
+      [".list.3", "EventCommand"],
+    ]) {
       expect(tags[`events.2.pages.0${path}`]).toBe(tag);
     }
   });

@@ -14,7 +14,18 @@ import { CommandList } from "../list/CommandList";
 import { ConditionsPanel } from "./ConditionsPanel";
 import { EventHeader } from "./EventHeader";
 import {
-  addPage, deletePage, eventToSave, isWide, openEvent, pageCount, queryName, setPage, setPageFields, setPagePart, shownIndex, shownPage,
+  addPage,
+  deletePage,
+  eventToSave,
+  isWide,
+  openEvent,
+  pageCount,
+  queryName,
+  setPage,
+  setPageFields,
+  setPagePart,
+  shownIndex,
+  shownPage,
   type PlainRecord,
 } from "./eventEditorModel";
 import { GraphicPanel } from "./GraphicPanel";
@@ -35,7 +46,12 @@ export interface EventEditorProps {
   onSaveEvent: (event: MapEvent) => void;
   /** May reject when the templates file cannot be written; the event then stays no template. */
   onSaveAsTemplate?: (name: string, event: MapEvent) => void | Promise<void>;
-  onRemoveTemplate?: (mapId: number, eventId: number, mode: UnlinkMode, instances: readonly TemplateInstance[]) => void | Promise<void>;
+  onRemoveTemplate?: (
+    mapId: number,
+    eventId: number,
+    mode: UnlinkMode,
+    instances: readonly TemplateInstance[],
+  ) => void | Promise<void>;
   onClose: () => void;
   onSearchCommandList?: (query: CommandListQuery) => void;
 }
@@ -49,24 +65,37 @@ export function EventEditor(props: EventEditorProps) {
   const [index, setIndex] = useState(() => shownIndex(event, initialPageIndex));
   const [collapsed, setCollapsed] = useState(false);
   const [canPaste, setCanPaste] = useState(() => hasCopiedPage(engine));
-  const template = useEventTemplate({ event, context, mapId, isTemplate: props.isTemplate ?? false, onSaveAsTemplate: props.onSaveAsTemplate, onRemoveTemplate: props.onRemoveTemplate });
+  const template = useEventTemplate({
+    event,
+    context,
+    mapId,
+    isTemplate: props.isTemplate ?? false,
+    onSaveAsTemplate: props.onSaveAsTemplate,
+    onRemoveTemplate: props.onRemoveTemplate,
+  });
 
   const eventRef = useRef(event);
   eventRef.current = event;
   // A later page index within the pages makes that page current.
   useEffect(() => {
-    if (Number.isInteger(initialPageIndex) && initialPageIndex >= 0 && initialPageIndex < pageCount(eventRef.current)) setIndex(initialPageIndex);
+    if (Number.isInteger(initialPageIndex) && initialPageIndex >= 0 && initialPageIndex < pageCount(eventRef.current))
+      setIndex(initialPageIndex);
   }, [initialPageIndex]);
 
   const current = shownIndex(event, index);
   const page = shownPage(event, current, engine);
   const wide = isWide(event);
-  const change = useCallback((fields: PlainRecord) => setEvent((e) => setPageFields(e, current, fields, engine)), [current, engine]);
-  const changePart = (part: "condition" | "graphic") => (fields: PlainRecord) => setEvent((e) => setPagePart(e, current, part, fields, engine));
+  const change = useCallback(
+    (fields: PlainRecord) => setEvent((e) => setPageFields(e, current, fields, engine)),
+    [current, engine],
+  );
+  const changePart = (part: "condition" | "graphic") => (fields: PlainRecord) =>
+    setEvent((e) => setPagePart(e, current, part, fields, engine));
   const pageNumber = { page: current + 1 };
 
   const reset = async () => {
-    if (await askYesNo(t("eventEditor.resetPageConfirm", pageNumber))) setEvent((e) => setPage(e, current, defaultEventPage(engine), engine));
+    if (await askYesNo(t("eventEditor.resetPageConfirm", pageNumber)))
+      setEvent((e) => setPage(e, current, defaultEventPage(engine), engine));
   };
   const remove = async () => {
     if (pageCount(event) <= 1 || !(await askYesNo(t("eventEditor.deletePageConfirm", pageNumber)))) return;
@@ -85,7 +114,12 @@ export function EventEditor(props: EventEditorProps) {
   };
 
   return (
-    <Modal isOpen onClose={onClose} className="h-[92vh] max-w-6xl" ariaLabel={t("eventEditor.eventBadge", { id: event.id })}>
+    <Modal
+      isOpen
+      onClose={onClose}
+      className="h-[92vh] max-w-6xl"
+      ariaLabel={t("eventEditor.eventBadge", { id: event.id })}
+    >
       <EventHeader
         event={event}
         template={template}
@@ -108,17 +142,42 @@ export function EventEditor(props: EventEditorProps) {
         onDelete={() => void remove()}
         onFindMatching={
           onSearchCommandList &&
-          (() => onSearchCommandList({ name: queryName(event, current), list: Array.isArray(page.list) ? page.list : [], source: { eventId: event.id, pageIndex: current } }))
+          (() =>
+            onSearchCommandList({
+              name: queryName(event, current),
+              list: Array.isArray(page.list) ? page.list : [],
+              source: { eventId: event.id, pageIndex: current },
+            }))
         }
       />
       <div className="flex min-h-0 flex-1 gap-3 p-4">
         <div className="flex w-[26rem] shrink-0 flex-col gap-3 overflow-y-auto">
-          <ConditionsPanel condition={page.condition} engineType={engine} context={context} isWide={wide} collapsed={collapsed} onToggle={() => setCollapsed((c) => !c)} onChange={changePart("condition")} />
-          <GraphicPanel graphic={page.graphic} engineType={engine} projectPath={projectPath} onChange={changePart("graphic")} />
+          <ConditionsPanel
+            condition={page.condition}
+            engineType={engine}
+            context={context}
+            isWide={wide}
+            collapsed={collapsed}
+            onToggle={() => setCollapsed((c) => !c)}
+            onChange={changePart("condition")}
+          />
+          <GraphicPanel
+            graphic={page.graphic}
+            engineType={engine}
+            projectPath={projectPath}
+            onChange={changePart("graphic")}
+          />
           <MovementPanel page={page} context={context} isWide={wide} onChange={change} />
           <TriggerPanel page={page} engineType={engine} onChange={change} />
         </div>
-        <CommandList key={current} list={page.list} context={context} isWideEvent={wide} onChangeList={(list) => change({ list })} className="min-h-0 min-w-0 flex-1" />
+        <CommandList
+          key={current}
+          list={page.list}
+          context={context}
+          isWideEvent={wide}
+          onChangeList={(list) => change({ list })}
+          className="min-h-0 min-w-0 flex-1"
+        />
       </div>
       {template.dialog.kind === "name" && (
         <TemplateNameDialog

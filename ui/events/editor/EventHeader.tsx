@@ -46,7 +46,9 @@ export function EventHeader({ event, template, onChange, onSave, onClose }: Even
       : t("eventEditor.saveAsTemplate");
   return (
     <header className="flex items-center gap-3 border-b border-slate-200 px-4 py-3 dark:border-white/10">
-      <span className="rounded-md bg-amber-500/15 px-2 py-1 text-xs font-bold text-amber-700 dark:text-amber-300">{t("eventEditor.eventBadge", { id: event.id })}</span>
+      <span className="rounded-md bg-amber-500/15 px-2 py-1 text-xs font-bold text-amber-700 dark:text-amber-300">
+        {t("eventEditor.eventBadge", { id: event.id })}
+      </span>
       <input
         value={typeof event.name === "string" ? event.name : ""}
         aria-label={t("eventEditor.eventBadge", { id: event.id })}
@@ -57,8 +59,16 @@ export function EventHeader({ event, template, onChange, onSave, onClose }: Even
         data-testid="event-name"
         className="h-8 min-w-0 flex-1 rounded-md border border-slate-300 px-3 text-sm outline-none focus:border-amber-500 dark:border-white/10 dark:bg-white/5"
       />
-      <SideField label={t("eventEditor.widthLabel")} value={sideOf(event.width)} onChange={(width) => onChange({ width })} />
-      <SideField label={t("eventEditor.heightLabel")} value={sideOf(event.height)} onChange={(height) => onChange({ height })} />
+      <SideField
+        label={t("eventEditor.widthLabel")}
+        value={sideOf(event.width)}
+        onChange={(width) => onChange({ width })}
+      />
+      <SideField
+        label={t("eventEditor.heightLabel")}
+        value={sideOf(event.height)}
+        onChange={(height) => onChange({ height })}
+      />
       <button
         type="button"
         title={templateTitle}
@@ -68,12 +78,26 @@ export function EventHeader({ event, template, onChange, onSave, onClose }: Even
         onClick={() => void template.toggle()}
         className="rounded-md p-1.5 text-slate-500 hover:bg-slate-500/10 disabled:opacity-50"
       >
-        {template.busy ? <Loader2 size={16} className="animate-spin" /> : <Star size={16} className={template.isTemplate ? "fill-amber-400 text-amber-500" : ""} />}
+        {template.busy ? (
+          <Loader2 size={16} className="animate-spin" />
+        ) : (
+          <Star size={16} className={template.isTemplate ? "fill-amber-400 text-amber-500" : ""} />
+        )}
       </button>
-      <button type="button" onClick={onSave} data-testid="event-save" className="rounded-md bg-amber-500 px-3 py-1.5 text-xs font-bold text-white hover:bg-amber-600">
+      <button
+        type="button"
+        onClick={onSave}
+        data-testid="event-save"
+        className="rounded-md bg-amber-500 px-3 py-1.5 text-xs font-bold text-white hover:bg-amber-600"
+      >
         {t("eventEditor.saveEvent")}
       </button>
-      <button type="button" aria-label={t("eventEditor.cancel")} onClick={onClose} className="rounded p-1 text-slate-500 hover:bg-slate-500/10">
+      <button
+        type="button"
+        aria-label={t("eventEditor.cancel")}
+        onClick={onClose}
+        className="rounded p-1 text-slate-500 hover:bg-slate-500/10"
+      >
         <X size={16} />
       </button>
     </header>

@@ -1,7 +1,13 @@
 // The page's graphic: the character preview, its name and pose, and the character picker.
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
-import { AssetPicker, CharacterSprite, isSingleCharacterSheet, type AssetSelectionExtra, type EngineType } from "../../foundation";
+import {
+  AssetPicker,
+  CharacterSprite,
+  isSingleCharacterSheet,
+  type AssetSelectionExtra,
+  type EngineType,
+} from "../../foundation";
 import { isRecord, type PlainRecord } from "./eventEditorModel";
 import { PANEL_CLASS, PANEL_TITLE_CLASS } from "./panelStyles";
 
@@ -17,7 +23,13 @@ function numberOr(value: unknown, fallback: number): number {
 }
 
 function directionKey(direction: number): string {
-  return direction === 4 ? "directionLeft" : direction === 6 ? "directionRight" : direction === 8 ? "directionUp" : "directionDown";
+  return direction === 4
+    ? "directionLeft"
+    : direction === 6
+      ? "directionRight"
+      : direction === 8
+        ? "directionUp"
+        : "directionDown";
 }
 
 function patternKey(pattern: number): string {
@@ -28,14 +40,20 @@ function patternKey(pattern: number): string {
  * What a pick writes: the name, and index, direction and pattern from the selection (else the
  * current ones). XP graphics have no character index: it is written only where one is stored.
  */
-export function pickedGraphic(graphic: PlainRecord, name: string, extra: AssetSelectionExtra, engine: EngineType): PlainRecord {
+export function pickedGraphic(
+  graphic: PlainRecord,
+  name: string,
+  extra: AssetSelectionExtra,
+  engine: EngineType,
+): PlainRecord {
   const pose = extra as { characterIndex?: number; direction?: number; pattern?: number };
   const fields: PlainRecord = {
     character_name: name,
     direction: pose.direction ?? numberOr(graphic.direction, 2),
     pattern: pose.pattern ?? numberOr(graphic.pattern, 1),
   };
-  if (engine !== "xp" || "character_index" in graphic) fields.character_index = pose.characterIndex ?? numberOr(graphic.character_index, 0);
+  if (engine !== "xp" || "character_index" in graphic)
+    fields.character_index = pose.characterIndex ?? numberOr(graphic.character_index, 0);
   return fields;
 }
 
@@ -61,8 +79,16 @@ export function GraphicPanel({ graphic, engineType, projectPath, onChange }: Gra
           className="flex size-16 shrink-0 flex-col items-center justify-center rounded-md border border-dashed border-slate-300 text-[10px] text-slate-400 hover:border-amber-500 dark:border-white/15"
         >
           {name ? (
-            <CharacterSprite projectPath={projectPath} characterName={name} characterIndex={index} direction={direction} pattern={pattern} size={52}
-              engineType={engineType} characterHue={numberOr(g.character_hue, 0)} />
+            <CharacterSprite
+              projectPath={projectPath}
+              characterName={name}
+              characterIndex={index}
+              direction={direction}
+              pattern={pattern}
+              size={52}
+              engineType={engineType}
+              characterHue={numberOr(g.character_hue, 0)}
+            />
           ) : (
             <>
               <span>{t("assetPicker.none")}</span>
@@ -82,24 +108,26 @@ export function GraphicPanel({ graphic, engineType, projectPath, onChange }: Gra
               <div>{t(`eventEditor.${patternKey(pattern)}`)}</div>
             </>
           ) : (
-            <div className="text-slate-400">{t("assetPicker.none")} · {t("eventEditor.clickToPickGraphic")}</div>
+            <div className="text-slate-400">
+              {t("assetPicker.none")} · {t("eventEditor.clickToPickGraphic")}
+            </div>
           )}
         </div>
       </div>
       {picking && (
-      <AssetPicker
-        isOpen
-        onClose={() => setPicking(false)}
-        onSelect={(picked, extra) => onChange(pickedGraphic(g, picked, extra, engineType))}
-        projectPath={projectPath}
-        assetType="character"
-        value={name}
-        characterIndex={index}
-        direction={direction}
-        pattern={pattern}
-        engineType={engineType}
-        title={t("eventEditor.characterGraphic")}
-      />
+        <AssetPicker
+          isOpen
+          onClose={() => setPicking(false)}
+          onSelect={(picked, extra) => onChange(pickedGraphic(g, picked, extra, engineType))}
+          projectPath={projectPath}
+          assetType="character"
+          value={name}
+          characterIndex={index}
+          direction={direction}
+          pattern={pattern}
+          engineType={engineType}
+          title={t("eventEditor.characterGraphic")}
+        />
       )}
     </section>
   );

@@ -46,7 +46,11 @@ export function MovementPanel({ page, context, isWide, onChange }: MovementPanel
             onChange={(value) => onChange({ move_type: value })}
           />
           {isWide && typeof moveType === "number" && moveType > 0 && (
-            <InfoTooltip className="mb-2.5" title={t("eventEditor.wideEventMoveWarningTitle")} description={t("eventEditor.wideEventMoveWarningDesc")} />
+            <InfoTooltip
+              className="mb-2.5"
+              title={t("eventEditor.wideEventMoveWarningTitle")}
+              description={t("eventEditor.wideEventMoveWarningDesc")}
+            />
           )}
         </div>
         <ChoiceField
@@ -65,7 +69,9 @@ export function MovementPanel({ page, context, isWide, onChange }: MovementPanel
       {moveType === 3 && (
         <div className="mt-3">
           <div className="mb-1 flex items-center gap-2">
-            <span className="text-xs font-bold text-slate-700 dark:text-slate-200">{t("eventEditor.movementRoute")}</span>
+            <span className="text-xs font-bold text-slate-700 dark:text-slate-200">
+              {t("eventEditor.movementRoute")}
+            </span>
             <span className="flex-1" />
             <button type="button" className={SMALL_BUTTON_CLASS} onClick={() => setEditing(true)}>
               {t("eventEditor.editRouteBtn")}

@@ -17,13 +17,32 @@ export interface PageBarProps {
   onFindMatching?: () => void;
 }
 
-const ICON_BUTTON = "rounded-md p-1.5 text-slate-500 hover:bg-slate-500/10 disabled:cursor-not-allowed disabled:opacity-30";
+const ICON_BUTTON =
+  "rounded-md p-1.5 text-slate-500 hover:bg-slate-500/10 disabled:cursor-not-allowed disabled:opacity-30";
 
-export function PageBar({ count, current, canPaste, onSelect, onAdd, onCopy, onPaste, onReset, onDelete, onFindMatching }: PageBarProps) {
+export function PageBar({
+  count,
+  current,
+  canPaste,
+  onSelect,
+  onAdd,
+  onCopy,
+  onPaste,
+  onReset,
+  onDelete,
+  onFindMatching,
+}: PageBarProps) {
   const { t } = useTranslation();
   const page = current + 1;
   const action = (title: string, icon: ReactNode, onClick: () => void, disabled = false) => (
-    <button type="button" title={title} aria-label={title} disabled={disabled} onClick={onClick} className={ICON_BUTTON}>
+    <button
+      type="button"
+      title={title}
+      aria-label={title}
+      disabled={disabled}
+      onClick={onClick}
+      className={ICON_BUTTON}
+    >
       {icon}
     </button>
   );
@@ -46,9 +65,19 @@ export function PageBar({ count, current, canPaste, onSelect, onAdd, onCopy, onP
       </div>
       {action(t("eventEditor.addNewPage"), <FilePlus2 size={15} />, onAdd)}
       {action(t("eventEditor.copyPage", { page }), <ClipboardCopy size={15} />, onCopy)}
-      {action(canPaste ? t("eventEditor.pastePage", { page }) : t("eventEditor.noPageCopied"), <ClipboardPaste size={15} />, onPaste, !canPaste)}
+      {action(
+        canPaste ? t("eventEditor.pastePage", { page }) : t("eventEditor.noPageCopied"),
+        <ClipboardPaste size={15} />,
+        onPaste,
+        !canPaste,
+      )}
       {action(t("eventEditor.resetPage", { page }), <RotateCcw size={15} />, onReset)}
-      {action(count <= 1 ? t("eventEditor.deletePageDisabled") : t("eventEditor.deletePage", { page }), <Trash2 size={15} />, onDelete, count <= 1)}
+      {action(
+        count <= 1 ? t("eventEditor.deletePageDisabled") : t("eventEditor.deletePage", { page }),
+        <Trash2 size={15} />,
+        onDelete,
+        count <= 1,
+      )}
       {onFindMatching && action(t("eventEditor.findMatchingCommands"), <Search size={15} />, onFindMatching)}
     </div>
   );

@@ -6,13 +6,33 @@ import { Modal, isComposingKey } from "../../foundation";
 import type { TemplateInstance, UnlinkMode } from "../../map";
 import { DialogButton, DialogFooter, DialogHeader } from "../fields/DialogParts";
 
-export function TemplateNameDialog({ name, onChangeName, onCancel, onSave }: { name: string; onChangeName: (name: string) => void; onCancel: () => void; onSave: () => void }) {
+export function TemplateNameDialog({
+  name,
+  onChangeName,
+  onCancel,
+  onSave,
+}: {
+  name: string;
+  onChangeName: (name: string) => void;
+  onCancel: () => void;
+  onSave: () => void;
+}) {
   const { t } = useTranslation();
   const box = useRef<HTMLInputElement>(null);
   useEffect(() => box.current?.focus(), []);
   return (
-    <Modal isOpen onClose={onCancel} className="max-w-sm" containerClassName="z-[60]" ariaLabel={t("eventEditor.saveTemplateTitle")}>
-      <DialogHeader title={t("eventEditor.saveTemplateTitle")} closeLabel={t("eventEditor.cancel")} onClose={onCancel} />
+    <Modal
+      isOpen
+      onClose={onCancel}
+      className="max-w-sm"
+      containerClassName="z-[60]"
+      ariaLabel={t("eventEditor.saveTemplateTitle")}
+    >
+      <DialogHeader
+        title={t("eventEditor.saveTemplateTitle")}
+        closeLabel={t("eventEditor.cancel")}
+        onClose={onCancel}
+      />
       <label className="flex flex-col gap-1 p-4 text-xs font-bold text-slate-700 dark:text-slate-200">
         {t("eventEditor.templateNameLabel")}
         <input
@@ -50,12 +70,25 @@ export interface TemplateRemovalDialogProps {
   onProceed: () => void;
 }
 
-export function TemplateRemovalDialog({ instances, mode, busy, onMode, onCancel, onProceed }: TemplateRemovalDialogProps) {
+export function TemplateRemovalDialog({
+  instances,
+  mode,
+  busy,
+  onMode,
+  onCancel,
+  onProceed,
+}: TemplateRemovalDialogProps) {
   const { t } = useTranslation();
   const count = instances.length;
   const choice = (value: UnlinkMode, label: string, description: string) => (
     <label className="flex cursor-pointer items-start gap-2 rounded-md border border-slate-200 p-2 dark:border-white/10">
-      <input type="radio" name="template-removal" className="mt-0.5 accent-amber-500" checked={mode === value} onChange={() => onMode(value)} />
+      <input
+        type="radio"
+        name="template-removal"
+        className="mt-0.5 accent-amber-500"
+        checked={mode === value}
+        onChange={() => onMode(value)}
+      />
       <span>
         <span className="block text-xs font-bold">{label}</span>
         <span className="block text-[11px] text-slate-500">{description}</span>
@@ -63,13 +96,21 @@ export function TemplateRemovalDialog({ instances, mode, busy, onMode, onCancel,
     </label>
   );
   return (
-    <Modal isOpen onClose={onCancel} className="max-w-md" containerClassName="z-[60]" ariaLabel={t("templates.unstarConfirmTitle")}>
+    <Modal
+      isOpen
+      onClose={onCancel}
+      className="max-w-md"
+      containerClassName="z-[60]"
+      ariaLabel={t("templates.unstarConfirmTitle")}
+    >
       <DialogHeader title={t("templates.unstarConfirmTitle")} closeLabel={t("common.cancel")} onClose={onCancel} />
       <div className="flex flex-col gap-2 p-4 text-xs text-slate-700 dark:text-slate-200">
         <p>{t("templates.unstarInstancesWarning", { count })}</p>
         <ul className="max-h-32 overflow-y-auto font-mono text-[11px]">
           {instances.map((instance) => (
-            <li key={`${instance.mapFile}:${instance.eventId}`}>{t("templates.instanceItem", { mapId: instance.mapId, eventId: instance.eventId })}</li>
+            <li key={`${instance.mapFile}:${instance.eventId}`}>
+              {t("templates.instanceItem", { mapId: instance.mapId, eventId: instance.eventId })}
+            </li>
           ))}
         </ul>
         <p className="font-semibold">{t("templates.unstarChoicePrompt")}</p>

@@ -12,7 +12,13 @@ export interface TriggerPanelProps {
   onChange: (fields: PlainRecord) => void;
 }
 
-const TRIGGERS = ["triggerAction", "triggerPlayerTouch", "triggerEventTouch", "triggerAutorun", "triggerParallel"] as const;
+const TRIGGERS = [
+  "triggerAction",
+  "triggerPlayerTouch",
+  "triggerEventTouch",
+  "triggerAutorun",
+  "triggerParallel",
+] as const;
 const PRIORITIES = ["priorityBelow", "prioritySame", "priorityAbove"] as const;
 
 type OptionKey = "walk_anime" | "step_anime" | "direction_fix" | "through" | "always_on_top";
@@ -52,7 +58,12 @@ export function TriggerPanel({ page, engineType, onChange }: TriggerPanelProps) 
       <div className="mt-1 grid grid-cols-2 gap-1">
         {optionsOf(engineType).map(([key, label]) => (
           <label key={key} className="flex items-center gap-2 text-xs text-slate-700 dark:text-slate-200">
-            <input type="checkbox" className="accent-amber-500" checked={page[key] === true} onChange={(event) => onChange({ [key]: event.target.checked })} />
+            <input
+              type="checkbox"
+              className="accent-amber-500"
+              checked={page[key] === true}
+              onChange={(event) => onChange({ [key]: event.target.checked })}
+            />
             {t(`eventEditor.${label}`)}
           </label>
         ))}

@@ -74,7 +74,13 @@ export function setPageFields(event: MapEvent, index: number, fields: PlainRecor
 }
 
 /** Sets fields of a mapping inside the shown page (`condition`, `graphic`), made when it is none. */
-export function setPagePart(event: MapEvent, index: number, part: "condition" | "graphic", fields: PlainRecord, engine: EngineType): MapEvent {
+export function setPagePart(
+  event: MapEvent,
+  index: number,
+  part: "condition" | "graphic",
+  fields: PlainRecord,
+  engine: EngineType,
+): MapEvent {
   const page = shownPage(event, shownIndex(event, index), engine);
   const old = isRecord(page[part]) ? page[part] : {};
   return setPageFields(event, index, { [part]: { ...old, ...fields } }, engine);
@@ -127,7 +133,8 @@ function completePage(page: unknown, engine: EngineType): unknown {
   if (graphic === undefined || graphic === null) graphic = blankGraphic(engine);
   else if (isRecord(graphic)) {
     const full: PlainRecord = { ...graphic };
-    for (const [key, fallback] of Object.entries(blankGraphic(engine))) if (full[key] === undefined || full[key] === null) full[key] = fallback;
+    for (const [key, fallback] of Object.entries(blankGraphic(engine)))
+      if (full[key] === undefined || full[key] === null) full[key] = fallback;
     graphic = full;
   }
   return withObjectDefaults(engine, "page" as const, { ...page, graphic } as EventPage);

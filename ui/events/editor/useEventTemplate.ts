@@ -12,7 +12,12 @@ export interface EventTemplateOptions {
   mapId: number | undefined;
   isTemplate: boolean;
   onSaveAsTemplate?: (name: string, event: MapEvent) => void | Promise<void>;
-  onRemoveTemplate?: (mapId: number, eventId: number, mode: UnlinkMode, instances: readonly TemplateInstance[]) => void | Promise<void>;
+  onRemoveTemplate?: (
+    mapId: number,
+    eventId: number,
+    mode: UnlinkMode,
+    instances: readonly TemplateInstance[],
+  ) => void | Promise<void>;
 }
 
 export type TemplateDialog =
@@ -31,7 +36,14 @@ export interface EventTemplate {
   proceedRemoval: () => Promise<void>;
 }
 
-export function useEventTemplate({ event, context, mapId, isTemplate: initial, onSaveAsTemplate, onRemoveTemplate }: EventTemplateOptions): EventTemplate {
+export function useEventTemplate({
+  event,
+  context,
+  mapId,
+  isTemplate: initial,
+  onSaveAsTemplate,
+  onRemoveTemplate,
+}: EventTemplateOptions): EventTemplate {
   const [isTemplate, setIsTemplate] = useState(initial);
   const [busy, setBusy] = useState(false);
   const [dialog, setDialog] = useState<TemplateDialog>({ kind: "none" });
@@ -51,7 +63,12 @@ export function useEventTemplate({ event, context, mapId, isTemplate: initial, o
     }
     setBusy(true);
     try {
-      const instances = await findTemplateInstances(context.projectPath ?? "", context.mapFiles ?? [], mapId ?? 0, event.id);
+      const instances = await findTemplateInstances(
+        context.projectPath ?? "",
+        context.mapFiles ?? [],
+        mapId ?? 0,
+        event.id,
+      );
       if (instances.length === 0) await remove("detach", []);
       else setDialog({ kind: "removal", instances, mode: "detach" });
     } catch (error) {

@@ -2,7 +2,19 @@
 import type { ReactNode } from "react";
 import { X } from "lucide-react";
 
-export function DialogHeader({ title, subtitle, badge, closeLabel, onClose }: { title: ReactNode; subtitle?: ReactNode; badge?: ReactNode; closeLabel: string; onClose: () => void }) {
+export function DialogHeader({
+  title,
+  subtitle,
+  badge,
+  closeLabel,
+  onClose,
+}: {
+  title: ReactNode;
+  subtitle?: ReactNode;
+  badge?: ReactNode;
+  closeLabel: string;
+  onClose: () => void;
+}) {
   return (
     <header className="flex items-center gap-2 border-b border-slate-200 px-4 py-3 dark:border-white/10">
       {badge}
@@ -10,7 +22,12 @@ export function DialogHeader({ title, subtitle, badge, closeLabel, onClose }: { 
         <h2 className="text-sm font-bold text-slate-800 dark:text-slate-100">{title}</h2>
         {subtitle && <p className="text-xs text-slate-500">{subtitle}</p>}
       </div>
-      <button type="button" aria-label={closeLabel} onClick={onClose} className="rounded p-1 text-slate-500 hover:bg-slate-500/10">
+      <button
+        type="button"
+        aria-label={closeLabel}
+        onClick={onClose}
+        className="rounded p-1 text-slate-500 hover:bg-slate-500/10"
+      >
         <X size={16} />
       </button>
     </header>
@@ -18,22 +35,51 @@ export function DialogHeader({ title, subtitle, badge, closeLabel, onClose }: { 
 }
 
 export function DialogFooter({ children }: { children: ReactNode }) {
-  return <footer className="flex items-center justify-end gap-2 border-t border-slate-200 px-4 py-3 dark:border-white/10">{children}</footer>;
+  return (
+    <footer className="flex items-center justify-end gap-2 border-t border-slate-200 px-4 py-3 dark:border-white/10">
+      {children}
+    </footer>
+  );
 }
 
-export function DialogButton({ primary = false, disabled = false, onClick, children }: { primary?: boolean; disabled?: boolean; onClick: () => void; children: ReactNode }) {
+export function DialogButton({
+  primary = false,
+  disabled = false,
+  onClick,
+  children,
+}: {
+  primary?: boolean;
+  disabled?: boolean;
+  onClick: () => void;
+  children: ReactNode;
+}) {
   const look = primary
     ? "bg-amber-500 font-bold text-white hover:bg-amber-600"
     : "font-semibold text-slate-600 hover:bg-slate-500/10 dark:text-slate-300";
   return (
-    <button type="button" disabled={disabled} onClick={onClick} className={`rounded-md px-3 py-1.5 text-xs disabled:cursor-not-allowed disabled:opacity-50 ${look}`}>
+    <button
+      type="button"
+      disabled={disabled}
+      onClick={onClick}
+      className={`rounded-md px-3 py-1.5 text-xs disabled:cursor-not-allowed disabled:opacity-50 ${look}`}
+    >
       {children}
     </button>
   );
 }
 
 /** A row of tabs; the chosen one is marked selected. */
-export function TabBar<T extends string>({ tabs, value, onChange, className = "" }: { tabs: readonly (readonly [T, ReactNode])[]; value: T; onChange: (id: T) => void; className?: string }) {
+export function TabBar<T extends string>({
+  tabs,
+  value,
+  onChange,
+  className = "",
+}: {
+  tabs: readonly (readonly [T, ReactNode])[];
+  value: T;
+  onChange: (id: T) => void;
+  className?: string;
+}) {
   return (
     <div role="tablist" className={`flex flex-wrap gap-1 ${className}`}>
       {tabs.map(([id, label]) => (

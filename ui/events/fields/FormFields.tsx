@@ -76,7 +76,8 @@ export interface ChoiceFieldProps {
 /** A drop-down over typed options; a stored value none of them carries is shown as its own option. */
 export function ChoiceField({ label, description, value, options, onChange, className }: ChoiceFieldProps) {
   const { t } = useTranslation();
-  const text = value === undefined || value === null ? "" : typeof value === "object" ? fieldText(value) : String(value);
+  const text =
+    value === undefined || value === null ? "" : typeof value === "object" ? fieldText(value) : String(value);
   return (
     <Select
       label={label}
@@ -118,7 +119,15 @@ export function IdField({ label, type, value, fallback, context, onChange }: IdF
 /** The usual waits, in frames. */
 export const WAIT_PRESETS = [15, 30, 60, 120, 180, 300];
 
-export function PresetButtons({ values, label, onPick }: { values: readonly number[]; label: (value: number) => string; onPick: (value: number) => void }) {
+export function PresetButtons({
+  values,
+  label,
+  onPick,
+}: {
+  values: readonly number[];
+  label: (value: number) => string;
+  onPick: (value: number) => void;
+}) {
   return (
     <div className="flex flex-wrap gap-1">
       {values.map((value) => (

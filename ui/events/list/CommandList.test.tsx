@@ -7,7 +7,6 @@ import { checkCommandList } from "../structure/listStructure";
 import { L, fixture, shape } from "../structure/testFixture";
 import { CommandList, type CommandListProps } from "./CommandList";
 
-
 // These render whole dialogs; on a machine busy with other work they take a while.
 vi.setConfig({ testTimeout: 20_000 });
 afterEach(cleanup);
@@ -19,7 +18,11 @@ beforeEach(() => {
 const VXACE: CommandContext = { engineType: "vxace", switches: [null, "Door"] };
 
 /** The list kept by an owner, as the editors keep it. */
-function Owner({ initial, onList, ...props }: Partial<CommandListProps> & { initial: unknown; onList: (list: EventCommand[]) => void }) {
+function Owner({
+  initial,
+  onList,
+  ...props
+}: Partial<CommandListProps> & { initial: unknown; onList: (list: EventCommand[]) => void }) {
   const [list, setList] = useState(initial);
   return (
     <CommandList
@@ -42,7 +45,8 @@ function mount(initial: unknown, props: Partial<CommandListProps> = {}) {
 }
 
 const row = (k: number) => document.querySelector(`[data-line="${k}"]`) as HTMLElement;
-const shownLines = () => [...document.querySelectorAll("[data-line]")].map((el) => Number(el.getAttribute("data-line")));
+const shownLines = () =>
+  [...document.querySelectorAll("[data-line]")].map((el) => Number(el.getAttribute("data-line")));
 const act = (k: number, title: string) => fireEvent.click(within(row(k)).getByRole("button", { name: title }));
 // Plain look-ups: the names of hundreds of buttons are slow to compute.
 const dialogs = () => [...document.querySelectorAll('[role="dialog"]')] as HTMLElement[];
@@ -56,7 +60,11 @@ describe("CommandList", () => {
     fireEvent.click(screen.getByText("Add Command"));
     chooseCommand("Show Text");
     expect(dialogs()).toEqual([]);
-    expect(last()).toEqual([{ i: 0, c: 101, p: ["", 0, 0, 2] }, { c: 401, i: 0, p: [""] }, { i: 0, c: 0, p: [] }]);
+    expect(last()).toEqual([
+      { i: 0, c: 101, p: ["", 0, 0, 2] },
+      { c: 401, i: 0, p: [""] },
+      { i: 0, c: 0, p: [] },
+    ]);
   });
 
   test("a list in the long form shows as the short one and comes back in the short form", () => {
@@ -64,7 +72,11 @@ describe("CommandList", () => {
     expect(row(0)).toHaveTextContent("Wait");
     expect(row(0)).toHaveTextContent("90 frames (1.5s)");
     act(0, "Duplicate");
-    expect(last()).toEqual([{ c: 230, i: 0, p: [90] }, { c: 230, i: 0, p: [90] }, { i: 0, c: 0, p: [] }]);
+    expect(last()).toEqual([
+      { c: 230, i: 0, p: [90] },
+      { c: 230, i: 0, p: [90] },
+      { i: 0, c: 0, p: [] },
+    ]);
   });
 
   test("inserting above a line takes its indent; a double click on the end command inserts at the end", () => {
@@ -122,7 +134,9 @@ describe("CommandList", () => {
 
   test("read-only: no insert button, no line actions, no double click", () => {
     const onChangeList = vi.fn();
-    render(<CommandList list={[L(230, 0, 60)]} context={VXACE} onChangeList={onChangeList} readOnly title="Commands" />);
+    render(
+      <CommandList list={[L(230, 0, 60)]} context={VXACE} onChangeList={onChangeList} readOnly title="Commands" />,
+    );
     expect(screen.getByText("Commands")).toBeInTheDocument();
     expect(screen.queryByRole("button", { name: "Add Command" })).toBeNull();
     expect(screen.queryByRole("button", { name: "Edit Command" })).toBeNull();
@@ -132,7 +146,9 @@ describe("CommandList", () => {
   });
 
   test("a wide event warns at its self switches and in the header", () => {
-    render(<CommandList list={[L(123, 0, "A", 0), L(230, 0, 60)]} context={VXACE} onChangeList={() => {}} isWideEvent />);
+    render(
+      <CommandList list={[L(123, 0, "A", 0), L(230, 0, 60)]} context={VXACE} onChangeList={() => {}} isWideEvent />,
+    );
     expect(screen.getAllByRole("img", { name: "Self Switch Warning" })).toHaveLength(2);
     expect(within(row(0)).getByRole("img", { name: "Self Switch Warning" })).toBeInTheDocument();
     cleanup();
@@ -141,7 +157,15 @@ describe("CommandList", () => {
   });
 
   test("broken lists show every line and fold by indentation, and nothing throws", () => {
-    const broken = [null, L(411, 0), L(230, 1, 1), { c: "x", i: "y", p: 5 }, L(111, 0, 0, 1, 0), L(230, 1, 2), L(230, 0, 3)];
+    const broken = [
+      null,
+      L(411, 0),
+      L(230, 1, 1),
+      { c: "x", i: "y", p: 5 },
+      L(111, 0, 0, 1, 0),
+      L(230, 1, 2),
+      L(230, 0, 3),
+    ];
     mount(broken);
     expect(shownLines()).toEqual([0, 1, 2, 3, 4, 5, 6, 7]);
     fireEvent.click(within(row(4)).getByRole("button", { name: "Collapse block" }));
@@ -164,8 +188,21 @@ describe("CommandList", () => {
   });
 
   test("one Escape closes only the topmost of three nested dialogs", () => {
-    const route = { repeat: true, skippable: false, list: [{ code: 27, parameters: [1] }, { code: 0, parameters: [] }] };
-    render(<CommandList list={[L(209, 0, 0, route)]} context={{ engineType: "xp", switches: [null, "Door"] }} onChangeList={() => {}} />);
+    const route = {
+      repeat: true,
+      skippable: false,
+      list: [
+        { code: 27, parameters: [1] },
+        { code: 0, parameters: [] },
+      ],
+    };
+    render(
+      <CommandList
+        list={[L(209, 0, 0, route)]}
+        context={{ engineType: "xp", switches: [null, "Door"] }}
+        onChangeList={() => {}}
+      />,
+    );
     fireEvent.doubleClick(row(0));
     fireEvent.click(screen.getByText("Set Movement Route..."));
     fireEvent.click(within(dialogs()[1]).getByText("#0001:"));

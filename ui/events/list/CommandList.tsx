@@ -28,7 +28,15 @@ import { CommandEditDialog } from "../dialogs/CommandEditDialog";
 import { normalizeCommandList, type EventCommand } from "../structure/commandLines";
 import { countFoldedCommands, foldRanges } from "../structure/folds";
 import { analyzeCommandList } from "../structure/listStructure";
-import { deleteLine, duplicateLine, editLine, insertCommand, lineActions, moveLine, type LineActions } from "../structure/listOperations";
+import {
+  deleteLine,
+  duplicateLine,
+  editLine,
+  insertCommand,
+  lineActions,
+  moveLine,
+  type LineActions,
+} from "../structure/listOperations";
 import { CommandRow, ROW_HEIGHT, type RowAction } from "./CommandRow";
 import { InfoTooltip } from "./InfoTooltip";
 import { everyBlockFolded, foldEveryBlock, hasBlocks, visibleLines } from "./listView";
@@ -45,7 +53,15 @@ export interface CommandListProps {
 
 const SELF_SWITCH = 123;
 
-export function CommandList({ list, context, onChangeList, title, className = "", readOnly = false, isWideEvent = false }: CommandListProps) {
+export function CommandList({
+  list,
+  context,
+  onChangeList,
+  title,
+  className = "",
+  readOnly = false,
+  isWideEvent = false,
+}: CommandListProps) {
   const { t } = useTranslation();
   const engineType = context?.engineType;
   const lines = useMemo(() => normalizeCommandList(list), [list]);
@@ -108,7 +124,12 @@ export function CommandList({ list, context, onChangeList, title, className = ""
         <h3 className="text-xs font-bold text-slate-700 dark:text-slate-200">
           {title ?? t("eventEditor.commandSequence")} <span className="font-normal text-slate-400">({realCount})</span>
         </h3>
-        {anySelfSwitch && <InfoTooltip title={t("eventEditor.wideEventSelfSwitchWarningTitle")} description={t("eventEditor.wideEventSelfSwitchWarningDesc")} />}
+        {anySelfSwitch && (
+          <InfoTooltip
+            title={t("eventEditor.wideEventSelfSwitchWarningTitle")}
+            description={t("eventEditor.wideEventSelfSwitchWarningDesc")}
+          />
+        )}
         <span className="flex-1" />
         {blocks && (
           <button

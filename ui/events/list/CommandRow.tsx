@@ -15,7 +15,8 @@ const INDENT_PX = 18;
 // A file may claim any indent; the page draws no line further in than this.
 const MAX_DRAWN_INDENT = 40;
 
-export type RowAction = "edit" | "insertAbove" | "duplicate" | "moveUp" | "moveDown" | "remove" | "toggleFold" | "insertAtEnd";
+export type RowAction =
+  "edit" | "insertAbove" | "duplicate" | "moveUp" | "moveDown" | "remove" | "toggleFold" | "insertAtEnd";
 
 export interface CommandRowProps {
   line: EventCommand;
@@ -33,10 +34,23 @@ export interface CommandRowProps {
   onAction: (action: RowAction, index: number) => void;
 }
 
-const ACTION_BUTTON = "rounded p-1 text-slate-400 hover:bg-slate-500/15 hover:text-slate-700 disabled:pointer-events-none disabled:opacity-30 dark:hover:text-slate-100";
+const ACTION_BUTTON =
+  "rounded p-1 text-slate-400 hover:bg-slate-500/15 hover:text-slate-700 disabled:pointer-events-none disabled:opacity-30 dark:hover:text-slate-100";
 
 export const CommandRow = memo(function CommandRow({
-  line, index, isEnd, indent, hasBlock, folded, foldedCount, actions, context, engineType, wideWarning, readOnly, onAction,
+  line,
+  index,
+  isEnd,
+  indent,
+  hasBlock,
+  folded,
+  foldedCount,
+  actions,
+  context,
+  engineType,
+  wideWarning,
+  readOnly,
+  onAction,
 }: CommandRowProps) {
   const { t } = useTranslation();
   const padding = Math.min(indent, MAX_DRAWN_INDENT) * INDENT_PX + 8;
@@ -44,7 +58,13 @@ export const CommandRow = memo(function CommandRow({
 
   if (isEnd) {
     return (
-      <div role="listitem" data-line={index} className="flex items-center" style={{ height: ROW_HEIGHT, paddingLeft: padding + 6 }} onDoubleClick={onDoubleClick}>
+      <div
+        role="listitem"
+        data-line={index}
+        className="flex items-center"
+        style={{ height: ROW_HEIGHT, paddingLeft: padding + 6 }}
+        onDoubleClick={onDoubleClick}
+      >
         <span aria-hidden="true" className="size-1.5 rotate-45 bg-slate-300 dark:bg-slate-600" />
       </div>
     );
@@ -52,7 +72,14 @@ export const CommandRow = memo(function CommandRow({
   const info = getCommandInfo(line.c, engineType);
   const summary = summarizeCommand(line, context) || t("eventEditor.noParameters");
   const button = (action: RowAction, title: string, enabled: boolean, icon: React.ReactNode) => (
-    <button type="button" title={title} aria-label={title} disabled={!enabled} onClick={() => onAction(action, index)} className={ACTION_BUTTON}>
+    <button
+      type="button"
+      title={title}
+      aria-label={title}
+      disabled={!enabled}
+      onClick={() => onAction(action, index)}
+      className={ACTION_BUTTON}
+    >
       {icon}
     </button>
   );
@@ -79,11 +106,26 @@ export const CommandRow = memo(function CommandRow({
         <span className="w-4 shrink-0" />
       )}
       <span className="w-8 shrink-0 text-right font-mono text-[10px] text-slate-400">{index + 1}</span>
-      <span className={`shrink-0 rounded px-1.5 py-0.5 text-[10px] font-semibold ${getCategoryInfo(info.category).badgeClassName}`}>{info.name}</span>
-      {wideWarning && <InfoTooltip title={t("eventEditor.wideEventSelfSwitchWarningTitle")} description={t("eventEditor.wideEventSelfSwitchWarningDesc")} />}
-      <span className="min-w-0 flex-1 truncate text-slate-600 dark:text-slate-300" title={summary}>{summary}</span>
+      <span
+        className={`shrink-0 rounded px-1.5 py-0.5 text-[10px] font-semibold ${getCategoryInfo(info.category).badgeClassName}`}
+      >
+        {info.name}
+      </span>
+      {wideWarning && (
+        <InfoTooltip
+          title={t("eventEditor.wideEventSelfSwitchWarningTitle")}
+          description={t("eventEditor.wideEventSelfSwitchWarningDesc")}
+        />
+      )}
+      <span className="min-w-0 flex-1 truncate text-slate-600 dark:text-slate-300" title={summary}>
+        {summary}
+      </span>
       {folded && (
-        <button type="button" onClick={() => onAction("toggleFold", index)} className="shrink-0 rounded-full bg-slate-500/10 px-2 text-[10px] font-semibold text-slate-500 hover:bg-amber-500/15">
+        <button
+          type="button"
+          onClick={() => onAction("toggleFold", index)}
+          className="shrink-0 rounded-full bg-slate-500/10 px-2 text-[10px] font-semibold text-slate-500 hover:bg-amber-500/15"
+        >
           {foldedCount === 1 ? t("eventEditor.commandFolded") : t("eventEditor.commandsFolded", { count: foldedCount })}
         </button>
       )}

@@ -11,9 +11,20 @@ export interface InfoTooltipProps {
 
 const ALIGN = { left: "left-0", center: "left-1/2 -translate-x-1/2", right: "right-0" };
 
-export function InfoTooltip({ title, description, placement = "bottom", align = "left", className = "" }: InfoTooltipProps) {
+export function InfoTooltip({
+  title,
+  description,
+  placement = "bottom",
+  align = "left",
+  className = "",
+}: InfoTooltipProps) {
   return (
-    <span tabIndex={0} role="img" aria-label={title || description} className={`group/tip relative inline-flex shrink-0 items-center outline-none ${className}`}>
+    <span
+      tabIndex={0}
+      role="img"
+      aria-label={title || description}
+      className={`group/tip relative inline-flex shrink-0 items-center outline-none ${className}`}
+    >
       <AlertTriangle aria-hidden="true" className="size-3.5 text-amber-500 group-focus/tip:text-amber-600" />
       <span
         role="tooltip"

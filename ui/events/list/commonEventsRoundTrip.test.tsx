@@ -9,7 +9,6 @@ import type { EventCommand } from "../structure/commandLines";
 import { checkCommandList } from "../structure/listStructure";
 import { CommandList } from "./CommandList";
 
-
 // These render whole dialogs; on a machine busy with other work they take a while.
 vi.setConfig({ testTimeout: 20_000 });
 afterEach(cleanup);

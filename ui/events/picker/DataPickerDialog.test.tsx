@@ -19,7 +19,17 @@ function open(props: Partial<DataPickerDialogProps> = {}) {
   const onSelect = vi.fn();
   const onClose = vi.fn();
   const context: CommandContext = { switches: [null, "Door", "", "Gate"] };
-  render(<DataPickerDialog isOpen type="switch" selectedId={1} context={context} onSelect={onSelect} onClose={onClose} {...props} />);
+  render(
+    <DataPickerDialog
+      isOpen
+      type="switch"
+      selectedId={1}
+      context={context}
+      onSelect={onSelect}
+      onClose={onClose}
+      {...props}
+    />,
+  );
   return { onSelect, onClose };
 }
 
@@ -39,10 +49,17 @@ describe("DataPickerDialog", () => {
   });
 
   test("lists rows with a count, chips and a footer, and chooses by click, keys and double click", () => {
-    const { onSelect, onClose } = open({ selectedId: 3, context: { switches: [null, "Door", "", "Gate", ...Array(40).fill("")] } });
+    const { onSelect, onClose } = open({
+      selectedId: 3,
+      context: { switches: [null, "Door", "", "Gate", ...Array(40).fill("")] },
+    });
     expect(screen.getByText("Select Switch")).toBeInTheDocument();
     expect(screen.getByText("43 total")).toBeInTheDocument();
-    expect(screen.getAllByRole("button", { name: /^\d+ - \d+$/ }).map((b) => b.textContent)).toEqual(["1 - 20", "21 - 40", "41 - 43"]);
+    expect(screen.getAllByRole("button", { name: /^\d+ - \d+$/ }).map((b) => b.textContent)).toEqual([
+      "1 - 20",
+      "21 - 40",
+      "41 - 43",
+    ]);
     expect(screen.getByRole("button", { name: "Select #0003" })).toBeInTheDocument();
 
     fireEvent.click(screen.getByRole("button", { name: "21 - 40" }));
@@ -113,7 +130,9 @@ describe("DataPickerDialog", () => {
     expect(within(row(1)).getByText("Hatch")).toBeInTheDocument();
     await act(async () => write.reject("Failed to write System.yaml: disk full"));
     expect(within(row(1)).getByText("Door")).toBeInTheDocument();
-    expect(within(row(1)).getByRole("alert")).toHaveTextContent("Rename failed: Failed to write System.yaml: disk full");
+    expect(within(row(1)).getByRole("alert")).toHaveTextContent(
+      "Rename failed: Failed to write System.yaml: disk full",
+    );
     expect(screen.queryByText("Saved")).toBeNull();
     expect(errors).toHaveBeenCalledWith("Failed to save rename:", "Failed to write System.yaml: disk full");
     errors.mockRestore();

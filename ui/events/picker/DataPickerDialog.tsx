@@ -100,13 +100,26 @@ function OpenPicker({ type, selectedId, context, onSelect, onClose, title }: Dat
   const selectedRow = rows.find((row) => row.id === selected);
 
   return (
-    <Modal isOpen onClose={onClose} className="max-w-xl" containerClassName="z-[70]" ariaLabel={title || t("dataPicker.selectTitle", { name: singular })}>
+    <Modal
+      isOpen
+      onClose={onClose}
+      className="max-w-xl"
+      containerClassName="z-[70]"
+      ariaLabel={title || t("dataPicker.selectTitle", { name: singular })}
+    >
       <div className="flex items-center gap-2 border-b border-slate-200 px-4 py-3 dark:border-white/10">
-        <h2 className={`flex-1 text-sm font-bold ${info.accentClassName}`}>{title || t("dataPicker.selectTitle", { name: singular })}</h2>
+        <h2 className={`flex-1 text-sm font-bold ${info.accentClassName}`}>
+          {title || t("dataPicker.selectTitle", { name: singular })}
+        </h2>
         <span className="rounded-full bg-slate-100 px-2 py-0.5 text-[10px] font-semibold text-slate-600 dark:bg-white/10 dark:text-slate-300">
           {t("dataPicker.totalCount", { count: rows.length })}
         </span>
-        <button type="button" aria-label={t("dataPicker.cancel")} onClick={onClose} className="rounded p-1 text-slate-500 hover:bg-slate-500/10">
+        <button
+          type="button"
+          aria-label={t("dataPicker.cancel")}
+          onClick={onClose}
+          className="rounded p-1 text-slate-500 hover:bg-slate-500/10"
+        >
           <X size={16} />
         </button>
       </div>
@@ -122,7 +135,12 @@ function OpenPicker({ type, selectedId, context, onSelect, onClose, title }: Dat
             className="h-9 w-full rounded-md border border-slate-300 bg-white pr-8 pl-8 text-xs text-slate-800 outline-none focus:border-amber-500 dark:border-white/10 dark:bg-white/5 dark:text-slate-100"
           />
           {filter !== "" && (
-            <button type="button" aria-label={t("dataPicker.clearFilter")} onClick={() => setFilter("")} className="absolute top-2 right-2 rounded p-0.5 text-slate-400 hover:text-slate-600">
+            <button
+              type="button"
+              aria-label={t("dataPicker.clearFilter")}
+              onClick={() => setFilter("")}
+              className="absolute top-2 right-2 rounded p-0.5 text-slate-400 hover:text-slate-600"
+            >
               <X size={14} />
             </button>
           )}
@@ -162,18 +180,31 @@ function OpenPicker({ type, selectedId, context, onSelect, onClose, title }: Dat
         {shown.length === 0 && (
           <div className="space-y-2 p-6 text-center text-xs text-slate-500">
             <p>{t("dataPicker.noResults", { plural, query: filter })}</p>
-            <button type="button" onClick={() => setFilter("")} className="font-semibold text-amber-600 hover:underline">
+            <button
+              type="button"
+              onClick={() => setFilter("")}
+              className="font-semibold text-amber-600 hover:underline"
+            >
               {t("dataPicker.clearFilter")}
             </button>
           </div>
         )}
         {(type === "switch" || type === "variable") && filter.trim() === "" && (
-          <button type="button" onClick={() => setExtraRows((n) => n + MORE_SLOTS)} className="w-full py-2 text-xs font-semibold text-amber-600 hover:bg-amber-500/10">
+          <button
+            type="button"
+            onClick={() => setExtraRows((n) => n + MORE_SLOTS)}
+            className="w-full py-2 text-xs font-semibold text-amber-600 hover:bg-amber-500/10"
+          >
             {t("dataPicker.addSlotsCount", { count: MORE_SLOTS })}
           </button>
         )}
       </div>
-      <PickerFooter selectedId={selected} name={selectedRow?.name ?? ""} onCancel={onClose} onChoose={() => choose(selected)} />
+      <PickerFooter
+        selectedId={selected}
+        name={selectedRow?.name ?? ""}
+        onCancel={onClose}
+        onChoose={() => choose(selected)}
+      />
     </Modal>
   );
 }

@@ -29,7 +29,15 @@ function nameAt(list: unknown, id: number): string {
   return typeof name === "string" ? name : "";
 }
 
-export function DataPickerField({ type, value, onChange, context, disabled = false, className = "", title }: DataPickerFieldProps) {
+export function DataPickerField({
+  type,
+  value,
+  onChange,
+  context,
+  disabled = false,
+  className = "",
+  title,
+}: DataPickerFieldProps) {
   const { t } = useTranslation();
   const [open, setOpen] = useState(false);
   const id = pickerId(value);
@@ -63,7 +71,9 @@ export function DataPickerField({ type, value, onChange, context, disabled = fal
         ].join(" ")}
       >
         <span className={`shrink-0 font-mono font-semibold ${PICKER_TYPES[type].accentClassName}`}>#{padId(id)}:</span>
-        <span className={`truncate ${name ? "text-slate-800 dark:text-slate-100" : "italic text-slate-400"}`}>{shownName}</span>
+        <span className={`truncate ${name ? "text-slate-800 dark:text-slate-100" : "italic text-slate-400"}`}>
+          {shownName}
+        </span>
       </button>
       <DataPickerDialog
         isOpen={open}

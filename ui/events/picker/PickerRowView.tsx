@@ -29,7 +29,12 @@ export interface PickerRowViewProps {
 // Keeps the focus in the rename box, so that its buttons act before the box's blur commits.
 const keepFocus = (event: MouseEvent) => event.preventDefault();
 
-function RenameBox({ editText, onEditText, onCommit, onCancel }: Pick<PickerRowViewProps, "editText" | "onEditText" | "onCommit" | "onCancel">) {
+function RenameBox({
+  editText,
+  onEditText,
+  onCommit,
+  onCancel,
+}: Pick<PickerRowViewProps, "editText" | "onEditText" | "onCommit" | "onCancel">) {
   const { t } = useTranslation();
   const input = useRef<HTMLInputElement>(null);
   useEffect(() => {
@@ -59,10 +64,24 @@ function RenameBox({ editText, onEditText, onCommit, onCancel }: Pick<PickerRowV
         onBlur={onCommit}
         className="h-7 min-w-0 flex-1 rounded border border-amber-500 bg-white px-2 text-xs text-slate-800 outline-none dark:bg-white/10 dark:text-slate-100"
       />
-      <button type="button" title={t("dataPicker.saveRename")} aria-label={t("dataPicker.saveRename")} onMouseDown={keepFocus} onClick={onCommit} className="rounded p-1 text-emerald-600 hover:bg-emerald-500/10">
+      <button
+        type="button"
+        title={t("dataPicker.saveRename")}
+        aria-label={t("dataPicker.saveRename")}
+        onMouseDown={keepFocus}
+        onClick={onCommit}
+        className="rounded p-1 text-emerald-600 hover:bg-emerald-500/10"
+      >
         <Check size={14} />
       </button>
-      <button type="button" title={t("dataPicker.cancelRename")} aria-label={t("dataPicker.cancelRename")} onMouseDown={keepFocus} onClick={onCancel} className="rounded p-1 text-slate-500 hover:bg-slate-500/10">
+      <button
+        type="button"
+        title={t("dataPicker.cancelRename")}
+        aria-label={t("dataPicker.cancelRename")}
+        onMouseDown={keepFocus}
+        onClick={onCancel}
+        className="rounded p-1 text-slate-500 hover:bg-slate-500/10"
+      >
         <X size={14} />
       </button>
     </span>
@@ -94,7 +113,12 @@ function PickerRowViewImpl(props: PickerRowViewProps) {
     >
       <span className={`w-12 shrink-0 font-mono font-semibold ${accentClassName}`}>#{padId(row.id)}</span>
       {editing ? (
-        <RenameBox editText={props.editText} onEditText={props.onEditText} onCommit={props.onCommit} onCancel={props.onCancel} />
+        <RenameBox
+          editText={props.editText}
+          onEditText={props.onEditText}
+          onCommit={props.onCommit}
+          onCancel={props.onCancel}
+        />
       ) : (
         <span
           onClick={onNameClick}

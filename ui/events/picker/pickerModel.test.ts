@@ -1,9 +1,24 @@
 import { describe, expect, it as test } from "vitest";
 import type { CommandContext } from "../../shell/shellTypes";
-import { buildPickerRows, rangeChips, visibleRows, type PickerRow, type PickerType, type RowInputs } from "./pickerModel";
+import {
+  buildPickerRows,
+  rangeChips,
+  visibleRows,
+  type PickerRow,
+  type PickerType,
+  type RowInputs,
+} from "./pickerModel";
 
 function rows(type: PickerType, context: CommandContext | undefined, more: Partial<RowInputs> = {}): PickerRow[] {
-  return buildPickerRows({ type, context, extraRows: 0, localNames: new Map(), projectCommonEvents: [], selectedId: 1, ...more });
+  return buildPickerRows({
+    type,
+    context,
+    extraRows: 0,
+    localNames: new Map(),
+    projectCommonEvents: [],
+    selectedId: 1,
+    ...more,
+  });
 }
 
 const summary = (list: readonly PickerRow[]) => ({
@@ -17,20 +32,99 @@ const names = (count: number) => [null, ...Array.from({ length: count - 1 }, (_,
 
 describe("picker rows", () => {
   const cases: [string, PickerRow[], ReturnType<typeof summary>][] = [
-    ["a switch list of 6 entries", rows("switch", { switches: names(6) }), { count: 20, first: 1, last: 20, named: ["2:Door"] }],
-    ["a switch list of 31 entries", rows("switch", { switches: names(31) }), { count: 30, first: 1, last: 30, named: ["2:Door"] }],
-    ["ten more slots", rows("variable", { variables: names(31) }, { extraRows: 10 }), { count: 40, first: 1, last: 40, named: ["2:Door"] }],
-    ["names with holes and other kinds", rows("switch", { switches: [null, 5, undefined, "C"] as unknown as string[] }), { count: 20, first: 1, last: 20, named: ["3:C"] }],
-    ["a local name wins", rows("switch", { switches: names(6) }, { localNames: new Map([[2, ""], [4, "Gate"]]) }), { count: 20, first: 1, last: 20, named: ["4:Gate"] }],
-    ["items 3 and 25", rows("item", { items: [{ id: 3, name: "Potion" }, { id: 25, name: "Elixir" }] }), { count: 25, first: 1, last: 25, named: ["3:Potion", "25:Elixir"] }],
-    ["actors with bad entries", rows("actor", { actors: [null, { id: "2", name: "x" }, { id: 4, name: 7 }, { id: 5, name: "Eve" }] as never }), { count: 20, first: 1, last: 20, named: ["5:Eve"] }],
-    ["an absurd id", rows("item", { items: [{ id: 1e12, name: "x" }] }), { count: 100000, first: 1, last: 100000, named: [] }],
-    ["common events of the context", rows("commonEvent", { commonEvents: [{ id: 2, name: "Heal" }] }, { projectCommonEvents: [{ id: 3, name: "File" }] }), { count: 20, first: 1, last: 20, named: ["2:Heal"] }],
-    ["common events of the project", rows("commonEvent", { commonEvents: [] }, { projectCommonEvents: [{ id: 3, name: "File" }] }), { count: 20, first: 1, last: 20, named: ["3:File"] }],
+    [
+      "a switch list of 6 entries",
+      rows("switch", { switches: names(6) }),
+      { count: 20, first: 1, last: 20, named: ["2:Door"] },
+    ],
+    [
+      "a switch list of 31 entries",
+      rows("switch", { switches: names(31) }),
+      { count: 30, first: 1, last: 30, named: ["2:Door"] },
+    ],
+    [
+      "ten more slots",
+      rows("variable", { variables: names(31) }, { extraRows: 10 }),
+      { count: 40, first: 1, last: 40, named: ["2:Door"] },
+    ],
+    [
+      "names with holes and other kinds",
+      rows("switch", { switches: [null, 5, undefined, "C"] as unknown as string[] }),
+      { count: 20, first: 1, last: 20, named: ["3:C"] },
+    ],
+    [
+      "a local name wins",
+      rows(
+        "switch",
+        { switches: names(6) },
+        {
+          localNames: new Map([
+            [2, ""],
+            [4, "Gate"],
+          ]),
+        },
+      ),
+      { count: 20, first: 1, last: 20, named: ["4:Gate"] },
+    ],
+    [
+      "items 3 and 25",
+      rows("item", {
+        items: [
+          { id: 3, name: "Potion" },
+          { id: 25, name: "Elixir" },
+        ],
+      }),
+      { count: 25, first: 1, last: 25, named: ["3:Potion", "25:Elixir"] },
+    ],
+    [
+      "actors with bad entries",
+      rows("actor", { actors: [null, { id: "2", name: "x" }, { id: 4, name: 7 }, { id: 5, name: "Eve" }] as never }),
+      { count: 20, first: 1, last: 20, named: ["5:Eve"] },
+    ],
+    [
+      "an absurd id",
+      rows("item", { items: [{ id: 1e12, name: "x" }] }),
+      { count: 100000, first: 1, last: 100000, named: [] },
+    ],
+    [
+      "common events of the context",
+      rows(
+        "commonEvent",
+        { commonEvents: [{ id: 2, name: "Heal" }] },
+        { projectCommonEvents: [{ id: 3, name: "File" }] },
+      ),
+      { count: 20, first: 1, last: 20, named: ["2:Heal"] },
+    ],
+    [
+      "common events of the project",
+      rows("commonEvent", { commonEvents: [] }, { projectCommonEvents: [{ id: 3, name: "File" }] }),
+      { count: 20, first: 1, last: 20, named: ["3:File"] },
+    ],
     ["no known map", rows("map", {}, { selectedId: 0 }), { count: 1, first: 1, last: 1, named: [] }],
-    ["no known map, one selected", rows("map", undefined, { selectedId: 7 }), { count: 1, first: 7, last: 7, named: [] }],
-    ["maps and a selected one they lack", rows("map", { maps: [{ id: 10, name: "Cave" }, { id: 1, name: "Town" }] }, { selectedId: 7 }), { count: 3, first: 1, last: 10, named: ["1:Town", "10:Cave"] }],
-    ["maps from files", rows("map", { mapFiles: ["Map002.yaml", "Notes.yaml"] }, { selectedId: "x" }), { count: 1, first: 2, last: 2, named: ["2:Map002"] }],
+    [
+      "no known map, one selected",
+      rows("map", undefined, { selectedId: 7 }),
+      { count: 1, first: 7, last: 7, named: [] },
+    ],
+    [
+      "maps and a selected one they lack",
+      rows(
+        "map",
+        {
+          maps: [
+            { id: 10, name: "Cave" },
+            { id: 1, name: "Town" },
+          ],
+        },
+        { selectedId: 7 },
+      ),
+      { count: 3, first: 1, last: 10, named: ["1:Town", "10:Cave"] },
+    ],
+    [
+      "maps from files",
+      rows("map", { mapFiles: ["Map002.yaml", "Notes.yaml"] }, { selectedId: "x" }),
+      { count: 1, first: 2, last: 2, named: ["2:Map002"] },
+    ],
   ];
   test.each(cases)("%s", (_label, list, expected) => {
     expect(summary(list)).toEqual(expected);
@@ -42,7 +136,15 @@ describe("range chips", () => {
   const cases: [string, PickerRow[], string[]][] = [
     ["45 rows", numbered(45), ["1 - 20", "21 - 40", "41 - 45"]],
     ["20 rows", numbered(20), ["1 - 20"]],
-    ["maps with gaps", [{ id: 1, name: "" }, { id: 10, name: "" }, { id: 300, name: "" }], ["1 - 20", "281 - 300"]],
+    [
+      "maps with gaps",
+      [
+        { id: 1, name: "" },
+        { id: 10, name: "" },
+        { id: 300, name: "" },
+      ],
+      ["1 - 20", "281 - 300"],
+    ],
   ];
   test.each(cases)("%s", (_label, list, labels) => {
     expect(rangeChips(list).map((chip) => chip.label)).toEqual(labels);

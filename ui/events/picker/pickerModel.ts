@@ -15,12 +15,54 @@ export interface PickerTypeInfo {
 }
 
 export const PICKER_TYPES: Readonly<Record<PickerType, PickerTypeInfo>> = {
-  switch: { singularKey: "dataPicker.switchSingular", singular: "Switch", pluralKey: "dataPicker.switchPlural", plural: "Switches", accentClassName: "text-amber-600 dark:text-amber-400", renamable: true },
-  variable: { singularKey: "dataPicker.variableSingular", singular: "Variable", pluralKey: "dataPicker.variablePlural", plural: "Variables", accentClassName: "text-sky-600 dark:text-sky-400", renamable: true },
-  commonEvent: { singularKey: "dataPicker.commonEventSingular", singular: "Common Event", pluralKey: "dataPicker.commonEventPlural", plural: "Common Events", accentClassName: "text-purple-600 dark:text-purple-400", renamable: true },
-  item: { singularKey: "dataPicker.itemSingular", singular: "Item", pluralKey: "dataPicker.itemPlural", plural: "Items", accentClassName: "text-emerald-600 dark:text-emerald-400", renamable: false },
-  actor: { singularKey: "dataPicker.actorSingular", singular: "Actor", pluralKey: "dataPicker.actorPlural", plural: "Actors", accentClassName: "text-indigo-600 dark:text-indigo-400", renamable: false },
-  map: { singularKey: "dataPicker.mapSingular", singular: "Map", pluralKey: "dataPicker.mapPlural", plural: "Maps", accentClassName: "text-emerald-600 dark:text-emerald-400", renamable: false },
+  switch: {
+    singularKey: "dataPicker.switchSingular",
+    singular: "Switch",
+    pluralKey: "dataPicker.switchPlural",
+    plural: "Switches",
+    accentClassName: "text-amber-600 dark:text-amber-400",
+    renamable: true,
+  },
+  variable: {
+    singularKey: "dataPicker.variableSingular",
+    singular: "Variable",
+    pluralKey: "dataPicker.variablePlural",
+    plural: "Variables",
+    accentClassName: "text-sky-600 dark:text-sky-400",
+    renamable: true,
+  },
+  commonEvent: {
+    singularKey: "dataPicker.commonEventSingular",
+    singular: "Common Event",
+    pluralKey: "dataPicker.commonEventPlural",
+    plural: "Common Events",
+    accentClassName: "text-purple-600 dark:text-purple-400",
+    renamable: true,
+  },
+  item: {
+    singularKey: "dataPicker.itemSingular",
+    singular: "Item",
+    pluralKey: "dataPicker.itemPlural",
+    plural: "Items",
+    accentClassName: "text-emerald-600 dark:text-emerald-400",
+    renamable: false,
+  },
+  actor: {
+    singularKey: "dataPicker.actorSingular",
+    singular: "Actor",
+    pluralKey: "dataPicker.actorPlural",
+    plural: "Actors",
+    accentClassName: "text-indigo-600 dark:text-indigo-400",
+    renamable: false,
+  },
+  map: {
+    singularKey: "dataPicker.mapSingular",
+    singular: "Map",
+    pluralKey: "dataPicker.mapPlural",
+    plural: "Maps",
+    accentClassName: "text-emerald-600 dark:text-emerald-400",
+    renamable: false,
+  },
 };
 
 export interface PickerRow {
@@ -31,10 +73,17 @@ export interface PickerRow {
 export type RenameCallback = (id: number, name: string) => Promise<void>;
 
 /** The context's rename for a type; renaming is offered only where there is one. */
-export function renameCallbackOf(type: PickerType, context: CommandContext | null | undefined): RenameCallback | undefined {
+export function renameCallbackOf(
+  type: PickerType,
+  context: CommandContext | null | undefined,
+): RenameCallback | undefined {
   if (!PICKER_TYPES[type].renamable || !context) return undefined;
   const callback =
-    type === "switch" ? context.onRenameSwitch : type === "variable" ? context.onRenameVariable : context.onRenameCommonEvent;
+    type === "switch"
+      ? context.onRenameSwitch
+      : type === "variable"
+        ? context.onRenameVariable
+        : context.onRenameCommonEvent;
   return typeof callback === "function" ? callback : undefined;
 }
 
@@ -70,7 +119,10 @@ function entries(value: unknown): NamedEntry[] {
 }
 
 /** The common events a picker lists: the context's, else those read from the project. */
-export function commonEventsOf(context: CommandContext | null | undefined, fromProject: readonly NamedEntry[]): readonly NamedEntry[] {
+export function commonEventsOf(
+  context: CommandContext | null | undefined,
+  fromProject: readonly NamedEntry[],
+): readonly NamedEntry[] {
   const own = context?.commonEvents;
   return Array.isArray(own) && own.length > 0 ? own : fromProject;
 }
@@ -84,7 +136,11 @@ export interface RowInputs {
   selectedId: unknown;
 }
 
-function numberedRows(count: number, nameOf: (id: number) => string, localNames: ReadonlyMap<number, string>): PickerRow[] {
+function numberedRows(
+  count: number,
+  nameOf: (id: number) => string,
+  localNames: ReadonlyMap<number, string>,
+): PickerRow[] {
   const rows: PickerRow[] = new Array(Math.min(count, MAX_ROWS));
   for (let id = 1; id <= rows.length; id++) rows[id - 1] = { id, name: localNames.get(id) ?? nameOf(id) };
   return rows;
@@ -101,7 +157,10 @@ function byIdRows(list: NamedEntry[], extraRows: number, localNames: ReadonlyMap
 }
 
 function mapRows(inputs: RowInputs): PickerRow[] {
-  const rows = entries(listContextMaps(inputs.context)).map(({ id, name }) => ({ id, name: inputs.localNames.get(id) ?? name }));
+  const rows = entries(listContextMaps(inputs.context)).map(({ id, name }) => ({
+    id,
+    name: inputs.localNames.get(id) ?? name,
+  }));
   const selected = inputs.selectedId;
   if (isPositiveId(selected) && !rows.some((row) => row.id === selected)) {
     rows.push({ id: selected, name: inputs.localNames.get(selected) ?? "" });
@@ -159,11 +218,17 @@ export function rangeChips(rows: readonly PickerRow[]): RangeChip[] {
 }
 
 /** The rows a filter text or a chosen range leaves; the filter wins over the range. */
-export function visibleRows(rows: readonly PickerRow[], filterText: string, range: string, chips: readonly RangeChip[]): readonly PickerRow[] {
+export function visibleRows(
+  rows: readonly PickerRow[],
+  filterText: string,
+  range: string,
+  chips: readonly RangeChip[],
+): readonly PickerRow[] {
   const filter = filterText.trim().toLowerCase();
   if (filter !== "") {
     return rows.filter(
-      (row) => row.name.toLowerCase().includes(filter) || String(row.id).includes(filter) || padId(row.id).includes(filter),
+      (row) =>
+        row.name.toLowerCase().includes(filter) || String(row.id).includes(filter) || padId(row.id).includes(filter),
     );
   }
   const chip = range === "all" ? undefined : chips.find((c) => c.key === range);

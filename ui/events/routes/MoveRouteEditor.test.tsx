@@ -3,7 +3,6 @@ import { afterEach, describe, expect, it as test, vi } from "vitest";
 import type { EngineType } from "../../foundation";
 import { MoveRouteEditor, type MoveRouteEditorProps } from "./MoveRouteEditor";
 
-
 // These render whole dialogs; on a machine busy with other work they take a while.
 vi.setConfig({ testTimeout: 20_000 });
 afterEach(() => {
@@ -28,7 +27,10 @@ function open(props: Partial<MoveRouteEditorProps> & { engine?: EngineType } = {
   return { onSave, onClose };
 }
 
-const steps = () => within(screen.getByRole("listbox")).queryAllByRole("option").map((row) => row.textContent);
+const steps = () =>
+  within(screen.getByRole("listbox"))
+    .queryAllByRole("option")
+    .map((row) => row.textContent);
 const ok = () => fireEvent.click(screen.getByRole("button", { name: "OK" }));
 const button = (name: string) => screen.getByRole("button", { name });
 const tool = (name: string) => within(screen.getByRole("toolbar")).getByRole("button", { name });
@@ -51,34 +53,60 @@ describe("MoveRouteEditor", () => {
   });
 
   test("a page route hands back every key, wait and unknown ones included, and shows no wait flag", () => {
-    const route = { repeat: false, skippable: false, wait: true, future: [1], list: [{ code: 4, parameters: [] }, null, { code: 0, parameters: [] }, { code: 1 }, { code: 0 }] };
+    const route = {
+      repeat: false,
+      skippable: false,
+      wait: true,
+      future: [1],
+      list: [{ code: 4, parameters: [] }, null, { code: 0, parameters: [] }, { code: 1 }, { code: 0 }],
+    };
     const { onSave } = open({ route });
     expect(screen.queryByLabelText("Wait for Completion")).toBeNull();
     fireEvent.click(screen.getByLabelText("Skip If Cannot Move"));
     ok();
     expect(onSave).toHaveBeenCalledWith({
-      repeat: false, skippable: true, wait: true, future: [1],
-      list: [{ code: 4, parameters: [] }, { code: 1, parameters: [] }, { code: 0, parameters: [] }],
+      repeat: false,
+      skippable: true,
+      wait: true,
+      future: [1],
+      list: [
+        { code: 4, parameters: [] },
+        { code: 1, parameters: [] },
+        { code: 0, parameters: [] },
+      ],
     });
   });
 
-  test.each<[EngineType, boolean]>([["vxace", true], ["vx", true], ["xp", false]])(
-    "a command route on %s: wait flag shown and written: %s",
-    (engine, writes) => {
-      const { onSave } = open({ engine, isEventCommand: true, route: { repeat: false, skippable: false, list: [{ code: 0 }] } });
-      expect(screen.getByText("Set Movement Route")).toBeInTheDocument();
-      expect(screen.getByText("Target: Player")).toBeInTheDocument();
-      if (writes) fireEvent.click(screen.getByLabelText("Wait for Completion"));
-      else expect(screen.queryByLabelText("Wait for Completion")).toBeNull();
-      ok();
-      const saved = onSave.mock.calls[0][0];
-      expect("wait" in saved).toBe(writes);
-      if (writes) expect(saved.wait).toBe(true);
-    },
-  );
+  test.each<[EngineType, boolean]>([
+    ["vxace", true],
+    ["vx", true],
+    ["xp", false],
+  ])("a command route on %s: wait flag shown and written: %s", (engine, writes) => {
+    const { onSave } = open({
+      engine,
+      isEventCommand: true,
+      route: { repeat: false, skippable: false, list: [{ code: 0 }] },
+    });
+    expect(screen.getByText("Set Movement Route")).toBeInTheDocument();
+    expect(screen.getByText("Target: Player")).toBeInTheDocument();
+    if (writes) fireEvent.click(screen.getByLabelText("Wait for Completion"));
+    else expect(screen.queryByLabelText("Wait for Completion")).toBeNull();
+    ok();
+    const saved = onSave.mock.calls[0][0];
+    expect("wait" in saved).toBe(writes);
+    if (writes) expect(saved.wait).toBe(true);
+  });
 
   test("Move Up then OK saves the new order; Cancel discards every change", () => {
-    const route = { repeat: true, skippable: false, list: [{ code: 1, parameters: [] }, { code: 2, parameters: [] }, { code: 0, parameters: [] }] };
+    const route = {
+      repeat: true,
+      skippable: false,
+      list: [
+        { code: 1, parameters: [] },
+        { code: 2, parameters: [] },
+        { code: 0, parameters: [] },
+      ],
+    };
     const first = open({ route });
     fireEvent.click(screen.getByText("Move Left"));
     fireEvent.click(tool("Move Up"));
@@ -96,7 +124,12 @@ describe("MoveRouteEditor", () => {
   });
 
   test("Clear All asks first and acts only on OK", async () => {
-    const route = { list: [{ code: 1, parameters: [] }, { code: 0, parameters: [] }] };
+    const route = {
+      list: [
+        { code: 1, parameters: [] },
+        { code: 0, parameters: [] },
+      ],
+    };
     const confirm = vi.spyOn(window, "confirm").mockReturnValue(false);
     open({ route });
     fireEvent.click(tool("Clear All"));
@@ -130,6 +163,10 @@ describe("MoveRouteEditor", () => {
     fireEvent.click(screen.getByText("Jump (X: +2, Y: -1)"));
     fireEvent.change(screen.getByLabelText("Y Offset:"), { target: { value: "x" } });
     ok();
-    expect(onSave.mock.calls[0][0].list).toEqual([{ code: 15, parameters: [120] }, { code: 14, parameters: [2, 0] }, { code: 0, parameters: [] }]);
+    expect(onSave.mock.calls[0][0].list).toEqual([
+      { code: 15, parameters: [120] },
+      { code: 14, parameters: [2, 0] },
+      { code: 0, parameters: [] },
+    ]);
   });
 });

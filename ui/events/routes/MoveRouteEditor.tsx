@@ -21,7 +21,15 @@ import { RoutePalette } from "./RoutePalette";
 import { RouteStepForm, hasStepForm } from "./RouteStepForm";
 import { StepIcon } from "./StepIcon";
 import {
-  addStep, canMove, clearSteps, deleteStep, moveStep, openRoute, routeResult, setStepParameters, type RouteEditorState,
+  addStep,
+  canMove,
+  clearSteps,
+  deleteStep,
+  moveStep,
+  openRoute,
+  routeResult,
+  setStepParameters,
+  type RouteEditorState,
 } from "./routeModel";
 
 export interface MoveRouteEditorProps {
@@ -33,7 +41,14 @@ export interface MoveRouteEditorProps {
   onClose: () => void;
 }
 
-export function MoveRouteEditor({ route, context, isEventCommand = false, targetName, onSave, onClose }: MoveRouteEditorProps) {
+export function MoveRouteEditor({
+  route,
+  context,
+  isEventCommand = false,
+  targetName,
+  onSave,
+  onClose,
+}: MoveRouteEditorProps) {
   const { t } = useTranslation();
   const [state, setState] = useState<RouteEditorState>(() => openRoute(route));
   const writesWait = isEventCommand && shapeEngine(context?.engineType) !== "xp";
@@ -46,19 +61,37 @@ export function MoveRouteEditor({ route, context, isEventCommand = false, target
 
   const title = isEventCommand ? t("moveRoute.title") : t("moveRoute.autonomousTitle");
   const iconButton = (label: string, onClick: () => void, disabled: boolean, icon: React.ReactNode) => (
-    <button type="button" title={label} aria-label={label} disabled={disabled} onClick={onClick} className={SMALL_BUTTON_CLASS}>
+    <button
+      type="button"
+      title={label}
+      aria-label={label}
+      disabled={disabled}
+      onClick={onClick}
+      className={SMALL_BUTTON_CLASS}
+    >
       {icon}
     </button>
   );
   const check = (label: string, checked: boolean, set: (value: boolean) => void) => (
     <label className="flex items-center gap-2 text-xs text-slate-700 dark:text-slate-200">
-      <input type="checkbox" checked={checked} onChange={(event) => set(event.target.checked)} className="accent-amber-500" />
+      <input
+        type="checkbox"
+        checked={checked}
+        onChange={(event) => set(event.target.checked)}
+        className="accent-amber-500"
+      />
       {label}
     </label>
   );
 
   return (
-    <Modal isOpen onClose={onClose} className="h-[640px] max-h-[90vh] max-w-4xl" containerClassName="z-[60]" ariaLabel={title}>
+    <Modal
+      isOpen
+      onClose={onClose}
+      className="h-[640px] max-h-[90vh] max-w-4xl"
+      containerClassName="z-[60]"
+      ariaLabel={title}
+    >
       <DialogHeader
         title={title}
         subtitle={targetName ? t("moveRoute.targetLabel", { target: targetName }) : t("moveRoute.targetAutonomous")}
@@ -69,18 +102,49 @@ export function MoveRouteEditor({ route, context, isEventCommand = false, target
         <div className="flex min-h-0 flex-1 flex-col gap-3">
           <div className="flex flex-wrap gap-4">
             {check(t("moveRoute.repeatAction"), state.repeat, (repeat) => setState((s) => ({ ...s, repeat })))}
-            {check(t("moveRoute.skipCannotMove"), state.skippable, (skippable) => setState((s) => ({ ...s, skippable })))}
-            {writesWait && check(t("moveRoute.waitForCompletion"), state.wait, (wait) => setState((s) => ({ ...s, wait })))}
+            {check(t("moveRoute.skipCannotMove"), state.skippable, (skippable) =>
+              setState((s) => ({ ...s, skippable })),
+            )}
+            {writesWait &&
+              check(t("moveRoute.waitForCompletion"), state.wait, (wait) => setState((s) => ({ ...s, wait })))}
           </div>
           <div role="toolbar" className="flex items-center gap-1">
-            <span className="flex-1 text-xs font-semibold text-slate-500">{t("moveRoute.commandsCount", { count: state.steps.length })}</span>
-            {iconButton(t("moveRoute.moveUp"), () => setState((s) => moveStep(s, -1)), !canMove(state, -1), <ArrowUp size={14} />)}
-            {iconButton(t("moveRoute.moveDown"), () => setState((s) => moveStep(s, 1)), !canMove(state, 1), <ArrowDown size={14} />)}
-            {iconButton(t("moveRoute.delete"), () => setState((s) => deleteStep(s)), state.selected === null, <Trash2 size={14} />)}
-            {iconButton(t("moveRoute.clearAll"), () => void clearAll(), state.steps.length === 0, <XCircle size={14} />)}
+            <span className="flex-1 text-xs font-semibold text-slate-500">
+              {t("moveRoute.commandsCount", { count: state.steps.length })}
+            </span>
+            {iconButton(
+              t("moveRoute.moveUp"),
+              () => setState((s) => moveStep(s, -1)),
+              !canMove(state, -1),
+              <ArrowUp size={14} />,
+            )}
+            {iconButton(
+              t("moveRoute.moveDown"),
+              () => setState((s) => moveStep(s, 1)),
+              !canMove(state, 1),
+              <ArrowDown size={14} />,
+            )}
+            {iconButton(
+              t("moveRoute.delete"),
+              () => setState((s) => deleteStep(s)),
+              state.selected === null,
+              <Trash2 size={14} />,
+            )}
+            {iconButton(
+              t("moveRoute.clearAll"),
+              () => void clearAll(),
+              state.steps.length === 0,
+              <XCircle size={14} />,
+            )}
           </div>
-          <ol role="listbox" aria-label={title} className="min-h-32 flex-1 overflow-y-auto rounded-lg border border-slate-200 font-mono text-xs dark:border-white/10">
-            {state.steps.length === 0 && <li className="p-3 font-sans text-slate-500 italic">{t("moveRoute.emptyRouteNotice")}</li>}
+          <ol
+            role="listbox"
+            aria-label={title}
+            className="min-h-32 flex-1 overflow-y-auto rounded-lg border border-slate-200 font-mono text-xs dark:border-white/10"
+          >
+            {state.steps.length === 0 && (
+              <li className="p-3 font-sans text-slate-500 italic">{t("moveRoute.emptyRouteNotice")}</li>
+            )}
             {state.steps.map((step, k) => (
               <li
                 key={k}

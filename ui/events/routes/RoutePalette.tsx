@@ -29,16 +29,30 @@ export function RoutePalette({ onAdd }: { onAdd: (code: number, parameters?: unk
       <span>{t(`moveRoute.cmd_${code}`)}</span>
     </button>
   );
-  const heading = (text: string) => <h4 className="mt-2 text-[10px] font-bold tracking-wide text-slate-500 uppercase">{text}</h4>;
+  const heading = (text: string) => (
+    <h4 className="mt-2 text-[10px] font-bold tracking-wide text-slate-500 uppercase">{text}</h4>
+  );
   return (
     <div className="flex min-h-0 flex-col">
-      <TabBar className="border-b border-slate-200 pb-2 dark:border-white/10" tabs={TABS.map(([id, key]) => [id, t(key)] as const)} value={tab} onChange={setTab} />
+      <TabBar
+        className="border-b border-slate-200 pb-2 dark:border-white/10"
+        tabs={TABS.map(([id, key]) => [id, t(key)] as const)}
+        value={tab}
+        onChange={setTab}
+      />
       <div role="tabpanel" className="min-h-0 flex-1 space-y-1 overflow-y-auto pt-2">
         {tab === "movement" && (
           <>
             <div className="grid w-32 grid-cols-3 gap-1">
               {PAD.map((code) => (
-                <button key={code} type="button" title={t(`moveRoute.cmd_${code}`)} aria-label={t(`moveRoute.cmd_${code}`)} className={`${BUTTON_CLASS} justify-center`} onClick={() => onAdd(code)}>
+                <button
+                  key={code}
+                  type="button"
+                  title={t(`moveRoute.cmd_${code}`)}
+                  aria-label={t(`moveRoute.cmd_${code}`)}
+                  className={`${BUTTON_CLASS} justify-center`}
+                  onClick={() => onAdd(code)}
+                >
                   <StepIcon code={code} />
                 </button>
               ))}

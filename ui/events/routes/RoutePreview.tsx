@@ -12,7 +12,15 @@ export function previewSteps(route: unknown): Record<string, unknown>[] {
   return list.filter((step): step is Record<string, unknown> => isRecord(step) && step.code !== 0);
 }
 
-export function RoutePreview({ route, context, onOpen }: { route: unknown; context: CommandContext | null | undefined; onOpen: () => void }) {
+export function RoutePreview({
+  route,
+  context,
+  onOpen,
+}: {
+  route: unknown;
+  context: CommandContext | null | undefined;
+  onOpen: () => void;
+}) {
   const { t } = useTranslation();
   const translate = useMemo<Translate>(() => (key, options) => t(key, options ?? {}), [t]);
   const steps = previewSteps(route);

@@ -2,7 +2,15 @@
 import { useTranslation } from "react-i18next";
 import { routeWaitUnitsPerSecond } from "../../map";
 import type { CommandContext } from "../../shell/shellTypes";
-import { ChoiceField, IdField, LABEL_CLASS, NumberField, OtherValue, PresetButtons, WAIT_PRESETS } from "../fields/FormFields";
+import {
+  ChoiceField,
+  IdField,
+  LABEL_CLASS,
+  NumberField,
+  OtherValue,
+  PresetButtons,
+  WAIT_PRESETS,
+} from "../fields/FormFields";
 import { fieldText, integerOr, orElse, readInteger } from "../fields/formValues";
 import { stepParameters, type RouteStep } from "./routeModel";
 
@@ -36,7 +44,17 @@ export function RouteStepForm({ step, position, context, onChange }: RouteStepFo
   );
 }
 
-function StepFields({ code, p, context, onChange }: { code: number; p: unknown[]; context: RouteStepFormProps["context"]; onChange: (p: unknown[]) => void }) {
+function StepFields({
+  code,
+  p,
+  context,
+  onChange,
+}: {
+  code: number;
+  p: unknown[];
+  context: RouteStepFormProps["context"];
+  onChange: (p: unknown[]) => void;
+}) {
   const { t } = useTranslation();
   switch (code) {
     case 15: {
@@ -52,7 +70,11 @@ function StepFields({ code, p, context, onChange }: { code: number; p: unknown[]
             description={`${(numeric(frames, 60) / routeWaitUnitsPerSecond(context?.engineType)).toFixed(2)}s`}
             onText={(text) => onChange([Math.max(1, readInteger(text) ?? 1)])}
           />
-          <PresetButtons values={WAIT_PRESETS} label={(preset) => `${preset}f`} onPick={(preset) => onChange([preset])} />
+          <PresetButtons
+            values={WAIT_PRESETS}
+            label={(preset) => `${preset}f`}
+            onPick={(preset) => onChange([preset])}
+          />
         </div>
       );
     }
@@ -72,7 +94,16 @@ function StepFields({ code, p, context, onChange }: { code: number; p: unknown[]
     }
     case 27:
     case 28:
-      return <IdField label={t("moveRoute.switch")} type="switch" value={p[0]} fallback={1} context={context} onChange={(id) => onChange([id])} />;
+      return (
+        <IdField
+          label={t("moveRoute.switch")}
+          type="switch"
+          value={p[0]}
+          fallback={1}
+          context={context}
+          onChange={(id) => onChange([id])}
+        />
+      );
     case 29:
       return (
         <ChoiceField

@@ -7,8 +7,16 @@ const three = () => openRoute({ list: [{ code: 1 }, { code: 2 }, { code: 3 }, { 
 describe("route editor steps", () => {
   test.each<[string, () => RouteEditorState, string]>([
     ["opens with the first step selected", three, "1 2 3 @0"],
-    ["opens a route of only its end step empty, with no selection", () => openRoute({ list: [{ code: 0, parameters: [] }] }), " @null"],
-    ["drops nulls, non-steps and end steps in the middle", () => openRoute({ list: [{ code: 4 }, null, { code: 0 }, 7, { code: 5 }, { code: 0 }] }), "4 5 @0"],
+    [
+      "opens a route of only its end step empty, with no selection",
+      () => openRoute({ list: [{ code: 0, parameters: [] }] }),
+      " @null",
+    ],
+    [
+      "drops nulls, non-steps and end steps in the middle",
+      () => openRoute({ list: [{ code: 4 }, null, { code: 0 }, 7, { code: 5 }, { code: 0 }] }),
+      "4 5 @0",
+    ],
     ["opens anything that is no route empty", () => openRoute("rain"), " @null"],
     ["adds after the selected step and selects it", () => addStep(three(), 15), "1 15 2 3 @1"],
     ["appends when nothing is selected", () => addStep(openRoute({}), 9), "9 @0"],
@@ -31,10 +39,23 @@ describe("route editor steps", () => {
   });
 
   test("the result keeps every key of the route and of its steps", () => {
-    const route = { repeat: false, skippable: true, wait: true, note: "x", list: [{ code: 1, parameters: null, extra: 2 }, { code: 0 }] };
+    const route = {
+      repeat: false,
+      skippable: true,
+      wait: true,
+      note: "x",
+      list: [{ code: 1, parameters: null, extra: 2 }, { code: 0 }],
+    };
     const state = openRoute(route);
     expect(routeResult(route, state, false)).toEqual({
-      repeat: false, skippable: true, wait: true, note: "x", list: [{ code: 1, parameters: [], extra: 2 }, { code: 0, parameters: [] }],
+      repeat: false,
+      skippable: true,
+      wait: true,
+      note: "x",
+      list: [
+        { code: 1, parameters: [], extra: 2 },
+        { code: 0, parameters: [] },
+      ],
     });
     expect(routeResult(route, { ...state, wait: false }, true).wait).toBe(false);
     expect("wait" in routeResult({ list: [] }, openRoute({}), false)).toBe(false);

@@ -17,5 +17,13 @@ export { analyzeCommandList, checkCommandList, isWellFormed } from "./listStruct
 export type { BlockInfo, FaultKind, LineRole, ListAnalysis, ListFault } from "./listStructure";
 export { commandWithStructure, routeLines, routeSteps } from "./commandStructure";
 export { countFoldedCommands, findFoldRange, foldRanges } from "./folds";
-export { deleteLine, duplicateLine, editLine, insertCommand, insertionPoint, lineActions, moveLine } from "./listOperations";
+export {
+  deleteLine,
+  duplicateLine,
+  editLine,
+  insertCommand,
+  insertionPoint,
+  lineActions,
+  moveLine,
+} from "./listOperations";
 export type { LineActions } from "./listOperations";

@@ -34,19 +34,74 @@ describe("list operations over every block kind", () => {
 
   test.each<[string, Operation, number, string | undefined]>([
     // Moves: one step at a time, into and out of bodies, blocks and continuation runs with them.
-    ["the message down into the branch", down, 0, `111/0 ${shift(MSG, 1)} ${CHOICES} 0/1 411/0 ${LOOP} 0/1 412/0 ${BATTLE} ${COMMENT} 0/0`],
+    [
+      "the message down into the branch",
+      down,
+      0,
+      `111/0 ${shift(MSG, 1)} ${CHOICES} 0/1 411/0 ${LOOP} 0/1 412/0 ${BATTLE} ${COMMENT} 0/0`,
+    ],
     ["the first line up", up, 0, undefined],
     ["the branch up over the message", up, 3, `${BRANCH} ${MSG} ${BATTLE} ${COMMENT} 0/0`],
-    ["the branch down into If Win", down, 3, `${MSG} 301/0 601/0 ${shift(BRANCH, 1)} 0/1 602/0 0/1 604/0 ${COMMENT} 0/0`],
-    ["the choices up out of the branch", up, 4, `${MSG} ${shift(CHOICES, -1)} 111/0 0/1 411/0 ${LOOP} 0/1 412/0 ${BATTLE} ${COMMENT} 0/0`],
-    ["the choices down into the else part", down, 4, `${MSG} 111/0 0/1 411/0 ${CHOICES} ${LOOP} 0/1 412/0 ${BATTLE} ${COMMENT} 0/0`],
-    ["a script up out of its When", up, 6, `${MSG} 111/0 355/1 655/1 102/1 402/1 0/2 402/1 0/2 403/1 0/2 404/1 0/1 411/0 ${LOOP} 0/1 412/0 ${BATTLE} ${COMMENT} 0/0`],
-    ["a script down into the next When", down, 6, `${MSG} 111/0 102/1 402/1 0/2 402/1 355/2 655/2 0/2 403/1 0/2 404/1 0/1 411/0 ${LOOP} 0/1 412/0 ${BATTLE} ${COMMENT} 0/0`],
-    ["the loop up to the end of the then part", up, 16, `${MSG} 111/0 ${CHOICES} ${LOOP} 0/1 411/0 0/1 412/0 ${BATTLE} ${COMMENT} 0/0`],
-    ["the loop down out of the branch", down, 16, `${MSG} 111/0 ${CHOICES} 0/1 411/0 0/1 412/0 ${shift(LOOP, -1)} ${BATTLE} ${COMMENT} 0/0`],
-    ["the route command with its steps up out of the loop", up, 17, `${MSG} 111/0 ${CHOICES} 0/1 411/0 205/1 505/1 505/1 112/1 113/2 0/2 413/1 0/1 412/0 ${BATTLE} ${COMMENT} 0/0`],
-    ["the route command with its steps down over Break Loop", down, 17, `${MSG} 111/0 ${CHOICES} 0/1 411/0 112/1 113/2 205/2 505/2 505/2 0/2 413/1 0/1 412/0 ${BATTLE} ${COMMENT} 0/0`],
-    ["the battle up into the else part", up, 25, `${MSG} 111/0 ${CHOICES} 0/1 411/0 ${LOOP} ${shift(BATTLE, 1)} 0/1 412/0 ${COMMENT} 0/0`],
+    [
+      "the branch down into If Win",
+      down,
+      3,
+      `${MSG} 301/0 601/0 ${shift(BRANCH, 1)} 0/1 602/0 0/1 604/0 ${COMMENT} 0/0`,
+    ],
+    [
+      "the choices up out of the branch",
+      up,
+      4,
+      `${MSG} ${shift(CHOICES, -1)} 111/0 0/1 411/0 ${LOOP} 0/1 412/0 ${BATTLE} ${COMMENT} 0/0`,
+    ],
+    [
+      "the choices down into the else part",
+      down,
+      4,
+      `${MSG} 111/0 0/1 411/0 ${CHOICES} ${LOOP} 0/1 412/0 ${BATTLE} ${COMMENT} 0/0`,
+    ],
+    [
+      "a script up out of its When",
+      up,
+      6,
+      `${MSG} 111/0 355/1 655/1 102/1 402/1 0/2 402/1 0/2 403/1 0/2 404/1 0/1 411/0 ${LOOP} 0/1 412/0 ${BATTLE} ${COMMENT} 0/0`,
+    ],
+    [
+      "a script down into the next When",
+      down,
+      6,
+      `${MSG} 111/0 102/1 402/1 0/2 402/1 355/2 655/2 0/2 403/1 0/2 404/1 0/1 411/0 ${LOOP} 0/1 412/0 ${BATTLE} ${COMMENT} 0/0`,
+    ],
+    [
+      "the loop up to the end of the then part",
+      up,
+      16,
+      `${MSG} 111/0 ${CHOICES} ${LOOP} 0/1 411/0 0/1 412/0 ${BATTLE} ${COMMENT} 0/0`,
+    ],
+    [
+      "the loop down out of the branch",
+      down,
+      16,
+      `${MSG} 111/0 ${CHOICES} 0/1 411/0 0/1 412/0 ${shift(LOOP, -1)} ${BATTLE} ${COMMENT} 0/0`,
+    ],
+    [
+      "the route command with its steps up out of the loop",
+      up,
+      17,
+      `${MSG} 111/0 ${CHOICES} 0/1 411/0 205/1 505/1 505/1 112/1 113/2 0/2 413/1 0/1 412/0 ${BATTLE} ${COMMENT} 0/0`,
+    ],
+    [
+      "the route command with its steps down over Break Loop",
+      down,
+      17,
+      `${MSG} 111/0 ${CHOICES} 0/1 411/0 112/1 113/2 205/2 505/2 505/2 0/2 413/1 0/1 412/0 ${BATTLE} ${COMMENT} 0/0`,
+    ],
+    [
+      "the battle up into the else part",
+      up,
+      25,
+      `${MSG} 111/0 ${CHOICES} 0/1 411/0 ${LOOP} ${shift(BATTLE, 1)} 0/1 412/0 ${COMMENT} 0/0`,
+    ],
     ["the comment up into If Escape", up, 31, `${MSG} ${BRANCH} 301/0 601/0 0/1 602/0 108/1 408/1 0/1 604/0 0/0`],
     ["the comment down onto the end", down, 31, undefined],
     ["a text line up within its run", up, 2, FIXTURE],
@@ -59,8 +114,18 @@ describe("list operations over every block kind", () => {
     ["a body end", down, 14, undefined],
     ["the end command", up, 33, undefined],
     // Copies: a unit with all its lines; lines that never go alone are refused.
-    ["a copy of the choices", duplicate, 4, `${MSG} 111/0 ${CHOICES} ${CHOICES} 0/1 411/0 ${LOOP} 0/1 412/0 ${BATTLE} ${COMMENT} 0/0`],
-    ["a copy of the route command", duplicate, 17, FIXTURE.replace("205/2 505/2 505/2", "205/2 505/2 505/2 205/2 505/2 505/2")],
+    [
+      "a copy of the choices",
+      duplicate,
+      4,
+      `${MSG} 111/0 ${CHOICES} ${CHOICES} 0/1 411/0 ${LOOP} 0/1 412/0 ${BATTLE} ${COMMENT} 0/0`,
+    ],
+    [
+      "a copy of the route command",
+      duplicate,
+      17,
+      FIXTURE.replace("205/2 505/2 505/2", "205/2 505/2 505/2 205/2 505/2 505/2"),
+    ],
     ["a copy of a script line", duplicate, 7, FIXTURE.replace("655/2", "655/2 655/2")],
     ["a copy of a route step", duplicate, 18, undefined],
     ["a copy of an End Choice", duplicate, 13, undefined],
@@ -105,7 +170,11 @@ describe("list operations over every block kind", () => {
 
   test("the line actions follow the roles", () => {
     const a = analyzeCommandList(fixture(), "vxace");
-    const actions = (k: number) => Object.entries(lineActions(a, k)).filter(([, on]) => on).map(([name]) => name).join(" ");
+    const actions = (k: number) =>
+      Object.entries(lineActions(a, k))
+        .filter(([, on]) => on)
+        .map(([name]) => name)
+        .join(" ");
     expect(actions(0)).toBe("edit insertAbove duplicate moveDown remove");
     expect(actions(5)).toBe("edit insertAbove");
     expect(actions(7)).toBe("edit insertAbove duplicate remove");
@@ -138,7 +207,17 @@ describe("openers are inserted with their structure", () => {
     ["an XP message, whose command holds the first line", "xp", L(101, 0, ""), "101/1"],
     ["scrolling text with its first line", "vx", L(105, 0, 2, false), "105/1 405/1"],
     ["XP's Button Input Processing", "xp", L(105, 0, 1), "105/1"],
-    ["a route with a line per step", "vxace", L(205, 0, -1, { list: [{ code: 1, parameters: [] }, { code: 0, parameters: [] }] }), "205/1 505/1"],
+    [
+      "a route with a line per step",
+      "vxace",
+      L(205, 0, -1, {
+        list: [
+          { code: 1, parameters: [] },
+          { code: 0, parameters: [] },
+        ],
+      }),
+      "205/1 505/1",
+    ],
     ["an XP route", "xp", L(209, 0, 0, { list: [{ code: 4 }, { code: 2 }, { code: 0 }] }), "209/1 509/1 509/1"],
     ["XP's fog tone", "xp", L(205, 0, { r: 0, g: 0, b: 0, a: 0 }, 60), "205/1"],
   ])("%s", (_name, engine, command, expected) => {
@@ -150,7 +229,10 @@ describe("openers are inserted with their structure", () => {
 
   test("When lines carry their choice's index and text", () => {
     const result = insertCommand(normalizeCommandList([]), 0, L(102, 0, ["Yes", 7], 1), "vxace");
-    expect(result.filter((line) => line.c === 402).map((line) => line.p)).toEqual([[0, "Yes"], [1, ""]]);
+    expect(result.filter((line) => line.c === 402).map((line) => line.p)).toEqual([
+      [0, "Yes"],
+      [1, ""],
+    ]);
   });
 });
 
@@ -164,7 +246,10 @@ describe("editing a line", () => {
   };
 
   test("a new route rewrites its steps; the same route keeps them", () => {
-    const steps = [{ code: 16, parameters: [] }, { code: 0, parameters: [] }];
+    const steps = [
+      { code: 16, parameters: [] },
+      { code: 0, parameters: [] },
+    ];
     const { result } = edit(17, (p) => [p[0], { ...(p[1] as object), list: steps }]);
     expect(shape(result)).toBe(FIXTURE.replace("205/2 505/2 505/2", "205/2 505/2"));
     expect(result[18].p).toEqual([{ code: 16, parameters: [] }]);
@@ -178,7 +263,9 @@ describe("editing a line", () => {
   test("choices and battles gain the branches their parameters call for, and lose none", () => {
     expect(shape(edit(4, () => [["A", "B", "C"], 5]).result)).toBe(FIXTURE.replace("0/2 403/1", "0/2 402/1 0/2 403/1"));
     expect(shape(edit(4, () => [["A"], 0]).result)).toBe(FIXTURE);
-    expect(shape(edit(25, () => [0, 1, true, true]).result)).toBe(FIXTURE.replace("602/0 0/1 604/0", "602/0 0/1 603/0 0/1 604/0"));
+    expect(shape(edit(25, () => [0, 1, true, true]).result)).toBe(
+      FIXTURE.replace("602/0 0/1 604/0", "602/0 0/1 603/0 0/1 604/0"),
+    );
     const lines = normalizeCommandList([L(301, 0, 1, false, false)]);
     const result = editLine(lines, 0, L(301, 0, 1, true, false), "xp");
     expect(shape(result)).toBe("301/0 601/0 0/1 602/0 0/1 604/0 0/0");

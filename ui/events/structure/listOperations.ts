@@ -47,7 +47,14 @@ function unitOf(a: ListAnalysis, k: number): Span | undefined {
 }
 
 function sameRun(a: ListAnalysis, k: number, j: number): boolean {
-  return j >= 0 && j < a.length && isLoneLine(a, j) && a.codes[j] === a.codes[k] && a.indents[j] === a.indents[k] && a.unitStart[j] === a.unitStart[k];
+  return (
+    j >= 0 &&
+    j < a.length &&
+    isLoneLine(a, j) &&
+    a.codes[j] === a.codes[k] &&
+    a.indents[j] === a.indents[k] &&
+    a.unitStart[j] === a.unitStart[k]
+  );
 }
 
 function moveUpTarget(a: ListAnalysis, [s]: Span): Target | undefined {
@@ -122,7 +129,11 @@ function relocate(lines: readonly EventCommand[], [s, e]: Span, { position, delt
 }
 
 /** The result, unless it has more faults than the list it came from. */
-function guarded(before: ListAnalysis, after: EventCommand[], engineType?: EngineType | null): EventCommand[] | undefined {
+function guarded(
+  before: ListAnalysis,
+  after: EventCommand[],
+  engineType?: EngineType | null,
+): EventCommand[] | undefined {
   return analyzeCommandList(after, engineType).faults.length > before.faults.length ? undefined : after;
 }
 
@@ -172,7 +183,8 @@ export function insertionPoint(a: ListAnalysis, k: number): { position: number; 
   if (role === "branch" || role === "close") {
     // At the end of the body before the line; above the block when no body comes before it.
     const before = at - 1;
-    if (a.roles[before] === "bodyEnd" && a.unitStart[before] === a.unitStart[at]) return { position: before, indent: a.indents[before] };
+    if (a.roles[before] === "bodyEnd" && a.unitStart[before] === a.unitStart[at])
+      return { position: before, indent: a.indents[before] };
     return { position: a.unitStart[at], indent: a.indents[a.unitStart[at]] };
   }
   return { position: at, indent: at < a.length ? a.indents[at] : 0 };
@@ -224,7 +236,11 @@ export function editLine(
   out[index] = edited;
   if (analysis.roles[index] !== "statement") return out;
   const code = edited.c;
-  if (typeof code === "number" && isRouteCommand(code, engineType) && !sameValue(parameterAt(lines[index], 1), parameterAt(edited, 1))) {
+  if (
+    typeof code === "number" &&
+    isRouteCommand(code, engineType) &&
+    !sameValue(parameterAt(lines[index], 1), parameterAt(edited, 1))
+  ) {
     const end = analysis.unitEnd[index];
     out.splice(index + 1, end - index, ...routeLines(edited, engineType));
     return out;

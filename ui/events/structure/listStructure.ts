@@ -9,7 +9,14 @@
 // lines, or an opener with its whole block.
 import type { EngineType } from "../../foundation";
 import { isRecord, lineCode, lineIndent, lineParameters } from "./commandLines";
-import { BLOCK_RULES, STRUCTURAL_CODES, battleBranches, continuationCode, isContinuationCode, type BlockRule } from "./structureTables";
+import {
+  BLOCK_RULES,
+  STRUCTURAL_CODES,
+  battleBranches,
+  continuationCode,
+  isContinuationCode,
+  type BlockRule,
+} from "./structureTables";
 
 export type LineRole =
   /** A command standing on its own; it may open a block or carry continuation lines. */
@@ -207,7 +214,16 @@ export function analyzeCommandList(list: readonly unknown[], engineType?: Engine
     const battleBlock = code === 301 && k + 1 < n && codes[k + 1] === 601 && indents[k + 1] === d;
     if (rule && (code !== 301 || battleBlock)) {
       const block: OpenBlock = {
-        opener: k, code, indent: d, headers: [], bodyEnds: [], close: -1, last: k, wellFormed: true, rule, phase: -1,
+        opener: k,
+        code,
+        indent: d,
+        headers: [],
+        bodyEnds: [],
+        close: -1,
+        last: k,
+        wellFormed: true,
+        rule,
+        phase: -1,
       };
       blocks.set(k, block);
       if (rule.opensBody) {

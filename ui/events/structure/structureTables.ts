@@ -33,7 +33,15 @@ export const BLOCK_RULES: ReadonlyMap<number, BlockRule> = new Map<number, Block
   [111, { opener: 111, opensBody: true, branches: [{ code: 411 }], close: 412 }],
   [102, { opener: 102, opensBody: false, branches: [{ code: 402, many: true }, { code: 403 }], close: 404 }],
   [112, { opener: 112, opensBody: true, branches: [], close: 413 }],
-  [301, { opener: 301, opensBody: false, branches: [{ code: 601, required: true }, { code: 602 }, { code: 603 }], close: 604 }],
+  [
+    301,
+    {
+      opener: 301,
+      opensBody: false,
+      branches: [{ code: 601, required: true }, { code: 602 }, { code: 603 }],
+      close: 604,
+    },
+  ],
 ]);
 
 /** Every branch and closing line of a block: they never stand, move or go on their own. */
@@ -50,7 +58,9 @@ const XP_CONTINUATIONS: [number, number][] = [
 ];
 
 // On XP, 105 is Button Input Processing and 205 Change Fog Tone: neither has further lines.
-const VX_CONTINUATIONS: [number, number][] = [...XP_CONTINUATIONS, [105, 405], [205, 505]].sort((a, b) => a[0] - b[0]) as [number, number][];
+const VX_CONTINUATIONS: [number, number][] = [...XP_CONTINUATIONS, [105, 405], [205, 505]].sort(
+  (a, b) => a[0] - b[0],
+) as [number, number][];
 
 /** Command code → the code of the lines that continue it, at its indent, per engine. */
 export const CONTINUATION_LINES: Readonly<Record<ShapeEngine, ReadonlyMap<number, number>>> = {
@@ -87,7 +97,10 @@ function truthy(value: unknown): boolean {
 }
 
 /** Whether a Battle Processing command allows escape or defeat (XP reads them at 1 and 2, the others at 2 and 3). */
-export function battleBranches(params: readonly unknown[], engineType?: EngineType | null): { escape: boolean; lose: boolean } {
+export function battleBranches(
+  params: readonly unknown[],
+  engineType?: EngineType | null,
+): { escape: boolean; lose: boolean } {
   const at = shapeEngine(engineType) === "xp" ? 1 : 2;
   return { escape: truthy(params[at]), lose: truthy(params[at + 1]) };
 }

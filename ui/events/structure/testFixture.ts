@@ -7,7 +7,11 @@ const route = {
   repeat: false,
   skippable: false,
   wait: true,
-  list: [{ code: 1, parameters: [] }, { code: 15, parameters: [30] }, { code: 0, parameters: [] }],
+  list: [
+    { code: 1, parameters: [] },
+    { code: 15, parameters: [30] },
+    { code: 0, parameters: [] },
+  ],
 };
 
 /** VX Ace. Positions: 0 text, 3 branch, 4 choices (nested), 16 loop, 17 route, 25 battle, 31 comment. */

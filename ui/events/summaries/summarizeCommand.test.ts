@@ -46,7 +46,13 @@ const cases: Case[] = [
   ["variable from a variable", ACE, 122, [1, 1, 1, 1, 2], "[Steps] += Var #2"],
   ["variable at random", ACE, 122, [1, 1, 0, 2, 1, 6], "[Steps] = Random (1..6)"],
   ["variable from game data on VX Ace", ACE, 122, [1, 1, 0, 3, 7, 0, 2], "[Steps] = Game Data [3,7,0,2]"],
-  ["variable from a script on VX Ace", NONE, 122, [1, 1, 3, 4, "$game_party.gold"], "[Var #1] *= Script: $game_party.gold"],
+  [
+    "variable from a script on VX Ace",
+    NONE,
+    122,
+    [1, 1, 3, 4, "$game_party.gold"],
+    "[Var #1] *= Script: $game_party.gold",
+  ],
   ["variable from an actor on XP", XP, 122, [1, 1, 0, 4, 1, 0], "[Steps] = Game Data [4,1,0]"],
   ["variable from the party on VX", VX, 122, [1, 1, 0, 7, 2], "[Steps] = Game Data [7,2]"],
   ["variable with an operator out of range", ACE, 122, [1, 1, 9, 0, 1], "[Steps] ? 1"],
@@ -62,7 +68,13 @@ const cases: Case[] = [
   ["transfer, odd direction", NONE, 201, [0, 1, 5, 6, 5], "Map #1 at (5, 6), Dir: Left"],
   ["transfer, direction out of range", NONE, 201, [0, 1, 5, 6, 20], "Map #1 at (5, 6), Dir: None"],
   ["transfer without parameters", NONE, 201, [], "Map #1 at (0, 0), Dir: None"],
-  ["transfer to a map known by its file", { mapFiles: ["Map004.yaml"] }, 201, [0, 4, 1, 1, 4], "Map #4 (Map004) at (1, 1), Dir: Left"],
+  [
+    "transfer to a map known by its file",
+    { mapFiles: ["Map004.yaml"] },
+    201,
+    [0, 4, 1, 1, 4],
+    "Map #4 (Map004) at (1, 1), Dir: Left",
+  ],
   ["fog tone on XP", XP, 205, [{ red: 10, green: 20, blue: 30, gray: 0 }, 20], "RGB: (10, 20, 30), 20 frames"],
   ["route", ACE, 205, [-1, route], "Target: Player"],
   ["route without a context", NONE, 205, [0, route], "Target: This Event"],
@@ -76,7 +88,13 @@ const cases: Case[] = [
   ["wait for moves", XP, 210, [], "Wait for Move's Completion"],
   ["erase", XP, 116, [], "Erase Event"],
   ["windowskin", XP, 131, [], 'Windowskin: "None"'],
-  ["tint from the engine's data", ACE, 223, [{ red: -68, green: 0, blue: 17.5, gray: 68 }, 30, true], "RGB: (-68, 0, 17.5), 30 frames"],
+  [
+    "tint from the engine's data",
+    ACE,
+    223,
+    [{ red: -68, green: 0, blue: 17.5, gray: 68 }, 30, true],
+    "RGB: (-68, 0, 17.5), 30 frames",
+  ],
   ["tint from the page", ACE, 223, [{ r: 1, g: 2, b: 3, a: 4 }, 30, true], "RGB: (1, 2, 3), 30 frames"],
   ["tint without parameters", ACE, 223, [], "RGB: (0, 0, 0), 60 frames"],
   ["wait", ACE, 230, [90], "90 frames (1.5s)"],
@@ -97,7 +115,13 @@ const cases: Case[] = [
   ["skills on VX Ace", ACE, 318, [0, 3, 0, 7], "Actor #3: Learn Skill #7"],
   ["actor name", ACE, 320, [1, "Ralph"], 'Actor #1 -> "Ralph"'],
   ["actor graphic", ACE, 322, [1, "Actor1", 0, "Face1", 0], 'Actor #1 -> Character: "Actor1", Face: "Face1"'],
-  ["actor graphic on XP", XP, 322, [1, "001-Fighter01", 0, "001-Battler01", 0], 'Actor #1 -> Character: "001-Fighter01", Battler: "001-Battler01"'],
+  [
+    "actor graphic on XP",
+    XP,
+    322,
+    [1, "001-Fighter01", 0, "001-Battler01", 0],
+    'Actor #1 -> Character: "001-Fighter01", Battler: "001-Battler01"',
+  ],
   ["script", ACE, 355, ["p 1"], "p 1"],
   ["script line without parameters", ACE, 655, [], ""],
   ["weather with a Symbol", ACE, 236, ["rain", 5, 60, false], '["rain",5,60,false]'],
@@ -108,7 +132,13 @@ const cases: Case[] = [
   ["float code", ACE, 121.5, [], ""],
   ["null code", ACE, null, [true], "[true]"],
   ["parameters that are not a list", ACE, 111, "x", "Condition Type: , ID: "],
-  ["names with holes and other kinds", { switches: [null, 5 as unknown as string, ""] }, 121, [1, 2, 0], "[Switch #1] .. [Switch #2] = ON"],
+  [
+    "names with holes and other kinds",
+    { switches: [null, 5 as unknown as string, ""] },
+    121,
+    [1, 2, 0],
+    "[Switch #1] .. [Switch #2] = ON",
+  ],
   ["names that are not a list", { switches: "Door" as unknown as [] }, 121, [1, 1, 0], "[Switch #1] = ON"],
   ["markup stays text", ACE, 401, ["<b>bold</b>"], '"<b>bold</b>"'],
 ];
@@ -128,7 +158,16 @@ describe("summarizeCommand", () => {
     for (let i = 0; i < 100000; i++) inner = (inner[0] = []) as unknown[];
     const cyclic: Record<string, unknown> = { a: 1 };
     cyclic.self = cyclic;
-    for (const command of [null, undefined, 5, "121", [], { c: 999, p: deep }, { c: 999, p: [cyclic] }, { c: 999, p: [10n] }]) {
+    for (const command of [
+      null,
+      undefined,
+      5,
+      "121",
+      [],
+      { c: 999, p: deep },
+      { c: 999, p: [cyclic] },
+      { c: 999, p: [10n] },
+    ]) {
       const summary = summarizeCommand(command, ACE);
       expect(typeof summary).toBe("string");
       expect(summary.length).toBeLessThanOrEqual(60);

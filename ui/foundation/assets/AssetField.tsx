@@ -50,7 +50,10 @@ export function AssetField({
   const preview = useAudioPreview();
   const { stop } = preview;
   const folderKey = (subDirs ?? []).join("\n");
-  const folders = useMemo(() => assetSearchFolders(assetType, folderKey ? folderKey.split("\n") : []), [assetType, folderKey]);
+  const folders = useMemo(
+    () => assetSearchFolders(assetType, folderKey ? folderKey.split("\n") : []),
+    [assetType, folderKey],
+  );
   const audio = isAudioAssetType(assetType, subDirs);
   const isCharacter = assetType === "character";
   const KindIcon = audio ? Music : FileImage;

@@ -76,7 +76,13 @@ export function filterAssetRows(groups: readonly AssetGroup[], filter: string) {
 }
 
 function directionKey(direction: number): string {
-  return direction === 4 ? "directionLeft" : direction === 6 ? "directionRight" : direction === 8 ? "directionUp" : "directionDown";
+  return direction === 4
+    ? "directionLeft"
+    : direction === 6
+      ? "directionRight"
+      : direction === 8
+        ? "directionUp"
+        : "directionDown";
 }
 
 function patternKey(pattern: number): string {
@@ -88,7 +94,10 @@ export function AssetPicker(props: AssetPickerProps) {
   const { t, i18n } = useTranslation();
   // Keyed by content: callers often pass a fresh folder list on every render.
   const folderKey = (subDirs ?? []).join("\n");
-  const folders = useMemo(() => assetSearchFolders(assetType, folderKey ? folderKey.split("\n") : []), [assetType, folderKey]);
+  const folders = useMemo(
+    () => assetSearchFolders(assetType, folderKey ? folderKey.split("\n") : []),
+    [assetType, folderKey],
+  );
   const audio = isAudioAssetType(assetType, subDirs);
   const isCharacter = assetType === "character";
 
@@ -204,7 +213,12 @@ export function AssetPicker(props: AssetPickerProps) {
     : "";
 
   return (
-    <Modal isOpen={isOpen} onClose={close} className="h-[650px] max-h-[90vh] max-w-[56rem] lg:max-w-[64rem]" ariaLabel={heading}>
+    <Modal
+      isOpen={isOpen}
+      onClose={close}
+      className="h-[650px] max-h-[90vh] max-w-[56rem] lg:max-w-[64rem]"
+      ariaLabel={heading}
+    >
       <div className="flex items-center gap-3 border-b border-slate-200 px-5 py-3 dark:border-white/10">
         <KindIcon className="size-5 text-amber-500" aria-hidden="true" />
         <div className="min-w-0 flex-1">
@@ -213,7 +227,12 @@ export function AssetPicker(props: AssetPickerProps) {
             {folders.join(", ")} • {t("assetPicker.totalFiles", { count: groups.length })}
           </p>
         </div>
-        <button type="button" onClick={close} className="rounded p-1 hover:bg-slate-100 dark:hover:bg-white/5" aria-label={t("assetPicker.cancel")}>
+        <button
+          type="button"
+          onClick={close}
+          className="rounded p-1 hover:bg-slate-100 dark:hover:bg-white/5"
+          aria-label={t("assetPicker.cancel")}
+        >
           <X className="size-4" />
         </button>
       </div>
@@ -241,7 +260,11 @@ export function AssetPicker(props: AssetPickerProps) {
               </button>
             )}
           </div>
-          {midiNotice && <p className="mx-3 mb-2 rounded bg-amber-500/10 px-2 py-1 text-[10px] text-amber-600">{t("assetPicker.midiNotSupported")}</p>}
+          {midiNotice && (
+            <p className="mx-3 mb-2 rounded bg-amber-500/10 px-2 py-1 text-[10px] text-amber-600">
+              {t("assetPicker.midiNotSupported")}
+            </p>
+          )}
           <div className="min-h-0 flex-1 overflow-auto px-2 pb-2" role="listbox">
             {loading ? (
               <div className="flex justify-center p-6">
@@ -249,7 +272,12 @@ export function AssetPicker(props: AssetPickerProps) {
               </div>
             ) : (
               <>
-                <AssetRow label={<span className="italic">{noneLabel}</span>} active={choice === ""} onPick={() => pick("")} onConfirm={() => confirm("")} />
+                <AssetRow
+                  label={<span className="italic">{noneLabel}</span>}
+                  active={choice === ""}
+                  onPick={() => pick("")}
+                  onConfirm={() => confirm("")}
+                />
                 {offerCustom && (
                   <AssetRow
                     dashed
@@ -295,7 +323,9 @@ export function AssetPicker(props: AssetPickerProps) {
                 ))}
                 {shown.length === 0 && !offerCustom && (
                   <p className="p-4 text-center text-xs text-slate-500">
-                    {filter.trim() ? t("assetPicker.noResults", { query: filter }) : t("assetPicker.noFiles", { folder: folders.join(", ") })}
+                    {filter.trim()
+                      ? t("assetPicker.noResults", { query: filter })
+                      : t("assetPicker.noFiles", { folder: folders.join(", ") })}
                   </p>
                 )}
               </>
@@ -353,10 +383,18 @@ export function AssetPicker(props: AssetPickerProps) {
           </span>
         )}
         <div className="ml-auto flex gap-2">
-          <button type="button" onClick={close} className="rounded-md px-3 py-1.5 hover:bg-slate-100 dark:hover:bg-white/5">
+          <button
+            type="button"
+            onClick={close}
+            className="rounded-md px-3 py-1.5 hover:bg-slate-100 dark:hover:bg-white/5"
+          >
             {t("assetPicker.cancel")}
           </button>
-          <button type="button" onClick={() => confirm(choice)} className="rounded-md bg-amber-500 px-3 py-1.5 font-bold text-white hover:bg-amber-600">
+          <button
+            type="button"
+            onClick={() => confirm(choice)}
+            className="rounded-md bg-amber-500 px-3 py-1.5 font-bold text-white hover:bg-amber-600"
+          >
             {t("assetPicker.select")}
           </button>
         </div>
@@ -392,7 +430,10 @@ function AssetRow({ label, active, onPick, onConfirm, icon, badges, dashed, play
       {icon}
       <span className="min-w-0 flex-1 truncate">{label}</span>
       {badges?.map((badge) => (
-        <span key={badge} className="rounded bg-slate-200 px-1 text-[9px] text-slate-600 dark:bg-white/10 dark:text-slate-300">
+        <span
+          key={badge}
+          className="rounded bg-slate-200 px-1 text-[9px] text-slate-600 dark:bg-white/10 dark:text-slate-300"
+        >
           {badge}
         </span>
       ))}
@@ -537,9 +578,17 @@ function ImagePane({ projectPath, group, name, zoom, onZoom, character }: ImageP
   const bar = (
     <div className="flex items-center gap-3 border-b border-slate-200 px-4 py-2 text-xs dark:border-white/10">
       <span className="font-bold">
-        {character ? (character.single ? t("assetPicker.singleCharacterSheet") : t("assetPicker.standardSheet")) : name || t("assetPicker.none")}
+        {character
+          ? character.single
+            ? t("assetPicker.singleCharacterSheet")
+            : t("assetPicker.standardSheet")
+          : name || t("assetPicker.none")}
       </span>
-      {size && <span className="text-slate-500">{t("assetPicker.dimensions", { width: size.width, height: size.height })}</span>}
+      {size && (
+        <span className="text-slate-500">
+          {t("assetPicker.dimensions", { width: size.width, height: size.height })}
+        </span>
+      )}
       <div className="ml-auto flex gap-1">
         {[1, 2].map((z) => (
           <button
@@ -568,7 +617,11 @@ function ImagePane({ projectPath, group, name, zoom, onZoom, character }: ImageP
   else if (image && size)
     body = (
       <div className="relative" style={{ width: size.width * zoom, height: size.height * zoom }}>
-        <img src={image.src} alt={name} style={{ width: size.width * zoom, height: size.height * zoom, imageRendering: "pixelated" }} />
+        <img
+          src={image.src}
+          alt={name}
+          style={{ width: size.width * zoom, height: size.height * zoom, imageRendering: "pixelated" }}
+        />
         {character && <PoseGrid {...character} />}
       </div>
     );
@@ -579,7 +632,10 @@ function ImagePane({ projectPath, group, name, zoom, onZoom, character }: ImageP
       {bar}
       <div
         className="flex min-h-0 flex-1 items-center justify-center overflow-auto p-4"
-        style={{ backgroundImage: "repeating-conic-gradient(#94a3b826 0% 25%, transparent 0% 50%)", backgroundSize: "16px 16px" }}
+        style={{
+          backgroundImage: "repeating-conic-gradient(#94a3b826 0% 25%, transparent 0% 50%)",
+          backgroundSize: "16px 16px",
+        }}
       >
         {body}
       </div>
@@ -628,7 +684,9 @@ function PoseGrid(props: NonNullable<ImagePaneProps["character"]>) {
           ].join(" ")}
         >
           {blockStart && (
-            <span className="absolute top-0 left-0.5 text-[9px] font-bold text-white drop-shadow">#{pose.characterIndex}</span>
+            <span className="absolute top-0 left-0.5 text-[9px] font-bold text-white drop-shadow">
+              #{pose.characterIndex}
+            </span>
           )}
         </div>,
       );

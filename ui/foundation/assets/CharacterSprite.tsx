@@ -93,7 +93,15 @@ export function CharacterSprite({
   }, [projectPath, name]);
 
   const frame = sheet
-    ? characterFrame(sheet.naturalWidth || sheet.width, sheet.naturalHeight || sheet.height, name, engineType, characterIndex, direction, pattern)
+    ? characterFrame(
+        sheet.naturalWidth || sheet.width,
+        sheet.naturalHeight || sheet.height,
+        name,
+        engineType,
+        characterIndex,
+        direction,
+        pattern,
+      )
     : null;
 
   useEffect(() => {
@@ -123,9 +131,7 @@ export function CharacterSprite({
         className={drawn ? "max-h-full max-w-full object-contain" : "hidden"}
         style={{ imageRendering: "pixelated", filter }}
       />
-      {!drawn && (
-        <User aria-hidden="true" className="text-slate-400" size={Math.max(14, Math.floor(size * 0.42))} />
-      )}
+      {!drawn && <User aria-hidden="true" className="text-slate-400" size={Math.max(14, Math.floor(size * 0.42))} />}
     </div>
   );
 }

@@ -36,7 +36,16 @@ export function iconGrid(size: { width: number; height: number } | null): IconGr
 
 /** Where an arrow key moves the selection, kept inside the icons. */
 export function moveIconSelection(index: number, key: string, count: number): number | null {
-  const step = key === "ArrowLeft" ? -1 : key === "ArrowRight" ? 1 : key === "ArrowUp" ? -COLUMNS : key === "ArrowDown" ? COLUMNS : 0;
+  const step =
+    key === "ArrowLeft"
+      ? -1
+      : key === "ArrowRight"
+        ? 1
+        : key === "ArrowUp"
+          ? -COLUMNS
+          : key === "ArrowDown"
+            ? COLUMNS
+            : 0;
   if (step === 0) return null;
   return Math.min(count - 1, Math.max(0, index + step));
 }
@@ -95,7 +104,8 @@ export function IconPicker({ isOpen, onClose, iconIndex, iconSetBase64, onSelect
       context.lineWidth = width;
       context.strokeRect(x + 1, y + 1, grid.shownCell - 2, grid.shownCell - 2);
     };
-    if (hovered !== null && hovered !== selected) mark(hovered, "rgba(255, 255, 255, 0.15)", "rgba(255, 255, 255, 0.75)", 2);
+    if (hovered !== null && hovered !== selected)
+      mark(hovered, "rgba(255, 255, 255, 0.15)", "rgba(255, 255, 255, 0.75)", 2);
     mark(selected, "rgba(245, 158, 11, 0.28)", "#f59e0b", 2.5);
   }, [sheet, grid.cell, grid.rows, grid.shownCell, hovered, selected]);
 
@@ -147,7 +157,12 @@ export function IconPicker({ isOpen, onClose, iconIndex, iconSetBase64, onSelect
   };
 
   return (
-    <Modal isOpen={isOpen} onClose={onClose} className="max-w-[42rem] max-h-[88vh]" ariaLabel={title ?? t("database.selectIcon")}>
+    <Modal
+      isOpen={isOpen}
+      onClose={onClose}
+      className="max-w-[42rem] max-h-[88vh]"
+      ariaLabel={title ?? t("database.selectIcon")}
+    >
       <div ref={bodyRef} className="flex min-h-0 flex-col outline-none" tabIndex={-1} onKeyDown={onKeyDown}>
         <div className="flex items-center justify-between border-b border-slate-200 px-5 py-3 dark:border-white/10">
           <h2 className="text-sm font-bold">{title ?? t("database.selectIcon")}</h2>
@@ -165,14 +180,23 @@ export function IconPicker({ isOpen, onClose, iconIndex, iconSetBase64, onSelect
                   {t("database.clearIcon")}
                 </button>
                 <span className="font-mono text-xs text-slate-500">
-                  {hovered !== null ? t("database.hoveredIcon", { index: hovered }) : t("database.totalIconsCount", { count: grid.count })}
+                  {hovered !== null
+                    ? t("database.hoveredIcon", { index: hovered })
+                    : t("database.totalIconsCount", { count: grid.count })}
                 </span>
               </div>
-              <div ref={scrollRef} className="max-h-[46vh] overflow-auto rounded-md border border-slate-200 dark:border-white/10">
+              <div
+                ref={scrollRef}
+                className="max-h-[46vh] overflow-auto rounded-md border border-slate-200 dark:border-white/10"
+              >
                 <canvas
                   ref={canvasRef}
                   data-testid="icon-grid"
-                  style={{ width: COLUMNS * grid.shownCell, height: grid.rows * grid.shownCell, imageRendering: "pixelated" }}
+                  style={{
+                    width: COLUMNS * grid.shownCell,
+                    height: grid.rows * grid.shownCell,
+                    imageRendering: "pixelated",
+                  }}
                   onMouseMove={(event) => setHovered(cellAt(event))}
                   onMouseLeave={() => setHovered(null)}
                   onClick={(event) => {
@@ -206,7 +230,11 @@ export function IconPicker({ isOpen, onClose, iconIndex, iconSetBase64, onSelect
             {selected === 0 ? t("database.clearIcon") : t("database.selectedIcon", { index: selected })}
           </span>
           <div className="ml-auto flex gap-2">
-            <button type="button" onClick={onClose} className="rounded-md px-3 py-1.5 text-xs hover:bg-slate-100 dark:hover:bg-white/5">
+            <button
+              type="button"
+              onClick={onClose}
+              className="rounded-md px-3 py-1.5 text-xs hover:bg-slate-100 dark:hover:bg-white/5"
+            >
               {t("common.cancel")}
             </button>
             <button

@@ -78,9 +78,12 @@ function IconFile({ name, projectPath, size }: { name: string; projectPath: stri
 /** One icon: an XP icon file by name, or a cell of the icon sheet by index. */
 export function IconPreview({ iconIndex = 0, iconSetBase64, iconName, projectPath, size = "md" }: IconPreviewProps) {
   const { t } = useTranslation();
-  const sheet = useDecodedImage(!iconName && iconSetBase64 && iconIndex > 0 ? `data:image/png;base64,${iconSetBase64}` : null);
+  const sheet = useDecodedImage(
+    !iconName && iconSetBase64 && iconIndex > 0 ? `data:image/png;base64,${iconSetBase64}` : null,
+  );
   if (iconName && projectPath) return <IconFile name={iconName} projectPath={projectPath} size={size} />;
-  if (!iconSetBase64 || iconIndex <= 0) return <Placeholder size={size} text={iconIndex > 0 ? String(iconIndex) : "—"} />;
+  if (!iconSetBase64 || iconIndex <= 0)
+    return <Placeholder size={size} text={iconIndex > 0 ? String(iconIndex) : "—"} />;
   const scale = SCALES[size];
   const box = 24 * scale;
   const dims = imageSize(sheet);

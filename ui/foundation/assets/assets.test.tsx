@@ -30,7 +30,17 @@ afterEach(() => {
 
 function openPicker(props: Partial<Parameters<typeof AssetPicker>[0]> = {}) {
   const onSelect = vi.fn();
-  render(<AssetPicker isOpen onClose={() => {}} onSelect={onSelect} projectPath={P} assetType="character" engineType="vxace" {...props} />);
+  render(
+    <AssetPicker
+      isOpen
+      onClose={() => {}}
+      onSelect={onSelect}
+      projectPath={P}
+      assetType="character"
+      engineType="vxace"
+      {...props}
+    />,
+  );
   return onSelect;
 }
 

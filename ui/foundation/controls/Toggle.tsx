@@ -21,14 +21,7 @@ export interface ToggleProps {
   className?: string;
 }
 
-export function Toggle({
-  checked,
-  onChange,
-  title,
-  description,
-  accentColor = "amber",
-  className = "",
-}: ToggleProps) {
+export function Toggle({ checked, onChange, title, description, accentColor = "amber", className = "" }: ToggleProps) {
   return (
     <label
       className={[

@@ -7,7 +7,15 @@ import { Select } from "./Select";
 import { modalStack } from "./modalStack";
 import { useListKeyboardNav } from "./useListKeyboardNav";
 
-function Dialogs({ lowerEsc = true, onLower, onUpper }: { lowerEsc?: boolean; onLower: () => void; onUpper: () => void }) {
+function Dialogs({
+  lowerEsc = true,
+  onLower,
+  onUpper,
+}: {
+  lowerEsc?: boolean;
+  onLower: () => void;
+  onUpper: () => void;
+}) {
   const [lower, setLower] = useState(true);
   const [upper, setUpper] = useState(true);
   return (
@@ -83,17 +91,29 @@ describe("Modal Escape stack", () => {
     expect(second).toHaveBeenCalledTimes(1);
     expect(first).not.toHaveBeenCalled();
 
-    rerender(<Modal onClose={second} closeOnBackdropClick>x</Modal>);
+    rerender(
+      <Modal onClose={second} closeOnBackdropClick>
+        x
+      </Modal>,
+    );
     fireEvent.click(screen.getByRole("dialog"));
     expect(second).toHaveBeenCalledTimes(1);
     fireEvent.click(container.firstChild as Element);
     expect(second).toHaveBeenCalledTimes(2);
 
-    rerender(<Modal onClose={second} isOpen={false} keepMounted>kept</Modal>);
+    rerender(
+      <Modal onClose={second} isOpen={false} keepMounted>
+        kept
+      </Modal>,
+    );
     expect(screen.getByText("kept")).toBeInTheDocument();
     expect(container.firstChild).toHaveAttribute("aria-hidden", "true");
     expect(modalStack).toHaveLength(0);
-    rerender(<Modal onClose={second} isOpen={false}>kept</Modal>);
+    rerender(
+      <Modal onClose={second} isOpen={false}>
+        kept
+      </Modal>,
+    );
     expect(screen.queryByText("kept")).toBeNull();
   });
 });
@@ -178,7 +198,15 @@ describe("Select", () => {
     ["an unlisted value with a label for it", 4, (v: string) => `${v} (other)`, ["None", "One", "4 (other)"], "4"],
     ["an unlisted value without one (unchanged behaviour)", 4, undefined, ["None", "One"], "0"],
   ])("shows %s", (_name, value, unknownValueLabel, labels, shown) => {
-    render(<Select aria-label="pick" options={OPTIONS} value={value} onChange={() => {}} unknownValueLabel={unknownValueLabel} />);
+    render(
+      <Select
+        aria-label="pick"
+        options={OPTIONS}
+        value={value}
+        onChange={() => {}}
+        unknownValueLabel={unknownValueLabel}
+      />,
+    );
     const select = screen.getByLabelText("pick") as HTMLSelectElement;
     expect([...select.options].map((o) => o.textContent)).toEqual(labels);
     expect(select.value).toBe(shown);
@@ -186,7 +214,9 @@ describe("Select", () => {
 
   it("sends nothing until another option is picked", () => {
     const onChange = vi.fn();
-    render(<Select aria-label="pick" options={OPTIONS} value={5} onChange={onChange} unknownValueLabel={(v) => `${v}?`} />);
+    render(
+      <Select aria-label="pick" options={OPTIONS} value={5} onChange={onChange} unknownValueLabel={(v) => `${v}?`} />,
+    );
     expect(onChange).not.toHaveBeenCalled();
     fireEvent.change(screen.getByLabelText("pick"), { target: { value: "1" } });
     expect(onChange).toHaveBeenCalledTimes(1);

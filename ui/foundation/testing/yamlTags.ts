@@ -7,7 +7,9 @@ export function tagsByPath(text: string): Record<string, string> {
   const out: Record<string, string> = {};
   const walk = (node: unknown, path: string) => {
     if ((isScalar(node) || isMap(node) || isSeq(node)) && node.tag) out[path || "."] = shortTag(node.tag);
-    if (isMap(node)) for (const pair of node.items) walk(pair.value, join(path, String(isScalar(pair.key) ? pair.key.value : pair.key)));
+    if (isMap(node))
+      for (const pair of node.items)
+        walk(pair.value, join(path, String(isScalar(pair.key) ? pair.key.value : pair.key)));
     if (isSeq(node)) node.items.forEach((item, i) => walk(item, join(path, String(i))));
   };
   walk(doc.contents, "");

@@ -136,7 +136,10 @@ describe("map canvas in tiles mode", () => {
     expect(rectangle).toHaveAttribute("aria-pressed", "true");
     expect(key({ key: "z", ctrlKey: true }).defaultPrevented).toBe(true);
     key({ key: "Z", metaKey: true, shiftKey: true });
-    expect(reports).toEqual([["undo", null], ["redo", null]]);
+    expect(reports).toEqual([
+      ["undo", null],
+      ["redo", null],
+    ]);
   });
 
   it("keeps its own undo when no owner does, and never paints on the layers it was handed", () => {
@@ -219,7 +222,10 @@ describe("map canvas event layer", () => {
     });
     fireEvent.doubleClick(events.overlay, at(4, 2));
     fireEvent.doubleClick(events.overlay, at(3, 1));
-    expect(calls).toEqual([["create", { x: 4, y: 2 }], ["navigate", 3, 12]]);
+    expect(calls).toEqual([
+      ["create", { x: 4, y: 2 }],
+      ["navigate", 3, 12],
+    ]);
   });
 
   it("does not open an event on the double click that ends a drag", () => {
@@ -241,7 +247,13 @@ describe("map canvas event layer", () => {
   it.each([
     ["Delete removes the selection", { selectedEventIds: ["1", "2"] }, "Delete", [["deleteMany", ["1", "2"]]], true],
     ["Delete with nothing selected does nothing", { selectedEventIds: [] }, "Delete", [], false],
-    ["Backspace removes one event through the single callback", { selectedEventId: "2", onDeleteEvents: undefined }, "Backspace", [["deleteOne", "2"]], true],
+    [
+      "Backspace removes one event through the single callback",
+      { selectedEventId: "2", onDeleteEvents: undefined },
+      "Backspace",
+      [["deleteOne", "2"]],
+      true,
+    ],
     ["Escape selects nothing", { selectedEventIds: ["1"] }, "Escape", [["select", [], null]], true],
   ])("%s", (_name, extra, keyName, expected, prevented) => {
     const calls: unknown[][] = [];
@@ -260,13 +272,19 @@ describe("map canvas event layer", () => {
   it("neither draws nor hits an event lying off the map", () => {
     const calls: unknown[][] = [];
     const { overlay } = mount({
-      mapData: { ...mapData, events: { 9: { id: 9, x: 9, y: 9, pages: [] }, 10: { id: 10, x: 5, y: 3, width: 4, height: 4, pages: [] } } },
+      mapData: {
+        ...mapData,
+        events: { 9: { id: 9, x: 9, y: 9, pages: [] }, 10: { id: 10, x: 5, y: 3, width: 4, height: 4, pages: [] } },
+      },
       activeMode: "events",
       onSelectEvents: (ids, leader) => calls.push(["select", ids, leader]),
     });
     key({ key: "a", ctrlKey: true });
     fireEvent.mouseDown(overlay, { button: 0, ...at(5, 3) });
     fireEvent.mouseUp(window, { button: 0 });
-    expect(calls).toEqual([["select", ["10"], "10"], ["select", ["10"], "10"]]);
+    expect(calls).toEqual([
+      ["select", ["10"], "10"],
+      ["select", ["10"], "10"],
+    ]);
   });
 });

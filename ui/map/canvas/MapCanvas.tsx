@@ -113,14 +113,32 @@ export function MapCanvas(props: MapCanvasProps) {
             zoom: view.zoom,
           })
       : null,
-    outline: () => (mode === "tiles" && pointerInside ? toolOutline(view.hover, view.tool, props.selectedBlock, painting.current(), primary) : null),
+    outline: () =>
+      mode === "tiles" && pointerInside
+        ? toolOutline(view.hover, view.tool, props.selectedBlock, painting.current(), primary)
+        : null,
   };
-  const stepMs = useMemo(() => clockStep(view.eventsShown, props.mapData?.events), [view.eventsShown, props.mapData?.events]);
-  const scroll = useScrollArea(scrollRef, view.zoom, viewActions.setZoom, () => painter?.request({ tiles: true, overlay: true }));
+  const stepMs = useMemo(
+    () => clockStep(view.eventsShown, props.mapData?.events),
+    [view.eventsShown, props.mapData?.events],
+  );
+  const scroll = useScrollArea(scrollRef, view.zoom, viewActions.setZoom, () =>
+    painter?.request({ tiles: true, overlay: true }),
+  );
   const painter = useCanvasPainter(
     refs,
     scene,
-    [source, view.zoom, view.layerVisible, currentLayer, scene.dimOthers, tiles.parallax, tiles.passability, scroll.size, fallback?.version],
+    [
+      source,
+      view.zoom,
+      view.layerVisible,
+      currentLayer,
+      scene.dimOthers,
+      tiles.parallax,
+      tiles.passability,
+      scroll.size,
+      fallback?.version,
+    ],
     stepMs,
   );
 
@@ -210,7 +228,9 @@ export function MapCanvas(props: MapCanvasProps) {
         onToggleRoutes={() => viewActions.toggle("routes")}
         passability={view.passability}
         onTogglePassability={() => viewActions.toggle("passability")}
-        parallax={tiles.parallaxName ? { shown: view.parallaxShown, onToggle: () => viewActions.toggle("parallaxShown") } : null}
+        parallax={
+          tiles.parallaxName ? { shown: view.parallaxShown, onToggle: () => viewActions.toggle("parallaxShown") } : null
+        }
         zoom={view.zoom}
         onZoomIn={() => scroll.zoomTo(zoomIn(view.zoom))}
         onZoomOut={() => scroll.zoomTo(zoomOut(view.zoom))}
@@ -218,7 +238,15 @@ export function MapCanvas(props: MapCanvasProps) {
       />
       <div ref={scrollRef} className="relative min-h-0 flex-1 overflow-auto bg-slate-950" data-testid="canvas-scroll">
         <div ref={sizerRef} style={{ position: "relative", width: mapPxW, height: mapPxH }}>
-          <div style={{ position: "sticky", left: 0, top: 0, width: Math.min(scroll.size.width, mapPxW), height: Math.min(scroll.size.height, mapPxH) }}>
+          <div
+            style={{
+              position: "sticky",
+              left: 0,
+              top: 0,
+              width: Math.min(scroll.size.width, mapPxW),
+              height: Math.min(scroll.size.height, mapPxH),
+            }}
+          >
             <canvas ref={tilesRef} className="absolute left-0 top-0" data-testid="canvas-tiles" />
             <canvas
               ref={overlayRef}
@@ -247,7 +275,15 @@ export function MapCanvas(props: MapCanvasProps) {
         parallaxName={tiles.parallaxName}
         tileId={hoverLayer ? (hoverLayer[view.hover.y * width + view.hover.x] ?? null) : null}
       />
-      {events.menu && <EventContextMenu x={events.menu.x} y={events.menu.y} entries={events.entries} onChoose={events.choose} onClose={events.closeMenu} />}
+      {events.menu && (
+        <EventContextMenu
+          x={events.menu.x}
+          y={events.menu.y}
+          entries={events.entries}
+          onChoose={events.choose}
+          onClose={events.closeMenu}
+        />
+      )}
     </div>
   );
 }

@@ -15,7 +15,6 @@ export interface LayerChange {
   rect: CellRect;
 }
 
-
 /** The plain map as far as the canvas reads it; every other key is left alone. */
 export interface CanvasMapData {
   width?: unknown;

@@ -16,7 +16,9 @@ export interface CanvasKeyHandlers {
 }
 
 function ignored(event: KeyboardEvent): boolean {
-  return event.defaultPrevented || isComposingKey(event) || modalStack.length > 0 || isTypingTarget(document.activeElement);
+  return (
+    event.defaultPrevented || isComposingKey(event) || modalStack.length > 0 || isTypingTarget(document.activeElement)
+  );
 }
 
 export function useCanvasKeys(handlers: CanvasKeyHandlers): void {

@@ -35,14 +35,17 @@ type Flag = "dim" | "grid" | "routes" | "passability" | "parallaxShown" | "event
 
 export function useCanvasView() {
   const [view, setView] = useState<CanvasView>(START);
-  const actions = useMemo(() => ({
-    setTool: (tool: TileTool) => setView((v) => ({ ...v, tool })),
-    setLayer: (currentLayer: number) => setView((v) => ({ ...v, currentLayer })),
-    toggle: (flag: Flag) => setView((v) => ({ ...v, [flag]: !v[flag] })),
-    toggleLayer: (layer: number) =>
-      setView((v) => ({ ...v, layerVisible: v.layerVisible.map((shown, i) => (i === layer ? !shown : shown)) })),
-    setZoom: (zoom: number) => setView((v) => (v.zoom === zoom ? v : { ...v, zoom })),
-    setHover: (hover: Cell) => setView((v) => (v.hover.x === hover.x && v.hover.y === hover.y ? v : { ...v, hover })),
-  }), []);
+  const actions = useMemo(
+    () => ({
+      setTool: (tool: TileTool) => setView((v) => ({ ...v, tool })),
+      setLayer: (currentLayer: number) => setView((v) => ({ ...v, currentLayer })),
+      toggle: (flag: Flag) => setView((v) => ({ ...v, [flag]: !v[flag] })),
+      toggleLayer: (layer: number) =>
+        setView((v) => ({ ...v, layerVisible: v.layerVisible.map((shown, i) => (i === layer ? !shown : shown)) })),
+      setZoom: (zoom: number) => setView((v) => (v.zoom === zoom ? v : { ...v, zoom })),
+      setHover: (hover: Cell) => setView((v) => (v.hover.x === hover.x && v.hover.y === hover.y ? v : { ...v, hover })),
+    }),
+    [],
+  );
   return { view, ...actions };
 }

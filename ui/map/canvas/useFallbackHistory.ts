@@ -31,7 +31,10 @@ export interface FallbackHistory {
 }
 
 /** Null while the owner keeps the undo steps (`enabled` false). */
-export function useFallbackHistory(tableData: MapTableData | null | undefined, enabled: boolean): FallbackHistory | null {
+export function useFallbackHistory(
+  tableData: MapTableData | null | undefined,
+  enabled: boolean,
+): FallbackHistory | null {
   const ref = useRef<History | null>(null);
   const [version, setVersion] = useState(0);
   if (enabled && ref.current?.source !== tableData) ref.current = start(tableData);

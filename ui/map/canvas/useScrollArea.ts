@@ -54,7 +54,12 @@ export function useScrollArea(
         const offsetX = client ? client.x - box.left : el.clientWidth / 2;
         const offsetY = client ? client.y - box.top : el.clientHeight / 2;
         const tilePx = TILE_SIZE * zoomRef.current;
-        anchor.current = { tileX: (el.scrollLeft + offsetX) / tilePx, tileY: (el.scrollTop + offsetY) / tilePx, offsetX, offsetY };
+        anchor.current = {
+          tileX: (el.scrollLeft + offsetX) / tilePx,
+          tileY: (el.scrollTop + offsetY) / tilePx,
+          offsetX,
+          offsetY,
+        };
       }
       setZoom(next);
     },
@@ -79,7 +84,10 @@ export function useScrollArea(
       if (!event.ctrlKey && !event.metaKey) return;
       event.preventDefault();
       if (event.deltaY === 0) return;
-      zoomTo(event.deltaY < 0 ? zoomIn(zoomRef.current) : zoomOut(zoomRef.current), { x: event.clientX, y: event.clientY });
+      zoomTo(event.deltaY < 0 ? zoomIn(zoomRef.current) : zoomOut(zoomRef.current), {
+        x: event.clientX,
+        y: event.clientY,
+      });
     };
     const holdMiddle = (event: MouseEvent) => {
       if (event.button === 1) event.preventDefault();
@@ -91,7 +99,11 @@ export function useScrollArea(
     el.addEventListener("auxclick", holdMiddle);
     el.addEventListener("scroll", scrolled, { passive: true });
     const measure = () =>
-      setSize((old) => (old.width === el.clientWidth && old.height === el.clientHeight ? old : { width: el.clientWidth, height: el.clientHeight }));
+      setSize((old) =>
+        old.width === el.clientWidth && old.height === el.clientHeight
+          ? old
+          : { width: el.clientWidth, height: el.clientHeight },
+      );
     measure();
     const observer = typeof ResizeObserver === "undefined" ? null : new ResizeObserver(measure);
     observer?.observe(el);

@@ -41,7 +41,10 @@ export function useTileLayers(input: TileLayersInput) {
   const requests = useMemo(() => sheetRequests(space, currentTileset), [space, currentTileset]);
   const { sheets } = useTilesetSheets(projectPath, requests);
   const source = useMemo<TileSource | null>(
-    () => (layerCount > 0 ? { layers: allLayers.slice(0, layerCount), width, height, space, tileset: currentTileset, sheets } : null),
+    () =>
+      layerCount > 0
+        ? { layers: allLayers.slice(0, layerCount), width, height, space, tileset: currentTileset, sheets }
+        : null,
     [allLayers, layerCount, width, height, space, currentTileset, sheets],
   );
 
@@ -50,11 +53,26 @@ export function useTileLayers(input: TileLayersInput) {
   const shown = parallaxImage && view.parallaxShown && mapData?.parallax_show !== false;
   const loopX = mapData?.parallax_loop_x === true;
   const loopY = mapData?.parallax_loop_y === true;
-  const parallax = useMemo(() => (shown && parallaxImage ? { image: parallaxImage, loopX, loopY } : null), [shown, parallaxImage, loopX, loopY]);
+  const parallax = useMemo(
+    () => (shown && parallaxImage ? { image: parallaxImage, loopX, loopY } : null),
+    [shown, parallaxImage, loopX, loopY],
+  );
   const passability = useMemo(
     () => (view.passability ? { flags: input.tilesetFlags ?? null, space } : null),
     [view.passability, input.tilesetFlags, space],
   );
 
-  return { space, width, height, fallback, allLayers, layerCount, currentLayer, source, parallaxName, parallax, passability };
+  return {
+    space,
+    width,
+    height,
+    fallback,
+    allLayers,
+    layerCount,
+    currentLayer,
+    source,
+    parallaxName,
+    parallax,
+    passability,
+  };
 }

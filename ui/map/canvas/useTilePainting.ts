@@ -36,7 +36,10 @@ export function useTilePainting(input: PaintingInput): TilePainting {
   const begin = useCallback(
     (cell: Cell, button: StrokeButton) => {
       end();
-      const sink: StrokeSink = { update: (rect) => latest.current.onUpdate(rect), commit: (rect) => latest.current.onCommit(rect) };
+      const sink: StrokeSink = {
+        update: (rect) => latest.current.onUpdate(rect),
+        commit: (rect) => latest.current.onCommit(rect),
+      };
       lastCell.current = cell;
       stroke.current = TileStroke.begin(latest.current, cell, button, sink);
       if (!stroke.current) return;

@@ -25,10 +25,21 @@ let current: EventClipboard | undefined;
 const listeners = new Set<EventClipboardListener>();
 
 /** Copies events (deep copies) with their bounds; an empty list leaves the clipboard as it is. */
-export function copyEventsToClipboard(events: readonly MapEvent[], sourceMapFile: string, sourceMapId: number, engineType: EngineType): void {
+export function copyEventsToClipboard(
+  events: readonly MapEvent[],
+  sourceMapFile: string,
+  sourceMapId: number,
+  engineType: EngineType,
+): void {
   if (events.length === 0) return;
   const bounds = footprintBounds(events);
-  const clipboard: EventClipboard = { sourceMapFile, sourceMapId, engineType, events: events.map((event) => plainCopy(event)), ...bounds };
+  const clipboard: EventClipboard = {
+    sourceMapFile,
+    sourceMapId,
+    engineType,
+    events: events.map((event) => plainCopy(event)),
+    ...bounds,
+  };
   current = clipboard;
   for (const listener of [...listeners]) {
     try {
@@ -79,7 +90,8 @@ export function pasteEventsIntoMap(
   options: PasteOptions,
 ): PasteResult {
   if (!clipboard || clipboard.events.length === 0) return { ok: true, events: [] };
-  if (clipboard.engineType !== options.engine) return { ok: false, reason: "otherEngine", sourceEngine: clipboard.engineType };
+  if (clipboard.engineType !== options.engine)
+    return { ok: false, reason: "otherEngine", sourceEngine: clipboard.engineType };
   const size = mapSizeOf(map);
   const spanX = clipboard.maxX - clipboard.minX;
   const spanY = clipboard.maxY - clipboard.minY;
@@ -99,11 +111,18 @@ export function pasteEventsIntoMap(
     const id = nextId++;
     const event = plainCopy(source);
     const box = footprintOf(event);
-    const cell = clampFootprintCell(originX + intOr(event.x, 0) - clipboard.minX, originY + intOr(event.y, 0) - clipboard.minY, box.width, box.height, size);
+    const cell = clampFootprintCell(
+      originX + intOr(event.x, 0) - clipboard.minX,
+      originY + intOr(event.y, 0) - clipboard.minY,
+      box.width,
+      box.height,
+      size,
+    );
     event.id = id;
     event.x = cell.x;
     event.y = cell.y;
-    if (typeof event.name !== "string" || event.name === "" || DEFAULT_NAME.test(event.name)) event.name = defaultEventName(id);
+    if (typeof event.name !== "string" || event.name === "" || DEFAULT_NAME.test(event.name))
+      event.name = defaultEventName(id);
     if (doc && index) putEventInDocument(doc, event, { engine: options.engine, index });
     events[String(id)] = event;
     pasted.push(event);

@@ -16,7 +16,10 @@ export function commandParametersOf(command: unknown): unknown {
 }
 
 /** The text of a comment command (108 or 408 whose first parameter is text). */
-export function commentText(command: unknown, codes: readonly number[] = [COMMENT_CODE, COMMENT_MORE_CODE]): string | undefined {
+export function commentText(
+  command: unknown,
+  codes: readonly number[] = [COMMENT_CODE, COMMENT_MORE_CODE],
+): string | undefined {
   const code = commandCodeOf(command);
   if (typeof code !== "number" || !codes.includes(code)) return undefined;
   const parameters = commandParametersOf(command);
@@ -45,7 +48,11 @@ export function listOf(page: unknown): unknown[] | undefined {
 }
 
 /** The first comment of the first page's list that `read` accepts, read by it. */
-export function firstMarker<T>(event: unknown, read: (text: string) => T | undefined, codes?: readonly number[]): T | undefined {
+export function firstMarker<T>(
+  event: unknown,
+  read: (text: string) => T | undefined,
+  codes?: readonly number[],
+): T | undefined {
   const list = listOf(firstPageOf(event));
   if (!list) return undefined;
   for (const command of list) {

@@ -1,7 +1,13 @@
 import { afterEach, describe, expect, it as test, vi } from "vitest";
 import { parseYamlDocument, stringifyYamlMappingDocument } from "../../foundation";
 import { tagsByPath } from "../../foundation/testing/yamlTags";
-import { copyEventsToClipboard, getEventClipboard, pasteEventsIntoMap, resetEventClipboard, subscribeEventClipboard } from "./clipboard";
+import {
+  copyEventsToClipboard,
+  getEventClipboard,
+  pasteEventsIntoMap,
+  resetEventClipboard,
+  subscribeEventClipboard,
+} from "./clipboard";
 import { defaultEventPage } from "./defaultPage";
 import { deleteEventsFromDocument, nextFreeEventId, putEventInDocument } from "./eventDocument";
 import type { MapEvent } from "./eventTypes";
@@ -23,9 +29,22 @@ describe("writing one event", () => {
     const doc = docOf("--- !ruby/object:RPG::Map\nwidth: 20\nevents: {}\n");
     putEventInDocument(doc, { id: 1, name: "EV001", x: 0, y: 0, pages: [defaultEventPage("xp")] }, { engine: "xp" });
     const text = stringifyYamlMappingDocument(doc);
-    const page = (parseYamlDocument(text).plain as { events: Record<string, { pages: Array<Record<string, unknown>> }> }).events[1].pages[0];
-    expect(page.graphic).toEqual({ tile_id: 0, character_name: "", direction: 2, pattern: 1, character_hue: 0, opacity: 255, blend_type: 0 });
-    expect(page).toMatchObject({ always_on_top: false, move_route: { repeat: true, list: [{ code: 0, parameters: [] }] } });
+    const page = (
+      parseYamlDocument(text).plain as { events: Record<string, { pages: Array<Record<string, unknown>> }> }
+    ).events[1].pages[0];
+    expect(page.graphic).toEqual({
+      tile_id: 0,
+      character_name: "",
+      direction: 2,
+      pattern: 1,
+      character_hue: 0,
+      opacity: 255,
+      blend_type: 0,
+    });
+    expect(page).toMatchObject({
+      always_on_top: false,
+      move_route: { repeat: true, list: [{ code: 0, parameters: [] }] },
+    });
     expect("priority_type" in page).toBe(false);
     expect(tagsByPath(text)).toMatchObject({
       "events.1": "Event",
@@ -38,23 +57,53 @@ describe("writing one event", () => {
   });
 
   test.each([
-    { name: "no graphic", graphic: undefined, engine: "vx", out: { tile_id: 0, character_name: "", character_index: 0, direction: 2, pattern: 0 } },
-    { name: "a null graphic on XP", graphic: null, engine: "xp", out: { tile_id: 0, character_name: "", direction: 2, pattern: 0, character_hue: 0, opacity: 255, blend_type: 0 } },
-    { name: "a null direction", graphic: { character_name: "A", direction: null }, engine: "vxace", out: { character_name: "A", direction: 2, tile_id: 0, character_index: 0, pattern: 0 } },
-    { name: "a direction as text", graphic: { tile_id: 0, character_name: "A", character_index: 1, direction: "8", pattern: 1 }, engine: "vx", out: { tile_id: 0, character_name: "A", character_index: 1, direction: "8", pattern: 1 } },
+    {
+      name: "no graphic",
+      graphic: undefined,
+      engine: "vx",
+      out: { tile_id: 0, character_name: "", character_index: 0, direction: 2, pattern: 0 },
+    },
+    {
+      name: "a null graphic on XP",
+      graphic: null,
+      engine: "xp",
+      out: { tile_id: 0, character_name: "", direction: 2, pattern: 0, character_hue: 0, opacity: 255, blend_type: 0 },
+    },
+    {
+      name: "a null direction",
+      graphic: { character_name: "A", direction: null },
+      engine: "vxace",
+      out: { character_name: "A", direction: 2, tile_id: 0, character_index: 0, pattern: 0 },
+    },
+    {
+      name: "a direction as text",
+      graphic: { tile_id: 0, character_name: "A", character_index: 1, direction: "8", pattern: 1 },
+      engine: "vx",
+      out: { tile_id: 0, character_name: "A", character_index: 1, direction: "8", pattern: 1 },
+    },
   ] as const)("a page with $name is written with a complete, tagged graphic", ({ graphic, engine, out }) => {
     const doc = docOf("events:\n");
-    putEventInDocument(doc, { id: 3, x: 0, y: 0, pages: [graphic === undefined ? { list: [] } : { graphic, list: [] }] }, { engine });
+    putEventInDocument(
+      doc,
+      { id: 3, x: 0, y: 0, pages: [graphic === undefined ? { list: [] } : { graphic, list: [] }] },
+      { engine },
+    );
     const text = stringifyYamlMappingDocument(doc);
-    const written = (parseYamlDocument(text).plain as { events: Record<string, { pages: Array<{ graphic: unknown }> }> }).events[3];
+    const written = (
+      parseYamlDocument(text).plain as { events: Record<string, { pages: Array<{ graphic: unknown }> }> }
+    ).events[3];
     expect(written.pages[0].graphic).toEqual(out);
     expect(tagsByPath(text)["events.3.pages.0.graphic"]).toBe("Event::Page::Graphic");
   });
 
   test("a text key is replaced by the integer key in its place, and the editor's footprint is not written", () => {
-    const doc = docOf(`events:\n${eventYaml(1, "A")}  "2": !ruby/object:RPG::Event\n    id: 2\n    name: B\n    x: 1\n    y: 1\n    pages: []\n${eventYaml(3, "C")}`);
+    const doc = docOf(
+      `events:\n${eventYaml(1, "A")}  "2": !ruby/object:RPG::Event\n    id: 2\n    name: B\n    x: 1\n    y: 1\n    pages: []\n${eventYaml(3, "C")}`,
+    );
     putEventInDocument(doc, { id: 2, name: "B2", x: 1, y: 1, width: 1, height: 1, pages: [] }, { engine: "vx" });
-    expect(stringifyYamlMappingDocument(doc)).toBe(`events:\n${eventYaml(1, "A")}${eventYaml(2, "B2")}${eventYaml(3, "C")}`);
+    expect(stringifyYamlMappingDocument(doc)).toBe(
+      `events:\n${eventYaml(1, "A")}${eventYaml(2, "B2")}${eventYaml(3, "C")}`,
+    );
   });
 });
 
@@ -75,10 +124,15 @@ describe("odd map files", () => {
     const written = stringifyYamlMappingDocument(doc);
     const graphic = { tile_id: 0, character_name: "", character_index: 0, direction: 2, pattern: 0 };
     const before = (plainEvents(text) ?? {}) as Record<string, { pages?: unknown }>;
-    const expected = Object.fromEntries(Object.entries(before).map(([id, event]) => [
-      id,
-      { ...event, pages: Array.isArray(event.pages) ? event.pages.map((page) => ({ ...page, graphic })) : event.pages },
-    ]));
+    const expected = Object.fromEntries(
+      Object.entries(before).map(([id, event]) => [
+        id,
+        {
+          ...event,
+          pages: Array.isArray(event.pages) ? event.pages.map((page) => ({ ...page, graphic })) : event.pages,
+        },
+      ]),
+    );
     expect(plainEvents(written)).toEqual({ ...expected, 9: { id: 9, name: "New", x: 0, y: 0, pages: [] } });
     expect(tagsByPath(written)["events.9"]).toBe("Event");
   });
@@ -86,7 +140,9 @@ describe("odd map files", () => {
   test("events that are no mapping are not written over", () => {
     const text = "events:\n  - 1\n";
     const { doc } = parseYamlDocument(text);
-    expect(() => writeMapEvents(doc, { "1": { id: 1, x: 0, y: 0 } }, {}, { engine: "vx" })).toThrow(/events are not a mapping/);
+    expect(() => writeMapEvents(doc, { "1": { id: 1, x: 0, y: 0 } }, {}, { engine: "vx" })).toThrow(
+      /events are not a mapping/,
+    );
     writeMapEvents(doc, {}, {}, { engine: "vx" });
     expect(stringifyYamlMappingDocument(doc)).toBe(text);
   });
@@ -102,7 +158,9 @@ describe("free ids and deleting", () => {
 
   test("deleting a master removes only the nodes that carry its ghost marker", () => {
     // The ghost map still lists 22, which a new event has since taken.
-    const doc = docOf(`events:\n${eventYaml(20, "Gate")}${ghostYaml(21, 20)}${eventYaml(22, "New")}${ghostYaml(23, 20)}${eventYaml(5, "Other")}`);
+    const doc = docOf(
+      `events:\n${eventYaml(20, "Gate")}${ghostYaml(21, 20)}${eventYaml(22, "New")}${ghostYaml(23, 20)}${eventYaml(5, "Other")}`,
+    );
     const left = deleteEventsFromDocument(doc, [20], { 20: [21, 22, 23], 5: [] });
     expect(left).toEqual({ 5: [] });
     expect(stringifyYamlMappingDocument(doc)).toBe(`events:\n${eventYaml(22, "New")}${eventYaml(5, "Other")}`);
@@ -113,17 +171,27 @@ describe("clipboard and pasting", () => {
   const event = (id: number, name: string, x: number, y: number): MapEvent => ({ id, name, x, y, pages: [] });
 
   test("pastes at the cell, kept on the map, under free ids with default names renumbered", () => {
-    copyEventsToClipboard([event(2, "EV002", 18, 3), event(5, "Chest", 19, 4), event(6, "", 18, 4)], "Map001.yaml", 1, "vx");
+    copyEventsToClipboard(
+      [event(2, "EV002", 18, 3), event(5, "Chest", 19, 4), event(6, "", 18, 4)],
+      "Map001.yaml",
+      1,
+      "vx",
+    );
     const map = { width: 20, height: 15, events: { "7": event(7, "x", 0, 0) } };
     const doc = docOf(`events:\n${eventYaml(7, "x")}`);
-    const result = pasteEventsIntoMap(map, doc, getEventClipboard(), { x: 19, y: 14 }, false, { engine: "vx", ghostMap: {} });
+    const result = pasteEventsIntoMap(map, doc, getEventClipboard(), { x: 19, y: 14 }, false, {
+      engine: "vx",
+      ghostMap: {},
+    });
     expect(result.ok && result.events.map((e) => [e.id, e.name, e.x, e.y])).toEqual([
       [8, "EV008", 18, 13],
       [9, "Chest", 19, 14],
       [10, "EV010", 18, 14],
     ]);
     expect(Object.keys(map.events)).toEqual(["7", "8", "9", "10"]);
-    expect(Object.keys((parseYamlDocument(stringifyYamlMappingDocument(doc)).plain as { events: object }).events)).toEqual(["7", "8", "9", "10"]);
+    expect(
+      Object.keys((parseYamlDocument(stringifyYamlMappingDocument(doc)).plain as { events: object }).events),
+    ).toEqual(["7", "8", "9", "10"]);
   });
 
   test("within the source map, without a cell, pastes one tile right and down; a missing events mapping is made", () => {
@@ -138,7 +206,9 @@ describe("clipboard and pasting", () => {
   test("refuses events copied in a project of another engine", () => {
     copyEventsToClipboard([event(1, "A", 3, 4)], "Map001.yaml", 1, "xp");
     const map = { events: {} };
-    const result = pasteEventsIntoMap(map, docOf("events: {}\n"), getEventClipboard(), null, false, { engine: "vxace" });
+    const result = pasteEventsIntoMap(map, docOf("events: {}\n"), getEventClipboard(), null, false, {
+      engine: "vxace",
+    });
     expect(result).toEqual({ ok: false, reason: "otherEngine", sourceEngine: "xp" });
     expect(map.events).toEqual({});
   });
@@ -150,7 +220,12 @@ describe("clipboard and pasting", () => {
       throw new Error("broken listener");
     });
     const stopHearing = subscribeEventClipboard((clipboard) => heard.push(clipboard.events.length));
-    copyEventsToClipboard([event(1, "A", 0, 0), { ...event(2, "B", 5, 5), width: 3, height: 2 }], "Map001.yaml", 1, "vx");
+    copyEventsToClipboard(
+      [event(1, "A", 0, 0), { ...event(2, "B", 5, 5), width: 3, height: 2 }],
+      "Map001.yaml",
+      1,
+      "vx",
+    );
     copyEventsToClipboard([], "Map001.yaml", 1, "vx");
     stop();
     stopHearing();

@@ -160,7 +160,11 @@ function graphicKeys(engine: EngineType): ReadonlyArray<[string, unknown]> {
 }
 
 function completePage(page: EventPage, engine: EngineType): EventPage {
-  const graphic = isRecord(page.graphic) ? { ...page.graphic } : page.graphic == null ? blankGraphic(engine) : page.graphic;
+  const graphic = isRecord(page.graphic)
+    ? { ...page.graphic }
+    : page.graphic == null
+      ? blankGraphic(engine)
+      : page.graphic;
   if (isRecord(graphic)) {
     for (const [key, fallback] of graphicKeys(engine)) if (graphic[key] == null) graphic[key] = fallback;
   }
@@ -188,7 +192,11 @@ export function eventToWrite(event: MapEvent, options: EventWriteOptions, old?: 
  * whatever still stands there survive), or a new node tagged from the engine table. Without a
  * document the event itself is returned.
  */
-export function createEventYamlNode(doc: Document | null | undefined, event: MapEvent, options: EventWriteOptions & { old?: unknown }): Node | MapEvent {
+export function createEventYamlNode(
+  doc: Document | null | undefined,
+  event: MapEvent,
+  options: EventWriteOptions & { old?: unknown },
+): Node | MapEvent {
   if (!doc || typeof doc.createNode !== "function") return event;
   const value = eventToWrite(event, options, options.old);
   return mergeValue(doc, options.old, value, { engine: options.engine, kind: "event" });
@@ -217,7 +225,14 @@ export function putEventInDocument(doc: Document, event: MapEvent, options: PutE
  * Moves a stored event to (x, y) in place, or puts the given event in when the document has none
  * under that id. A document without `events` is left alone.
  */
-export function updateEventInDocument(doc: Document | null | undefined, id: number, x: number, y: number, event: MapEvent | undefined, options: EventWriteOptions): void {
+export function updateEventInDocument(
+  doc: Document | null | undefined,
+  id: number,
+  x: number,
+  y: number,
+  event: MapEvent | undefined,
+  options: EventWriteOptions,
+): void {
   try {
     const node = eventsNodeOf(doc);
     if (!doc || !node) return;
@@ -258,7 +273,11 @@ function scalarOf(node: unknown): unknown {
  * lists for it, but only those nodes that carry its ghost marker (an id the map lists may since
  * belong to another event). Returns the ghost map without them.
  */
-export function deleteEventsFromDocument(doc: Document | null | undefined, ids: Iterable<number>, ghostMap: GhostMap): GhostMap {
+export function deleteEventsFromDocument(
+  doc: Document | null | undefined,
+  ids: Iterable<number>,
+  ghostMap: GhostMap,
+): GhostMap {
   const remaining: GhostMap = { ...ghostMap };
   const node = eventsNodeOf(doc);
   const index = node ? new EventsIndex(node) : undefined;

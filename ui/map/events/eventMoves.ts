@@ -50,7 +50,14 @@ export function moveMapEvents(
 
   const target = targetId === null || targetId === undefined ? undefined : String(targetId);
   const single = moves.length === 1 ? moves[0] : undefined;
-  if (mode !== "stack" && single && target !== undefined && target !== String(single.id) && events[target] && events[String(single.id)]) {
+  if (
+    mode !== "stack" &&
+    single &&
+    target !== undefined &&
+    target !== String(single.id) &&
+    events[target] &&
+    events[String(single.id)]
+  ) {
     const id = String(single.id);
     const from = footprintOf(events[id]);
     const movedFirst = place(id, single.x, single.y);

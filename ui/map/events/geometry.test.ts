@@ -27,7 +27,13 @@ describe("event footprints", () => {
     { name: "at the left and top edges", group: [{ x: 2, y: 2 }], dx: -5, dy: -9, out: { deltaX: -2, deltaY: -2 } },
     // The gate's right edge (x 6) may reach the last column, 19, not its top left tile.
     { name: "a wide event by its footprint", group: [wide], dx: 20, dy: 20, out: { deltaX: 13, deltaY: 8 } },
-    { name: "a group by its widest member", group: [{ x: 1, y: 1 }, wide], dx: 15, dy: 0, out: { deltaX: 13, deltaY: 0 } },
+    {
+      name: "a group by its widest member",
+      group: [{ x: 1, y: 1 }, wide],
+      dx: 15,
+      dy: 0,
+      out: { deltaX: 13, deltaY: 0 },
+    },
     { name: "an empty group", group: [], dx: 40, dy: -40, out: { deltaX: 40, deltaY: -40 } },
   ])("a group move stays on a 20 × 15 map: $name", ({ group, dx, dy, out }) => {
     expect(clampGroupDelta(group, dx, dy, 20, 15)).toEqual(out);

@@ -33,7 +33,13 @@ export function eventCoversTile(event: Footprint, x: number, y: number): boolean
 }
 
 /** The ids (as text) of the events whose footprint overlaps the rectangle; corners in any order. */
-export function eventsInRect(events: Readonly<Record<string, Footprint>>, x0: number, y0: number, x1: number, y1: number): string[] {
+export function eventsInRect(
+  events: Readonly<Record<string, Footprint>>,
+  x0: number,
+  y0: number,
+  x1: number,
+  y1: number,
+): string[] {
   const left = Math.min(x0, x1);
   const right = Math.max(x0, x1);
   const top = Math.min(y0, y1);
@@ -42,7 +48,8 @@ export function eventsInRect(events: Readonly<Record<string, Footprint>>, x0: nu
   for (const [id, event] of Object.entries(events)) {
     if (!event) continue;
     const box = footprintOf(event);
-    if (box.x <= right && box.x + box.width - 1 >= left && box.y <= bottom && box.y + box.height - 1 >= top) ids.push(id);
+    if (box.x <= right && box.x + box.width - 1 >= left && box.y <= bottom && box.y + box.height - 1 >= top)
+      ids.push(id);
   }
   return ids;
 }
@@ -53,7 +60,12 @@ export interface GroupDelta {
 }
 
 /** The smallest left and top and the largest right and bottom tiles of the footprints. */
-export function footprintBounds(positions: readonly Footprint[]): { minX: number; minY: number; maxX: number; maxY: number } {
+export function footprintBounds(positions: readonly Footprint[]): {
+  minX: number;
+  minY: number;
+  maxX: number;
+  maxY: number;
+} {
   let minX = Infinity;
   let minY = Infinity;
   let maxX = -Infinity;
@@ -73,7 +85,13 @@ export function footprintBounds(positions: readonly Footprint[]): { minX: number
  * −(smallest x) and width − 1 − (largest right edge), likewise for y. An empty group passes the
  * delta unchanged.
  */
-export function clampGroupDelta(positions: readonly Footprint[], dx: number, dy: number, width: number, height: number): GroupDelta {
+export function clampGroupDelta(
+  positions: readonly Footprint[],
+  dx: number,
+  dy: number,
+  width: number,
+  height: number,
+): GroupDelta {
   if (positions.length === 0) return { deltaX: dx, deltaY: dy };
   const bounds = footprintBounds(positions);
   return {
@@ -89,7 +107,13 @@ function clampInto(value: number, low: number, high: number): number {
 }
 
 /** The top left tile at which a footprint of this size lies on the map, as near (x, y) as it can. */
-export function clampFootprintCell(x: number, y: number, width: number, height: number, map: MapSize): { x: number; y: number } {
+export function clampFootprintCell(
+  x: number,
+  y: number,
+  width: number,
+  height: number,
+  map: MapSize,
+): { x: number; y: number } {
   return {
     x: Math.max(0, Math.min(x, map.width - Math.max(1, width))),
     y: Math.max(0, Math.min(y, map.height - Math.max(1, height))),

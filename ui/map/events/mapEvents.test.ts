@@ -40,7 +40,11 @@ function load(text: string, engine: EngineType): MapState {
 }
 
 function save(state: MapState): string {
-  const saved = saveMapEvents(state.doc, state.events, state.ghostMap, { engine: state.engine, map: SIZE, templates: state.templates });
+  const saved = saveMapEvents(state.doc, state.events, state.ghostMap, {
+    engine: state.engine,
+    map: SIZE,
+    templates: state.templates,
+  });
   state.ghostMap = saved.ghostMap;
   return stringifyYamlMappingDocument(state.doc);
 }
@@ -63,7 +67,8 @@ interface Operation {
 const OPERATIONS: Operation[] = [
   {
     name: "move",
-    apply: (s) => void moveMapEvents({ ...SIZE, events: s.events }, s.doc, [{ id: "9", x: 10, y: 8 }], null, "stack", s),
+    apply: (s) =>
+      void moveMapEvents({ ...SIZE, events: s.events }, s.doc, [{ id: "9", x: 10, y: 8 }], null, "stack", s),
     check: (w) => expect([w.events["9"].x, w.events["9"].y]).toEqual([10, 8]),
   },
   {
@@ -78,7 +83,8 @@ const OPERATIONS: Operation[] = [
   },
   {
     name: "move a wide event against the corner",
-    apply: (s) => void moveMapEvents({ ...SIZE, events: s.events }, s.doc, [{ id: "4", x: 11, y: 9 }], null, "stack", s),
+    apply: (s) =>
+      void moveMapEvents({ ...SIZE, events: s.events }, s.doc, [{ id: "4", x: 11, y: 9 }], null, "stack", s),
     check: (w) => {
       expect([w.events["4"].x, w.events["4"].y]).toEqual([10, 8]);
       expect(w.ghostMap).toEqual({ 4: [5, 6, 7] });
@@ -88,7 +94,14 @@ const OPERATIONS: Operation[] = [
     name: "paste",
     apply: (s) => {
       copyEventsToClipboard([s.events["4"], s.events["9"], s.events["12"]], "Map004.yaml", 4, s.engine);
-      const pasted = pasteEventsIntoMap({ ...SIZE, events: s.events }, s.doc, getEventClipboard(), { x: 0, y: 0 }, true, s);
+      const pasted = pasteEventsIntoMap(
+        { ...SIZE, events: s.events },
+        s.doc,
+        getEventClipboard(),
+        { x: 0, y: 0 },
+        true,
+        s,
+      );
       expect(pasted.ok && pasted.events.map((e) => e.id)).toEqual([13, 14, 15]);
     },
     check: (w) => {
@@ -102,10 +115,28 @@ const OPERATIONS: Operation[] = [
   {
     name: "insert commands",
     apply: (s) => {
-      const route = { repeat: false, skippable: false, wait: false, list: [{ code: 44, parameters: [{ name: "Bell", volume: 70, pitch: 100 }] }, { code: 0, parameters: [] }] };
-      listOf(s, "4").splice(2, 0, { i: 0, c: routeCode(s.engine), p: [0, route] }, { i: 0, c: 250, p: [{ name: "Bell", volume: 80, pitch: 100 }] });
+      const route = {
+        repeat: false,
+        skippable: false,
+        wait: false,
+        list: [
+          { code: 44, parameters: [{ name: "Bell", volume: 70, pitch: 100 }] },
+          { code: 0, parameters: [] },
+        ],
+      };
+      listOf(s, "4").splice(
+        2,
+        0,
+        { i: 0, c: routeCode(s.engine), p: [0, route] },
+        { i: 0, c: 250, p: [{ name: "Bell", volume: 80, pitch: 100 }] },
+      );
     },
-    check: (w) => expect(listOf(w, "4").slice(2, 4).map((c) => (c as { c: number }).c)).toEqual([routeCode(w.engine), 250]),
+    check: (w) =>
+      expect(
+        listOf(w, "4")
+          .slice(2, 4)
+          .map((c) => (c as { c: number }).c),
+      ).toEqual([routeCode(w.engine), 250]),
   },
   {
     name: "delete a command",
@@ -118,7 +149,12 @@ const OPERATIONS: Operation[] = [
       const list = listOf(s, "4");
       [list[2], list[4]] = [list[4], list[2]];
     },
-    check: (w) => expect(listOf(w, "4").slice(2, 5).map((c) => (c as { c: number }).c)).toEqual([241, routeCode(w.engine) + 300, routeCode(w.engine)]),
+    check: (w) =>
+      expect(
+        listOf(w, "4")
+          .slice(2, 5)
+          .map((c) => (c as { c: number }).c),
+      ).toEqual([241, routeCode(w.engine) + 300, routeCode(w.engine)]),
   },
   {
     name: "grow a wide event",
@@ -146,7 +182,10 @@ const OPERATIONS: Operation[] = [
       s.templates = { tpl_map1_ev1: { id: "tpl_map1_ev1", name: "Gate", mapId: 1, eventId: 1, createdAt: 1, pages } };
     },
     check: (w) => {
-      expect(listOf(w, "9").slice(0, 2)).toEqual([{ i: 0, c: 108, p: ["@template: 1,1"] }, { i: 0, c: 101, p: ["The gate is open."] }]);
+      expect(listOf(w, "9").slice(0, 2)).toEqual([
+        { i: 0, c: 108, p: ["@template: 1,1"] },
+        { i: 0, c: 101, p: ["The gate is open."] },
+      ]);
       expect([w.events["9"].name, w.events["9"].x, w.events["9"].y]).toEqual(["Ref1,1", 8, 2]);
     },
   },
@@ -194,5 +233,9 @@ function nodeText(text: string, id: number): string {
   const start = lines.findIndex((line) => line.startsWith(`  ${id}: `));
   if (start < 0) return "";
   const end = lines.findIndex((line, i) => i > start && /^ {0,2}\S/.test(line));
-  return lines.slice(start, end < 0 ? undefined : end).join("\n").replace(/^ {4}[xy]: .*$/gm, "").trimEnd();
+  return lines
+    .slice(start, end < 0 ? undefined : end)
+    .join("\n")
+    .replace(/^ {4}[xy]: .*$/gm, "")
+    .trimEnd();
 }

@@ -2,7 +2,15 @@
 // event merged into the document, entries that are gone deleted).
 import { isMap } from "yaml";
 import type { Document, Node } from "yaml";
-import { EventsIndex, copyNode, ensureEventsNode, eventsNodeOf, foreignEntryIds, ghostMasterOfNode, putEventInDocument } from "./eventDocument";
+import {
+  EventsIndex,
+  copyNode,
+  ensureEventsNode,
+  eventsNodeOf,
+  foreignEntryIds,
+  ghostMasterOfNode,
+  putEventInDocument,
+} from "./eventDocument";
 import type { EventWriteOptions } from "./eventDocument";
 import type { GhostMap, MapEvents, MapSize, MapWithEvents } from "./eventTypes";
 import { mapSizeOf } from "./eventTypes";
@@ -28,8 +36,17 @@ export interface MapEventsWritten {
  * node stored under its id, every stored event that is no longer there deleted. Entries that are
  * not mappings are no events and stay as they are.
  */
-export function writeMapEvents(doc: Document, events: MapEvents, ghostMap: GhostMap, options: MapEventsWriteOptions): MapEventsWritten {
-  const expanded = expandWideEvents(events, ghostMap, { engine: options.engine, map: options.map, reservedIds: foreignEntryIds(doc) });
+export function writeMapEvents(
+  doc: Document,
+  events: MapEvents,
+  ghostMap: GhostMap,
+  options: MapEventsWriteOptions,
+): MapEventsWritten {
+  const expanded = expandWideEvents(events, ghostMap, {
+    engine: options.engine,
+    map: options.map,
+    reservedIds: foreignEntryIds(doc),
+  });
   const ids = Object.keys(expanded.events);
   if (ids.length === 0 && !eventsNodeOf(doc)) {
     // Nothing to write. A missing or null mapping is made (the engine needs one); anything else

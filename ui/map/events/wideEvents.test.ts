@@ -5,14 +5,24 @@ import { getWideEventSize, parseGhostMarker } from "./wideMarkers";
 
 const comment = (text: string) => ({ i: 0, c: 108, p: [text] });
 const end = { i: 0, c: 0, p: [] };
-const withComments = (texts: string[], extra: Record<string, unknown> = {}) => ({ id: 1, x: 0, y: 0, pages: [{ list: [...texts.map(comment), end] }], ...extra });
+const withComments = (texts: string[], extra: Record<string, unknown> = {}) => ({
+  id: 1,
+  x: 0,
+  y: 0,
+  pages: [{ list: [...texts.map(comment), end] }],
+  ...extra,
+});
 
 describe("wide markers", () => {
   test.each([
     ["a marker", withComments(["@wide: 3,2"]), { width: 3, height: 2 }],
     ["the named form, any case", withComments(["note", "@WIDE: width=4, height=1"]), { width: 4, height: 1 }],
     ["a 408 line", { pages: [{ list: [{ c: 408, p: ["@wide:2 , 5"] }] }] }, { width: 2, height: 5 }],
-    ["the event's own size first, a marker over it", withComments(["@wide: 2,2"], { width: 5, height: 1 }), { width: 2, height: 2 }],
+    [
+      "the event's own size first, a marker over it",
+      withComments(["@wide: 2,2"], { width: 5, height: 1 }),
+      { width: 2, height: 2 },
+    ],
     ["its own size", { width: 3, height: 0, pages: [] }, { width: 3, height: 1 }],
     ["a name", { name: "Gate [3x1]", pages: [] }, { width: 3, height: 1 }],
     ["a Wide: name", { name: "Hall [Wide: 2 X 4]" }, { width: 2, height: 4 }],
@@ -36,7 +46,13 @@ describe("wide markers", () => {
 });
 
 function ghost(id: number, master: number, dx: number, dy: number): MapEvent {
-  return { id, name: `g${id}`, x: dx, y: dy, pages: [{ list: [comment(`@wide_ghost: master=${master}, offset=${dx},${dy}`), end] }] };
+  return {
+    id,
+    name: `g${id}`,
+    x: dx,
+    y: dy,
+    pages: [{ list: [comment(`@wide_ghost: master=${master}, offset=${dx},${dy}`), end] }],
+  };
 }
 
 describe("collapsing on loading", () => {
@@ -89,7 +105,9 @@ describe("expanding on saving", () => {
     width: 2,
     height: 2,
     common_event_id: 3,
-    pages: [{ graphic: { character_name: "Door", direction: 4, pattern: 1 }, list: [{ i: 0, c: 101, p: ["Hi"] }, end] }],
+    pages: [
+      { graphic: { character_name: "Door", direction: 4, pattern: 1 }, list: [{ i: 0, c: 101, p: ["Hi"] }, end] },
+    ],
     ...extra,
   });
 
@@ -118,14 +136,25 @@ describe("expanding on saving", () => {
   test("XP ghosts get the graphic keys XP draws every sprite with", () => {
     const { events } = expandWideEvents({ "20": master() }, {}, { engine: "xp" });
     expect((events["21"].pages as Array<{ graphic: unknown }>)[0].graphic).toEqual({
-      tile_id: 0, character_name: "", direction: 2, pattern: 0, character_hue: 0, opacity: 255, blend_type: 0,
+      tile_id: 0,
+      character_name: "",
+      direction: 2,
+      pattern: 0,
+      character_hue: 0,
+      opacity: 255,
+      blend_type: 0,
     });
   });
 
   test.each([
     { name: "keeps old ghost ids while they are free", ghosts: { 20: [21, 22, 23] }, extra: {}, out: [21, 22, 23] },
     // Event 22 took a ghost's id: that ghost gets an id above every id in use.
-    { name: "gives a ghost whose id was taken a new one", ghosts: { 20: [21, 22, 23] }, extra: { "22": { id: 22, x: 0, y: 0 } }, out: [21, 24, 23] },
+    {
+      name: "gives a ghost whose id was taken a new one",
+      ghosts: { 20: [21, 22, 23] },
+      extra: { "22": { id: 22, x: 0, y: 0 } },
+      out: [21, 24, 23],
+    },
     { name: "reuses the old ghosts of a grown event first", ghosts: { 20: [40] }, extra: {}, out: [40, 41, 42] },
   ])("$name", ({ ghosts, extra, out }) => {
     const events = { "20": master(), ...extra } as MapEvents;
@@ -142,7 +171,11 @@ describe("expanding on saving", () => {
     const gate = { id: 1, name: "Gate [3x1]", x: 0, y: 0, pages: [{ list: [end] }] };
     const shrunk = master({ id: 2, width: 1, height: 1, pages: [{ list: [comment("@wide: 2,2"), end] }] });
     const bare = { id: 3, x: 5, y: 0, width: 1, height: 2 };
-    const { events, ghostMap } = expandWideEvents({ "1": gate, "2": shrunk, "3": bare } as MapEvents, { 2: [7, 8, 9] }, { engine: "xp" });
+    const { events, ghostMap } = expandWideEvents(
+      { "1": gate, "2": shrunk, "3": bare } as MapEvents,
+      { 2: [7, 8, 9] },
+      { engine: "xp" },
+    );
     expect(ghostMap).toEqual({ 1: [10, 11], 3: [12] });
     expect((events["1"].pages as Array<{ list: unknown[] }>)[0].list[0]).toEqual(comment("@wide: 3,1"));
     expect((events["2"].pages as Array<{ list: unknown[] }>)[0].list).toEqual([end]);
@@ -152,7 +185,11 @@ describe("expanding on saving", () => {
   });
 
   test("a footprint beyond the map is cut to it", () => {
-    const { ghostMap } = expandWideEvents({ "20": master({ x: 19, width: 20, height: 20 }) }, {}, { engine: "vx", map: { width: 20, height: 15 } });
+    const { ghostMap } = expandWideEvents(
+      { "20": master({ x: 19, width: 20, height: 20 }) },
+      {},
+      { engine: "vx", map: { width: 20, height: 15 } },
+    );
     expect(ghostMap["20"]).toHaveLength(9);
   });
 });

@@ -77,13 +77,20 @@ export function collapseWideEvents(events: unknown, map?: MapSize): CollapsedEve
     if (!result[master]) continue;
     (ghostMap[master] ??= []).push(ghost.id);
     const far = reach.get(master) ?? { width: 1, height: 1 };
-    reach.set(master, { width: Math.max(far.width, ghost.offsetX + 1), height: Math.max(far.height, ghost.offsetY + 1) });
+    reach.set(master, {
+      width: Math.max(far.width, ghost.offsetX + 1),
+      height: Math.max(far.height, ghost.offsetY + 1),
+    });
   }
 
   for (const [key, event] of Object.entries(result)) {
     const asked = getWideEventSize(event) ?? { width: 1, height: 1 };
     const far = reach.get(key) ?? { width: 1, height: 1 };
-    const size = clampWideSize({ width: Math.max(asked.width, far.width), height: Math.max(asked.height, far.height) }, event, map);
+    const size = clampWideSize(
+      { width: Math.max(asked.width, far.width), height: Math.max(asked.height, far.height) },
+      event,
+      map,
+    );
     event.width = size.width;
     event.height = size.height;
   }
@@ -152,7 +159,10 @@ export function expandWideEvents(events: MapEvents, ghostMap: GhostMap, options:
       continue;
     }
     if (!Array.isArray(event.pages) || event.pages.length === 0) event.pages = [defaultEventPage(options.engine)];
-    withFirstPageList(event, (list) => [wideMarker(size), ...list.filter((command) => !isMarkerComment(command, false))]);
+    withFirstPageList(event, (list) => [
+      wideMarker(size),
+      ...list.filter((command) => !isMarkerComment(command, false)),
+    ]);
 
     const oldGhosts = ghostMap[String(event.id)] ?? [];
     const ghostIds: number[] = [];

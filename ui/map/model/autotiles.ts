@@ -45,7 +45,7 @@ export function isSameAutotileKind(centerId: number, neighbourId: number): boole
 type Shaper = "blob" | "edge" | "waterfall";
 
 function shaperOf(kind: number, space: TileIdSpace): Shaper {
-  if (space === "xp" || kind >= A2_KIND && kind < A3_KIND) return "blob";
+  if (space === "xp" || (kind >= A2_KIND && kind < A3_KIND)) return "blob";
   if (kind < A2_KIND) return A1_AUTOTILES[kind].block === "waterfall" ? "waterfall" : "blob";
   if (kind < A4_KIND) return "edge";
   return Math.floor((kind - A4_KIND) / 8) % 2 === 1 ? "edge" : "blob";

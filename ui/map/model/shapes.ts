@@ -2,7 +2,12 @@
 // squares of the autotile block draw each shape.
 
 /** Offsets (x, y) inside the block for the quadrants TL, TR, BL, BR. */
-export type Quadrants = readonly [readonly [number, number], readonly [number, number], readonly [number, number], readonly [number, number]];
+export type Quadrants = readonly [
+  readonly [number, number],
+  readonly [number, number],
+  readonly [number, number],
+  readonly [number, number],
+];
 
 /** Whether each neighbour holds the same kind. */
 export interface Neighbours {
@@ -59,17 +64,32 @@ function blobNeighbours(shape: number): Neighbours {
   if (shape < 32) return { ...all, d: false, ul: two(1), ur: two(2) };
   const sides = (l: boolean, r: boolean, u: boolean, d: boolean) => ({ ...all, l, r, u, d });
   switch (shape) {
-    case 32: return sides(false, false, true, true);
-    case 33: return sides(true, true, false, false);
-    case 34: case 35: return { ...sides(false, true, false, true), dr: shape === 34 };
-    case 36: case 37: return { ...sides(true, false, false, true), dl: shape === 36 };
-    case 38: case 39: return { ...sides(true, false, true, false), ul: shape === 38 };
-    case 40: case 41: return { ...sides(false, true, true, false), ur: shape === 40 };
-    case 42: return sides(false, false, false, true);
-    case 43: return sides(false, true, false, false);
-    case 44: return sides(false, false, true, false);
-    case 45: return sides(true, false, false, false);
-    default: return sides(false, false, false, false);
+    case 32:
+      return sides(false, false, true, true);
+    case 33:
+      return sides(true, true, false, false);
+    case 34:
+    case 35:
+      return { ...sides(false, true, false, true), dr: shape === 34 };
+    case 36:
+    case 37:
+      return { ...sides(true, false, false, true), dl: shape === 36 };
+    case 38:
+    case 39:
+      return { ...sides(true, false, true, false), ul: shape === 38 };
+    case 40:
+    case 41:
+      return { ...sides(false, true, true, false), ur: shape === 40 };
+    case 42:
+      return sides(false, false, false, true);
+    case 43:
+      return sides(false, true, false, false);
+    case 44:
+      return sides(false, false, true, false);
+    case 45:
+      return sides(true, false, false, false);
+    default:
+      return sides(false, false, false, false);
   }
 }
 
@@ -85,19 +105,69 @@ function quadrantState(horizontal: boolean, vertical: boolean, diagonal: boolean
 type StateOffsets = Readonly<Record<QuadrantState, Quadrants>>;
 
 const BLOB_OFFSETS: StateOffsets = {
-  interior: [[32, 64], [16, 64], [32, 48], [16, 48]],
-  innerCorner: [[32, 0], [48, 0], [32, 16], [48, 16]],
-  horizontalEdge: [[32, 32], [16, 32], [32, 80], [16, 80]],
-  verticalEdge: [[0, 64], [48, 64], [0, 48], [48, 48]],
-  outerCorner: [[0, 32], [48, 32], [0, 80], [48, 80]],
+  interior: [
+    [32, 64],
+    [16, 64],
+    [32, 48],
+    [16, 48],
+  ],
+  innerCorner: [
+    [32, 0],
+    [48, 0],
+    [32, 16],
+    [48, 16],
+  ],
+  horizontalEdge: [
+    [32, 32],
+    [16, 32],
+    [32, 80],
+    [16, 80],
+  ],
+  verticalEdge: [
+    [0, 64],
+    [48, 64],
+    [0, 48],
+    [48, 48],
+  ],
+  outerCorner: [
+    [0, 32],
+    [48, 32],
+    [0, 80],
+    [48, 80],
+  ],
 };
 
 const EDGE_OFFSETS: StateOffsets = {
-  interior: [[32, 32], [16, 32], [32, 16], [16, 16]],
-  innerCorner: [[32, 32], [16, 32], [32, 16], [16, 16]],
-  horizontalEdge: [[32, 0], [16, 0], [32, 48], [16, 48]],
-  verticalEdge: [[0, 32], [48, 32], [0, 16], [48, 16]],
-  outerCorner: [[0, 0], [48, 0], [0, 48], [48, 48]],
+  interior: [
+    [32, 32],
+    [16, 32],
+    [32, 16],
+    [16, 16],
+  ],
+  innerCorner: [
+    [32, 32],
+    [16, 32],
+    [32, 16],
+    [16, 16],
+  ],
+  horizontalEdge: [
+    [32, 0],
+    [16, 0],
+    [32, 48],
+    [16, 48],
+  ],
+  verticalEdge: [
+    [0, 32],
+    [48, 32],
+    [0, 16],
+    [48, 16],
+  ],
+  outerCorner: [
+    [0, 0],
+    [48, 0],
+    [0, 48],
+    [48, 48],
+  ],
 };
 
 function quadrantsFor(n: Neighbours, offsets: StateOffsets): Quadrants {
@@ -111,7 +181,12 @@ function quadrantsFor(n: Neighbours, offsets: StateOffsets): Quadrants {
 
 export const BLOB_QUADRANTS: readonly Quadrants[] = [
   ...Array.from({ length: 47 }, (_, shape) => quadrantsFor(blobNeighbours(shape), BLOB_OFFSETS)),
-  [[0, 0], [16, 0], [0, 16], [16, 16]],
+  [
+    [0, 0],
+    [16, 0],
+    [0, 16],
+    [16, 16],
+  ],
 ];
 
 export const EDGE_QUADRANTS: readonly Quadrants[] = Array.from({ length: 16 }, (_, shape) => {
@@ -126,7 +201,12 @@ export const EDGE_QUADRANTS: readonly Quadrants[] = Array.from({ length: 16 }, (
 export const WATERFALL_QUADRANTS: readonly Quadrants[] = Array.from({ length: 4 }, (_, shape) => {
   const left = (shape & 1) === 0 ? 32 : 0;
   const right = (shape & 2) === 0 ? 16 : 48;
-  return [[left, 0], [right, 0], [left, 16], [right, 16]] as const;
+  return [
+    [left, 0],
+    [right, 0],
+    [left, 16],
+    [right, 16],
+  ] as const;
 });
 
 // XP autotile sheets follow no rule of the kind above; the table is given whole.
@@ -146,4 +226,10 @@ const XP_ROWS = `
 
 export const XP_BLOB_QUADRANTS: readonly Quadrants[] = XP_ROWS.trim()
   .split(/[|\n]/)
-  .map((shape) => shape.trim().split(" ").map((pair) => pair.split(",").map(Number) as [number, number]) as unknown as Quadrants);
+  .map(
+    (shape) =>
+      shape
+        .trim()
+        .split(" ")
+        .map((pair) => pair.split(",").map(Number) as [number, number]) as unknown as Quadrants,
+  );

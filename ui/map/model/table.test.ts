@@ -21,15 +21,42 @@ function xpFixtureTable() {
 
 describe("table codec", () => {
   it.each([
-    ["no z", { x: 2, y: 1, data: ["0001 0002", "0003 0004", "0005 0006"] }, 3, [[1, 2], [3, 4], [5, 6]]],
+    [
+      "no z",
+      { x: 2, y: 1, data: ["0001 0002", "0003 0004", "0005 0006"] },
+      3,
+      [
+        [1, 2],
+        [3, 4],
+        [5, 6],
+      ],
+    ],
     ["z 0", { x: 1, y: 1, z: 0, data: ["0001"] }, 3, [[1], [0], [0]]],
-    ["z 4", { x: 1, y: 2, z: 4, data: ["1", "2", "3", "4", "5", "6", "7", "8"] }, 4, [[1, 2], [3, 4], [5, 6], [7, 8]]],
+    [
+      "z 4",
+      { x: 1, y: 2, z: 4, data: ["1", "2", "3", "4", "5", "6", "7", "8"] },
+      4,
+      [
+        [1, 2],
+        [3, 4],
+        [5, 6],
+        [7, 8],
+      ],
+    ],
     ["junk inside a cell and a second blank", { x: 2, y: 1, z: 1, data: ["0001  zz0002"] }, 1, [[1, 2]]],
     ["tabs and line breaks between cells", { x: 3, y: 1, z: 1, data: ["\t0001\n0A0b\r\n00Ff"] }, 1, [[1, 0xa0b, 0xff]]],
     ["a row longer than the width", { x: 2, y: 1, z: 1, data: ["0001 0002 0003"] }, 1, [[1, 2]]],
     ["short, missing and foreign rows", { x: 2, y: 3, z: 1, data: ["0001", 7, null] }, 1, [[1, 0, 0, 0, 0, 0]]],
     ["every pattern up to ffff, above it 0", { x: 3, y: 1, z: 1, data: ["ffff 8000 10000"] }, 1, [[0xffff, 0x8000, 0]]],
-    ["rows aligned to layers whatever the others hold", { x: 1, y: 2, z: 2, data: ["", "2", "3"] }, 2, [[0, 2], [3, 0]]],
+    [
+      "rows aligned to layers whatever the others hold",
+      { x: 1, y: 2, z: 2, data: ["", "2", "3"] },
+      2,
+      [
+        [0, 2],
+        [3, 0],
+      ],
+    ],
     ["data that is no list", { x: 2, y: 1, z: 1, data: "0001 0002" }, 1, [[0, 0]]],
     ["no sizes", { data: ["0001"] }, 3, [[], [], []]],
   ])("reads %s", (_, table, layersCount, layers) => {
@@ -85,7 +112,9 @@ describe("table codec", () => {
     }
     const width = 128;
     const height = 128;
-    const layers = [0, 1, 2, 3].map((l) => Uint16Array.from(values.slice(l * width * height, (l + 1) * width * height)));
+    const layers = [0, 1, 2, 3].map((l) =>
+      Uint16Array.from(values.slice(l * width * height, (l + 1) * width * height)),
+    );
     const rows = encodeTableRows(layers, width, height, 4);
     expect(rows[0]).toMatch(/^[0-9a-f]{4}( [0-9a-f]{4}){127}$/);
     const decoded = decodeTable({ x: width, y: height, z: 4, data: rows });
@@ -98,13 +127,17 @@ describe("table codec", () => {
 });
 
 describe("passability", () => {
-  const layersOf = (...cells: number[][]) => ({ width: cells[0].length, layers: cells.map((c) => Uint16Array.from(c)) });
+  const layersOf = (...cells: number[][]) => ({
+    width: cells[0].length,
+    layers: cells.map((c) => Uint16Array.from(c)),
+  });
   const vxFlags = (entries: Record<number, number>) => {
     const values = Array.from({ length: 16 }, (_, id) => hex(entries[id] ?? 0)).join(" ");
     return readPassageFlags({ flags: { x: 16, y: 1, z: 1, data: [values] } }, "vx");
   };
   const xpFlags = (passages: Record<number, number>, priorities: Record<number, number>) => {
-    const row = (entries: Record<number, number>) => Array.from({ length: 16 }, (_, id) => hex(entries[id] ?? 0)).join(" ");
+    const row = (entries: Record<number, number>) =>
+      Array.from({ length: 16 }, (_, id) => hex(entries[id] ?? 0)).join(" ");
     return readPassageFlags({ passages: { data: [row(passages)] }, priorities: { data: [row(priorities)] } }, "xp");
   };
 
@@ -131,7 +164,10 @@ describe("passability", () => {
   });
 
   it("reads flags from texts and numbers, flags before passages, at most 8192", () => {
-    const read = readPassageFlags({ flags: { data: ["0010 zz 000f", 7, ["x"], "ffff"] }, passages: { data: ["0001"] } }, "vx");
+    const read = readPassageFlags(
+      { flags: { data: ["0010 zz 000f", 7, ["x"], "ffff"] }, passages: { data: ["0001"] } },
+      "vx",
+    );
     expect([...read!.flags.slice(0, 5)]).toEqual([0x10, 0, 0x0f, 7, 0xffff]);
     expect(read!.flags).toHaveLength(8192);
     expect(readPassageFlags({ passages: { data: ["0001"] } }, "vx")!.flags[0]).toBe(1);
@@ -143,7 +179,17 @@ describe("passability", () => {
   });
 
   it.each([
-    [0, 0x10], [-3, 0x10], [1, 0x0f], [1023, 0x0f], [1024, 0], [1536, 0], [2048, 0x0f], [2816, 0], [4352, 0x0f], [8191, 0x0f], [8192, 0],
+    [0, 0x10],
+    [-3, 0x10],
+    [1, 0x0f],
+    [1023, 0x0f],
+    [1024, 0],
+    [1536, 0],
+    [2048, 0x0f],
+    [2816, 0],
+    [4352, 0x0f],
+    [8191, 0x0f],
+    [8192, 0],
   ])("gives id %i the default flag %i", (id, flag) => {
     expect(defaultTileFlags(id)).toBe(flag);
   });

@@ -54,7 +54,13 @@ function readRow(text: string, out: Uint16Array, offset: number, width: number):
   if (inCell && cell < width) out[offset + cell] = value > 0xffff ? 0 : value;
 }
 
-function emptyTable(width: number, height: number, layersCount: number, storedZ: number | null, error: string): MapTableData {
+function emptyTable(
+  width: number,
+  height: number,
+  layersCount: number,
+  storedZ: number | null,
+  error: string,
+): MapTableData {
   return { width, height, layersCount, layers: [], storedZ, error };
 }
 
@@ -72,7 +78,13 @@ export function decodeTable(table: unknown): MapTableData {
   const layersCount = z === 0 ? 3 : z;
   const cells = width * height * layersCount;
   if (!Number.isSafeInteger(cells) || cells > MAX_TABLE_CELLS) {
-    return emptyTable(width, height, layersCount, storedZ, `Table of ${width} x ${height} x ${layersCount} cells is too large`);
+    return emptyTable(
+      width,
+      height,
+      layersCount,
+      storedZ,
+      `Table of ${width} x ${height} x ${layersCount} cells is too large`,
+    );
   }
   const layers = Array.from({ length: layersCount }, () => new Uint16Array(width * height));
   const rows = record.data;

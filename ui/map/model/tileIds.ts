@@ -74,22 +74,86 @@ function a1(autotileId: number, block: A1Block, origins: [number, number][]): A1
 }
 
 export const A1_AUTOTILES: readonly A1Autotile[] = [
-  a1(0, "ocean", [[0, 0], [64, 0], [128, 0]]),
-  a1(1, "deepSea", [[0, 96], [64, 96], [128, 96]]),
-  a1(2, "decoration", [[192, 0], [192, 0], [192, 0]]),
-  a1(3, "decoration", [[192, 96], [192, 96], [192, 96]]),
-  a1(4, "freshwater", [[256, 0], [320, 0], [384, 0]]),
-  a1(5, "waterfall", [[448, 0], [448, 32], [448, 64]]),
-  a1(6, "freshwater", [[256, 96], [320, 96], [384, 96]]),
-  a1(7, "waterfall", [[448, 96], [448, 128], [448, 160]]),
-  a1(8, "freshwater", [[0, 192], [64, 192], [128, 192]]),
-  a1(9, "waterfall", [[192, 192], [192, 224], [192, 256]]),
-  a1(10, "freshwater", [[0, 288], [64, 288], [128, 288]]),
-  a1(11, "waterfall", [[192, 288], [192, 320], [192, 352]]),
-  a1(12, "freshwater", [[256, 192], [320, 192], [384, 192]]),
-  a1(13, "waterfall", [[448, 192], [448, 224], [448, 256]]),
-  a1(14, "freshwater", [[256, 288], [320, 288], [384, 288]]),
-  a1(15, "waterfall", [[448, 288], [448, 320], [448, 352]]),
+  a1(0, "ocean", [
+    [0, 0],
+    [64, 0],
+    [128, 0],
+  ]),
+  a1(1, "deepSea", [
+    [0, 96],
+    [64, 96],
+    [128, 96],
+  ]),
+  a1(2, "decoration", [
+    [192, 0],
+    [192, 0],
+    [192, 0],
+  ]),
+  a1(3, "decoration", [
+    [192, 96],
+    [192, 96],
+    [192, 96],
+  ]),
+  a1(4, "freshwater", [
+    [256, 0],
+    [320, 0],
+    [384, 0],
+  ]),
+  a1(5, "waterfall", [
+    [448, 0],
+    [448, 32],
+    [448, 64],
+  ]),
+  a1(6, "freshwater", [
+    [256, 96],
+    [320, 96],
+    [384, 96],
+  ]),
+  a1(7, "waterfall", [
+    [448, 96],
+    [448, 128],
+    [448, 160],
+  ]),
+  a1(8, "freshwater", [
+    [0, 192],
+    [64, 192],
+    [128, 192],
+  ]),
+  a1(9, "waterfall", [
+    [192, 192],
+    [192, 224],
+    [192, 256],
+  ]),
+  a1(10, "freshwater", [
+    [0, 288],
+    [64, 288],
+    [128, 288],
+  ]),
+  a1(11, "waterfall", [
+    [192, 288],
+    [192, 320],
+    [192, 352],
+  ]),
+  a1(12, "freshwater", [
+    [256, 192],
+    [320, 192],
+    [384, 192],
+  ]),
+  a1(13, "waterfall", [
+    [448, 192],
+    [448, 224],
+    [448, 256],
+  ]),
+  a1(14, "freshwater", [
+    [256, 288],
+    [320, 288],
+    [384, 288],
+  ]),
+  a1(15, "waterfall", [
+    [448, 288],
+    [448, 320],
+    [448, 352],
+  ]),
 ];
 
 /** Frames of the animated A1 blobs: forth and back over three pictures. */
@@ -120,7 +184,10 @@ export function autotileCategory(tileId: number): AutotileCategory | null {
 }
 
 /** Where a kind's block starts on its sheet, with its format (A1: its first frame). */
-export function autotileBlock(category: AutotileCategory, kind: number): { x: number; y: number; format: AutotileFormat } {
+export function autotileBlock(
+  category: AutotileCategory,
+  kind: number,
+): { x: number; y: number; format: AutotileFormat } {
   switch (category) {
     case "A1": {
       const entry = A1_AUTOTILES[kind];
@@ -133,7 +200,11 @@ export function autotileBlock(category: AutotileCategory, kind: number): { x: nu
     case "A4": {
       const row = Math.floor(kind / 8);
       const odd = row % 2 === 1;
-      return { x: (kind % 8) * 64, y: (Math.floor(row / 2) * 5 + (odd ? 3 : 0)) * 32, format: odd ? "simpleEdge" : "fullBlob" };
+      return {
+        x: (kind % 8) * 64,
+        y: (Math.floor(row / 2) * 5 + (odd ? 3 : 0)) * 32,
+        format: odd ? "simpleEdge" : "fullBlob",
+      };
     }
   }
 }

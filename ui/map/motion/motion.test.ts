@@ -8,14 +8,30 @@ import { getSpriteFrame, stepAnimationPattern } from "./sprites";
 
 describe("move commands", () => {
   it.each([
-    [14, [0, 0]], [15, [60]], [27, [1]], [28, [1]], [29, [4]], [30, [3]], [41, ["", 0]], [42, [255]], [43, [0]],
-    [44, [{ name: "", volume: 80, pitch: 100 }]], [45, [""]], [1, []], [0, []],
+    [14, [0, 0]],
+    [15, [60]],
+    [27, [1]],
+    [28, [1]],
+    [29, [4]],
+    [30, [3]],
+    [41, ["", 0]],
+    [42, [255]],
+    [43, [0]],
+    [44, [{ name: "", volume: 80, pitch: 100 }]],
+    [45, [""]],
+    [1, []],
+    [0, []],
   ])("code %i starts with %j", (code, parameters) => {
     expect(defaultMoveCommand(code)).toEqual({ code, parameters });
   });
 
   it("gives every call its own route and sound", () => {
-    expect(defaultMoveRoute()).toEqual({ repeat: true, skippable: false, wait: false, list: [{ code: 0, parameters: [] }] });
+    expect(defaultMoveRoute()).toEqual({
+      repeat: true,
+      skippable: false,
+      wait: false,
+      list: [{ code: 0, parameters: [] }],
+    });
     defaultMoveRoute().list.push({ code: 1, parameters: [] });
     expect(defaultMoveRoute().list).toHaveLength(1);
     (defaultMoveCommand(44).parameters[0] as { name: string }).name = "changed";
@@ -80,14 +96,80 @@ describe("route previews", () => {
   const at = (preview: RoutePreview | undefined) => preview?.waypoints.map((w) => [w.x, w.y, w.stepNumber, w.isJump]);
 
   it.each([
-    ["moves and a jump", page(steps(3, 3, [14, 0, -2], 0)), [[3, 3, 0, false], [4, 3, 1, false], [5, 3, 2, false], [5, 1, 3, true]]],
-    ["diagonals", page(steps(5, 6, 7, 8)), [[3, 3, 0, false], [2, 4, 1, false], [3, 5, 2, false], [2, 4, 3, false], [3, 3, 4, false]]],
-    ["forward and back along the facing", page(steps(18, 12, 20, 12, 13)), [[3, 3, 0, false], [4, 3, 1, false], [4, 4, 2, false], [4, 3, 3, false]]],
-    ["turns left and about", page(steps(21, 12, 22, 12, 12)), [[3, 3, 0, false], [4, 3, 1, false], [3, 3, 2, false], [2, 3, 3, false]]],
-    ["the facing of the graphic", page(steps(12), { graphic: { direction: 8 } }), [[3, 3, 0, false], [3, 2, 1, false]]],
-    ["a direction as text", page(steps(12), { graphic: { direction: "8" } }), [[3, 3, 0, false], [3, 4, 1, false]]],
-    ["jump offsets as text or missing", page(steps([14, "2"], [14])), [[3, 3, 0, false], [5, 3, 1, true], [5, 3, 2, true]]],
-    ["moves after the end command", page(steps(0, 4)), [[3, 3, 0, false], [3, 2, 1, false]]],
+    [
+      "moves and a jump",
+      page(steps(3, 3, [14, 0, -2], 0)),
+      [
+        [3, 3, 0, false],
+        [4, 3, 1, false],
+        [5, 3, 2, false],
+        [5, 1, 3, true],
+      ],
+    ],
+    [
+      "diagonals",
+      page(steps(5, 6, 7, 8)),
+      [
+        [3, 3, 0, false],
+        [2, 4, 1, false],
+        [3, 5, 2, false],
+        [2, 4, 3, false],
+        [3, 3, 4, false],
+      ],
+    ],
+    [
+      "forward and back along the facing",
+      page(steps(18, 12, 20, 12, 13)),
+      [
+        [3, 3, 0, false],
+        [4, 3, 1, false],
+        [4, 4, 2, false],
+        [4, 3, 3, false],
+      ],
+    ],
+    [
+      "turns left and about",
+      page(steps(21, 12, 22, 12, 12)),
+      [
+        [3, 3, 0, false],
+        [4, 3, 1, false],
+        [3, 3, 2, false],
+        [2, 3, 3, false],
+      ],
+    ],
+    [
+      "the facing of the graphic",
+      page(steps(12), { graphic: { direction: 8 } }),
+      [
+        [3, 3, 0, false],
+        [3, 2, 1, false],
+      ],
+    ],
+    [
+      "a direction as text",
+      page(steps(12), { graphic: { direction: "8" } }),
+      [
+        [3, 3, 0, false],
+        [3, 4, 1, false],
+      ],
+    ],
+    [
+      "jump offsets as text or missing",
+      page(steps([14, "2"], [14])),
+      [
+        [3, 3, 0, false],
+        [5, 3, 1, true],
+        [5, 3, 2, true],
+      ],
+    ],
+    [
+      "moves after the end command",
+      page(steps(0, 4)),
+      [
+        [3, 3, 0, false],
+        [3, 2, 1, false],
+      ],
+    ],
   ])("walks %s", (_, routePage, waypoints) => {
     const [preview] = buildRoutePreviews({ id: 7, x: 3, y: 3, pages: [routePage] });
     expect(at(preview)).toEqual(waypoints);
@@ -108,8 +190,14 @@ describe("route previews", () => {
 
   it("starts at the dragged cell and keeps each page's flags", () => {
     const event = {
-      id: 2, x: 0, y: 0,
-      pages: [page(steps(1)), { move_type: 0 }, { ...page(steps(2)), move_route: { repeat: false, skippable: true, list: steps(2) } }],
+      id: 2,
+      x: 0,
+      y: 0,
+      pages: [
+        page(steps(1)),
+        { move_type: 0 },
+        { ...page(steps(2)), move_route: { repeat: false, skippable: true, list: steps(2) } },
+      ],
     };
     const previews = buildRoutePreviews(event, { x: 10, y: 4 });
     expect(previews.map((p) => [p.pageIndex, p.repeat, p.skippable, p.waypoints[0].x, p.waypoints[1].x])).toEqual([
@@ -121,7 +209,8 @@ describe("route previews", () => {
   it("draws a jump as a curve and closes a repeating route at half opacity", () => {
     const calls: string[] = [];
     const ctx = new Proxy({} as Record<string | symbol, unknown>, {
-      get: (target, name) => (name in target ? target[name] : (...args: unknown[]) => void calls.push(`${String(name)}(${args.join(",")})`)),
+      get: (target, name) =>
+        name in target ? target[name] : (...args: unknown[]) => void calls.push(`${String(name)}(${args.join(",")})`),
       set: (target, name, value) => {
         target[name] = value;
         if (name === "globalAlpha" || name === "strokeStyle") calls.push(`${String(name)}=${value}`);
@@ -129,8 +218,14 @@ describe("route previews", () => {
       },
     });
     const preview: RoutePreview = {
-      eventId: 1, pageIndex: 1, repeat: true, skippable: false,
-      waypoints: [{ x: 0, y: 0, stepNumber: 0, isJump: false }, { x: 2, y: 0, stepNumber: 1, isJump: true }],
+      eventId: 1,
+      pageIndex: 1,
+      repeat: true,
+      skippable: false,
+      waypoints: [
+        { x: 0, y: 0, stepNumber: 0, isJump: false },
+        { x: 2, y: 0, stepNumber: 1, isJump: true },
+      ],
     };
     drawRoutePreview(ctx as unknown as CanvasRenderingContext2D, preview, 32, 1, false);
     expect(calls).toContain("strokeStyle=#a855f7");
@@ -154,28 +249,72 @@ describe("event sprites", () => {
     [384, 256, "Actor1", {}, {}, "vxace", 0, [32, 0, 32, 32]],
     [128, 192, "001-Fighter01", { direction: 6, pattern: 3, character_index: 3 }, {}, "xp", 0, [96, 96, 32, 48]],
     [128, 192, "001-Fighter01", {}, {}, "xp", 0, [0, 0, 32, 48]],
-    [96, 128, "$Hero", { direction: 2, pattern: 1 }, { step_anime: true, move_speed: 4, move_frequency: 5 }, "vxace", 250, [64, 0, 32, 32]],
+    [
+      96,
+      128,
+      "$Hero",
+      { direction: 2, pattern: 1 },
+      { step_anime: true, move_speed: 4, move_frequency: 5 },
+      "vxace",
+      250,
+      [64, 0, 32, 32],
+    ],
   ] as const)("cuts a %ix%i sheet %s", (w, h, name, graphic, page, engine, clock, [sx, sy, fw, fh]) => {
-    expect(getSpriteFrame(w, h, name, graphic, { ...page, graphic }, engine, clock)).toEqual({ sx, sy, frameW: fw, frameH: fh });
+    expect(getSpriteFrame(w, h, name, graphic, { ...page, graphic }, engine, clock)).toEqual({
+      sx,
+      sy,
+      frameW: fw,
+      frameH: fh,
+    });
   });
 
   const patterns = (page: Record<string, unknown>, engine: string, times: number[]) =>
     times.map((t) => stepAnimationPattern(page, t, engine));
 
   it.each([
-    ["speed 4, frequency 5: 250 ms a frame without a pause", { step_anime: true, move_speed: 4, move_frequency: 5 }, "vxace",
-      [0, 249, 250, 500, 750, 1000], [1, 1, 2, 1, 0, 1]],
-    ["frequency 1 pauses 1000 ms after four frames", { step_anime: true, move_speed: 4, move_frequency: 1 }, "vxace",
-      [750, 1000, 1999, 2000], [0, 1, 1, 1]],
-    ["base pattern 2 starts at 2", { step_anime: true, move_speed: 4, move_frequency: 5, graphic: { pattern: 2 } }, "vxace",
-      [0, 250, 500], [2, 1, 0]],
-    ["base pattern 0 starts at 0", { step_anime: true, move_speed: 4, move_frequency: 5, graphic: { pattern: 0 } }, "vxace",
-      [0, 250], [0, 1]],
-    ["XP cycles 0 to 3 from its base and pauses on 0", { step_anime: true, move_speed: 6, move_frequency: 4, graphic: { pattern: 1 } }, "xp",
-      [0, 150, 300, 450, 600], [1, 2, 3, 0, 0]],
+    [
+      "speed 4, frequency 5: 250 ms a frame without a pause",
+      { step_anime: true, move_speed: 4, move_frequency: 5 },
+      "vxace",
+      [0, 249, 250, 500, 750, 1000],
+      [1, 1, 2, 1, 0, 1],
+    ],
+    [
+      "frequency 1 pauses 1000 ms after four frames",
+      { step_anime: true, move_speed: 4, move_frequency: 1 },
+      "vxace",
+      [750, 1000, 1999, 2000],
+      [0, 1, 1, 1],
+    ],
+    [
+      "base pattern 2 starts at 2",
+      { step_anime: true, move_speed: 4, move_frequency: 5, graphic: { pattern: 2 } },
+      "vxace",
+      [0, 250, 500],
+      [2, 1, 0],
+    ],
+    [
+      "base pattern 0 starts at 0",
+      { step_anime: true, move_speed: 4, move_frequency: 5, graphic: { pattern: 0 } },
+      "vxace",
+      [0, 250],
+      [0, 1],
+    ],
+    [
+      "XP cycles 0 to 3 from its base and pauses on 0",
+      { step_anime: true, move_speed: 6, move_frequency: 4, graphic: { pattern: 1 } },
+      "xp",
+      [0, 150, 300, 450, 600],
+      [1, 2, 3, 0, 0],
+    ],
     ["defaults: speed 3, frequency 3", { step_anime: true }, "vxace", [0, 300, 1200, 1800], [1, 2, 1, 1]],
-    ["out-of-range speed and frequency are kept in range", { step_anime: true, move_speed: 99, move_frequency: 0 }, "vxace",
-      [0, 150, 600, 1199, 1200], [1, 2, 1, 1, 1]],
+    [
+      "out-of-range speed and frequency are kept in range",
+      { step_anime: true, move_speed: 99, move_frequency: 0 },
+      "vxace",
+      [0, 150, 600, 1199, 1200],
+      [1, 2, 1, 1, 1],
+    ],
     ["negative clocks count as 0", { step_anime: true, graphic: { pattern: 2 } }, "vxace", [-500], [2]],
     ["no step animation shows the graphic's pattern", { graphic: { pattern: 2 } }, "vxace", [0, 300], [2, 2]],
     ["no step animation on XP defaults to 0", {}, "xp", [700], [0]],
@@ -184,6 +323,11 @@ describe("event sprites", () => {
   });
 
   it("reads a missing graphic and page as the defaults", () => {
-    expect(getSpriteFrame(384, 256, "", null, null, "vxace", Number.NaN)).toEqual({ sx: 32, sy: 0, frameW: 32, frameH: 32 });
+    expect(getSpriteFrame(384, 256, "", null, null, "vxace", Number.NaN)).toEqual({
+      sx: 32,
+      sy: 0,
+      frameW: 32,
+      frameH: 32,
+    });
   });
 });

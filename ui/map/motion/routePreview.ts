@@ -100,7 +100,13 @@ export function buildRoutePreviews(event: unknown, position?: { x: number; y: nu
     if (!route || !Array.isArray(route.list)) return;
     const waypoints = walk(route.list, startX, startY, direction(record(page.graphic)?.direction));
     if (waypoints.length < 2) return;
-    previews.push({ eventId, pageIndex, repeat: route.repeat !== false, skippable: route.skippable === true, waypoints });
+    previews.push({
+      eventId,
+      pageIndex,
+      repeat: route.repeat !== false,
+      skippable: route.skippable === true,
+      waypoints,
+    });
   });
   return previews;
 }

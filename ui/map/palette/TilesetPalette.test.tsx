@@ -74,12 +74,19 @@ describe("tileset sheets", () => {
       "/p/Graphics/Autotiles/Flat.png": "w0x0",
       "/p/Graphics/Autotiles/Broken.png": "bad",
     };
-    const requests = sheetRequests("xp", { tileset_name: "Town", autotile_names: ["Water", "Sand", "Flat", "Broken", "Gone"] });
+    const requests = sheetRequests("xp", {
+      tileset_name: "Town",
+      autotile_names: ["Water", "Sand", "Flat", "Broken", "Gone"],
+    });
     const sheets = await loadTilesetSheets("/p", requests);
     expect(Object.keys(sheets).sort()).toEqual(["xp_autotile_0", "xp_autotile_1", "xp_tileset"]);
     expect(sheets.xp_tileset?.height).toBe(64);
     await loadTilesetSheets("/p", requests);
-    expect(warn.mock.calls.map((c: unknown[]) => c[0]).sort()).toEqual(["Failed to load Broken:", "Failed to load Flat:", "Failed to load Gone:"]);
+    expect(warn.mock.calls.map((c: unknown[]) => c[0]).sort()).toEqual([
+      "Failed to load Broken:",
+      "Failed to load Flat:",
+      "Failed to load Gone:",
+    ]);
   });
 
   it("drops an answer that arrives after the inputs changed", async () => {
@@ -87,7 +94,9 @@ describe("tileset sheets", () => {
     files["/old/Graphics/Tilesets/TileB.png"] = () => new Promise((resolve) => (release = resolve));
     files["/new/Graphics/Tilesets/TileB.png"] = "w512x512";
     const requests = sheetRequests("vx", null, ["B"]);
-    const { result, rerender } = renderHook(({ path }) => useTilesetSheets(path, requests), { initialProps: { path: "/old" } });
+    const { result, rerender } = renderHook(({ path }) => useTilesetSheets(path, requests), {
+      initialProps: { path: "/old" },
+    });
     expect(result.current.loading).toBe(true);
     rerender({ path: "/new" });
     await waitFor(() => expect(result.current.sheets.B?.width).toBe(512));
@@ -101,7 +110,13 @@ describe("TilesetPalette", () => {
   function mount(engineType: string, tileset: Record<string, unknown> | null, initial: TileBlock | null = null) {
     const picks: TileBlock[] = [];
     const view = render(
-      <TilesetPalette projectPath="/p" currentTileset={tileset} selectedBlock={initial} onSelectBlock={(b) => picks.push(b)} engineType={engineType} />,
+      <TilesetPalette
+        projectPath="/p"
+        currentTileset={tileset}
+        selectedBlock={initial}
+        onSelectBlock={(b) => picks.push(b)}
+        engineType={engineType}
+      />,
     );
     return { picks, view };
   }
@@ -125,7 +140,12 @@ describe("TilesetPalette", () => {
     expect(screen.getByTestId("palette-tileset-name")).toHaveTextContent("Town Set");
     const canvas = screen.getByTestId("palette-canvas");
     await waitFor(() => expect(canvas).toHaveAttribute("height", String(17 * 32)));
-    vi.spyOn(canvas, "getBoundingClientRect").mockReturnValue({ left: 0, top: 0, width: 256, height: 17 * 32 } as DOMRect);
+    vi.spyOn(canvas, "getBoundingClientRect").mockReturnValue({
+      left: 0,
+      top: 0,
+      width: 256,
+      height: 17 * 32,
+    } as DOMRect);
     fireEvent.mouseDown(canvas, { button: 0, clientX: 40, clientY: 40 });
     fireEvent.mouseMove(canvas, { buttons: 1, clientX: 100, clientY: 300 });
     fireEvent.mouseUp(canvas);

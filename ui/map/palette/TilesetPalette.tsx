@@ -35,7 +35,15 @@ export interface TilesetPaletteProps {
 const TAB_A_SLOTS: readonly VxSheetSlot[] = ["A1", "A2", "A3", "A4", "A5"];
 
 function sameBlock(a: TileBlock | null | undefined, b: TileBlock): boolean {
-  return !!a && a.tab === b.tab && a.col === b.col && a.row === b.row && a.cols === b.cols && a.rows === b.rows && a.tileId === b.tileId;
+  return (
+    !!a &&
+    a.tab === b.tab &&
+    a.col === b.col &&
+    a.row === b.row &&
+    a.cols === b.cols &&
+    a.rows === b.rows &&
+    a.tileId === b.tileId
+  );
 }
 
 function buttonClass(active: boolean): string {
@@ -45,7 +53,13 @@ function buttonClass(active: boolean): string {
     : `${base} text-slate-600 hover:bg-slate-200 dark:text-slate-300 dark:hover:bg-slate-700`;
 }
 
-export function TilesetPalette({ projectPath, currentTileset, selectedBlock, onSelectBlock, engineType }: TilesetPaletteProps) {
+export function TilesetPalette({
+  projectPath,
+  currentTileset,
+  selectedBlock,
+  onSelectBlock,
+  engineType,
+}: TilesetPaletteProps) {
   const { t } = useTranslation();
   const { primaryColor } = useTheme();
   const space = tileIdSpace(engineType, currentTileset);
@@ -54,7 +68,10 @@ export function TilesetPalette({ projectPath, currentTileset, selectedBlock, onS
   const dragStart = useRef<PaletteCellPos | null>(null);
   const canvasRef = useRef<HTMLCanvasElement | null>(null);
 
-  const view: PaletteView = useMemo(() => (space === "xp" ? { face: "xp" } : { face: "vx", tab, subTab }), [space, tab, subTab]);
+  const view: PaletteView = useMemo(
+    () => (space === "xp" ? { face: "xp" } : { face: "vx", tab, subTab }),
+    [space, tab, subTab],
+  );
   const requests = useMemo(
     () => sheetRequests(space, currentTileset, tab === "A" ? TAB_A_SLOTS : [tab as VxSheetSlot]),
     [space, currentTileset, tab],
@@ -117,15 +134,29 @@ export function TilesetPalette({ projectPath, currentTileset, selectedBlock, onS
   };
 
   const block = selectedBlock;
-  const tilesetName = typeof currentTileset?.name === "string" && currentTileset.name ? currentTileset.name : t("tilesetPalette.xpTileset");
+  const tilesetName =
+    typeof currentTileset?.name === "string" && currentTileset.name
+      ? currentTileset.name
+      : t("tilesetPalette.xpTileset");
   return (
-    <div className="flex h-full min-h-0 flex-col bg-white text-slate-700 dark:bg-slate-900 dark:text-slate-200" data-testid="tileset-palette">
+    <div
+      className="flex h-full min-h-0 flex-col bg-white text-slate-700 dark:bg-slate-900 dark:text-slate-200"
+      data-testid="tileset-palette"
+    >
       <div className="flex flex-wrap items-center gap-1 border-b border-slate-200 p-2 dark:border-slate-700">
         {space === "xp" ? (
-          <span className="truncate text-xs font-semibold" data-testid="palette-tileset-name">{tilesetName}</span>
+          <span className="truncate text-xs font-semibold" data-testid="palette-tileset-name">
+            {tilesetName}
+          </span>
         ) : (
           PALETTE_TABS.map((name) => (
-            <button key={name} type="button" className={buttonClass(tab === name)} aria-pressed={tab === name} onClick={() => chooseTab(name)}>
+            <button
+              key={name}
+              type="button"
+              className={buttonClass(tab === name)}
+              aria-pressed={tab === name}
+              onClick={() => chooseTab(name)}
+            >
               {name}
             </button>
           ))
@@ -134,7 +165,13 @@ export function TilesetPalette({ projectPath, currentTileset, selectedBlock, onS
       {space === "vx" && tab === "A" && (
         <div className="flex flex-wrap gap-1 border-b border-slate-200 px-2 py-1 dark:border-slate-700">
           {PALETTE_SUB_TABS.map((name) => (
-            <button key={name} type="button" className={buttonClass(subTab === name)} aria-pressed={subTab === name} onClick={() => chooseSubTab(name)}>
+            <button
+              key={name}
+              type="button"
+              className={buttonClass(subTab === name)}
+              aria-pressed={subTab === name}
+              onClick={() => chooseSubTab(name)}
+            >
               {t(`tilesetPalette.${name === "All" ? "all" : name.toLowerCase()}`)}
             </button>
           ))}
@@ -154,7 +191,10 @@ export function TilesetPalette({ projectPath, currentTileset, selectedBlock, onS
           onMouseLeave={endDrag}
         />
         {loading && (
-          <div className="absolute inset-0 flex items-start justify-center gap-2 bg-slate-900/40 pt-8 text-xs text-slate-100" role="status">
+          <div
+            className="absolute inset-0 flex items-start justify-center gap-2 bg-slate-900/40 pt-8 text-xs text-slate-100"
+            role="status"
+          >
             <Loader2 className="animate-spin" size={16} aria-hidden="true" />
             {t("tilesetPalette.loading")}
           </div>

@@ -47,7 +47,11 @@ function drawXp(ctx: CanvasRenderingContext2D, sheets: TilesetSheets): void {
   divider(ctx, CELL);
 }
 
-function drawPreviews(ctx: CanvasRenderingContext2D, view: Extract<PaletteView, { face: "vx" }>, sheets: TilesetSheets): void {
+function drawPreviews(
+  ctx: CanvasRenderingContext2D,
+  view: Extract<PaletteView, { face: "vx" }>,
+  sheets: TilesetSheets,
+): void {
   previewsOf(view.subTab).forEach((preview, i) => {
     const x = (i % 8) * CELL;
     const y = Math.floor(i / 8) * CELL;
@@ -61,7 +65,11 @@ function drawPreviews(ctx: CanvasRenderingContext2D, view: Extract<PaletteView, 
   });
 }
 
-function drawVx(ctx: CanvasRenderingContext2D, view: Extract<PaletteView, { face: "vx" }>, sheets: TilesetSheets): void {
+function drawVx(
+  ctx: CanvasRenderingContext2D,
+  view: Extract<PaletteView, { face: "vx" }>,
+  sheets: TilesetSheets,
+): void {
   if (view.tab !== "A") {
     if (view.tab === "B") {
       // Show through where the sheet's first tile (the "no tile" of tab B) is transparent.

@@ -111,8 +111,7 @@ export function pictureRows(view: PaletteView, xpSheetHeight: number | null): nu
 }
 
 export type PaletteCell =
-  | { kind: "tile"; tileId: number }
-  | { kind: "autotile"; tileId: number; preview: AutotilePreview | null };
+  { kind: "tile"; tileId: number } | { kind: "autotile"; tileId: number; preview: AutotilePreview | null };
 
 /** What a cell of the picture holds. */
 export function paletteCell(view: PaletteView, col: number, row: number): PaletteCell {
@@ -170,7 +169,12 @@ function picksOneAutotile(view: PaletteView, start: PaletteCellPos): boolean {
 }
 
 /** The block from the drag's start to the current cell, by the palette's picking rules. */
-export function dragBlock(view: PaletteView, start: PaletteCellPos, current: PaletteCellPos, limits: PickLimits): TileBlock {
+export function dragBlock(
+  view: PaletteView,
+  start: PaletteCellPos,
+  current: PaletteCellPos,
+  limits: PickLimits,
+): TileBlock {
   const col = clamp(Math.floor(current.col), 0, 7);
   let row = clamp(Math.floor(current.row), 0, lastPickableRow(view, limits));
   if (view.face === "xp" && start.row !== 0) row = Math.max(1, row);
@@ -188,7 +192,5 @@ export function firstBlockOf(view: PaletteView): TileBlock {
 
 /** The block a map starts with: XP's first tileset tile, else the first A5 tile (as shown under All). */
 export function defaultTileBlock(space: TileIdSpace): TileBlock {
-  return space === "xp"
-    ? blockAt({ face: "xp" }, 0, 1)
-    : blockAt({ face: "vx", tab: "A", subTab: "All" }, 0, 16);
+  return space === "xp" ? blockAt({ face: "xp" }, 0, 1) : blockAt({ face: "vx", tab: "A", subTab: "All" }, 0, 16);
 }

@@ -12,7 +12,13 @@ export interface AudioTabProps {
   engineType: string;
 }
 
-function Slider({ label, field, value, disabled, onChange }: {
+function Slider({
+  label,
+  field,
+  value,
+  disabled,
+  onChange,
+}: {
   label: string;
   field: NumberField;
   value: number;
@@ -39,7 +45,15 @@ function Slider({ label, field, value, disabled, onChange }: {
   );
 }
 
-function SoundSection({ kind, autoplay, sound, onAutoplay, onSound, projectPath, engineType }: {
+function SoundSection({
+  kind,
+  autoplay,
+  sound,
+  onAutoplay,
+  onSound,
+  projectPath,
+  engineType,
+}: {
   kind: "bgm" | "bgs";
   autoplay: boolean;
   sound: MapSound;
@@ -55,7 +69,12 @@ function SoundSection({ kind, autoplay, sound, onAutoplay, onSound, projectPath,
       <div className="flex items-center justify-between">
         <h3 className="text-xs font-bold">{t(bgm ? "mapProperties.bgmSection" : "mapProperties.bgsSection")}</h3>
         <label className="flex items-center gap-1.5 text-xs">
-          <input type="checkbox" className="accent-amber-500" checked={autoplay} onChange={(event) => onAutoplay(event.target.checked)} />
+          <input
+            type="checkbox"
+            className="accent-amber-500"
+            checked={autoplay}
+            onChange={(event) => onAutoplay(event.target.checked)}
+          />
           {t(bgm ? "mapProperties.autoplayBgm" : "mapProperties.autoplayBgs")}
         </label>
       </div>
@@ -75,8 +94,20 @@ function SoundSection({ kind, autoplay, sound, onAutoplay, onSound, projectPath,
         engineType={engineType}
       />
       <div className="grid grid-cols-2 gap-4">
-        <Slider label={t("mapProperties.volume")} field="volume" value={sound.volume} disabled={!autoplay} onChange={(volume) => onSound({ ...sound, volume })} />
-        <Slider label={t("mapProperties.pitch")} field="pitch" value={sound.pitch} disabled={!autoplay} onChange={(pitch) => onSound({ ...sound, pitch })} />
+        <Slider
+          label={t("mapProperties.volume")}
+          field="volume"
+          value={sound.volume}
+          disabled={!autoplay}
+          onChange={(volume) => onSound({ ...sound, volume })}
+        />
+        <Slider
+          label={t("mapProperties.pitch")}
+          field="pitch"
+          value={sound.pitch}
+          disabled={!autoplay}
+          onChange={(pitch) => onSound({ ...sound, pitch })}
+        />
       </div>
     </section>
   );

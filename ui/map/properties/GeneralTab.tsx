@@ -96,7 +96,12 @@ export function GeneralTab({ form, update, shown, parents, tilesets, oldWidth, o
         {resized && (
           <p role="alert" className="mt-2 flex items-center gap-1.5 text-[11px] text-amber-600 dark:text-amber-400">
             <AlertTriangle className="size-3.5 shrink-0" />
-            {t("mapProperties.resizingWarning", { oldW: oldWidth, oldH: oldHeight, newW: form.width, newH: form.height })}
+            {t("mapProperties.resizingWarning", {
+              oldW: oldWidth,
+              oldH: oldHeight,
+              newW: form.width,
+              newH: form.height,
+            })}
           </p>
         )}
       </section>

@@ -15,7 +15,9 @@ import { fieldVisibility, handOver, parentChoices, readWhole, startForm } from "
 import type { MapPropertiesValues, NumberField } from "./mapProperties";
 import { findParallaxPreview } from "./parallaxPreview";
 
-const readBase64 = fakeServices.readFileBase64 as unknown as Mock<(projectPath: string, path: string) => Promise<string>>;
+const readBase64 = fakeServices.readFileBase64 as unknown as Mock<
+  (projectPath: string, path: string) => Promise<string>
+>;
 
 beforeEach(resetProject);
 afterEach(() => {
@@ -61,7 +63,12 @@ describe("map properties values", () => {
   });
 
   it("hands over trimmed texts, a default name for a blank one, and sounds within range", () => {
-    const form = startForm(7, "   ", { note: " n ", parallax_name: " Sky ", bgm: { name: " Town ", volume: 140, pitch: 20 } }, {});
+    const form = startForm(
+      7,
+      "   ",
+      { note: " n ", parallax_name: " Sky ", bgm: { name: " Town ", volume: 140, pitch: 20 } },
+      {},
+    );
     const values = handOver(7, form, { displayName: true, tileset: false });
     expect(values).toMatchObject({
       name: "Map007",

@@ -9,14 +9,7 @@ import type { MapInfosPlain } from "../tree";
 import { AudioTab } from "./AudioTab";
 import { GeneralTab } from "./GeneralTab";
 import { ParallaxTab } from "./ParallaxTab";
-import {
-  fieldVisibility,
-  handOver,
-  parentChoices,
-  readWhole,
-  startForm,
-  tilesetChoices,
-} from "./mapProperties";
+import { fieldVisibility, handOver, parentChoices, readWhole, startForm, tilesetChoices } from "./mapProperties";
 import type { MapPropertiesForm, MapPropertiesValues, NamedMap, PlainMap } from "./mapProperties";
 
 export interface MapPropertiesDialogProps {
@@ -120,7 +113,9 @@ export function MapPropertiesDialog({
             onClick={() => setTab(entry.id)}
             className={[
               "flex items-center gap-1.5 border-b-2 px-3 py-2 text-xs font-semibold",
-              tab === entry.id ? "border-amber-500 text-amber-600" : "border-transparent text-slate-500 hover:text-slate-700",
+              tab === entry.id
+                ? "border-amber-500 text-amber-600"
+                : "border-transparent text-slate-500 hover:text-slate-700",
             ].join(" ")}
           >
             {entry.label}
@@ -151,7 +146,11 @@ export function MapPropertiesDialog({
           </p>
         )}
         <div className="ml-auto flex gap-2">
-          <button type="button" onClick={onClose} className="rounded-md px-3 py-1.5 text-xs hover:bg-slate-100 dark:hover:bg-white/5">
+          <button
+            type="button"
+            onClick={onClose}
+            className="rounded-md px-3 py-1.5 text-xs hover:bg-slate-100 dark:hover:bg-white/5"
+          >
             {t("mapProperties.cancel")}
           </button>
           <button
@@ -182,7 +181,9 @@ function NotesTab({ form, update }: { form: MapPropertiesForm; update: (patch: P
         className="max-w-48"
       />
       <label className="flex flex-col">
-        <span className="mb-1 text-xs font-semibold text-slate-700 dark:text-slate-200">{t("mapProperties.noteLabel")}</span>
+        <span className="mb-1 text-xs font-semibold text-slate-700 dark:text-slate-200">
+          {t("mapProperties.noteLabel")}
+        </span>
         <textarea
           rows={5}
           value={form.note}

@@ -85,7 +85,12 @@ function soundOf(value: unknown): MapSound {
   return { name: textOr(sound.name), volume: numberOr(sound.volume, 100), pitch: numberOr(sound.pitch, 100) };
 }
 
-export function startForm(mapId: number, mapName: string | undefined, mapData: PlainMap, mapInfos: MapInfosPlain): MapPropertiesForm {
+export function startForm(
+  mapId: number,
+  mapName: string | undefined,
+  mapData: PlainMap,
+  mapInfos: MapInfosPlain,
+): MapPropertiesForm {
   const parent = mapInfoEntry(mapInfos, mapId)?.parent_id;
   return {
     name: mapName ?? "",

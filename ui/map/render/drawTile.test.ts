@@ -28,8 +28,14 @@ describe("drawing a map tile", () => {
     const ground = recorder();
     drawMapTile(ground.ctx, sheets, 2048 + 48 + 47, 0, 1, "vx", null, 0, 0, 32);
     expect(ground.calls.map((c) => [c[1], c[2]])).toEqual([
-      [64 + 32, 64], [64 + 16, 64], [64 + 32, 48], [64 + 16, 48],
-      [64, 96], [80, 96], [64, 112], [80, 112],
+      [64 + 32, 64],
+      [64 + 16, 64],
+      [64 + 32, 48],
+      [64 + 16, 48],
+      [64, 96],
+      [80, 96],
+      [64, 112],
+      [80, 112],
     ]);
     const upper = recorder();
     drawMapTile(upper.ctx, sheets, 2048 + 48 + 47, 1, 1, "vx", null, 0, 0, 32);

@@ -89,7 +89,10 @@ function reportOnce(projectPath: string, request: SheetRequest, error: unknown):
 }
 
 /** Loads every requested sheet; a sheet that is missing or not an image is left out and reported once. */
-export async function loadTilesetSheets(projectPath: string, requests: readonly SheetRequest[]): Promise<TilesetSheets> {
+export async function loadTilesetSheets(
+  projectPath: string,
+  requests: readonly SheetRequest[],
+): Promise<TilesetSheets> {
   const sheets: TilesetSheets = {};
   if (!projectPath) return sheets;
   await Promise.all(

@@ -17,7 +17,8 @@ function open(templates: EventTemplates = TEMPLATES) {
 }
 
 const names = () => screen.getAllByRole("option").map((row) => row.querySelector(".font-semibold")!.textContent);
-const selected = () => screen.getAllByRole("option").find((row) => row.getAttribute("aria-selected") === "true")?.dataset.templateId;
+const selected = () =>
+  screen.getAllByRole("option").find((row) => row.getAttribute("aria-selected") === "true")?.dataset.templateId;
 
 afterEach(() => {
   cleanup();
@@ -72,7 +73,9 @@ describe("TemplatePicker", () => {
     [false, []],
   ])("deleting asks first and deletes only on yes (answer %s)", async (answer, deleted) => {
     let reply: (yes: boolean) => void = () => {};
-    const confirm = vi.spyOn(window, "confirm").mockImplementation(() => new Promise<boolean>((resolve) => (reply = resolve)) as unknown as boolean);
+    const confirm = vi
+      .spyOn(window, "confirm")
+      .mockImplementation(() => new Promise<boolean>((resolve) => (reply = resolve)) as unknown as boolean);
     const { onDeleteTemplate, onSelectTemplate } = open();
     fireEvent.click(screen.getAllByRole("button", { name: "Delete template" })[1]);
     expect(confirm).toHaveBeenCalledWith("Delete template 'Sign'?");

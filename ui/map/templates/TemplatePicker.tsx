@@ -23,7 +23,13 @@ export function TemplatePicker(props: TemplatePickerProps) {
   return <OpenTemplatePicker {...props} />;
 }
 
-function OpenTemplatePicker({ templates, targetCoords, onSelectTemplate, onDeleteTemplate, onClose }: TemplatePickerProps) {
+function OpenTemplatePicker({
+  templates,
+  targetCoords,
+  onSelectTemplate,
+  onDeleteTemplate,
+  onClose,
+}: TemplatePickerProps) {
   const { t } = useTranslation();
   const [search, setSearch] = useState("");
   const [selectedId, setSelectedId] = useState<string | null>(null);
@@ -51,7 +57,13 @@ function OpenTemplatePicker({ templates, targetCoords, onSelectTemplate, onDelet
 
   const empty = Object.keys(templates).length === 0;
   return (
-    <Modal isOpen onClose={onClose} className="max-w-lg" containerClassName="z-[60]" ariaLabel={t("templates.pickerTitle")}>
+    <Modal
+      isOpen
+      onClose={onClose}
+      className="max-w-lg"
+      containerClassName="z-[60]"
+      ariaLabel={t("templates.pickerTitle")}
+    >
       <div className="flex items-center gap-2 border-b border-slate-200 px-4 py-3 dark:border-white/10">
         <h2 className="flex-1 text-sm font-bold text-purple-600 dark:text-purple-300">{t("templates.pickerTitle")}</h2>
         {targetCoords && (
@@ -59,7 +71,12 @@ function OpenTemplatePicker({ templates, targetCoords, onSelectTemplate, onDelet
             {t("mapCanvas.coordStatus", { x: targetCoords.x, y: targetCoords.y })}
           </span>
         )}
-        <button type="button" aria-label={t("common.cancel")} onClick={onClose} className="rounded p-1 text-slate-500 hover:bg-slate-500/10">
+        <button
+          type="button"
+          aria-label={t("common.cancel")}
+          onClick={onClose}
+          className="rounded p-1 text-slate-500 hover:bg-slate-500/10"
+        >
           <X size={16} />
         </button>
       </div>
@@ -79,7 +96,13 @@ function OpenTemplatePicker({ templates, targetCoords, onSelectTemplate, onDelet
           className="h-9 w-full rounded-md border border-slate-300 bg-white pr-3 pl-8 text-xs text-slate-800 outline-none focus:border-purple-500 dark:border-white/10 dark:bg-white/5 dark:text-slate-100"
         />
       </div>
-      <div ref={nav.containerRef} role="listbox" tabIndex={0} onKeyDown={nav.handleKeyDown} className="max-h-[50vh] min-h-32 overflow-y-auto outline-none">
+      <div
+        ref={nav.containerRef}
+        role="listbox"
+        tabIndex={0}
+        onKeyDown={nav.handleKeyDown}
+        className="max-h-[50vh] min-h-32 overflow-y-auto outline-none"
+      >
         {rows.map((template, index) => (
           <TemplateRow
             key={template.id}
@@ -95,7 +118,9 @@ function OpenTemplatePicker({ templates, targetCoords, onSelectTemplate, onDelet
           />
         ))}
         {rows.length === 0 && (
-          <p className="p-6 text-center text-xs text-slate-500">{empty ? t("templates.noTemplatesAvailable") : t("templates.noTemplatesFound")}</p>
+          <p className="p-6 text-center text-xs text-slate-500">
+            {empty ? t("templates.noTemplatesAvailable") : t("templates.noTemplatesFound")}
+          </p>
         )}
       </div>
     </Modal>

@@ -11,15 +11,32 @@ import { isRecord, plainCopy } from "../events/eventTypes";
 import { writeMapEvents, type MapEventsWritten } from "../events/mapEvents";
 import { clampFootprintCell } from "../events/geometry";
 import { clampWideSize, getWideEventSize } from "../events/wideMarkers";
-import { findTemplateInstances, unlinkTemplateInstances, type TemplateInstance, type UnlinkMode } from "./templateInstances";
+import {
+  findTemplateInstances,
+  unlinkTemplateInstances,
+  type TemplateInstance,
+  type UnlinkMode,
+} from "./templateInstances";
 import { getTemplateRef, refName, templateId, templateMarker, type TemplateRef } from "./templateMarkers";
-import { deleteTemplate, deleteTemplatesBySource, isFromSource, saveTemplate, type EventTemplate, type EventTemplates } from "./templatesFile";
+import {
+  deleteTemplate,
+  deleteTemplatesBySource,
+  isFromSource,
+  saveTemplate,
+  type EventTemplate,
+  type EventTemplates,
+} from "./templatesFile";
 
 /**
  * Saves an event of a map as a template (again, when it is one already); resolves with the
  * templates as written. A blank name falls back on the event's name, else EV and its id.
  */
-export function saveEventAsTemplate(projectPath: string | null | undefined, mapId: number, event: MapEvent, name: string): Promise<EventTemplates> {
+export function saveEventAsTemplate(
+  projectPath: string | null | undefined,
+  mapId: number,
+  event: MapEvent,
+  name: string,
+): Promise<EventTemplates> {
   const fallback = typeof event.name === "string" && event.name !== "" ? event.name : `EV${event.id}`;
   const template: EventTemplate = {
     id: templateId(mapId, event.id),
@@ -52,9 +69,15 @@ export interface MapState {
  * saved from the editor. Its id is free in the document, the plain copy and the ghost map; a wide
  * one is moved in from the edges so that its whole footprint lies on the map.
  */
-export function placeTemplate(template: EventTemplate, cell: { x: number; y: number }, state: MapState, engine: EngineType): MapEvent {
+export function placeTemplate(
+  template: EventTemplate,
+  cell: { x: number; y: number },
+  state: MapState,
+  engine: EngineType,
+): MapEvent {
   const ref = { mapId: template.mapId, eventId: template.eventId };
-  const pages = Array.isArray(template.pages) && template.pages.length > 0 ? template.pages : [defaultEventPage(engine)];
+  const pages =
+    Array.isArray(template.pages) && template.pages.length > 0 ? template.pages : [defaultEventPage(engine)];
   const event: MapEvent = {
     id: nextFreeEventId(state.doc, state.events, state.ghostMap),
     name: refName(ref),
@@ -114,7 +137,9 @@ export async function removeTemplate(request: RemoveTemplateRequest): Promise<Ev
   const errors: string[] = [];
   let affected: string[] = [];
   if (instances.length > 0) {
-    const unlinked = await unlinkTemplateInstances(projectPath, instances, request.mode ?? "detach", mapId, eventId, { engine: request.engine });
+    const unlinked = await unlinkTemplateInstances(projectPath, instances, request.mode ?? "detach", mapId, eventId, {
+      engine: request.engine,
+    });
     affected = unlinked.affectedMapFiles;
     errors.push(...unlinked.errors);
   } else {
@@ -134,14 +159,19 @@ export async function removeTemplate(request: RemoveTemplateRequest): Promise<Ev
     }
   }
   if (errors.length > 0) throw errors.join("\n");
-  return Object.fromEntries(Object.entries(request.templates).filter(([, template]) => !isFromSource(template, mapId, eventId)));
+  return Object.fromEntries(
+    Object.entries(request.templates).filter(([, template]) => !isFromSource(template, mapId, eventId)),
+  );
 }
 
 /**
  * Gives every instance whose template exists and has pages a copy of those pages, its marker
  * first; id, name, position and size stay. Returns the events (a new object) and the refreshed ids.
  */
-export function refreshTemplateInstances(events: MapEvents, templates: EventTemplates): { events: MapEvents; refreshed: string[] } {
+export function refreshTemplateInstances(
+  events: MapEvents,
+  templates: EventTemplates,
+): { events: MapEvents; refreshed: string[] } {
   const out: MapEvents = { ...events };
   const refreshed: string[] = [];
   for (const [key, event] of Object.entries(events)) {
@@ -166,7 +196,12 @@ export interface MapEventsSaveOptions {
  * written into the document with its ghosts. Returns the plain events (refreshed) and the ghost
  * map as written.
  */
-export function saveMapEvents(doc: Document, events: MapEvents, ghostMap: GhostMap, options: MapEventsSaveOptions): MapEventsWritten & { events: MapEvents } {
+export function saveMapEvents(
+  doc: Document,
+  events: MapEvents,
+  ghostMap: GhostMap,
+  options: MapEventsSaveOptions,
+): MapEventsWritten & { events: MapEvents } {
   const refreshed = options.templates ? refreshTemplateInstances(events, options.templates).events : events;
   const written = writeMapEvents(doc, refreshed, ghostMap, { engine: options.engine, map: options.map });
   return { ...written, events: refreshed };

@@ -2,7 +2,15 @@
 // with their ghosts, or detached (kept as ordinary events).
 import { isMap, isSeq } from "yaml";
 import type { Document, YAMLMap } from "yaml";
-import { errorText, mergeFields, mergeValue, parseYamlDocument, readProjectFile, stringifyYamlMappingDocument, writeProjectFile } from "../../foundation";
+import {
+  errorText,
+  mergeFields,
+  mergeValue,
+  parseYamlDocument,
+  readProjectFile,
+  stringifyYamlMappingDocument,
+  writeProjectFile,
+} from "../../foundation";
 import type { EngineType } from "../../foundation";
 import { commentText } from "../events/commands";
 import { EventsIndex, eventsNodeOf, ghostMasterOfNode } from "../events/eventDocument";
@@ -28,7 +36,12 @@ function mapPath(file: string): string {
 }
 
 /** Every event of the given map files whose template reference is (mapId, eventId); ghosts aside. */
-export async function findTemplateInstances(projectPath: string | null | undefined, mapFiles: readonly string[], mapId: number, eventId: number): Promise<TemplateInstance[]> {
+export async function findTemplateInstances(
+  projectPath: string | null | undefined,
+  mapFiles: readonly string[],
+  mapId: number,
+  eventId: number,
+): Promise<TemplateInstance[]> {
   if (!projectPath) return [];
   const ref = { mapId, eventId };
   const instances: TemplateInstance[] = [];
@@ -144,7 +157,12 @@ function detachInstances(doc: Document, node: YAMLMap, ids: readonly number[], o
     if (!isMap(event)) continue;
     const name = event.get("name");
     if (templateRefOfName(name)) {
-      mergeFields(doc, event, { name: options.newName ?? defaultEventName(id) }, { engine: options.engine, kind: "event" });
+      mergeFields(
+        doc,
+        event,
+        { name: options.newName ?? defaultEventName(id) },
+        { engine: options.engine, kind: "event" },
+      );
     }
     dropTemplateComments(doc, event, options.engine);
     for (const ghost of ghosts.get(id) ?? []) {

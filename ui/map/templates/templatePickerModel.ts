@@ -12,11 +12,16 @@ export function templatePickerRows(templates: EventTemplates, search: string): E
   const rows = Object.entries(templates)
     .filter(([, template]) => isRecord(template))
     .map(([id, template]) => ({ ...template, id: typeof template.id === "string" ? template.id : id }));
-  const matching = query === ""
-    ? rows
-    : rows.filter((template) =>
-        [template.name, template.id, template.mapId, template.eventId].some((value) => String(value ?? "").toLowerCase().includes(query)),
-      );
+  const matching =
+    query === ""
+      ? rows
+      : rows.filter((template) =>
+          [template.name, template.id, template.mapId, template.eventId].some((value) =>
+            String(value ?? "")
+              .toLowerCase()
+              .includes(query),
+          ),
+        );
   return matching.sort((a, b) => createdAt(b) - createdAt(a));
 }
 

@@ -2,7 +2,14 @@
 // A file that exists but cannot be read, or holds text that is not JSON, is never written over:
 // every other template would be lost. A change is made on the file as it is on disk, and written
 // over another program's change only when the user says so (`KeptOnDisk` otherwise).
-import { errorText, isKeptOnDisk, isMissingFileError, readProjectFile, readWatchedFile, writeWatchedChange } from "../../foundation";
+import {
+  errorText,
+  isKeptOnDisk,
+  isMissingFileError,
+  readProjectFile,
+  readWatchedFile,
+  writeWatchedChange,
+} from "../../foundation";
 import type { EventPage } from "../events/eventTypes";
 import { isRecord } from "../events/eventTypes";
 
@@ -46,7 +53,8 @@ export async function readTemplatesFile(projectPath: string, read = readProjectF
     return { ok: false, error: `${TEMPLATES_PATH} is not valid JSON (${errorText(error)}); it is left as it is.` };
   }
   if (Array.isArray(value)) return { ok: true, templates: {} };
-  if (!isRecord(value)) return { ok: false, error: `${TEMPLATES_PATH} does not hold an object of templates; it is left as it is.` };
+  if (!isRecord(value))
+    return { ok: false, error: `${TEMPLATES_PATH} does not hold an object of templates; it is left as it is.` };
   return { ok: true, templates: value as EventTemplates };
 }
 
@@ -63,7 +71,10 @@ export async function loadTemplates(projectPath: string | null | undefined): Pro
  * Reads the file, changes it and writes it; rejects with the error text and writes nothing on a
  * bad read, and with `KeptOnDisk` when the user kept another program's change.
  */
-async function changeTemplates(projectPath: string, change: (templates: EventTemplates) => boolean): Promise<EventTemplates> {
+async function changeTemplates(
+  projectPath: string,
+  change: (templates: EventTemplates) => boolean,
+): Promise<EventTemplates> {
   const read = await readTemplatesFile(projectPath);
   if (!read.ok) throw read.error;
   const templates = { ...read.templates };
@@ -78,7 +89,10 @@ async function changeTemplates(projectPath: string, change: (templates: EventTem
 }
 
 /** Stores a template under its id with `updatedAt` now; resolves with the templates as written. */
-export async function saveTemplate(projectPath: string | null | undefined, template: EventTemplate): Promise<EventTemplates> {
+export async function saveTemplate(
+  projectPath: string | null | undefined,
+  template: EventTemplate,
+): Promise<EventTemplates> {
   if (!projectPath) return {};
   return changeTemplates(projectPath, (templates) => {
     templates[template.id] = { ...template, updatedAt: Date.now() };
@@ -96,7 +110,11 @@ export async function deleteTemplate(projectPath: string | null | undefined, id:
 }
 
 /** Removes every template made from this source event; writes only when one was removed. */
-export async function deleteTemplatesBySource(projectPath: string | null | undefined, mapId: number, eventId: number): Promise<EventTemplates> {
+export async function deleteTemplatesBySource(
+  projectPath: string | null | undefined,
+  mapId: number,
+  eventId: number,
+): Promise<EventTemplates> {
   if (!projectPath) return {};
   return changeTemplates(projectPath, (templates) => {
     const ids = Object.keys(templates).filter((id) => isFromSource(templates[id], mapId, eventId));

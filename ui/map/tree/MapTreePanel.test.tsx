@@ -37,7 +37,11 @@ function Harness() {
   const infos = useMapInfos("/p");
   const [selected, setSelected] = useState<string | null>("Map001.yaml");
   const [error, setError] = useState("");
-  const report = (promise: Promise<void>) => promise.then(() => setError(""), (e) => setError(String(e)));
+  const report = (promise: Promise<void>) =>
+    promise.then(
+      () => setError(""),
+      (e) => setError(String(e)),
+    );
   const tree = useMapTree({
     mapFiles: FILES,
     mapInfos: infos.source.plain,

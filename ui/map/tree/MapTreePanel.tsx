@@ -58,7 +58,8 @@ export function MapTreePanel(props: MapTreePanelProps) {
     event.preventDefault();
     const id = draggedId(event, draggedMapId);
     endDrag();
-    if (id !== null && (parentId === 0 || (id !== parentId && !blocked.has(parentId)))) props.onReparentMap(id, parentId);
+    if (id !== null && (parentId === 0 || (id !== parentId && !blocked.has(parentId))))
+      props.onReparentMap(id, parentId);
   };
 
   return (

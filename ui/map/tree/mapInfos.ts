@@ -38,13 +38,7 @@ function newEntry(mapInfos: MapInfosPlain, id: number): Record<string, unknown> 
  * changes in place; otherwise a tagged entry is made from the plain copy and set under the
  * integer id. Throws when the document cannot be written back.
  */
-export function setMapInfoField(
-  doc: Document,
-  mapInfos: MapInfosPlain,
-  id: number,
-  key: string,
-  value: unknown,
-): void {
+export function setMapInfoField(doc: Document, mapInfos: MapInfosPlain, id: number, key: string, value: unknown): void {
   const root = rootOf(doc);
   const existing = root.get(id, true) ?? root.get(String(id), true);
   if (isMap(existing)) {

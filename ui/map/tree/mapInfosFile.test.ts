@@ -74,7 +74,9 @@ describe("MapInfos file", () => {
     expect(moved.plain["3"]).toMatchObject({ parent_id: 1, order: 3 });
     const rooted = await reparentMap("/p", moved, 2, 0);
     expect(rooted.plain["2"]).toMatchObject({ parent_id: 0, expanded: false, order: 2 });
-    expect(project.files.get(MAP_INFOS_PATH)).toContain('"2": !ruby/object:RPG::MapInfo\n  name: "0012"\n  parent_id: 0\n');
+    expect(project.files.get(MAP_INFOS_PATH)).toContain(
+      '"2": !ruby/object:RPG::MapInfo\n  name: "0012"\n  parent_id: 0\n',
+    );
   });
 
   it.each([
@@ -88,13 +90,17 @@ describe("MapInfos file", () => {
     expect(source.plain).toEqual({});
     await expect(toggleMapFold("/p", source, 1)).rejects.toMatch(/MapInfos\.yaml/);
     await expect(reparentMap("/p", source, 1, 0)).rejects.toMatch(/MapInfos\.yaml/);
-    await expect(writeMapInfoFields("/p", source, [{ id: 1, fields: { name: "X" } }])).rejects.toMatch(/MapInfos\.yaml/);
+    await expect(writeMapInfoFields("/p", source, [{ id: 1, fields: { name: "X" } }])).rejects.toMatch(
+      /MapInfos\.yaml/,
+    );
     expect(project.files.get(MAP_INFOS_PATH)).toBe(text);
     expect(fakeServices.writeProjectFile).not.toHaveBeenCalled();
   });
 
   it("treats an unreadable file as unreadable, not as missing", async () => {
-    fakeServices.readProjectFile.mockRejectedValueOnce("Failed to read /p/YAML/MapInfos.yaml: Permission denied (os error 13)");
+    fakeServices.readProjectFile.mockRejectedValueOnce(
+      "Failed to read /p/YAML/MapInfos.yaml: Permission denied (os error 13)",
+    );
     const source = await loadMapInfos("/p");
     expect(source).toMatchObject({ state: "unreadable", error: expect.stringMatching(/Permission denied/) });
     await expect(toggleMapFold("/p", source, 1)).rejects.toMatch(/Permission denied/);

@@ -4,7 +4,15 @@
 // otherwise: the caller loads it again).
 import { isMap } from "yaml";
 import type { Document } from "yaml";
-import { errorText, isKeptOnDisk, isMissingFileError, parseYamlDocument, readWatchedFile, stringifyYamlMappingDocument, writeWatchedChange } from "../../foundation";
+import {
+  errorText,
+  isKeptOnDisk,
+  isMissingFileError,
+  parseYamlDocument,
+  readWatchedFile,
+  stringifyYamlMappingDocument,
+  writeWatchedChange,
+} from "../../foundation";
 import { setMapInfoField, newMapInfosDocument } from "./mapInfos";
 import { mapDescendants } from "./mapTree";
 import type { MapInfosPlain } from "./mapTree";
@@ -28,10 +36,20 @@ function isRecord(value: unknown): value is MapInfosPlain {
 export function mapInfosFromText(text: string): MapInfosSource {
   const { doc, plain } = parseYamlDocument(text);
   if (doc.errors.length > 0) {
-    return { state: "unreadable", doc: null, plain: {}, error: `Failed to parse MapInfos.yaml: ${doc.errors[0].message}` };
+    return {
+      state: "unreadable",
+      doc: null,
+      plain: {},
+      error: `Failed to parse MapInfos.yaml: ${doc.errors[0].message}`,
+    };
   }
   if (!isMap(doc.contents) || !isRecord(plain)) {
-    return { state: "unreadable", doc: null, plain: {}, error: "Failed to parse MapInfos.yaml: it is empty or does not hold a mapping of maps" };
+    return {
+      state: "unreadable",
+      doc: null,
+      plain: {},
+      error: "Failed to parse MapInfos.yaml: it is empty or does not hold a mapping of maps",
+    };
   }
   return { state: "loaded", doc, plain };
 }
@@ -114,7 +132,8 @@ export async function reparentMap(
   parentId: number,
 ): Promise<MapInfosSource> {
   try {
-    if (!canReparent(source.plain, id, parentId)) throw `Map ${id} cannot be moved under map ${parentId}, which lies inside it`;
+    if (!canReparent(source.plain, id, parentId))
+      throw `Map ${id} cannot be moved under map ${parentId}, which lies inside it`;
     const edits: MapInfoEdit[] = [{ id, fields: { parent_id: parentId } }];
     if (parentId > 0) edits.push({ id: parentId, fields: { expanded: true } });
     return await writeMapInfoFields(projectPath, source, edits);

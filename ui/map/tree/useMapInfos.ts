@@ -2,7 +2,15 @@
 // after another, each on the source the previous one left, so that quick folds never undo each other.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { isKeptOnDisk, watchFile } from "../../foundation";
-import { MAP_INFOS_PATH, MISSING_MAP_INFOS, loadMapInfos, mapInfosFromText, reparentMap, toggleMapFold, writeMapInfoFields } from "./mapInfosFile";
+import {
+  MAP_INFOS_PATH,
+  MISSING_MAP_INFOS,
+  loadMapInfos,
+  mapInfosFromText,
+  reparentMap,
+  toggleMapFold,
+  writeMapInfoFields,
+} from "./mapInfosFile";
 import type { MapInfoEdit, MapInfosSource } from "./mapInfosFile";
 
 export interface MapInfosHandle {
@@ -59,7 +67,11 @@ export function useMapInfos(projectPath: string): MapInfosHandle {
   useEffect(() => {
     if (!projectPath) return;
     const reloadText = (text: string) => void run(async () => mapInfosFromText(text)).catch(() => {});
-    return watchFile(projectPath, MAP_INFOS_PATH, { hasEdits: () => false, reload: reloadText, overwrite: async () => {} });
+    return watchFile(projectPath, MAP_INFOS_PATH, {
+      hasEdits: () => false,
+      reload: reloadText,
+      overwrite: async () => {},
+    });
   }, [projectPath, run]);
 
   const toggleFold = useCallback((id: number) => run((path, s) => toggleMapFold(path, s, id)), [run]);

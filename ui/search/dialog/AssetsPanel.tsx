@@ -17,23 +17,42 @@ export interface AssetsPanelProps {
 export function AssetsPanel({ state, update, knownAssets }: AssetsPanelProps) {
   const { t } = useTranslation();
   const query = state.assetQuery.trim().toLowerCase();
-  const shown = useMemo(() => knownAssets.filter((name) => query === "" || name.toLowerCase().includes(query)), [knownAssets, query]);
+  const shown = useMemo(
+    () => knownAssets.filter((name) => query === "" || name.toLowerCase().includes(query)),
+    [knownAssets, query],
+  );
   const list = useRef<HTMLDivElement>(null);
   const rowWindow = useRowWindow(shown.length, -1, list, ROW_HEIGHT);
 
   return (
     <div className="flex min-h-0 flex-1 flex-col gap-4">
       <div className="space-y-2">
-        <PanelTitle action={state.assetQuery !== "" ? <LinkButton onClick={() => update({ assetQuery: "" })}>{t("globalSearch.clearFilters")}</LinkButton> : undefined}>
+        <PanelTitle
+          action={
+            state.assetQuery !== "" ? (
+              <LinkButton onClick={() => update({ assetQuery: "" })}>{t("globalSearch.clearFilters")}</LinkButton>
+            ) : undefined
+          }
+        >
           {t("globalSearch.filterByAsset")}
         </PanelTitle>
-        <SearchField value={state.assetQuery} onChange={(assetQuery) => update({ assetQuery })} placeholder={t("globalSearch.searchAssetPlaceholder")} clearLabel={t("globalSearch.clearSearch")} testId="asset-query" />
+        <SearchField
+          value={state.assetQuery}
+          onChange={(assetQuery) => update({ assetQuery })}
+          placeholder={t("globalSearch.searchAssetPlaceholder")}
+          clearLabel={t("globalSearch.clearSearch")}
+          testId="asset-query"
+        />
         <TickBox checked={state.exactAssetMatch} onChange={(exactAssetMatch) => update({ exactAssetMatch })}>
           {t("globalSearch.exactAssetMatchLabel")}
         </TickBox>
       </div>
       <div className="space-y-2">
-        <Toggle checked={state.assetReplaceMode} onChange={(assetReplaceMode) => update({ assetReplaceMode })} title={t("globalSearch.replaceAssetHeader")} />
+        <Toggle
+          checked={state.assetReplaceMode}
+          onChange={(assetReplaceMode) => update({ assetReplaceMode })}
+          title={t("globalSearch.replaceAssetHeader")}
+        />
         {state.assetReplaceMode && (
           <label className="block text-[11px] font-semibold text-slate-600 dark:text-slate-300">
             {t("globalSearch.replaceAssetWith")}
@@ -53,7 +72,12 @@ export function AssetsPanel({ state, update, knownAssets }: AssetsPanelProps) {
           {t("globalSearch.knownAssets")} ({shown.length})
         </PanelTitle>
         {shown.length === 0 && <p className="text-xs text-slate-500">{t("globalSearch.noAssetsFound")}</p>}
-        <div ref={list} onScroll={rowWindow.onScroll} data-testid="known-assets" className="min-h-24 flex-1 overflow-y-auto rounded-md border border-slate-200 dark:border-white/10">
+        <div
+          ref={list}
+          onScroll={rowWindow.onScroll}
+          data-testid="known-assets"
+          className="min-h-24 flex-1 overflow-y-auto rounded-md border border-slate-200 dark:border-white/10"
+        >
           <div style={{ height: rowWindow.padTop }} />
           {shown.slice(rowWindow.start, rowWindow.end).map((name) => (
             <button

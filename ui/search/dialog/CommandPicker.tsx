@@ -50,11 +50,25 @@ export function CommandPicker(props: CommandPickerProps) {
       {open && (
         <div className={`${MENU_CLASS} w-full`} role="listbox">
           <div className="px-2 pb-1">
-            <SearchField value={filter} onChange={props.onFilterChange} placeholder={props.filterPlaceholder} clearLabel={t("globalSearch.clearSearch")} />
+            <SearchField
+              value={filter}
+              onChange={props.onFilterChange}
+              placeholder={props.filterPlaceholder}
+              clearLabel={t("globalSearch.clearSearch")}
+            />
           </div>
-          {entries.length === 0 && <div className="px-3 py-2 text-xs text-slate-500">{t("globalSearch.noCommandsFound")}</div>}
+          {entries.length === 0 && (
+            <div className="px-3 py-2 text-xs text-slate-500">{t("globalSearch.noCommandsFound")}</div>
+          )}
           {entries.map((entry) => (
-            <button key={entry.code} type="button" role="option" aria-selected={entry.code === code} onClick={() => props.onChoose(entry.code)} className={MENU_ITEM_CLASS}>
+            <button
+              key={entry.code}
+              type="button"
+              role="option"
+              aria-selected={entry.code === code}
+              onClick={() => props.onChoose(entry.code)}
+              className={MENU_ITEM_CLASS}
+            >
               <span className="w-12 font-mono text-amber-600 dark:text-amber-400">[{entry.code}]</span>{" "}
               <span className="flex-1 truncate">{entry.name}</span>
               {entry.code === code && <Check size={12} className="text-amber-500" />}

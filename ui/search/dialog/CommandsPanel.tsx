@@ -53,7 +53,13 @@ export function CommandsPanel({ state, update, engineType, resultCount, replacin
         </TickBox>
         {state.replaceMode && (
           <>
-            {resultCount > 0 && <ReplaceAllButton label={t("globalSearch.replaceAll", { count: resultCount })} replacing={replacing} onClick={onReplaceAll} />}
+            {resultCount > 0 && (
+              <ReplaceAllButton
+                label={t("globalSearch.replaceAll", { count: resultCount })}
+                replacing={replacing}
+                onClick={onReplaceAll}
+              />
+            )}
             <div>
               <PanelTitle>{t("globalSearch.replaceHeader")}</PanelTitle>
               <CommandPicker

@@ -13,17 +13,41 @@ export interface EventsPanelProps {
   graphics: readonly string[];
 }
 
-const DIRECTIONS: [number, string][] = [[2, "directionDown"], [4, "directionLeft"], [6, "directionRight"], [8, "directionUp"]];
-const PATTERNS: [number, string][] = [[0, "patternLeft"], [1, "patternCenter"], [2, "patternRight"]];
-const SELECT_CLASS = "h-8 w-full rounded-md border border-slate-300 bg-white px-2 text-xs dark:border-white/10 dark:bg-white/5";
+const DIRECTIONS: [number, string][] = [
+  [2, "directionDown"],
+  [4, "directionLeft"],
+  [6, "directionRight"],
+  [8, "directionUp"],
+];
+const PATTERNS: [number, string][] = [
+  [0, "patternLeft"],
+  [1, "patternCenter"],
+  [2, "patternRight"],
+];
+const SELECT_CLASS =
+  "h-8 w-full rounded-md border border-slate-300 bg-white px-2 text-xs dark:border-white/10 dark:bg-white/5";
 
 /** A number to choose among the options, or "Any". */
-function Choice({ label, value, options, onChange }: { label: string; value: number | null; options: [number, string][]; onChange: (value: number | null) => void }) {
+function Choice({
+  label,
+  value,
+  options,
+  onChange,
+}: {
+  label: string;
+  value: number | null;
+  options: [number, string][];
+  onChange: (value: number | null) => void;
+}) {
   const { t } = useTranslation();
   return (
     <label>
       {label}
-      <select value={value ?? ""} onChange={(event) => onChange(event.target.value === "" ? null : Number(event.target.value))} className={SELECT_CLASS}>
+      <select
+        value={value ?? ""}
+        onChange={(event) => onChange(event.target.value === "" ? null : Number(event.target.value))}
+        className={SELECT_CLASS}
+      >
         <option value="">{t("globalSearch.any")}</option>
         {options.map(([option, key]) => (
           <option key={option} value={option}>
@@ -40,19 +64,35 @@ export function EventsPanel({ state, update, graphics }: EventsPanelProps) {
   const graphicBox = useRef<HTMLDivElement>(null);
   useOutsidePress(graphicBox, state.graphicSuggestionsOpen, () => update({ graphicSuggestionsOpen: false }));
   const query = state.graphicQuery.trim().toLowerCase();
-  const suggestions = useMemo(() => graphics.filter((name) => query === "" || name.toLowerCase().includes(query)), [graphics, query]);
-  const graphicSet = state.graphicQuery !== "" || state.direction !== null || state.pattern !== null || state.charIndex !== null;
+  const suggestions = useMemo(
+    () => graphics.filter((name) => query === "" || name.toLowerCase().includes(query)),
+    [graphics, query],
+  );
+  const graphicSet =
+    state.graphicQuery !== "" || state.direction !== null || state.pattern !== null || state.charIndex !== null;
   const listQuery = state.commandListQuery;
 
   return (
     <div className="space-y-4">
       <div>
         <PanelTitle>{t("globalSearch.filterByEventName")}</PanelTitle>
-        <SearchField value={state.eventNameQuery} onChange={(eventNameQuery) => update({ eventNameQuery })} placeholder={t("globalSearch.searchEventNamePlaceholder")} clearLabel={t("globalSearch.clearSearch")} testId="event-name-query" />
+        <SearchField
+          value={state.eventNameQuery}
+          onChange={(eventNameQuery) => update({ eventNameQuery })}
+          placeholder={t("globalSearch.searchEventNamePlaceholder")}
+          clearLabel={t("globalSearch.clearSearch")}
+          testId="event-name-query"
+        />
       </div>
       <div>
         <PanelTitle
-          action={graphicSet ? <LinkButton onClick={() => update({ graphicQuery: "", direction: null, pattern: null, charIndex: null })}>{t("globalSearch.clearFilters")}</LinkButton> : undefined}
+          action={
+            graphicSet ? (
+              <LinkButton onClick={() => update({ graphicQuery: "", direction: null, pattern: null, charIndex: null })}>
+                {t("globalSearch.clearFilters")}
+              </LinkButton>
+            ) : undefined
+          }
         >
           {t("globalSearch.filterByGraphic")}
         </PanelTitle>
@@ -68,7 +108,14 @@ export function EventsPanel({ state, update, graphics }: EventsPanelProps) {
           {state.graphicSuggestionsOpen && suggestions.length > 0 && (
             <div className={`${MENU_CLASS} w-full`} role="listbox">
               {suggestions.map((name) => (
-                <button key={name} type="button" role="option" aria-selected={name.toLowerCase() === query} onClick={() => update({ graphicQuery: name, graphicSuggestionsOpen: false })} className={MENU_ITEM_CLASS}>
+                <button
+                  key={name}
+                  type="button"
+                  role="option"
+                  aria-selected={name.toLowerCase() === query}
+                  onClick={() => update({ graphicQuery: name, graphicSuggestionsOpen: false })}
+                  className={MENU_ITEM_CLASS}
+                >
                   <span className="flex-1 truncate">{name}</span>
                   {name.toLowerCase() === query && <Check size={12} className="text-amber-500" />}
                 </button>
@@ -77,8 +124,18 @@ export function EventsPanel({ state, update, graphics }: EventsPanelProps) {
           )}
         </div>
         <div className="mt-2 grid grid-cols-3 gap-2 text-[11px] text-slate-600 dark:text-slate-300">
-          <Choice label={t("eventEditor.direction")} value={state.direction} options={DIRECTIONS} onChange={(direction) => update({ direction })} />
-          <Choice label={t("eventEditor.pattern")} value={state.pattern} options={PATTERNS} onChange={(pattern) => update({ pattern })} />
+          <Choice
+            label={t("eventEditor.direction")}
+            value={state.direction}
+            options={DIRECTIONS}
+            onChange={(direction) => update({ direction })}
+          />
+          <Choice
+            label={t("eventEditor.pattern")}
+            value={state.pattern}
+            options={PATTERNS}
+            onChange={(pattern) => update({ pattern })}
+          />
           <label>
             {t("eventEditor.charIndex")}
             <input
@@ -88,7 +145,10 @@ export function EventsPanel({ state, update, graphics }: EventsPanelProps) {
               placeholder={t("globalSearch.any")}
               onChange={(event) => {
                 const typed = event.target.value;
-                update({ charIndex: typed === "" || !Number.isFinite(Number(typed)) ? null : Math.max(0, Math.trunc(Number(typed))) });
+                update({
+                  charIndex:
+                    typed === "" || !Number.isFinite(Number(typed)) ? null : Math.max(0, Math.trunc(Number(typed))),
+                });
               }}
               className={SELECT_CLASS}
             />
@@ -96,11 +156,22 @@ export function EventsPanel({ state, update, graphics }: EventsPanelProps) {
         </div>
       </div>
       <div>
-        <PanelTitle action={listQuery ? <LinkButton onClick={() => update({ commandListQuery: null })}>{t("globalSearch.clearFilters")}</LinkButton> : undefined}>
+        <PanelTitle
+          action={
+            listQuery ? (
+              <LinkButton onClick={() => update({ commandListQuery: null })}>
+                {t("globalSearch.clearFilters")}
+              </LinkButton>
+            ) : undefined
+          }
+        >
           {t("globalSearch.commandListMatcherTitle")}
         </PanelTitle>
         {listQuery ? (
-          <div data-testid="command-list-query" className="space-y-2 rounded-md border border-slate-200 p-2 text-xs dark:border-white/10">
+          <div
+            data-testid="command-list-query"
+            className="space-y-2 rounded-md border border-slate-200 p-2 text-xs dark:border-white/10"
+          >
             <div className="font-semibold">{listQuery.name || t("globalSearch.customCommandList")}</div>
             <div className="flex items-center gap-2 text-[11px] text-slate-500">
               {t("globalSearch.commandsCount", { count: trimTrailingEnds(listQuery.list).length })}

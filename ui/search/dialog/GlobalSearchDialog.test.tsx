@@ -33,10 +33,23 @@ function writeProject(engine: EngineType = "vxace") {
   project.files.set("YAML/MapInfos.yaml", "1: {name: Town}\n2: {name: Cave}\n");
   writeMap(engine, 1, {
     events: events(
-      event(1, [page({ condition: { switch1_valid: true, switch1_id: 1 }, list: [cmd(121, [1, 1, 0]), cmd(355, ["old"]), end()] })], { name: "Guard", x: 3, y: 4 }),
+      event(
+        1,
+        [
+          page({
+            condition: { switch1_valid: true, switch1_id: 1 },
+            list: [cmd(121, [1, 1, 0]), cmd(355, ["old"]), end()],
+          }),
+        ],
+        { name: "Guard", x: 3, y: 4 },
+      ),
     ),
   });
-  writeMap(engine, 2, { events: events(event(1, [page({ list: [cmd(355, ["old"]), cmd(231, [1, "Sign", 0, 0, 0, 0, 100, 100, 255, 0]), end()] })])) });
+  writeMap(engine, 2, {
+    events: events(
+      event(1, [page({ list: [cmd(355, ["old"]), cmd(231, [1, "Sign", 0, 0, 0, 0, 100, 100, 255, 0]), end()] })]),
+    ),
+  });
   writeCommonEvents(engine, [{ id: 1, name: "Heal", trigger: 0, switch_id: 1, list: [cmd(355, ["old"]), end()] }]);
 }
 
@@ -77,9 +90,15 @@ describe("the switches and variables tabs", () => {
     expect(within(list).getByText("Switch #7")).toBeInTheDocument();
     await waitFor(() => expect(resultIds()).toEqual(["map_1_ev_1_p_0_cond1", "map_1_ev_1_p_0_cmd_0", "ce_1_cond"]));
     expect(screen.getByTestId("results-title")).toHaveTextContent("Switch #1: Door");
-    expect(screen.getByTestId("results-count")).toHaveTextContent("Found 3 occurrences across 1 maps and 1 common events");
+    expect(screen.getByTestId("results-count")).toHaveTextContent(
+      "Found 3 occurrences across 1 maps and 1 common events",
+    );
     fireEvent.change(screen.getByTestId("switches-query"), { target: { value: "12" } });
-    expect(within(list).getAllByRole("option").map((row) => row.textContent)).toEqual(["#0004Boss 12", "#0012Switch #12"]);
+    expect(
+      within(list)
+        .getAllByRole("option")
+        .map((row) => row.textContent),
+    ).toEqual(["#0004Boss 12", "#0012Switch #12"]);
     // The selection follows the list.
     expect(within(list).getAllByRole("option")[0]).toHaveAttribute("aria-selected", "true");
   });
@@ -107,7 +126,11 @@ describe("the event commands tab", () => {
     expect(await screen.findByTestId("search-command-picker")).toHaveTextContent("[101] Show Text");
     fireEvent.click(screen.getByText("Replace with another command"));
     const replacement = screen.getByTestId("replacement-rows");
-    expect(within(replacement).getAllByPlaceholderText("New value (e.g. 1, Castle)...").map((input) => (input as HTMLInputElement).value)).toEqual(rows);
+    expect(
+      within(replacement)
+        .getAllByPlaceholderText("New value (e.g. 1, Castle)...")
+        .map((input) => (input as HTMLInputElement).value),
+    ).toEqual(rows);
   });
 
   it("names commands for the engine and adds parameter rows at the lowest free index", async () => {
@@ -123,7 +146,10 @@ describe("the event commands tab", () => {
     for (let i = 0; i < 4; i++) fireEvent.click(add);
     fireEvent.click(within(conditions).getAllByLabelText("Remove filter")[2]);
     fireEvent.click(add);
-    const indexes = () => within(conditions).getAllByRole("combobox").map((select) => (select as HTMLSelectElement).value);
+    const indexes = () =>
+      within(conditions)
+        .getAllByRole("combobox")
+        .map((select) => (select as HTMLSelectElement).value);
     expect(indexes()).toEqual(["0", "1", "3", "2"]);
     for (let i = 0; i < 6; i++) fireEvent.click(add);
     fireEvent.click(add);
@@ -194,7 +220,9 @@ describe("results", () => {
     await waitFor(() => expect(results()).toHaveLength(3));
     expect(results()[0]).toHaveTextContent("Guard · #1 · at (3, 4) · Page 1");
     fireEvent.click(within(results()[0]).getAllByText("Click to view in editor")[0]);
-    expect(props.onNavigate).toHaveBeenCalledWith(expect.objectContaining({ id: "map_1_ev_1_p_0_cond1", mapFile: "Map001.yaml", eventId: 1 }));
+    expect(props.onNavigate).toHaveBeenCalledWith(
+      expect.objectContaining({ id: "map_1_ev_1_p_0_cond1", mapFile: "Map001.yaml", eventId: 1 }),
+    );
   });
 });
 
@@ -210,7 +238,10 @@ describe("replacing", () => {
     expect(screen.getByTestId("replacement-command-picker")).toHaveTextContent("[101] Show Text");
     fireEvent.click(screen.getByTestId("replacement-command-picker"));
     fireEvent.click(screen.getByRole("option", { name: /\[355\]/ }));
-    fireEvent.change(within(screen.getByTestId("replacement-rows")).getByPlaceholderText("New value (e.g. 1, Castle)..."), { target: { value: "new" } });
+    fireEvent.change(
+      within(screen.getByTestId("replacement-rows")).getByPlaceholderText("New value (e.g. 1, Castle)..."),
+      { target: { value: "new" } },
+    );
     await waitFor(() => expect(results()).toHaveLength(3));
     fireEvent.click(screen.getAllByTestId("replace-all")[0]);
     return mounted;
@@ -220,7 +251,9 @@ describe("replacing", () => {
     writeProject();
     project.confirmAnswer = false;
     const { props } = await replaceAllScripts();
-    await waitFor(() => expect(fakeServices.askYesNo).toHaveBeenCalledWith(expect.stringContaining("replace 3 command occurrences")));
+    await waitFor(() =>
+      expect(fakeServices.askYesNo).toHaveBeenCalledWith(expect.stringContaining("replace 3 command occurrences")),
+    );
     expect(props.onSaveBeforeReplace).not.toHaveBeenCalled();
     expect(writesOf()).toEqual([]);
     expect(screen.queryByTestId("replace-success")).toBeNull();
@@ -229,7 +262,9 @@ describe("replacing", () => {
   it("saves the open editor, replaces, lets the shell start its screens afresh and searches again", async () => {
     writeProject();
     const { props } = await replaceAllScripts();
-    expect(await screen.findByTestId("replace-success", {}, WAIT)).toHaveTextContent("Replaced 3 command occurrences successfully.");
+    expect(await screen.findByTestId("replace-success", {}, WAIT)).toHaveTextContent(
+      "Replaced 3 command occurrences successfully.",
+    );
     expect(props.onSaveBeforeReplace).toHaveBeenCalledTimes(1);
     expect(props.onFilesReplaced).toHaveBeenCalledTimes(1);
     expect(writesOf()).toEqual(["write YAML/Map001.yaml", "write YAML/Map002.yaml", "write YAML/CommonEvents.yaml"]);
@@ -241,7 +276,9 @@ describe("replacing", () => {
   it("replaces nothing when the open editor could not be saved", async () => {
     writeProject();
     await replaceAllScripts({ onSaveBeforeReplace: vi.fn(async () => false) });
-    expect(await screen.findByTestId("replace-errors")).toHaveTextContent("could not be saved first, so nothing was replaced");
+    expect(await screen.findByTestId("replace-errors")).toHaveTextContent(
+      "could not be saved first, so nothing was replaced",
+    );
     expect(writesOf()).toEqual([]);
   });
 
@@ -268,7 +305,9 @@ describe("replacing", () => {
     expect(replace).toBeDisabled();
     fireEvent.change(screen.getByTestId("new-asset-name"), { target: { value: " Board " } });
     await act(async () => fireEvent.click(replace));
-    expect(await screen.findByTestId("replace-success", {}, WAIT)).toHaveTextContent("Replaced 1 asset occurrence successfully.");
+    expect(await screen.findByTestId("replace-success", {}, WAIT)).toHaveTextContent(
+      "Replaced 1 asset occurrence successfully.",
+    );
     expect(fakeServices.askYesNo).not.toHaveBeenCalled();
     expect(fileText("Map002.yaml")).toContain("- Board\n");
   });
@@ -279,11 +318,17 @@ describe("filters from other screens", () => {
     writeProject();
     const filter: GlobalSearchFilter = {
       tab: "events",
-      commandList: { name: "EV001 (Page 1)", list: [cmd(355, ["x"]), end()], source: { mapId: 2, eventId: 1, pageIndex: 0 } },
+      commandList: {
+        name: "EV001 (Page 1)",
+        list: [cmd(355, ["x"]), end()],
+        source: { mapId: 2, eventId: 1, pageIndex: 0 },
+      },
     };
     mount({ initialFilter: filter });
     await loaded();
-    await waitFor(() => expect(screen.getByTestId("results-title")).toHaveTextContent("Matching commands from: EV001 (Page 1)"));
+    await waitFor(() =>
+      expect(screen.getByTestId("results-title")).toHaveTextContent("Matching commands from: EV001 (Page 1)"),
+    );
     expect(screen.getByTestId("command-list-query")).toHaveTextContent("1 commands");
   });
 });

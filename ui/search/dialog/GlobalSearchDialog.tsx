@@ -13,7 +13,16 @@ import { commandDescriber } from "../results/commandContext";
 import type { SearchResult } from "../results/searchResult";
 import { AssetsPanel } from "./AssetsPanel";
 import { CommandsPanel } from "./CommandsPanel";
-import { SEARCH_TABS, forNewProject, initialDialogState, withEscape, withFilter, type DialogState, type SearchTab, type UpdateState } from "./dialogState";
+import {
+  SEARCH_TABS,
+  forNewProject,
+  initialDialogState,
+  withEscape,
+  withFilter,
+  type DialogState,
+  type SearchTab,
+  type UpdateState,
+} from "./dialogState";
 import { EventsPanel } from "./EventsPanel";
 import { IdListPanel } from "./IdListPanel";
 import { ResultsArea } from "./ResultsArea";
@@ -53,12 +62,19 @@ export function GlobalSearchDialog(props: GlobalSearchDialogProps) {
   const { isOpen, onClose, projectPath, mapFiles, engineType, initialFilter, onNavigate } = props;
   const { t } = useTranslation();
   const [state, setState] = useState<DialogState>(initialDialogState);
-  const update: UpdateState = useCallback((change) => setState((s) => (typeof change === "function" ? change(s) : { ...s, ...change })), []);
+  const update: UpdateState = useCallback(
+    (change) => setState((s) => (typeof change === "function" ? change(s) : { ...s, ...change })),
+    [],
+  );
   const latest = useRef(state);
   latest.current = state;
 
   const { index, loading, reload } = useSearchIndex(isOpen, projectPath, mapFiles, engineType);
-  const replacement = useReplacement({ onSaveBeforeReplace: props.onSaveBeforeReplace, onFilesReplaced: props.onFilesReplaced, reloadIndex: reload });
+  const replacement = useReplacement({
+    onSaveBeforeReplace: props.onSaveBeforeReplace,
+    onFilesReplaced: props.onFilesReplaced,
+    reloadIndex: reload,
+  });
 
   const shownProject = useRef(projectPath);
   const { reset } = replacement;
@@ -83,11 +99,28 @@ export function GlobalSearchDialog(props: GlobalSearchDialogProps) {
   const describe = useMemo(() => (index ? commandDescriber(index, mapFiles) : null), [index, mapFiles]);
   const inputs = searchInputs(state);
   // Only what the shown tab reads reruns the search.
-  const results = useMemo(() => (index && describe ? findResults(index, state, describe) : []), [index, describe, ...inputs]);
+  const results = useMemo(
+    () => (index && describe ? findResults(index, state, describe) : []),
+    [index, describe, ...inputs],
+  );
   const scoped = useMemo(() => (index ? scopedIndex(index, state.scope) : null), [index, state.scope]);
-  const graphics = useMemo(() => (scoped && state.tab === "events" ? listCharacterGraphics(scoped) : []), [scoped, state.tab]);
-  const knownAssets = useMemo(() => (scoped && state.tab === "assets" ? listKnownAssets(scoped) : []), [scoped, state.tab]);
-  const actions = useReplaceActions({ state, projectPath, engineType, index, results, run: replacement.run, replacing: replacement.replacing });
+  const graphics = useMemo(
+    () => (scoped && state.tab === "events" ? listCharacterGraphics(scoped) : []),
+    [scoped, state.tab],
+  );
+  const knownAssets = useMemo(
+    () => (scoped && state.tab === "assets" ? listKnownAssets(scoped) : []),
+    [scoped, state.tab],
+  );
+  const actions = useReplaceActions({
+    state,
+    projectPath,
+    engineType,
+    index,
+    results,
+    run: replacement.run,
+    replacing: replacement.replacing,
+  });
 
   const closeByEscape = () => {
     const next = withEscape(latest.current);
@@ -96,7 +129,13 @@ export function GlobalSearchDialog(props: GlobalSearchDialogProps) {
   };
 
   return (
-    <Modal isOpen={isOpen} onClose={closeByEscape} keepMounted className="h-[85vh] max-w-[64rem]" ariaLabel={t("globalSearch.title")}>
+    <Modal
+      isOpen={isOpen}
+      onClose={closeByEscape}
+      keepMounted
+      className="h-[85vh] max-w-[64rem]"
+      ariaLabel={t("globalSearch.title")}
+    >
       <div data-testid={isOpen ? "search-dialog" : undefined} className="flex min-h-0 flex-1 flex-col">
         <header className="flex flex-wrap items-center gap-3 border-b border-slate-200 px-4 py-3 dark:border-white/10">
           <h2 className="text-sm font-bold text-slate-800 dark:text-slate-100">{t("globalSearch.title")}</h2>
@@ -117,7 +156,13 @@ export function GlobalSearchDialog(props: GlobalSearchDialogProps) {
           </div>
           <div className="ml-auto flex items-center gap-2">
             <ScopeControl state={state} update={update} index={index} />
-            <button type="button" aria-label={t("globalSearch.close")} title={t("globalSearch.close")} onClick={onClose} className="rounded p-1 text-slate-500 hover:bg-slate-500/10">
+            <button
+              type="button"
+              aria-label={t("globalSearch.close")}
+              title={t("globalSearch.close")}
+              onClick={onClose}
+              className="rounded p-1 text-slate-500 hover:bg-slate-500/10"
+            >
               <X size={16} />
             </button>
           </div>
@@ -131,12 +176,21 @@ export function GlobalSearchDialog(props: GlobalSearchDialogProps) {
                 query={state.tab === "switches" ? state.switchQuery : state.variableQuery}
                 rows={state.tab === "switches" ? lists.switches : lists.variables}
                 selected={state.tab === "switches" ? state.selectedSwitch : state.selectedVariable}
-                onQueryChange={(query) => update(state.tab === "switches" ? { switchQuery: query } : { variableQuery: query })}
+                onQueryChange={(query) =>
+                  update(state.tab === "switches" ? { switchQuery: query } : { variableQuery: query })
+                }
                 onSelect={(id) => update(state.tab === "switches" ? { selectedSwitch: id } : { selectedVariable: id })}
               />
             )}
             {state.tab === "commands" && (
-              <CommandsPanel state={state} update={update} engineType={engineType} resultCount={results.length} replacing={replacement.replacing} onReplaceAll={actions.replaceAllCommands} />
+              <CommandsPanel
+                state={state}
+                update={update}
+                engineType={engineType}
+                resultCount={results.length}
+                replacing={replacement.replacing}
+                onReplaceAll={actions.replaceAllCommands}
+              />
             )}
             {state.tab === "events" && <EventsPanel state={state} update={update} graphics={graphics} />}
             {state.tab === "assets" && <AssetsPanel state={state} update={update} knownAssets={knownAssets} />}
@@ -172,7 +226,16 @@ function searchInputs(state: DialogState): unknown[] {
     case "commands":
       return [...common, state.selectedCommand, state.paramConditions, 0, 0, 0, 0, 0];
     case "events":
-      return [...common, state.eventNameQuery, state.graphicQuery, state.direction, state.pattern, state.charIndex, state.exactMatch, state.commandListQuery];
+      return [
+        ...common,
+        state.eventNameQuery,
+        state.graphicQuery,
+        state.direction,
+        state.pattern,
+        state.charIndex,
+        state.exactMatch,
+        state.commandListQuery,
+      ];
     case "assets":
       return [...common, state.assetQuery, state.exactAssetMatch, 0, 0, 0, 0, 0];
   }

@@ -31,7 +31,10 @@ const TEXTS = {
   },
 } as const;
 
-export const IdListPanel = forwardRef<HTMLInputElement, IdListPanelProps>(function IdListPanel({ kind, query, rows, selected, onQueryChange, onSelect }, ref) {
+export const IdListPanel = forwardRef<HTMLInputElement, IdListPanelProps>(function IdListPanel(
+  { kind, query, rows, selected, onQueryChange, onSelect },
+  ref,
+) {
   const { t } = useTranslation();
   const texts = TEXTS[kind];
   const list = useRef<HTMLDivElement>(null);
@@ -40,12 +43,25 @@ export const IdListPanel = forwardRef<HTMLInputElement, IdListPanelProps>(functi
 
   return (
     <div className="flex min-h-0 flex-1 flex-col gap-2">
-      <SearchField ref={ref} value={query} onChange={onQueryChange} placeholder={t(texts.placeholder)} clearLabel={t("globalSearch.clearSearch")} testId={`${kind}-query`} />
+      <SearchField
+        ref={ref}
+        value={query}
+        onChange={onQueryChange}
+        placeholder={t(texts.placeholder)}
+        clearLabel={t("globalSearch.clearSearch")}
+        testId={`${kind}-query`}
+      />
       <PanelTitle>
         {t(texts.all)} ({rows.length})
       </PanelTitle>
       {rows.length === 0 && <p className="text-xs text-slate-500">{t(texts.none)}</p>}
-      <div ref={list} onScroll={rowWindow.onScroll} role="listbox" data-testid={`${kind}-list`} className="min-h-0 flex-1 overflow-y-auto rounded-md border border-slate-200 dark:border-white/10">
+      <div
+        ref={list}
+        onScroll={rowWindow.onScroll}
+        role="listbox"
+        data-testid={`${kind}-list`}
+        className="min-h-0 flex-1 overflow-y-auto rounded-md border border-slate-200 dark:border-white/10"
+      >
         <div style={{ height: rowWindow.padTop }} />
         {rows.slice(rowWindow.start, rowWindow.end).map((row) => (
           <button
@@ -58,7 +74,9 @@ export const IdListPanel = forwardRef<HTMLInputElement, IdListPanelProps>(functi
             className={`flex w-full items-center gap-2 px-2 text-left text-xs ${row.id === selected ? "bg-amber-500/15 text-amber-700 dark:text-amber-300" : "hover:bg-slate-500/10"}`}
           >
             <span className="font-mono text-[11px] text-slate-400">#{padId(row.id, 4)}</span>
-            <span className={`truncate ${row.name ? "" : "text-slate-400 italic"}`}>{row.name || t(texts.unnamed, { id: row.id })}</span>
+            <span className={`truncate ${row.name ? "" : "text-slate-400 italic"}`}>
+              {row.name || t(texts.unnamed, { id: row.id })}
+            </span>
           </button>
         ))}
         <div style={{ height: rowWindow.padBottom }} />

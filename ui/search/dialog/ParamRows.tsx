@@ -23,7 +23,18 @@ export interface ParamRowsProps {
   testId: string;
 }
 
-export function ParamRows({ title, rows, code, engineType, operator, addLabel, emptyHint, valuePlaceholder, onChange, testId }: ParamRowsProps) {
+export function ParamRows({
+  title,
+  rows,
+  code,
+  engineType,
+  operator,
+  addLabel,
+  emptyHint,
+  valuePlaceholder,
+  onChange,
+  testId,
+}: ParamRowsProps) {
   const { t } = useTranslation();
   const options = OFFERED_INDEXES.map((index) => {
     const label = parameterLabel(code, index, engineType);
@@ -33,7 +44,13 @@ export function ParamRows({ title, rows, code, engineType, operator, addLabel, e
 
   return (
     <div data-testid={testId}>
-      <PanelTitle action={rows.length > 0 ? <LinkButton onClick={() => onChange([])}>{t("globalSearch.clearFilters")}</LinkButton> : undefined}>
+      <PanelTitle
+        action={
+          rows.length > 0 ? (
+            <LinkButton onClick={() => onChange([])}>{t("globalSearch.clearFilters")}</LinkButton>
+          ) : undefined
+        }
+      >
         {title} ({rows.length})
       </PanelTitle>
       {rows.length === 0 && <p className="mb-2 text-[11px] text-slate-500">{emptyHint}</p>}
@@ -73,7 +90,11 @@ export function ParamRows({ title, rows, code, engineType, operator, addLabel, e
           </div>
         ))}
       </div>
-      <button type="button" onClick={() => onChange(withRowAdded(rows))} className="mt-2 flex items-center gap-1 text-[11px] font-semibold text-amber-600 hover:underline dark:text-amber-400">
+      <button
+        type="button"
+        onClick={() => onChange(withRowAdded(rows))}
+        className="mt-2 flex items-center gap-1 text-[11px] font-semibold text-amber-600 hover:underline dark:text-amber-400"
+      >
         <Plus size={12} />
         {addLabel}
       </button>

@@ -2,7 +2,17 @@
 // replacement runs.
 import { Loader2, Replace } from "lucide-react";
 
-export function ReplaceAllButton({ label, replacing, disabled = false, onClick }: { label: string; replacing: boolean; disabled?: boolean; onClick: () => void }) {
+export function ReplaceAllButton({
+  label,
+  replacing,
+  disabled = false,
+  onClick,
+}: {
+  label: string;
+  replacing: boolean;
+  disabled?: boolean;
+  onClick: () => void;
+}) {
   return (
     <button
       type="button"
@@ -17,7 +27,15 @@ export function ReplaceAllButton({ label, replacing, disabled = false, onClick }
   );
 }
 
-export function ReplaceOneButton({ label, disabled, onClick }: { label: string; disabled: boolean; onClick: () => void }) {
+export function ReplaceOneButton({
+  label,
+  disabled,
+  onClick,
+}: {
+  label: string;
+  disabled: boolean;
+  onClick: () => void;
+}) {
   return (
     <button
       type="button"

@@ -43,10 +43,12 @@ function placeParts(t: TFunction, result: SearchResult, group: ResultGroup): str
   if (result.targetType === "map") {
     parts.push(result.eventName || (result.eventId === undefined ? group.name : `EV${padId(result.eventId, 3)}`));
     if (result.eventId !== undefined) parts.push(`#${result.eventId}`);
-    if (result.eventX !== undefined && result.eventY !== undefined) parts.push(t("globalSearch.coordinates", { x: result.eventX, y: result.eventY }));
+    if (result.eventX !== undefined && result.eventY !== undefined)
+      parts.push(t("globalSearch.coordinates", { x: result.eventX, y: result.eventY }));
     if (result.pageIndex !== undefined) parts.push(t("globalSearch.eventPage", { page: result.pageIndex + 1 }));
   }
-  if (result.matchType === "asset" && result.assetType) parts.push(`${assetKindLabel(t, result.assetType)} "${result.assetName ?? ""}"`);
+  if (result.matchType === "asset" && result.assetType)
+    parts.push(`${assetKindLabel(t, result.assetType)} "${result.assetName ?? ""}"`);
   else if (result.graphicName) parts.push(result.graphicName);
   if (result.lineIndex !== undefined) parts.push(t("globalSearch.eventLine", { line: result.lineIndex + 1 }));
   return parts;
@@ -61,7 +63,9 @@ function GroupHeading({ group }: { group: ResultGroup }) {
   return (
     <div className="flex h-full items-end gap-2 px-3 pb-1 text-xs font-bold text-slate-700 dark:text-slate-200">
       <span className="truncate">{title}</span>
-      <span className="font-normal text-slate-400">{t("globalSearch.usagesCount", { count: group.results.length })}</span>
+      <span className="font-normal text-slate-400">
+        {t("globalSearch.usagesCount", { count: group.results.length })}
+      </span>
     </div>
   );
 }
@@ -79,13 +83,28 @@ export function ResultRowView({ row, onNavigate, replaceButton }: ResultRowViewP
   const { result, group } = row;
   const navigate = () => onNavigate(result);
   return (
-    <div data-testid="search-result" data-result-id={result.id} className="mx-2 flex h-full items-center gap-2 border-b border-slate-100 px-2 dark:border-white/5">
-      <button type="button" title={t("globalSearch.clickToNavigate")} onClick={navigate} className="min-w-0 flex-1 text-left">
-        <div className="truncate text-xs text-slate-700 dark:text-slate-200">{placeParts(t, result, group).join(" · ")}</div>
+    <div
+      data-testid="search-result"
+      data-result-id={result.id}
+      className="mx-2 flex h-full items-center gap-2 border-b border-slate-100 px-2 dark:border-white/5"
+    >
+      <button
+        type="button"
+        title={t("globalSearch.clickToNavigate")}
+        onClick={navigate}
+        className="min-w-0 flex-1 text-left"
+      >
+        <div className="truncate text-xs text-slate-700 dark:text-slate-200">
+          {placeParts(t, result, group).join(" · ")}
+        </div>
         <div className="truncate font-mono text-[11px] text-slate-500">{result.description}</div>
       </button>
       {replaceButton?.(result)}
-      <button type="button" onClick={navigate} className="shrink-0 text-[11px] text-amber-600 hover:underline dark:text-amber-400">
+      <button
+        type="button"
+        onClick={navigate}
+        className="shrink-0 text-[11px] text-amber-600 hover:underline dark:text-amber-400"
+      >
         {t("globalSearch.clickToNavigate")}
       </button>
     </div>

@@ -26,26 +26,61 @@ export interface ResultsAreaProps {
   replaceButton?: (result: SearchResult) => ReactNode;
 }
 
-function CountText({ results, scopeName, maps, commonEvents }: { results: number; scopeName: string | null; maps: number; commonEvents: number }) {
+function CountText({
+  results,
+  scopeName,
+  maps,
+  commonEvents,
+}: {
+  results: number;
+  scopeName: string | null;
+  maps: number;
+  commonEvents: number;
+}) {
   const { t } = useTranslation();
   if (scopeName === null) return <>{t("globalSearch.resultsCountDetail", { count: results, maps, commonEvents })}</>;
   return (
     <>
-      <span className="rounded-full bg-amber-500/15 px-2 py-0.5 font-semibold text-amber-700 dark:text-amber-300">{t("globalSearch.scopedToMap", { name: scopeName })}</span>
+      <span className="rounded-full bg-amber-500/15 px-2 py-0.5 font-semibold text-amber-700 dark:text-amber-300">
+        {t("globalSearch.scopedToMap", { name: scopeName })}
+      </span>
       <span>{t("globalSearch.resultsCount", { count: results })}</span>
     </>
   );
 }
 
-function Notice({ tone, testId, onDismiss, children }: { tone: "success" | "error"; testId: string; onDismiss?: () => void; children: ReactNode }) {
+function Notice({
+  tone,
+  testId,
+  onDismiss,
+  children,
+}: {
+  tone: "success" | "error";
+  testId: string;
+  onDismiss?: () => void;
+  children: ReactNode;
+}) {
   const { t } = useTranslation();
-  const look = tone === "success" ? "border-emerald-500/30 bg-emerald-500/10 text-emerald-700 dark:text-emerald-300" : "border-rose-500/30 bg-rose-500/10 text-rose-700 dark:text-rose-300";
+  const look =
+    tone === "success"
+      ? "border-emerald-500/30 bg-emerald-500/10 text-emerald-700 dark:text-emerald-300"
+      : "border-rose-500/30 bg-rose-500/10 text-rose-700 dark:text-rose-300";
   return (
     <div data-testid={testId} className={`mx-3 mt-2 flex gap-2 rounded-md border px-3 py-2 text-xs ${look}`}>
-      {tone === "success" ? <CheckCircle2 size={14} className="mt-0.5 shrink-0" /> : <AlertTriangle size={14} className="mt-0.5 shrink-0" />}
+      {tone === "success" ? (
+        <CheckCircle2 size={14} className="mt-0.5 shrink-0" />
+      ) : (
+        <AlertTriangle size={14} className="mt-0.5 shrink-0" />
+      )}
       <div className="max-h-32 min-w-0 flex-1 overflow-y-auto">{children}</div>
       {onDismiss && (
-        <button type="button" aria-label={t("globalSearch.dismiss")} title={t("globalSearch.dismiss")} onClick={onDismiss} className="self-start rounded p-0.5 hover:bg-slate-500/10">
+        <button
+          type="button"
+          aria-label={t("globalSearch.dismiss")}
+          title={t("globalSearch.dismiss")}
+          onClick={onDismiss}
+          className="self-start rounded p-0.5 hover:bg-slate-500/10"
+        >
           <X size={12} />
         </button>
       )}
@@ -80,11 +115,19 @@ export function ResultsArea(props: ResultsAreaProps) {
   return (
     <section className="flex min-h-0 min-w-0 flex-1 flex-col">
       <header className="flex flex-wrap items-center gap-2 border-b border-slate-200 px-3 py-2 dark:border-white/10">
-        <h3 data-testid="results-title" className="min-w-0 flex-1 truncate text-sm font-bold text-slate-800 dark:text-slate-100">
+        <h3
+          data-testid="results-title"
+          className="min-w-0 flex-1 truncate text-sm font-bold text-slate-800 dark:text-slate-100"
+        >
           {props.title}
         </h3>
         <div data-testid="results-count" className="flex items-center gap-2 text-[11px] text-slate-500">
-          <CountText results={results.length} scopeName={props.scopeName} maps={grouped.maps.length} commonEvents={grouped.commonEvents.length} />
+          <CountText
+            results={results.length}
+            scopeName={props.scopeName}
+            maps={grouped.maps.length}
+            commonEvents={grouped.commonEvents.length}
+          />
         </div>
         {props.headerAction}
       </header>
@@ -115,7 +158,12 @@ export function ResultsArea(props: ResultsAreaProps) {
           <div>{t("globalSearch.selectItemPrompt")}</div>
         </div>
       ) : (
-        <div ref={list} onScroll={rowWindow.onScroll} data-testid="search-results" className="min-h-0 flex-1 overflow-y-auto">
+        <div
+          ref={list}
+          onScroll={rowWindow.onScroll}
+          data-testid="search-results"
+          className="min-h-0 flex-1 overflow-y-auto"
+        >
           <div style={{ height: rowWindow.padTop }} />
           {rows.slice(rowWindow.start, rowWindow.end).map((row, offset) => (
             <div key={rowKey(row, rowWindow.start + offset)} style={{ height: RESULT_ROW_HEIGHT }}>

@@ -124,7 +124,13 @@ function defaultRows(code: number, engineType: EngineType): ParamCondition[] {
 }
 
 export function withSearchCommand(state: DialogState, code: number, engineType: EngineType): DialogState {
-  const next: DialogState = { ...state, selectedCommand: code, commandMenuOpen: false, commandFilter: "", paramConditions: [] };
+  const next: DialogState = {
+    ...state,
+    selectedCommand: code,
+    commandMenuOpen: false,
+    commandFilter: "",
+    paramConditions: [],
+  };
   if (state.replacementCommand === null) {
     next.replacementCommand = code;
     next.replacementRows = defaultRows(code, engineType);
@@ -133,7 +139,13 @@ export function withSearchCommand(state: DialogState, code: number, engineType: 
 }
 
 export function withReplacementCommand(state: DialogState, code: number, engineType: EngineType): DialogState {
-  return { ...state, replacementCommand: code, replacementMenuOpen: false, replacementFilter: "", replacementRows: defaultRows(code, engineType) };
+  return {
+    ...state,
+    replacementCommand: code,
+    replacementMenuOpen: false,
+    replacementFilter: "",
+    replacementRows: defaultRows(code, engineType),
+  };
 }
 
 /** The lowest index from 0 to 9 no row has, or 10 when all are taken. */

@@ -31,7 +31,13 @@ export const SearchField = forwardRef<HTMLInputElement, SearchFieldProps>(functi
         className="h-9 w-full rounded-md border border-slate-300 bg-white pr-8 pl-8 text-xs text-slate-800 outline-none focus:border-amber-500 dark:border-white/10 dark:bg-white/5 dark:text-slate-100"
       />
       {value !== "" && (
-        <button type="button" aria-label={clearLabel} title={clearLabel} onClick={() => onChange("")} className="absolute top-2 right-2 rounded p-0.5 text-slate-400 hover:text-slate-600">
+        <button
+          type="button"
+          aria-label={clearLabel}
+          title={clearLabel}
+          onClick={() => onChange("")}
+          className="absolute top-2 right-2 rounded p-0.5 text-slate-400 hover:text-slate-600"
+        >
           <X size={14} />
         </button>
       )}
@@ -48,18 +54,44 @@ export function PanelTitle({ children, action }: { children: ReactNode; action?:
   );
 }
 
-export function LinkButton({ onClick, children, disabled = false }: { onClick: () => void; children: ReactNode; disabled?: boolean }) {
+export function LinkButton({
+  onClick,
+  children,
+  disabled = false,
+}: {
+  onClick: () => void;
+  children: ReactNode;
+  disabled?: boolean;
+}) {
   return (
-    <button type="button" onClick={onClick} disabled={disabled} className="text-[11px] font-semibold text-amber-600 hover:underline disabled:opacity-50 dark:text-amber-400">
+    <button
+      type="button"
+      onClick={onClick}
+      disabled={disabled}
+      className="text-[11px] font-semibold text-amber-600 hover:underline disabled:opacity-50 dark:text-amber-400"
+    >
       {children}
     </button>
   );
 }
 
-export function TickBox({ checked, onChange, children }: { checked: boolean; onChange: (checked: boolean) => void; children: ReactNode }) {
+export function TickBox({
+  checked,
+  onChange,
+  children,
+}: {
+  checked: boolean;
+  onChange: (checked: boolean) => void;
+  children: ReactNode;
+}) {
   return (
     <label className="flex cursor-pointer items-center gap-2 text-xs text-slate-700 dark:text-slate-200">
-      <input type="checkbox" checked={checked} onChange={(event) => onChange(event.target.checked)} className="accent-amber-500" />
+      <input
+        type="checkbox"
+        checked={checked}
+        onChange={(event) => onChange(event.target.checked)}
+        className="accent-amber-500"
+      />
       {children}
     </label>
   );

@@ -28,7 +28,14 @@ function mapGroupOf(result: SearchResult): ResultGroup {
   const id = result.mapId ?? 0;
   const name = withoutYamlExtension(result.mapName || `Map ${id}`);
   const file = result.mapFile ? withoutYamlExtension(result.mapFile) : undefined;
-  return { key: `map_${id}`, kind: "map", id, name, fileLabel: file !== undefined && file !== name ? file : undefined, results: [] };
+  return {
+    key: `map_${id}`,
+    kind: "map",
+    id,
+    name,
+    fileLabel: file !== undefined && file !== name ? file : undefined,
+    results: [],
+  };
 }
 
 function commonEventGroupOf(result: SearchResult): ResultGroup {
@@ -60,7 +67,9 @@ export function groupResults(results: readonly SearchResult[]): GroupedResults {
 
 function sectionRows(section: "maps" | "commonEvents", groups: readonly ResultGroup[]): ResultRow[] {
   if (groups.length === 0) return [];
-  const rows: ResultRow[] = [{ kind: "section", section, count: groups.reduce((sum, group) => sum + group.results.length, 0) }];
+  const rows: ResultRow[] = [
+    { kind: "section", section, count: groups.reduce((sum, group) => sum + group.results.length, 0) },
+  ];
   for (const group of groups) {
     rows.push({ kind: "group", group });
     for (const result of group.results) rows.push({ kind: "result", result, group });

@@ -11,14 +11,25 @@ function nameAt(names: readonly unknown[] | undefined, id: number): string {
   return typeof name === "string" ? name : "";
 }
 
-export function resultsTitle(t: TFunction, state: DialogState, index: SearchIndex | null, engineType: EngineType): string {
+export function resultsTitle(
+  t: TFunction,
+  state: DialogState,
+  index: SearchIndex | null,
+  engineType: EngineType,
+): string {
   switch (state.tab) {
     case "switches":
-      return state.selectedSwitch === null ? "" : `${t("globalSearch.unnamedSwitch", { id: state.selectedSwitch })}: ${nameAt(index?.switches, state.selectedSwitch)}`;
+      return state.selectedSwitch === null
+        ? ""
+        : `${t("globalSearch.unnamedSwitch", { id: state.selectedSwitch })}: ${nameAt(index?.switches, state.selectedSwitch)}`;
     case "variables":
-      return state.selectedVariable === null ? "" : `${t("globalSearch.unnamedVariable", { id: state.selectedVariable })}: ${nameAt(index?.variables, state.selectedVariable)}`;
+      return state.selectedVariable === null
+        ? ""
+        : `${t("globalSearch.unnamedVariable", { id: state.selectedVariable })}: ${nameAt(index?.variables, state.selectedVariable)}`;
     case "commands":
-      return state.selectedCommand === null ? "" : `[${state.selectedCommand}] ${getCommandInfo(state.selectedCommand, engineType).name}`;
+      return state.selectedCommand === null
+        ? ""
+        : `[${state.selectedCommand}] ${getCommandInfo(state.selectedCommand, engineType).name}`;
     case "events": {
       if (state.commandListQuery) {
         const badge = t(state.exactMatch ? "globalSearch.exactMatchBadge" : "globalSearch.structureMatchBadge");
@@ -30,6 +41,8 @@ export function resultsTitle(t: TFunction, state: DialogState, index: SearchInde
       return t("globalSearch.eventsSearchHeader", { name: name || "*", graphic });
     }
     case "assets":
-      return state.assetQuery.trim() === "" ? t("globalSearch.assetPrompt") : t("globalSearch.assetSearchHeader", { name: state.assetQuery.trim() });
+      return state.assetQuery.trim() === ""
+        ? t("globalSearch.assetPrompt")
+        : t("globalSearch.assetSearchHeader", { name: state.assetQuery.trim() });
   }
 }

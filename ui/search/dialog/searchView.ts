@@ -41,7 +41,8 @@ export function idRows(names: readonly unknown[], query: string): IdRow[] {
   for (let id = 1; id <= count; id++) {
     const value = names[id];
     const name = typeof value === "string" ? value : null;
-    if (q === "" || (name !== null && name.toLowerCase().includes(q)) || String(id).includes(idText(q))) rows.push({ id, name });
+    if (q === "" || (name !== null && name.toLowerCase().includes(q)) || String(id).includes(idText(q)))
+      rows.push({ id, name });
   }
   return rows;
 }
@@ -57,7 +58,8 @@ export function commandEntries(engineType: EngineType, filter: string): CommandE
   for (const code of [...COMMAND_CATALOG.keys()].sort((a, b) => a - b)) {
     if (code === 0) continue;
     const name = getCommandInfo(code, engineType).name;
-    if (q === "" || name.toLowerCase().includes(q) || (idText(q) !== "" && String(code).includes(idText(q)))) entries.push({ code, name });
+    if (q === "" || name.toLowerCase().includes(q) || (idText(q) !== "" && String(code).includes(idText(q))))
+      entries.push({ code, name });
   }
   return entries;
 }
@@ -66,13 +68,18 @@ export function scopeMaps(index: SearchIndex | null, filter: string): SearchMap[
   const q = filter.trim().toLowerCase();
   const maps = index?.maps ?? [];
   if (q === "") return [...maps];
-  return maps.filter((map) => map.mapName.toLowerCase().includes(q) || map.fileName.toLowerCase().includes(q) || String(map.mapId).includes(q));
+  return maps.filter(
+    (map) =>
+      map.mapName.toLowerCase().includes(q) || map.fileName.toLowerCase().includes(q) || String(map.mapId).includes(q),
+  );
 }
 
 export const padId = (id: number, digits: number) => String(id).padStart(digits, "0");
 
 /** The graphic filter as the Events tab's header shows it; "*" when none is set. */
-export function graphicSummary(state: Pick<DialogState, "graphicQuery" | "direction" | "pattern" | "charIndex">): string {
+export function graphicSummary(
+  state: Pick<DialogState, "graphicQuery" | "direction" | "pattern" | "charIndex">,
+): string {
   const parts: string[] = [];
   const query = state.graphicQuery.trim();
   if (query !== "") parts.push(`"${query}"`);
@@ -90,7 +97,9 @@ export function findResults(index: SearchIndex, state: DialogState, describe: De
     case "variables":
       return state.selectedVariable === null ? [] : findVariableUsages(scoped, state.selectedVariable, describe);
     case "commands":
-      return state.selectedCommand === null ? [] : findCommandUsages(scoped, state.selectedCommand, { paramConditions: state.paramConditions }, describe);
+      return state.selectedCommand === null
+        ? []
+        : findCommandUsages(scoped, state.selectedCommand, { paramConditions: state.paramConditions }, describe);
     case "events":
       return findEvents(scoped, {
         nameQuery: state.eventNameQuery,

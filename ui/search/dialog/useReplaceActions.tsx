@@ -22,7 +22,15 @@ export interface ReplaceActionsInput {
   replacing: boolean;
 }
 
-export function useReplaceActions({ state, projectPath, engineType, index, results, run, replacing }: ReplaceActionsInput) {
+export function useReplaceActions({
+  state,
+  projectPath,
+  engineType,
+  index,
+  results,
+  run,
+  replacing,
+}: ReplaceActionsInput) {
   const { t } = useTranslation();
   const { replacementCommand: code, replacementRows, paramConditions } = state;
 
@@ -34,7 +42,8 @@ export function useReplaceActions({ state, projectPath, engineType, index, resul
       void run({
         question: all ? t("globalSearch.confirmReplaceAll", { count: targets.length }) : undefined,
         replace: () => replaceCommands(projectPath, targets, command, { engineType, filter, index }),
-        success: (count) => (all ? t("globalSearch.replaceSuccessAll", { count }) : t("globalSearch.replaceSuccessSingle")),
+        success: (count) =>
+          all ? t("globalSearch.replaceSuccessAll", { count }) : t("globalSearch.replaceSuccessSingle"),
         messageMs: all ? 4000 : 3000,
         failure: all ? "Failed to replace all commands:" : "Failed to replace command:",
       });
@@ -51,7 +60,8 @@ export function useReplaceActions({ state, projectPath, engineType, index, resul
       void run({
         question: all ? t("globalSearch.confirmReplaceAllAssets", { count: targets.length, newName }) : undefined,
         replace: () => replaceAssets(projectPath, targets, query, newName, exact, { engineType }),
-        success: (count) => (all ? t("globalSearch.replaceAssetSuccessAll", { count }) : t("globalSearch.replaceAssetSuccessSingle")),
+        success: (count) =>
+          all ? t("globalSearch.replaceAssetSuccessAll", { count }) : t("globalSearch.replaceAssetSuccessSingle"),
         messageMs: all ? 4000 : 3000,
         failure: all ? "Failed to replace all assets:" : "Failed to replace asset:",
       });
@@ -65,7 +75,13 @@ export function useReplaceActions({ state, projectPath, engineType, index, resul
   const headerAction: ReactNode = useMemo(() => {
     if (results.length === 0) return null;
     if (commandsReplace) {
-      return <ReplaceAllButton label={t("globalSearch.replaceAll", { count: results.length })} replacing={replacing} onClick={() => replaceCommandResults(results, true)} />;
+      return (
+        <ReplaceAllButton
+          label={t("globalSearch.replaceAll", { count: results.length })}
+          replacing={replacing}
+          onClick={() => replaceCommandResults(results, true)}
+        />
+      );
     }
     if (assetsReplace) {
       return (
@@ -83,11 +99,23 @@ export function useReplaceActions({ state, projectPath, engineType, index, resul
   const replaceButton = useMemo(() => {
     if (commandsReplace) {
       return (result: SearchResult) =>
-        result.matchType === "command" ? <ReplaceOneButton label={t("globalSearch.replaceSingle")} disabled={replacing || code === null} onClick={() => replaceCommandResults([result], false)} /> : null;
+        result.matchType === "command" ? (
+          <ReplaceOneButton
+            label={t("globalSearch.replaceSingle")}
+            disabled={replacing || code === null}
+            onClick={() => replaceCommandResults([result], false)}
+          />
+        ) : null;
     }
     if (assetsReplace) {
       return (result: SearchResult) =>
-        result.matchType === "asset" ? <ReplaceOneButton label={t("globalSearch.replaceAssetSingle")} disabled={replacing || newName === ""} onClick={() => replaceAssetResults([result], false)} /> : null;
+        result.matchType === "asset" ? (
+          <ReplaceOneButton
+            label={t("globalSearch.replaceAssetSingle")}
+            disabled={replacing || newName === ""}
+            onClick={() => replaceAssetResults([result], false)}
+          />
+        ) : null;
     }
     return undefined;
   }, [commandsReplace, assetsReplace, replacing, code, newName, replaceCommandResults, replaceAssetResults, t]);

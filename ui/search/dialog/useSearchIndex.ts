@@ -13,7 +13,12 @@ export interface SearchIndexState {
   reload: () => Promise<void>;
 }
 
-export function useSearchIndex(isOpen: boolean, projectPath: string, mapFiles: readonly string[], engineType: EngineType): SearchIndexState {
+export function useSearchIndex(
+  isOpen: boolean,
+  projectPath: string,
+  mapFiles: readonly string[],
+  engineType: EngineType,
+): SearchIndexState {
   const [index, setIndex] = useState<SearchIndex | null>(null);
   const [loading, setLoading] = useState(false);
   const request = useRef(0);

@@ -3,7 +3,9 @@ import type { EngineType } from "../../foundation";
 import { cmd, end, event, events, ids, page, tinyIndex } from "../testing/tinyIndex";
 import { findAssetUsages, listKnownAssets } from "./assetFinder";
 
-const route = (...names: unknown[]) => ({ list: [...names.map((name) => ({ code: 41, parameters: [name, 0] })), { code: 0, parameters: [] }] });
+const route = (...names: unknown[]) => ({
+  list: [...names.map((name) => ({ code: 41, parameters: [name, 0] })), { code: 0, parameters: [] }],
+});
 
 function project(engineType: EngineType) {
   return tinyIndex(engineType, {
@@ -17,7 +19,12 @@ function project(engineType: EngineType) {
           event(2, [
             page({
               graphic: { character_name: "Actor1" },
-              move_route: { list: [{ code: 1, parameters: [] }, { c: 41, p: ["Actor1_b", 1] }] },
+              move_route: {
+                list: [
+                  { code: 1, parameters: [] },
+                  { c: 41, p: ["Actor1_b", 1] },
+                ],
+              },
               list: [
                 // XP: the first line of dialogue; VX and VX Ace: the face.
                 cmd(101, ["Actor1", 0, 0, 2]),
@@ -33,7 +40,13 @@ function project(engineType: EngineType) {
         ),
       },
     ],
-    commonEvents: [{ id: 4, name: "Chat", list: [cmd(231, [1, "Actor1 portrait", 0, 0, 0, 0]), cmd(101, ["Actor2", 0, 0, 2]), end()] }],
+    commonEvents: [
+      {
+        id: 4,
+        name: "Chat",
+        list: [cmd(231, [1, "Actor1 portrait", 0, 0, 0, 0]), cmd(101, ["Actor2", 0, 0, 2]), end()],
+      },
+    ],
   });
 }
 
@@ -56,7 +69,9 @@ describe("findAssetUsages", () => {
   ] as const)("%s finds the name where the engine keeps one", (engine, own) => {
     const found = ids(findAssetUsages(project(engine), "actor1"));
     expect([...found].sort()).toEqual([...EVERY_ENGINE, ...own].sort());
-    expect(found.indexOf("map_6_ev_2_p_0_l_1_act_char")).toBeLessThan(found.findIndex((id) => /l_1_act_(face|battler)$/.test(id)));
+    expect(found.indexOf("map_6_ev_2_p_0_l_1_act_char")).toBeLessThan(
+      found.findIndex((id) => /l_1_act_(face|battler)$/.test(id)),
+    );
   });
 
   it("fills the asset target of each kind of place", () => {
@@ -81,15 +96,25 @@ describe("findAssetUsages", () => {
       assetTarget: { assetType: "character_graphic", currentAssetName: "Actor1" },
       description: 'Character Graphic: "Actor1"',
     });
-    expect(byId("map_6_ev_2_p_0_amr_1")?.assetTarget).toEqual({ assetType: "move_route_graphic", moveRouteIndex: 1, currentAssetName: "Actor1_b" });
+    expect(byId("map_6_ev_2_p_0_amr_1")?.assetTarget).toEqual({
+      assetType: "move_route_graphic",
+      moveRouteIndex: 1,
+      currentAssetName: "Actor1_b",
+    });
     expect(byId("map_6_ev_2_p_0_l_2_mr_0")).toMatchObject({
       lineIndex: 2,
       commandCode: 205,
       assetTarget: { assetType: "move_route_graphic", moveRouteIndex: 0, currentAssetName: "Actor10" },
     });
-    expect(byId("map_6_ev_2_p_0_l_4_audio")).toMatchObject({ assetType: "bgm", assetTarget: { subIndex: 0 }, description: 'BGM Audio: "Actor1 theme"' });
+    expect(byId("map_6_ev_2_p_0_l_4_audio")).toMatchObject({
+      assetType: "bgm",
+      assetTarget: { subIndex: 0 },
+      description: 'BGM Audio: "Actor1 theme"',
+    });
     expect(byId("map_6_ev_2_p_0_l_5_audio")).toMatchObject({ assetType: "se", description: 'SE Audio: "actor1 step"' });
-    expect(byId("map_6_ev_2_p_0_l_1_act_face")).toMatchObject({ assetTarget: { assetType: "actor_face_graphic", subIndex: 3 } });
+    expect(byId("map_6_ev_2_p_0_l_1_act_face")).toMatchObject({
+      assetTarget: { assetType: "actor_face_graphic", subIndex: 3 },
+    });
     expect(byId("commonEvent_4_ev_ce_p_0_l_0_pic")).toMatchObject({
       targetType: "commonEvent",
       commonEventId: 4,
@@ -99,7 +124,10 @@ describe("findAssetUsages", () => {
       assetTarget: { assetType: "picture", subIndex: 1, currentAssetName: "Actor1 portrait" },
     });
     const battler = findAssetUsages(project("xp"), "actor1_face")[0];
-    expect(battler).toMatchObject({ assetType: "actor_battler_graphic", description: 'Actor Battler Graphic: "Actor1_face"' });
+    expect(battler).toMatchObject({
+      assetType: "actor_battler_graphic",
+      description: 'Actor Battler Graphic: "Actor1_face"',
+    });
   });
 
   it.each([
@@ -122,7 +150,15 @@ describe("findAssetUsages", () => {
           id: 1,
           bgm: "Town1",
           parallax_name: 5,
-          events: events(event(1, [page({ graphic: null, move_route: { list: "x" }, list: [cmd(231, "pic" as unknown as unknown[]), cmd(205, [0, null]), cmd(241, [null])] })])),
+          events: events(
+            event(1, [
+              page({
+                graphic: null,
+                move_route: { list: "x" },
+                list: [cmd(231, "pic" as unknown as unknown[]), cmd(205, [0, null]), cmd(241, [null])],
+              }),
+            ]),
+          ),
         },
       ],
     });
@@ -137,7 +173,14 @@ describe("listKnownAssets", () => {
         {
           id: 1,
           bgm: { name: " Éclair " },
-          events: events(event(1, [page({ graphic: { character_name: "bird" }, list: [cmd(101, ["Hello there"]), cmd(322, [1, "Bird", 0, "eagle", 0]), end()] })])),
+          events: events(
+            event(1, [
+              page({
+                graphic: { character_name: "bird" },
+                list: [cmd(101, ["Hello there"]), cmd(322, [1, "Bird", 0, "eagle", 0]), end()],
+              }),
+            ]),
+          ),
         },
       ],
       commonEvents: [{ id: 1, list: [cmd(209, [0, route("Cat")]), cmd(205, [{ red: 0 }, 20])] }],

@@ -27,7 +27,12 @@ export interface SpotKind {
 /** Called for every value the finder tests; `step` is a move-route step's index. */
 export type Visit = (kind: SpotKind, value: unknown, step?: number) => void;
 
-const spot = (assetType: SearchAssetType, lead: string, subIndex?: number, suffix?: string): SpotKind => ({ assetType, lead, subIndex, suffix });
+const spot = (assetType: SearchAssetType, lead: string, subIndex?: number, suffix?: string): SpotKind => ({
+  assetType,
+  lead,
+  subIndex,
+  suffix,
+});
 const ROUTE_STEP = spot("move_route_graphic", "Move Route Graphic: ");
 const FACE = spot("face_graphic", "Show Text Face: ", 0, "face");
 const PICTURE = spot("picture", "Picture: ", 1, "pic");
@@ -80,7 +85,11 @@ export function commandSpots(command: unknown, engine: SearchEngine, visit: Visi
 const MAP_PROPERTIES: readonly [MapAssetProperty, SpotKind, string][] = [
   ["bgm", { assetType: "map_bgm", lead: "Map BGM: ", mapProperty: "bgm" }, "bgm"],
   ["bgs", { assetType: "map_bgs", lead: "Map BGS: ", mapProperty: "bgs" }, "bgs"],
-  ["parallax_name", { assetType: "map_parallax", lead: "Parallax Backdrop: ", mapProperty: "parallax_name" }, "parallax"],
+  [
+    "parallax_name",
+    { assetType: "map_parallax", lead: "Parallax Backdrop: ", mapProperty: "parallax_name" },
+    "parallax",
+  ],
 ];
 
 function mapPropertyValue(map: SearchMap, property: MapAssetProperty): unknown {
@@ -96,7 +105,13 @@ function assetFields(kind: SpotKind, name: string, step?: number): AssetFields {
   if (kind.subIndex !== undefined) target.subIndex = kind.subIndex;
   if (kind.mapProperty !== undefined) target.mapProperty = kind.mapProperty;
   if (step !== undefined) target.moveRouteIndex = step;
-  return { matchType: "asset", assetName: name, assetType: kind.assetType, assetTarget: target, description: `${kind.lead}"${name}"` };
+  return {
+    matchType: "asset",
+    assetName: name,
+    assetType: kind.assetType,
+    assetTarget: target,
+    description: `${kind.lead}"${name}"`,
+  };
 }
 
 type PlaceFields = Omit<SearchResult, "id" | "matchType" | "description">;
@@ -124,7 +139,13 @@ export function findAssetUsages(index: SearchIndex, query: string, exact = false
       commandSpots(command, engine, (kind, value, step) => {
         if (!matches(value)) return;
         const suffix = kind.suffix ?? `mr_${step}`;
-        hits.push({ ...fields(), id: `${idPrefix}_l_${line}_${suffix}`, lineIndex: line, commandCode: codeOf(command) as number, ...assetFields(kind, value, step) });
+        hits.push({
+          ...fields(),
+          id: `${idPrefix}_l_${line}_${suffix}`,
+          lineIndex: line,
+          commandCode: codeOf(command) as number,
+          ...assetFields(kind, value, step),
+        });
       });
     }
   };
@@ -132,15 +153,23 @@ export function findAssetUsages(index: SearchIndex, query: string, exact = false
   for (const map of index.maps) {
     for (const [property, kind, idPart] of MAP_PROPERTIES) {
       const value = mapPropertyValue(map, property);
-      if (matches(value)) hits.push({ ...mapFields(map), id: `map_${map.mapId}_prop_${idPart}`, ...assetFields(kind, value) });
+      if (matches(value))
+        hits.push({ ...mapFields(map), id: `map_${map.mapId}_prop_${idPart}`, ...assetFields(kind, value) });
     }
     for (const place of pagesOfMap(map)) {
       let placeFields: PlaceFields | undefined;
       const fields = () => (placeFields ??= { ...eventFields(map, place.event), pageIndex: place.pageIndex });
       const graphic = isRecord(place.page.graphic) ? place.page.graphic.character_name : undefined;
-      if (matches(graphic)) hits.push({ ...fields(), id: `${pageId(place)}_graphic`, graphicName: graphic, ...assetFields(CHARACTER, graphic) });
+      if (matches(graphic))
+        hits.push({
+          ...fields(),
+          id: `${pageId(place)}_graphic`,
+          graphicName: graphic,
+          ...assetFields(CHARACTER, graphic),
+        });
       routeSpots(place.page.move_route, (kind, value, step) => {
-        if (matches(value)) hits.push({ ...fields(), id: `${pageId(place)}_amr_${step}`, ...assetFields(kind, value, step) });
+        if (matches(value))
+          hits.push({ ...fields(), id: `${pageId(place)}_amr_${step}`, ...assetFields(kind, value, step) });
       });
       scanList(Array.isArray(place.page.list) ? place.page.list : [], pageId(place), fields);
     }

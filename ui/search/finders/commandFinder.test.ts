@@ -106,8 +106,28 @@ describe("matchesCommandFilter", () => {
     [cmd(101, ["Actor1", 0]), 102, undefined, false],
     [cmd("101", ["Actor1", 0]), 101, undefined, false],
     [{ code: 101, parameters: ["Actor1", 2] }, 101, { paramConditions: [{ index: 1, value: "2" }] }, true],
-    [cmd(101, ["Actor1", 0]), 101, { paramConditions: [{ index: 0, value: "actor" }, { index: 1, value: "0" }] }, true],
-    [cmd(101, ["Actor1", 0]), 101, { paramConditions: [{ index: 0, value: "actor" }, { index: 1, value: "1" }] }, false],
+    [
+      cmd(101, ["Actor1", 0]),
+      101,
+      {
+        paramConditions: [
+          { index: 0, value: "actor" },
+          { index: 1, value: "0" },
+        ],
+      },
+      true,
+    ],
+    [
+      cmd(101, ["Actor1", 0]),
+      101,
+      {
+        paramConditions: [
+          { index: 0, value: "actor" },
+          { index: 1, value: "1" },
+        ],
+      },
+      false,
+    ],
     [cmd(101, ["Actor1"]), 101, { paramConditions: [{ index: 3, value: "null" }] }, true],
     [cmd(101, ["Actor1"]), 101, { paramConditions: [{ index: 3, value: "2" }] }, false],
     [cmd(101, null as unknown as unknown[]), 101, { paramConditions: [{ index: 0, value: "x" }] }, false],
@@ -123,7 +143,14 @@ describe("findCommandUsages", () => {
         id: 4,
         events: events(
           event(1, [
-            page({ list: [cmd(401, ["Castle gate"]), cmd(241, [{ name: "Battle1", volume: 100, pitch: 100 }]), cmd(401, ["Town"]), end()] }),
+            page({
+              list: [
+                cmd(401, ["Castle gate"]),
+                cmd(241, [{ name: "Battle1", volume: 100, pitch: 100 }]),
+                cmd(401, ["Town"]),
+                end(),
+              ],
+            }),
           ]),
         ),
       },
@@ -132,11 +159,12 @@ describe("findCommandUsages", () => {
   });
 
   it("finds every command of the code, narrowed by its parameters", () => {
-    expect(ids(findCommandUsages(index, 401, { paramConditions: [{ index: 0, value: "castle" }] }, describeAsCode))).toEqual(["map_4_ev_1_p_0_cmd_0"]);
-    expect(ids(findCommandUsages(index, 241, { paramConditions: [{ index: 0, value: "battle" }] }, describeAsCode))).toEqual([
-      "map_4_ev_1_p_0_cmd_1",
-      "ce_3_cmd_0",
-    ]);
+    expect(
+      ids(findCommandUsages(index, 401, { paramConditions: [{ index: 0, value: "castle" }] }, describeAsCode)),
+    ).toEqual(["map_4_ev_1_p_0_cmd_0"]);
+    expect(
+      ids(findCommandUsages(index, 241, { paramConditions: [{ index: 0, value: "battle" }] }, describeAsCode)),
+    ).toEqual(["map_4_ev_1_p_0_cmd_1", "ce_3_cmd_0"]);
     expect(findCommandUsages(index, 241, null, describeAsCode)[1]).toEqual({
       id: "ce_3_cmd_0",
       targetType: "commonEvent",
@@ -163,7 +191,7 @@ const CODES = [0, 101, 108, 111, 121, 122, 401];
 
 function randomIndex(seed: number): SearchIndex {
   const next = random(seed);
-  const pick = <T,>(list: readonly T[]) => list[Math.floor(next() * list.length)];
+  const pick = <T>(list: readonly T[]) => list[Math.floor(next() * list.length)];
   const randomCommand = () => {
     const code = pick(CODES);
     const shape = next();
@@ -177,17 +205,25 @@ function randomIndex(seed: number): SearchIndex {
     id: m + 1,
     events: events(
       ...Array.from({ length: Math.floor(next() * 4) }, (_, e) =>
-        event(e + 1, Array.from({ length: Math.floor(next() * 3) }, () => (next() < 0.1 ? null : page({ list: list() })))),
+        event(
+          e + 1,
+          Array.from({ length: Math.floor(next() * 3) }, () => (next() < 0.1 ? null : page({ list: list() }))),
+        ),
       ),
     ),
   }));
-  const commonEvents = Array.from({ length: Math.floor(next() * 3) }, (_, c) => ({ id: c + 1, name: "", list: list() }));
+  const commonEvents = Array.from({ length: Math.floor(next() * 3) }, (_, c) => ({
+    id: c + 1,
+    name: "",
+    list: list(),
+  }));
   return tinyIndex("vxace", { maps, commonEvents });
 }
 
 /** The list a hit names, read afresh from the index. */
 function listOfHit(index: SearchIndex, hit: ReturnType<typeof findCommandUsages>[number]): unknown[] {
-  if (hit.targetType === "commonEvent") return index.commonEvents.find((c) => c.id === hit.commonEventId)!.list as unknown[];
+  if (hit.targetType === "commonEvent")
+    return index.commonEvents.find((c) => c.id === hit.commonEventId)!.list as unknown[];
   const event = index.maps.find((m) => m.mapId === hit.mapId)!.events.find((e) => e.id === hit.eventId)!;
   return (event.pages as { list: unknown[] }[])[hit.pageIndex!].list;
 }
@@ -200,9 +236,12 @@ describe("findCommandUsages on random indexes", () => {
         const hits = findCommandUsages(index, code, {}, describeAsCode);
         let expected = 0;
         for (const map of index.maps) {
-          for (const e of map.events) for (const p of e.pages as unknown[]) if (p) expected += (p as { list: unknown[] }).list.filter((c) => codeOf(c) === code).length;
+          for (const e of map.events)
+            for (const p of e.pages as unknown[])
+              if (p) expected += (p as { list: unknown[] }).list.filter((c) => codeOf(c) === code).length;
         }
-        for (const commonEvent of index.commonEvents) expected += commonEvent.list.filter((c) => codeOf(c) === code).length;
+        for (const commonEvent of index.commonEvents)
+          expected += commonEvent.list.filter((c) => codeOf(c) === code).length;
         expect(hits.length, `seed ${seed}, code ${code}`).toBe(expected);
         expect(new Set(ids(hits)).size).toBe(hits.length);
         for (const hit of hits) expect(codeOf(listOfHit(index, hit)[hit.lineIndex!]), `seed ${seed}`).toBe(code);

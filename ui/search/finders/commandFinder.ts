@@ -106,7 +106,10 @@ export function matchesParamCondition(value: unknown, condition: string): boolea
 }
 
 function commandTest(code: number, filter?: CommandFilter | null): (command: unknown) => boolean {
-  const conditions = (filter?.paramConditions ?? []).map((condition) => ({ index: condition.index, test: conditionTest(condition.value) }));
+  const conditions = (filter?.paramConditions ?? []).map((condition) => ({
+    index: condition.index,
+    test: conditionTest(condition.value),
+  }));
   return (command) => {
     if (codeOf(command) !== code) return false;
     if (conditions.length === 0) return true;
@@ -128,6 +131,7 @@ export function findCommandUsages(
   const test = commandTest(code, filter);
   const hits: SearchResult[] = [];
   for (const place of pagesOfIndex(index)) hits.push(...pageCommandHits(place, test, "cmd", describe));
-  for (const commonEvent of index.commonEvents) hits.push(...commonEventCommandHits(commonEvent, test, "cmd", describe));
+  for (const commonEvent of index.commonEvents)
+    hits.push(...commonEventCommandHits(commonEvent, test, "cmd", describe));
   return hits;
 }

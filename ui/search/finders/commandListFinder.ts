@@ -12,7 +12,14 @@ import { codeOf, indentOf, isRecord, listOf, pagesOf, parametersOf } from "../in
 import { linksOf, type PlainRecord, type SearchIndex, type SearchMap } from "../indexing/searchIndex";
 import { commonEventFields, eventFields, pageId, pagesOfIndex, type PagePlace } from "../results/resultFields";
 import type { SearchResult } from "../results/searchResult";
-import { findEventsByGraphic, findEventsByName, isGraphicFilterActive, matchesGraphicFilter, nameMatches, type GraphicFilter } from "./eventFinders";
+import {
+  findEventsByGraphic,
+  findEventsByName,
+  isGraphicFilterActive,
+  matchesGraphicFilter,
+  nameMatches,
+  type GraphicFilter,
+} from "./eventFinders";
 
 /** Where a find-matching-commands request came from; that page or common event is not a hit. */
 export interface CommandListSource {
@@ -107,7 +114,11 @@ function isExcluded(place: PagePlace, source: CommandListSource | null | undefin
   return source.eventId === place.eventId || source.eventId === linksOf(place.map, place.event).ghost?.masterId;
 }
 
-export function findMatchingCommandLists(index: SearchIndex, list: readonly unknown[], options: CommandListOptions = {}): SearchResult[] {
+export function findMatchingCommandLists(
+  index: SearchIndex,
+  list: readonly unknown[],
+  options: CommandListOptions = {},
+): SearchResult[] {
   const exact = options.exactMatch === true;
   const shape = shapeOf(Array.isArray(list) ? list : [], exact);
   if (shape.length === 0) return [];
@@ -158,7 +169,10 @@ export function findEvents(index: SearchIndex, query: EventQuery): SearchResult[
   const named = (hit: SearchResult) => nameMatches(hit.eventName, hit.eventId, name);
 
   if (listGiven) {
-    return findMatchingCommandLists(index, list, { exactMatch: query.exactMatch, excludeSource: query.excludeSource }).filter((hit) => {
+    return findMatchingCommandLists(index, list, {
+      exactMatch: query.exactMatch,
+      excludeSource: query.excludeSource,
+    }).filter((hit) => {
       if (nameGiven && !named(hit)) return false;
       if (graphicGiven && hit.targetType === "map" && hit.mapId && hit.eventId) {
         const page = pageOfHit(index, hit);

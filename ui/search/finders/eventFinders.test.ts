@@ -10,7 +10,9 @@ const index = tinyIndex("vxace", {
     {
       id: 3,
       events: events(
-        event(12, [graphic({ character_name: "Actor1", character_index: 2, direction: 4, pattern: 0 })], { name: "Guard" }),
+        event(12, [graphic({ character_name: "Actor1", character_index: 2, direction: 4, pattern: 0 })], {
+          name: "Guard",
+        }),
         event(5, [graphic({ tile_id: 5 }), graphic({ tile_id: 512, direction: 8 })], { name: "Tile 12 chest" }),
         event(7, [graphic({}), graphic({ character_name: " People1 " })], { name: "" }),
         { id: 8, x: 0, y: 0, pages: "none" },
@@ -87,7 +89,9 @@ describe("findEventsByGraphic", () => {
 
   it("gives nothing without an active filter, and numbers it has no word for as numbers", () => {
     expect(findEventsByGraphic(index, "  ")).toEqual([]);
-    const odd = tinyIndex("xp", { maps: [{ id: 1, events: events(event(1, [graphic({ character_name: "X", direction: 5, pattern: 3 })])) }] });
+    const odd = tinyIndex("xp", {
+      maps: [{ id: 1, events: events(event(1, [graphic({ character_name: "X", direction: 5, pattern: 3 })])) }],
+    });
     expect(findEventsByGraphic(odd, "x")[0].description).toBe('Page 1 Graphic: "X" [Idx: 0, Dir: 5, Pat: 3]');
   });
 
@@ -97,7 +101,15 @@ describe("findEventsByGraphic", () => {
 });
 
 describe("command-list shape", () => {
-  const list = [cmd(101, ["Actor1", 0]), cmd(401, ["Hi"]), cmd(111, [0, 1, 0]), cmd(250, [{ name: "Se", volume: 80 }], 1), cmd(0, [], 1), cmd(412), end()];
+  const list = [
+    cmd(101, ["Actor1", 0]),
+    cmd(401, ["Hi"]),
+    cmd(111, [0, 1, 0]),
+    cmd(250, [{ name: "Se", volume: 80 }], 1),
+    cmd(0, [], 1),
+    cmd(412),
+    end(),
+  ];
 
   it("trims only trailing end commands", () => {
     expect(trimTrailingEnds([...list, { i: 0 }, end()])).toEqual(list.slice(0, 6));
@@ -111,7 +123,12 @@ describe("command-list shape", () => {
     ["other parameters, structure", list.map((c, n) => (n === 1 ? cmd(401, ["Bye"]) : c)), false, true],
     ["other parameters, exact", list.map((c, n) => (n === 1 ? cmd(401, ["Bye"]) : c)), true, false],
     ["indent differs", list.map((c, n) => (n === 3 ? cmd(250, c.p, 0) : c)), false, false],
-    ["keys in another order, exact", list.map((c, n) => (n === 3 ? cmd(250, [{ volume: 80, name: "Se" }], 1) : c)), true, false],
+    [
+      "keys in another order, exact",
+      list.map((c, n) => (n === 3 ? cmd(250, [{ volume: 80, name: "Se" }], 1) : c)),
+      true,
+      false,
+    ],
     ["one command more", [cmd(108, ["x"]), ...list], false, false],
     ["empty", [end()], false, false],
   ])("%s", (_what, other, exact, expected) => {
@@ -135,7 +152,9 @@ describe("findMatchingCommandLists and findEvents", () => {
       {
         id: 2,
         events: events(
-          event(1, [page({ list: shape, graphic: { character_name: "Actor1" } }), page({ list: other })], { name: "Sage" }),
+          event(1, [page({ list: shape, graphic: { character_name: "Actor1" } }), page({ list: other })], {
+            name: "Sage",
+          }),
           event(2, [page({ list: other, graphic: { character_name: "People1" } })], { name: "Guard" }),
           event(3, [page({ list: [cmd(101), end()] })]),
         ),
@@ -156,16 +175,30 @@ describe("findMatchingCommandLists and findEvents", () => {
       ["ce_5_cmdlist", "Common Event #5 (Structure Match: 2 commands)"],
     ]);
     const exact = findMatchingCommandLists(lists, shape, { exactMatch: true, excludeSource: { commonEventId: 5 } });
-    expect(exact.map((hit) => [hit.id, hit.description])).toEqual([["map_2_ev_1_p_0_cmdlist", "Page 1 (Exact Match: 2 commands)"]]);
+    expect(exact.map((hit) => [hit.id, hit.description])).toEqual([
+      ["map_2_ev_1_p_0_cmdlist", "Page 1 (Exact Match: 2 commands)"],
+    ]);
     expect(findMatchingCommandLists(lists, [end()])).toEqual([]);
   });
 
   it.each([
     ["nothing", {}, []],
-    ["list and name: no common events", { commandList: shape, nameQuery: "sage" }, ["map_2_ev_1_p_0_cmdlist", "map_2_ev_1_p_1_cmdlist"]],
+    [
+      "list and name: no common events",
+      { commandList: shape, nameQuery: "sage" },
+      ["map_2_ev_1_p_0_cmdlist", "map_2_ev_1_p_1_cmdlist"],
+    ],
     ["list and id", { commandList: shape, nameQuery: "2" }, ["map_2_ev_2_p_0_cmdlist"]],
-    ["list and graphic", { commandList: shape, graphicQuery: "people" }, ["map_2_ev_2_p_0_cmdlist", "ce_4_cmdlist", "ce_5_cmdlist"]],
-    ["list, exact, excluded", { commandList: shape, exactMatch: true, excludeSource: { mapId: 2, eventId: 1, pageIndex: 0 } }, ["ce_5_cmdlist"]],
+    [
+      "list and graphic",
+      { commandList: shape, graphicQuery: "people" },
+      ["map_2_ev_2_p_0_cmdlist", "ce_4_cmdlist", "ce_5_cmdlist"],
+    ],
+    [
+      "list, exact, excluded",
+      { commandList: shape, exactMatch: true, excludeSource: { mapId: 2, eventId: 1, pageIndex: 0 } },
+      ["ce_5_cmdlist"],
+    ],
     ["name and graphic", { nameQuery: "sage", graphicQuery: "actor" }, ["map_2_ev_1_p_0_graphic"]],
     ["name and direction", { nameQuery: "guard", graphicDirection: 2 }, ["map_2_ev_2_p_0_graphic"]],
     ["name", { nameQuery: "GUARD" }, ["map_2_ev_2_name"]],

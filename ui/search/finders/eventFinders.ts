@@ -36,7 +36,12 @@ export function pageGraphicOf(page: unknown): PageGraphic {
 }
 
 export function isGraphicFilterActive(filter: GraphicFilter): boolean {
-  return filter.graphicQuery.trim() !== "" || filter.direction !== undefined || filter.pattern !== undefined || filter.charIndex !== undefined;
+  return (
+    filter.graphicQuery.trim() !== "" ||
+    filter.direction !== undefined ||
+    filter.pattern !== undefined ||
+    filter.charIndex !== undefined
+  );
 }
 
 export function matchesGraphicFilter(page: unknown, filter: GraphicFilter): boolean {
@@ -57,7 +62,9 @@ export function matchesGraphicFilter(page: unknown, filter: GraphicFilter): bool
 
 /** The event's name in lower case contains `lowerName`, or its id is exactly that text. */
 export function nameMatches(eventName: string | undefined, eventId: number | undefined, lowerName: string): boolean {
-  return (eventName ?? "").toLowerCase().includes(lowerName) || (eventId !== undefined && String(eventId) === lowerName);
+  return (
+    (eventName ?? "").toLowerCase().includes(lowerName) || (eventId !== undefined && String(eventId) === lowerName)
+  );
 }
 
 export function findEventsByName(index: SearchIndex, query: string): SearchResult[] {
@@ -100,7 +107,11 @@ function graphicDescription(pageIndex: number, graphic: PageGraphic): string {
   return `Page ${n} Graphic ${bracket}`;
 }
 
-export function findEventsByGraphic(index: SearchIndex, filter: GraphicFilter | string, extra?: Partial<GraphicFilter>): SearchResult[] {
+export function findEventsByGraphic(
+  index: SearchIndex,
+  filter: GraphicFilter | string,
+  extra?: Partial<GraphicFilter>,
+): SearchResult[] {
   const full: GraphicFilter = { ...(typeof filter === "string" ? { graphicQuery: filter } : filter), ...extra };
   if (!isGraphicFilterActive(full)) return [];
   const hits: SearchResult[] = [];

@@ -7,24 +7,42 @@ import { findSwitchUsages } from "./usageFinders";
 
 const comment = (text: string, code = 108) => cmd(code, [text]);
 const body = [cmd(111, [0, 1, 0]), cmd(101, ["Actor1", 0, 0, 2], 1), cmd(0, [], 1), cmd(412), end()];
-const ghostPage = (marker: string, list = body) => page({ graphic: { character_name: "" }, list: [comment(marker), ...list] });
+const ghostPage = (marker: string, list = body) =>
+  page({ graphic: { character_name: "" }, list: [comment(marker), ...list] });
 
 const index = tinyIndex("vxace", {
   maps: [
     {
       id: 1,
       events: events(
-        event(4, [page({ list: [comment("@wide: 2,1"), ...body] }), page({ list: [comment("@wide: 9,9"), end()] })], { name: "Gate", x: 2, y: 3 }),
-        // Each page of a ghost copies the master's page of that number.
-        event(5, [ghostPage("@wide_ghost: master=4, offset=1,0"), ghostPage("@wide_ghost: master=4, offset=1,0", [end()])], {
-          name: "Gate_ghost_1_0",
-          x: 3,
+        event(4, [page({ list: [comment("@wide: 2,1"), ...body] }), page({ list: [comment("@wide: 9,9"), end()] })], {
+          name: "Gate",
+          x: 2,
           y: 3,
         }),
-        event(6, [page({ list: [comment("@template: 1,1"), comment("@template: 2,2", 408), ...body] })], { name: "Ref1,1" }),
+        // Each page of a ghost copies the master's page of that number.
+        event(
+          5,
+          [ghostPage("@wide_ghost: master=4, offset=1,0"), ghostPage("@wide_ghost: master=4, offset=1,0", [end()])],
+          {
+            name: "Gate_ghost_1_0",
+            x: 3,
+            y: 3,
+          },
+        ),
+        event(6, [page({ list: [comment("@template: 1,1"), comment("@template: 2,2", 408), ...body] })], {
+          name: "Ref1,1",
+        }),
         event(7, [page({ list: body })], { name: "Ref 2, 3" }),
         event(8, [ghostPage("@wide_ghost: master=99, offset=0,1")], { name: "Lost_ghost_0_1" }),
-        event(9, [page({ list: [comment("notes: @wide: is a marker"), ...body] }), page({ list: [comment("@template: 1,1"), end()] })], { name: "Plain" }),
+        event(
+          9,
+          [
+            page({ list: [comment("notes: @wide: is a marker"), ...body] }),
+            page({ list: [comment("@template: 1,1"), end()] }),
+          ],
+          { name: "Plain" },
+        ),
       ),
     },
   ],
@@ -32,7 +50,9 @@ const index = tinyIndex("vxace", {
 
 describe("ghosts and template copies in the results", () => {
   it("lead a ghost's hit to its master, keeping the ghost's own id", () => {
-    const hits = findSwitchUsages(index, 1, describeAsCode).filter((hit) => hit.eventId === 4 || hit.ghostEventId !== undefined);
+    const hits = findSwitchUsages(index, 1, describeAsCode).filter(
+      (hit) => hit.eventId === 4 || hit.ghostEventId !== undefined,
+    );
     expect(hits.map((hit) => [hit.id, hit.eventId, hit.ghostEventId, hit.eventName, hit.eventX, hit.eventY])).toEqual([
       ["map_1_ev_4_p_0_cmd_1", 4, undefined, "Gate", 2, 3],
       ["map_1_ev_5_p_0_cmd_1", 4, 5, "Gate", 2, 3],
@@ -50,7 +70,9 @@ describe("ghosts and template copies in the results", () => {
   });
 
   it("mark the editor's marker comments and nothing else", () => {
-    const hits = findCommandUsages(index, 108, {}, describeAsCode).concat(findCommandUsages(index, 408, {}, describeAsCode));
+    const hits = findCommandUsages(index, 108, {}, describeAsCode).concat(
+      findCommandUsages(index, 408, {}, describeAsCode),
+    );
     expect(hits.map((hit) => [hit.id, hit.markerComment])).toEqual([
       ["map_1_ev_4_p_0_cmd_0", "wide"],
       ["map_1_ev_4_p_1_cmd_0", undefined],
@@ -65,12 +87,16 @@ describe("ghosts and template copies in the results", () => {
   });
 
   it("leave the ghosts of the asking page out of its matches", () => {
-    const hits = findMatchingCommandLists(index, [comment("x"), ...body], { excludeSource: { mapId: 1, eventId: 4, pageIndex: 0 } });
+    const hits = findMatchingCommandLists(index, [comment("x"), ...body], {
+      excludeSource: { mapId: 1, eventId: 4, pageIndex: 0 },
+    });
     expect(hits.map((hit) => hit.id)).toEqual(["map_1_ev_8_p_0_cmdlist", "map_1_ev_9_p_0_cmdlist"]);
   });
 
   it("address the ghost in asset hits", () => {
     const faces = findAssetUsages(index, "actor1", true).filter((hit) => hit.ghostEventId === 5);
-    expect(faces.map((hit) => [hit.id, hit.eventId, hit.pageIndex, hit.lineIndex])).toEqual([["map_1_ev_5_p_0_l_2_face", 4, 0, 2]]);
+    expect(faces.map((hit) => [hit.id, hit.eventId, hit.pageIndex, hit.lineIndex])).toEqual([
+      ["map_1_ev_5_p_0_l_2_face", 4, 0, 2],
+    ]);
   });
 });

@@ -68,8 +68,24 @@ describe("findSwitchUsages", () => {
     });
     expect(hits[2]).toMatchObject({ matchType: "command", lineIndex: 0, commandCode: 121, description: "code 121" });
     expect(findSwitchUsages(index, 1, describeAsCode)).toEqual([
-      { id: "ce_1_cond", targetType: "commonEvent", commonEventId: 1, commonEventName: "Heal", matchType: "common_event_condition", description: "Trigger Condition (Switch ON)" },
-      { id: "ce_1_cmd_0", targetType: "commonEvent", commonEventId: 1, commonEventName: "Heal", matchType: "command", lineIndex: 0, commandCode: 121, description: "code 121" },
+      {
+        id: "ce_1_cond",
+        targetType: "commonEvent",
+        commonEventId: 1,
+        commonEventName: "Heal",
+        matchType: "common_event_condition",
+        description: "Trigger Condition (Switch ON)",
+      },
+      {
+        id: "ce_1_cmd_0",
+        targetType: "commonEvent",
+        commonEventId: 1,
+        commonEventName: "Heal",
+        matchType: "command",
+        lineIndex: 0,
+        commandCode: 121,
+        description: "code 121",
+      },
     ]);
   });
 });
@@ -121,7 +137,9 @@ describe("referencesVariable", () => {
     [["xp", "vx", "vxace"], cmd(122.5, [1, 20, 0]), 9, false],
     [["xp", "vx", "vxace"], cmd(122, "1..20" as unknown as unknown[]), 9, false],
   ];
-  const rows = cases.flatMap(([engines, command, v, expected]) => engines.map((engine) => [engine, JSON.stringify(command), v, expected, command] as const));
+  const rows = cases.flatMap(([engines, command, v, expected]) =>
+    engines.map((engine) => [engine, JSON.stringify(command), v, expected, command] as const),
+  );
 
   it.each(rows)("%s %s, variable %i → %s", (engine, _text, v, expected, command) => {
     expect(referencesVariable(command, v, engine)).toBe(expected);

@@ -50,7 +50,12 @@ function commandHits(
   return hits;
 }
 
-export function pageCommandHits(place: PagePlace, test: CommandTest, suffix: string, describe: DescribeCommand): SearchResult[] {
+export function pageCommandHits(
+  place: PagePlace,
+  test: CommandTest,
+  suffix: string,
+  describe: DescribeCommand,
+): SearchResult[] {
   const fields = { ...eventFields(place.map, place.event), pageIndex: place.pageIndex };
   return commandHits(listOf(place.page), test, pageId(place), suffix, fields, describe, (line) =>
     markerAt(place.map, place.event, place.pageIndex, line),
@@ -97,8 +102,10 @@ export function findSwitchUsages(index: SearchIndex, switchId: number, describe:
   const hits: SearchResult[] = [];
   for (const place of pagesOfIndex(index)) {
     const condition = conditionOf(place.page);
-    if (condition.switch1_valid === true && condition.switch1_id === switchId) hits.push(pageConditionHit(place, "cond1", "Switch ON"));
-    if (condition.switch2_valid === true && condition.switch2_id === switchId) hits.push(pageConditionHit(place, "cond2", "Switch ON"));
+    if (condition.switch1_valid === true && condition.switch1_id === switchId)
+      hits.push(pageConditionHit(place, "cond1", "Switch ON"));
+    if (condition.switch2_valid === true && condition.switch2_id === switchId)
+      hits.push(pageConditionHit(place, "cond2", "Switch ON"));
     hits.push(...pageCommandHits(place, test, "cmd", describe));
   }
   for (const commonEvent of index.commonEvents) {
@@ -126,9 +133,11 @@ export function findVariableUsages(index: SearchIndex, variableId: number, descr
   const hits: SearchResult[] = [];
   for (const place of pagesOfIndex(index)) {
     const condition = conditionOf(place.page);
-    if (condition.variable_valid === true && condition.variable_id === variableId) hits.push(pageConditionHit(place, "vcond", "Variable"));
+    if (condition.variable_valid === true && condition.variable_id === variableId)
+      hits.push(pageConditionHit(place, "vcond", "Variable"));
     hits.push(...pageCommandHits(place, test, "vcmd", describe));
   }
-  for (const commonEvent of index.commonEvents) hits.push(...commonEventCommandHits(commonEvent, test, "vcmd", describe));
+  for (const commonEvent of index.commonEvents)
+    hits.push(...commonEventCommandHits(commonEvent, test, "vcmd", describe));
   return hits;
 }

@@ -35,7 +35,11 @@ export function selectMapFiles(fileNames: readonly string[]): { files: MapFileEn
   for (const fileName of fileNames) {
     const mapId = mapIdOfFileName(fileName);
     if (mapId === undefined) {
-      problems.push({ fileName, kind: "misnamed", error: "Not a map file name (Map, digits, .yaml); the file is not searched." });
+      problems.push({
+        fileName,
+        kind: "misnamed",
+        error: "Not a map file name (Map, digits, .yaml); the file is not searched.",
+      });
       continue;
     }
     const entry = { fileName, mapId };
@@ -65,11 +69,16 @@ export interface SystemLists {
 
 export function systemListsOf(plain: unknown): SystemLists {
   if (!isRecord(plain)) return { switches: [], variables: [], problem: "System.yaml holds no mapping." };
-  const wrong = ["switches", "variables"].filter((key) => key in plain && plain[key] !== null && !Array.isArray(plain[key]));
+  const wrong = ["switches", "variables"].filter(
+    (key) => key in plain && plain[key] !== null && !Array.isArray(plain[key]),
+  );
   return {
     switches: Array.isArray(plain.switches) ? plain.switches : [],
     variables: Array.isArray(plain.variables) ? plain.variables : [],
-    problem: wrong.length > 0 ? `${wrong.join(" and ")} of System.yaml ${wrong.length > 1 ? "are" : "is"} not a list.` : undefined,
+    problem:
+      wrong.length > 0
+        ? `${wrong.join(" and ")} of System.yaml ${wrong.length > 1 ? "are" : "is"} not a list.`
+        : undefined,
   };
 }
 

@@ -1,7 +1,15 @@
 // Whether an event is a wide event's ghost or a placed template copy, and where the marker
 // comments of either sit: the map editor rewrites those comments itself, so a replacement must
 // leave them alone. Read with the map editor's own marker readers.
-import { COMMENT_CODE, commentText, getTemplateRef, isGhostComment, isTemplateComment, isWideComment, parseGhostMarker } from "../../map";
+import {
+  COMMENT_CODE,
+  commentText,
+  getTemplateRef,
+  isGhostComment,
+  isTemplateComment,
+  isWideComment,
+  parseGhostMarker,
+} from "../../map";
 import type { MarkerKind } from "../results/searchResult";
 import { listOf, pagesOf } from "./plainValues";
 import type { EventLinks, MarkerLine, PlainRecord } from "./searchIndex";

@@ -33,7 +33,8 @@ beforeEach(() => {
   files({
     "System.yaml": "--- !ruby/object:RPG::System\nswitches:\n- \n- Door\n- Lever\nvariables:\n- \n- Steps\n",
     "MapInfos.yaml": "---\n1: !ruby/object:RPG::MapInfo\n  name: Town\n2: !ruby/object:RPG::MapInfo\n  name: ''\n",
-    "CommonEvents.yaml": "---\n- \n- !ruby/object:RPG::CommonEvent\n  id: 1\n  name: Heal\n  list: []\n- id: '2'\n  name: Bad\n- !ruby/object:RPG::CommonEvent\n  id: 3\n  list: broken\n",
+    "CommonEvents.yaml":
+      "---\n- \n- !ruby/object:RPG::CommonEvent\n  id: 1\n  name: Heal\n  list: []\n- id: '2'\n  name: Bad\n- !ruby/object:RPG::CommonEvent\n  id: 3\n  list: broken\n",
   });
 });
 
@@ -53,7 +54,19 @@ describe("loadSearchIndex", () => {
       "Map006.yaml": "events:\n- not a mapping\n",
       "Map007.yaml": mapText(eventText(1) + "  2: !ruby/object:RPG::Event\n    id: '2'\n    pages: []\n"),
     });
-    const listed = ["Map010.yaml", "Map002.yaml", "Map1.yaml", "Map001.yaml", "Map012 copy.yaml", "Map012 copy 2.yaml", "Map003.yaml", "Map004.yaml", "Map005.yaml", "Map006.yaml", "Map007.yaml"];
+    const listed = [
+      "Map010.yaml",
+      "Map002.yaml",
+      "Map1.yaml",
+      "Map001.yaml",
+      "Map012 copy.yaml",
+      "Map012 copy 2.yaml",
+      "Map003.yaml",
+      "Map004.yaml",
+      "Map005.yaml",
+      "Map006.yaml",
+      "Map007.yaml",
+    ];
     const index = await loadSearchIndex("/p", listed, "vxace");
 
     expect(index.maps.map((map) => [map.mapId, map.fileName, map.mapName, map.events.map((e) => e.id)])).toEqual([
@@ -82,7 +95,9 @@ describe("loadSearchIndex", () => {
       ["Map006.yaml", "incomplete"],
       ["Map007.yaml", "incomplete"],
     ]);
-    expect(index.problems.find((problem) => problem.fileName === "Map004.yaml")?.error).toBe("File does not exist: YAML/Map004.yaml");
+    expect(index.problems.find((problem) => problem.fileName === "Map004.yaml")?.error).toBe(
+      "File does not exist: YAML/Map004.yaml",
+    );
     expect(warnings.map((args) => args[0])).toEqual([
       "Could not load all of CommonEvents.yaml for search:",
       "Left out Map012 copy.yaml for search:",
@@ -97,10 +112,16 @@ describe("loadSearchIndex", () => {
   });
 
   it("keeps the copy of a map the engine loads over other names of the same id", async () => {
-    files({ "Map001.yaml": mapText(eventText(1)), "Map01.yaml": mapText(eventText(2)), "Map0001.yaml": mapText(eventText(3)) });
+    files({
+      "Map001.yaml": mapText(eventText(1)),
+      "Map01.yaml": mapText(eventText(2)),
+      "Map0001.yaml": mapText(eventText(3)),
+    });
     const index = await loadSearchIndex("/p", ["Map0001.yaml", "Map01.yaml", "Map001.yaml"], "vx");
     expect(index.maps.map((map) => map.fileName)).toEqual(["Map001.yaml"]);
-    expect(index.problems.filter((problem) => problem.kind === "duplicate").map((problem) => problem.fileName)).toEqual(["Map0001.yaml", "Map01.yaml"]);
+    expect(index.problems.filter((problem) => problem.kind === "duplicate").map((problem) => problem.fileName)).toEqual(
+      ["Map0001.yaml", "Map01.yaml"],
+    );
   });
 
   it("leaves the lists empty and says why when System, MapInfos and CommonEvents cannot be used", async () => {
@@ -117,12 +138,17 @@ describe("loadSearchIndex", () => {
   });
 
   it("survives aliases, cycles, runaway aliasing, deep nesting and wrongly typed fields", async () => {
-    const laughs = ["a: &a [x,x,x,x,x,x,x,x,x]", ..."bcdef".split("").map((k, n) => `${k}: &${k} [${Array(9).fill(`*${"abcde"[n]}`).join(",")}]`)].join("\n");
+    const laughs = [
+      "a: &a [x,x,x,x,x,x,x,x,x]",
+      ..."bcdef".split("").map((k, n) => `${k}: &${k} [${Array(9).fill(`*${"abcde"[n]}`).join(",")}]`),
+    ].join("\n");
     files({
-      "Map001.yaml": "events:\n  1: &e\n    id: 1\n    pages:\n      - list:\n          - {c: 101, p: [*e]}\n          - {c: '121', p: [1, 9]}\n          - {c: 121.5, p: [1, 9]}\n          - {c: 121, p: {a: 1}}\n      - null\n      - {condition: 7, list: {c: 121}}\n  '2': {id: 2, pages: 9}\n",
+      "Map001.yaml":
+        "events:\n  1: &e\n    id: 1\n    pages:\n      - list:\n          - {c: 101, p: [*e]}\n          - {c: '121', p: [1, 9]}\n          - {c: 121.5, p: [1, 9]}\n          - {c: 121, p: {a: 1}}\n      - null\n      - {condition: 7, list: {c: 121}}\n  '2': {id: 2, pages: 9}\n",
       "Map002.yaml": `${laughs}\nevents: {}\n`,
       "Map003.yaml": `events: ${"[".repeat(5000)}${"]".repeat(5000)}\n`,
-      "Map004.yaml": "events:\n  1: {id: 1, pages: [{condition: {switch1_valid: true, switch1_id: 3}, list: [{c: 121, p: [3, 3]}]}]}\n",
+      "Map004.yaml":
+        "events:\n  1: {id: 1, pages: [{condition: {switch1_valid: true, switch1_id: 3}, list: [{c: 121, p: [3, 3]}]}]}\n",
     });
     const index = await loadSearchIndex("/p", ["Map001.yaml", "Map002.yaml", "Map003.yaml", "Map004.yaml"], "vxace");
     expect(index.maps.map((map) => map.mapId)).toEqual([1, 4]);
@@ -134,7 +160,10 @@ describe("loadSearchIndex", () => {
     const cyclic = findCommandUsages(index, 101, { paramConditions: [{ index: 0, value: "nothing" }] }, describeAsCode);
     expect(cyclic).toEqual([]);
     expect(matchesParamCondition(index.maps[0].events[0], "EV")).toBe(false);
-    expect(findSwitchUsages(index, 3, describeAsCode).map((hit) => hit.id)).toEqual(["map_4_ev_1_p_0_cond1", "map_4_ev_1_p_0_cmd_0"]);
+    expect(findSwitchUsages(index, 3, describeAsCode).map((hit) => hit.id)).toEqual([
+      "map_4_ev_1_p_0_cond1",
+      "map_4_ev_1_p_0_cmd_0",
+    ]);
     expect(findSwitchUsages(index, 9, describeAsCode)).toEqual([]);
   });
 });

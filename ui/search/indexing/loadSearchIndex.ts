@@ -46,7 +46,8 @@ export async function loadSearchIndex(
   force = false,
 ): Promise<SearchIndex> {
   if (!force && sameKey(cached, projectPath, engineType)) return cached!.index;
-  if (!force && building && building.generation === generation && sameKey(building, projectPath, engineType)) return building.index;
+  if (!force && building && building.generation === generation && sameKey(building, projectPath, engineType))
+    return building.index;
   generation += 1;
   const mine = generation;
   const index = buildSearchIndex(projectPath, mapFiles, engineType);
@@ -95,7 +96,12 @@ async function readSystem(projectPath: string, log: ProblemLog): Promise<Pick<Se
   const parsed = await readFile(projectPath, "System.yaml", log);
   if (!parsed || parsed.error !== undefined) return { switches: [], variables: [] };
   const lists = systemListsOf(parsed.plain);
-  if (lists.problem) log.push({ fileName: "System.yaml", kind: isRecord(parsed.plain) ? "incomplete" : "unusable", error: lists.problem });
+  if (lists.problem)
+    log.push({
+      fileName: "System.yaml",
+      kind: isRecord(parsed.plain) ? "incomplete" : "unusable",
+      error: lists.problem,
+    });
   return { switches: lists.switches, variables: lists.variables };
 }
 
@@ -138,7 +144,11 @@ async function readMap(
   return map;
 }
 
-async function buildSearchIndex(projectPath: string, mapFiles: readonly string[], engineType: EngineType): Promise<SearchIndex> {
+async function buildSearchIndex(
+  projectPath: string,
+  mapFiles: readonly string[],
+  engineType: EngineType,
+): Promise<SearchIndex> {
   const selected = selectMapFiles(mapFiles);
   const logs = { system: [] as ProblemLog, mapInfos: [] as ProblemLog, commonEvents: [] as ProblemLog };
   const mapLogs = selected.files.map((): ProblemLog => []);
@@ -157,7 +167,8 @@ async function buildSearchIndex(projectPath: string, mapFiles: readonly string[]
   }
   const [system, infos, commonEvents, maps] = read;
   const problems = [...logs.system, ...logs.mapInfos, ...logs.commonEvents, ...selected.problems, ...mapLogs.flat()];
-  for (const problem of problems) console.warn(`${WARNINGS[problem.kind]} ${problem.fileName} for search:`, problem.error);
+  for (const problem of problems)
+    console.warn(`${WARNINGS[problem.kind]} ${problem.fileName} for search:`, problem.error);
   return {
     projectPath,
     engineType,

@@ -10,7 +10,10 @@ export interface ParseRequest {
 
 export type ParseAnswer = { id: number; plain: unknown } | { id: number; error: string } | { id: number; retry: true };
 
-const scope = self as unknown as { onmessage: ((event: MessageEvent<ParseRequest>) => void) | null; postMessage(answer: ParseAnswer): void };
+const scope = self as unknown as {
+  onmessage: ((event: MessageEvent<ParseRequest>) => void) | null;
+  postMessage(answer: ParseAnswer): void;
+};
 
 scope.onmessage = (event) => {
   const { id, text } = event.data;

@@ -28,7 +28,7 @@ export function replaceAssetText(text: string, searchText: string, newName: stri
   // Lower-casing can change a text's length (İ), so positions are found on the original text.
   const parts: string[] = [];
   let from = 0;
-  for (let i = 0; i + searchText.length <= text.length; ) {
+  for (let i = 0; i + searchText.length <= text.length;) {
     if (text.slice(i, i + searchText.length).toLowerCase() === lowerSearch) {
       parts.push(text.slice(from, i), newName);
       i += searchText.length;
@@ -49,7 +49,8 @@ interface Slot {
 }
 
 function slotIn(parent: unknown, key: string | number): Slot | undefined {
-  if (typeof key === "number") return isSeq(parent) && key >= 0 && key < parent.items.length ? { parent, key } : undefined;
+  if (typeof key === "number")
+    return isSeq(parent) && key >= 0 && key < parent.items.length ? { parent, key } : undefined;
   return isMap(parent) && mapValue(parent, key) !== undefined ? { parent, key } : undefined;
 }
 
@@ -149,7 +150,13 @@ function mapPropertySlots(doc: Document, target: AssetTarget): Slot[] {
 }
 
 /** The slots of the target in one page or common event, after checking it still names the asset. */
-function holderSlots(doc: Document, holder: YAMLMap, place: AssetPlace, engineType: EngineType, line?: number): Slot[] | undefined {
+function holderSlots(
+  doc: Document,
+  holder: YAMLMap,
+  place: AssetPlace,
+  engineType: EngineType,
+  line?: number,
+): Slot[] | undefined {
   const target = place.assetTarget;
   if (line !== undefined) {
     const command = itemAt(listNodeOf(holder), line);
@@ -160,7 +167,8 @@ function holderSlots(doc: Document, holder: YAMLMap, place: AssetPlace, engineTy
   }
   if (target.assetType === "character_graphic") {
     const graphic = mapValue(holder, "graphic");
-    return isRecord(plainOf(doc, graphic)) && plainOf(doc, mapValue(graphic, "character_name")) === target.currentAssetName
+    return isRecord(plainOf(doc, graphic)) &&
+      plainOf(doc, mapValue(graphic, "character_name")) === target.currentAssetName
       ? [slotIn(graphic, "character_name") ?? []].flat()
       : undefined;
   }

@@ -18,7 +18,15 @@ import { isLocated, locate } from "./locate";
 import { ghostLineOf, ghostsOf, isWideMaster } from "./mapEvents";
 import type { ReplacementCommand } from "./parameterValues";
 import { structureRefusal } from "./structureGuard";
-import { CHANGED, NOT_FOUND, UNCHANGED, samePlain, skipped, type TargetOutcome, type TargetPlace } from "./targetOutcome";
+import {
+  CHANGED,
+  NOT_FOUND,
+  UNCHANGED,
+  samePlain,
+  skipped,
+  type TargetOutcome,
+  type TargetPlace,
+} from "./targetOutcome";
 
 export interface CommandReplaceOptions {
   engineType?: EngineType;
@@ -50,16 +58,27 @@ function parametersFor(replacement: ReplacementCommand, old: unknown, engineType
   const shape = commandParameterShape(replacement.code, engineType);
   const oldParameters = lineCode(old) === replacement.code ? lineParameters(old) : [];
   texts.forEach((text, i) => {
-    if (text !== undefined && (typeof shape[i]?.default === "string" || typeof oldParameters[i] === "string")) parameters[i] = text;
+    if (text !== undefined && (typeof shape[i]?.default === "string" || typeof oldParameters[i] === "string"))
+      parameters[i] = text;
   });
   return parameters;
 }
 
 function holdsAlready(old: Record<string, unknown>, node: YAMLMap, code: number, parameters: unknown[]): boolean {
-  return codeKeysOf(node).every((key) => old[key] === code) && parameterKeysOf(node).every((key) => samePlain(old[key], parameters));
+  return (
+    codeKeysOf(node).every((key) => old[key] === code) &&
+    parameterKeysOf(node).every((key) => samePlain(old[key], parameters))
+  );
 }
 
-function writeCommand(doc: Document, node: YAMLMap, old: Record<string, unknown>, code: number, parameters: unknown[], engineType: EngineType) {
+function writeCommand(
+  doc: Document,
+  node: YAMLMap,
+  old: Record<string, unknown>,
+  code: number,
+  parameters: unknown[],
+  engineType: EngineType,
+) {
   const next: Record<string, unknown> = { ...old };
   for (const key of codeKeysOf(node)) next[key] = code;
   const parameterKeys = parameterKeysOf(node);
@@ -94,7 +113,8 @@ function rewriteLine(
   const node = list?.items[line];
   const plainList = list && plainListOf(doc, list);
   const old = plainList?.[line];
-  if (!isMap(node) || !plainList || old === null || typeof old !== "object" || Array.isArray(old)) return { outcome: NOT_FOUND };
+  if (!isMap(node) || !plainList || old === null || typeof old !== "object" || Array.isArray(old))
+    return { outcome: NOT_FOUND };
   const code = lineCode(old);
   if (check.commandCode !== undefined && code !== check.commandCode) return { outcome: NOT_FOUND };
   if (check.test && !check.test(old)) return { outcome: NOT_FOUND };

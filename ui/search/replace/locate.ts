@@ -30,7 +30,8 @@ export function locate(doc: Document, target: TargetPlace): Located | TargetOutc
   if (links.ghost) return skipped({ why: "ghost", masterId: links.ghost.masterId });
   if (links.template) return skipped({ why: "template", template: links.template });
   const pageIndex = target.pageIndex ?? 0;
-  if (target.lineIndex !== undefined && isMarkerLine(links, pageIndex, target.lineIndex)) return skipped({ why: "marker" });
+  if (target.lineIndex !== undefined && isMarkerLine(links, pageIndex, target.lineIndex))
+    return skipped({ why: "marker" });
   const page = itemAt(mapValue(event, "pages"), pageIndex);
   return isMap(page) ? { holder: page, eventId, links, pageIndex } : NOT_FOUND;
 }

@@ -36,7 +36,8 @@ export function rememberReadEvents(doc: Document, plain: unknown): void {
   const events = isRecord(plain) ? plain.events : undefined;
   const nodes = mapValue(doc.contents, "events");
   // Keys that read as the same text (4 and "4") would make the plain values ambiguous.
-  if (isRecord(events) && isMap(nodes) && nodes.items.length === Object.keys(events).length) readOf(doc).events = events;
+  if (isRecord(events) && isMap(nodes) && nodes.items.length === Object.keys(events).length)
+    readOf(doc).events = events;
 }
 
 function eventEntries(doc: Document): [number, unknown][] {
@@ -56,7 +57,9 @@ export function eventLinks(doc: Document, eventId: number, eventNode: unknown): 
   const read = readOf(doc);
   let links = read.links.get(eventId);
   if (!links) {
-    const plain = Object.hasOwn(read.events ?? {}, String(eventId)) ? read.events![String(eventId)] : plainOf(doc, eventNode);
+    const plain = Object.hasOwn(read.events ?? {}, String(eventId))
+      ? read.events![String(eventId)]
+      : plainOf(doc, eventNode);
     links = (isRecord(plain) && eventLinksOf(plain)) || NO_LINKS;
     read.links.set(eventId, links);
   }
@@ -105,7 +108,12 @@ export function ghostLineOf(masterLinks: EventLinks, pageIndex: number, masterLi
 }
 
 /** The master's line that a ghost's line copies, or undefined for the ghost's own marker. */
-export function masterLineOf(masterLinks: EventLinks, masterPage: unknown, pageIndex: number, ghostLine: number): number | undefined {
+export function masterLineOf(
+  masterLinks: EventLinks,
+  masterPage: unknown,
+  pageIndex: number,
+  ghostLine: number,
+): number | undefined {
   if (ghostLine < 1) return undefined;
   const markers = wideMarkerLines(masterLinks, pageIndex);
   const length = listOf(masterPage).length;

@@ -34,7 +34,9 @@ export function parseParameterValue(text: string): unknown {
 }
 
 function usableRows(rows: readonly ParamCondition[]): ParamCondition[] {
-  const usable = rows.filter((row) => Number.isInteger(row.index) && row.index >= 0 && row.index <= MAX_PARAMETER_INDEX);
+  const usable = rows.filter(
+    (row) => Number.isInteger(row.index) && row.index >= 0 && row.index <= MAX_PARAMETER_INDEX,
+  );
   // Stable: rows of one index keep their order, so the last one wins.
   return usable.sort((a, b) => a.index - b.index);
 }

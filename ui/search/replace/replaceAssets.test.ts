@@ -51,7 +51,15 @@ function gameMap(engine: EngineType) {
       ]),
     ),
   });
-  writeCommonEvents(engine, [{ id: 1, name: "Fanfare", trigger: 0, switch_id: 1, list: [cmd(250, [{ name: "actor_se", volume: 80, pitch: 100 }]), end()] }]);
+  writeCommonEvents(engine, [
+    {
+      id: 1,
+      name: "Fanfare",
+      trigger: 0,
+      switch_id: 1,
+      list: [cmd(250, [{ name: "actor_se", volume: 80, pitch: 100 }]), end()],
+    },
+  ]);
 }
 
 function readBack(name: string) {
@@ -91,7 +99,11 @@ describe.each<EngineType>(["xp", "vx", "vxace"])("replacing an asset name (%s)",
     const exact = await replace(engine, "actor1", "Hero", true);
     expect(exact.outcome.successCount).toBe(engine === "xp" ? 2 : 3);
     const pageOne = readBack("Map001.yaml").events[1].pages[0];
-    expect([pageOne.graphic.character_name, pageOne.list[4].p[1], pageOne.list[4].p[3]]).toEqual(["Hero", "Actor10", "Hero"]);
+    expect([pageOne.graphic.character_name, pageOne.list[4].p[1], pageOne.list[4].p[3]]).toEqual([
+      "Hero",
+      "Actor10",
+      "Hero",
+    ]);
     project.log.length = 0;
     const same = await replace(engine, "wind", "Wind");
     expect(same.outcome).toEqual({ successCount: 0, errors: [] });
@@ -100,17 +112,30 @@ describe.each<EngineType>(["xp", "vx", "vxace"])("replacing an asset name (%s)",
 });
 
 describe("new names", () => {
-  it.each(["$&", "yes", "~", "0x10", ": x", "123", 'say "hi"', "it's", "two\nlines", "tab\there", "bell\u0007", "#hash", "- dash", "@at", "null"])(
-    "%j reads back as the same text",
-    async (name) => {
-      gameMap("vxace");
-      const { outcome } = await replace("vxace", "Wind", name, true);
-      expect(outcome.successCount).toBe(1);
-      const text = fileText("Map001.yaml")!;
-      expect(readBack("Map001.yaml").bgs.name).toBe(name);
-      expect((readYamlText(text).plain as { bgs: { name: unknown } }).bgs.name).toBe(name);
-    },
-  );
+  it.each([
+    "$&",
+    "yes",
+    "~",
+    "0x10",
+    ": x",
+    "123",
+    'say "hi"',
+    "it's",
+    "two\nlines",
+    "tab\there",
+    "bell\u0007",
+    "#hash",
+    "- dash",
+    "@at",
+    "null",
+  ])("%j reads back as the same text", async (name) => {
+    gameMap("vxace");
+    const { outcome } = await replace("vxace", "Wind", name, true);
+    expect(outcome.successCount).toBe(1);
+    const text = fileText("Map001.yaml")!;
+    expect(readBack("Map001.yaml").bgs.name).toBe(name);
+    expect((readYamlText(text).plain as { bgs: { name: unknown } }).bgs.name).toBe(name);
+  });
 
   it("inserts the new name literally, ignoring case in what it replaces", () => {
     expect(replaceAssetText("People_actor_ACTOR", "actor", "$&-$1", false)).toBe("People_$&-$1_$&-$1");
@@ -130,7 +155,12 @@ describe("files", () => {
     fakeServices.readProjectFile.mockClear();
     const outcome = await replaceAssets("/project", results, "actor", "Hero", false, { engineType: "vx" });
     const reads = fakeServices.readProjectFile.mock.calls.map((call) => call[1]);
-    expect(reads.filter((path) => path !== "templates/events.json")).toEqual(["YAML/Map001.yaml", "YAML/Map002.yaml", "YAML/Map003.yaml", "YAML/CommonEvents.yaml"]);
+    expect(reads.filter((path) => path !== "templates/events.json")).toEqual([
+      "YAML/Map001.yaml",
+      "YAML/Map002.yaml",
+      "YAML/Map003.yaml",
+      "YAML/CommonEvents.yaml",
+    ]);
     expect(writesOf()).toEqual(["write YAML/Map001.yaml", "write YAML/Map003.yaml", "write YAML/CommonEvents.yaml"]);
     expect(outcome.errors).toEqual(["Map002.yaml: File does not exist: YAML/Map002.yaml"]);
     expect(outcome.successCount).toBe(results.length - 1);
@@ -146,10 +176,22 @@ describe("files", () => {
   });
 
   it("writes the common events without folding long lines", async () => {
-    writeCommonEvents("vxace", [{ id: 1, name: "Long", trigger: 0, switch_id: 1, list: [cmd(250, [{ name: "se", volume: 80, pitch: 100 }]), end()] }]);
+    writeCommonEvents("vxace", [
+      {
+        id: 1,
+        name: "Long",
+        trigger: 0,
+        switch_id: 1,
+        list: [cmd(250, [{ name: "se", volume: 80, pitch: 100 }]), end()],
+      },
+    ]);
     const long = "a_very_long_sound_name ".repeat(6).trim();
     const { outcome } = await replace("vxace", "se", long, true);
     expect(outcome.successCount).toBe(1);
-    expect(fileText("CommonEvents.yaml")!.split("\n").some((line) => line.trim() === `name: ${long}`)).toBe(true);
+    expect(
+      fileText("CommonEvents.yaml")!
+        .split("\n")
+        .some((line) => line.trim() === `name: ${long}`),
+    ).toBe(true);
   });
 });

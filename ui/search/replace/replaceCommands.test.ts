@@ -30,7 +30,9 @@ afterEach(() => vi.restoreAllMocks());
 const rows = (...values: string[]): ParamCondition[] => values.map((value, index) => ({ index, value }));
 
 function readBack(text = fileText(MAP)!) {
-  return parse(text, { customTags: customTagsOf(text) }) as { events: Record<string, { pages: { list: unknown[] }[] }> };
+  return parse(text, { customTags: customTagsOf(text) }) as {
+    events: Record<string, { pages: { list: unknown[] }[] }>;
+  };
 }
 
 const listOfEvent = (id: number, pageIndex = 0) => readBack().events[id].pages[pageIndex].list;
@@ -48,7 +50,11 @@ async function replaceFound(engine: EngineType, how: Replacing) {
   const filter = { paramConditions: how.conditions ?? [] };
   const results = findCommandUsages(index, how.find, filter, describeAsCode);
   const before = fileText(MAP);
-  const outcome = await replaceCommands("/project", results, replacementCommand(how.code, how.rows), { engineType: engine, filter, index });
+  const outcome = await replaceCommands("/project", results, replacementCommand(how.code, how.rows), {
+    engineType: engine,
+    filter,
+    index,
+  });
   return { results, outcome, before };
 }
 
@@ -67,7 +73,11 @@ describe("replacing commands", () => {
     });
 
     it("writes a command held under both key forms under both", async () => {
-      oneEventMap(engine, [{ c: 108, code: 108, i: 0, p: ["old"], parameters: ["old"] }, { code: 122, indent: 0, parameters: [1, 1, 0, 0, 5] }, end()]);
+      oneEventMap(engine, [
+        { c: 108, code: 108, i: 0, p: ["old"], parameters: ["old"] },
+        { code: 122, indent: 0, parameters: [1, 1, 0, 0, 5] },
+        end(),
+      ]);
       await replaceFound(engine, { find: 108, code: 108, rows: rows("new") });
       await replaceFound(engine, { find: 122, code: 122, rows: rows("1", "1", "0", "0", "9") });
       const [both, long] = listOfEvent(1);
@@ -76,15 +86,55 @@ describe("replacing commands", () => {
     });
 
     it.each<[string, unknown[], Replacing, string]>([
-      ["a branch into a comment", [cmd(111, [0, 1, 0]), cmd(0, [], 1), cmd(412), end()], { find: 111, code: 108, rows: rows("x") }, "has lines of its own"],
-      ["a branch's end into a comment", [cmd(111, [0, 1, 0]), cmd(0, [], 1), cmd(412), end()], { find: 412, code: 108, rows: rows("x") }, "belongs to the lines around it"],
-      ["a text line into a comment", [cmd(101, ["", 0, 0, 2]), cmd(401, ["Hi"]), end()], { find: 401, code: 108, rows: rows("x") }, "belongs to the lines around it"],
-      ["a message with its lines into a comment", [cmd(101, ["", 0, 0, 2]), cmd(401, ["Hi"]), end()], { find: 101, code: 108, rows: rows("x") }, "has lines of its own"],
-      ["a comment into a branch", [cmd(108, ["x"]), end()], { find: 108, code: 111, rows: rows("0", "1", "0") }, "needs lines of its own"],
-      ["a comment into a text line", [cmd(108, ["x"]), end()], { find: 108, code: 401, rows: rows("x") }, "needs lines of its own"],
-      ["a comment into a battle", [cmd(108, ["x"]), end()], { find: 108, code: 301, rows: rows("0", "1", "true", "true") }, "needs lines of its own"],
+      [
+        "a branch into a comment",
+        [cmd(111, [0, 1, 0]), cmd(0, [], 1), cmd(412), end()],
+        { find: 111, code: 108, rows: rows("x") },
+        "has lines of its own",
+      ],
+      [
+        "a branch's end into a comment",
+        [cmd(111, [0, 1, 0]), cmd(0, [], 1), cmd(412), end()],
+        { find: 412, code: 108, rows: rows("x") },
+        "belongs to the lines around it",
+      ],
+      [
+        "a text line into a comment",
+        [cmd(101, ["", 0, 0, 2]), cmd(401, ["Hi"]), end()],
+        { find: 401, code: 108, rows: rows("x") },
+        "belongs to the lines around it",
+      ],
+      [
+        "a message with its lines into a comment",
+        [cmd(101, ["", 0, 0, 2]), cmd(401, ["Hi"]), end()],
+        { find: 101, code: 108, rows: rows("x") },
+        "has lines of its own",
+      ],
+      [
+        "a comment into a branch",
+        [cmd(108, ["x"]), end()],
+        { find: 108, code: 111, rows: rows("0", "1", "0") },
+        "needs lines of its own",
+      ],
+      [
+        "a comment into a text line",
+        [cmd(108, ["x"]), end()],
+        { find: 108, code: 401, rows: rows("x") },
+        "needs lines of its own",
+      ],
+      [
+        "a comment into a battle",
+        [cmd(108, ["x"]), end()],
+        { find: 108, code: 301, rows: rows("0", "1", "true", "true") },
+        "needs lines of its own",
+      ],
       ["a comment into the end", [cmd(108, ["x"]), end()], { find: 108, code: 0, rows: [] }, "needs lines of its own"],
-      ["a command with deeper lines below", [cmd(108, ["x"]), cmd(121, [1, 1, 0], 1), end()], { find: 108, code: 121, rows: rows("1", "1", "0") }, "has lines of its own"],
+      [
+        "a command with deeper lines below",
+        [cmd(108, ["x"]), cmd(121, [1, 1, 0], 1), end()],
+        { find: 108, code: 121, rows: rows("1", "1", "0") },
+        "has lines of its own",
+      ],
     ])("refuses to turn %s, leaves the file as it was and says why", async (_name, list, how, why) => {
       oneEventMap(engine, list);
       const { outcome, before, results } = await replaceFound(engine, how);
@@ -100,7 +150,13 @@ describe("replacing commands", () => {
       oneEventMap(engine, [cmd(111, [0, 1, 0]), cmd(0, [], 1), cmd(412), cmd(121, [1, 1, 0]), end()]);
       await replaceFound(engine, { find: 111, code: 111, rows: rows("0", "2", "1") });
       await replaceFound(engine, { find: 121, code: 355, rows: rows("p 1") });
-      expect(listOfEvent(1).map((c) => [(c as { c: number }).c, (c as { p: unknown[] }).p])).toEqual([[111, [0, 2, 1]], [0, []], [412, []], [355, ["p 1"]], [0, []]]);
+      expect(listOfEvent(1).map((c) => [(c as { c: number }).c, (c as { p: unknown[] }).p])).toEqual([
+        [111, [0, 2, 1]],
+        [0, []],
+        [412, []],
+        [355, ["p 1"]],
+        [0, []],
+      ]);
     });
 
     it("keeps numbers typed at text positions as text", async () => {
@@ -122,22 +178,42 @@ describe("replacing commands", () => {
     ["xp", "!ruby/object:RPG::AudioFile"],
     ["vx", "!ruby/object:RPG::BGM"],
     ["vxace", "!ruby/object:RPG::BGM"],
-  ])("gives new parameters the engine's classes, and keeps those of parameters merged in place (%s)", async (engine, bgm) => {
-    oneEventMap(engine, [cmd(108, ["music"]), cmd(236, ["rain", 5, 20, false]), cmd(108, ["weather"]), end()]);
-    await replaceFound(engine, { find: 108, conditions: [{ index: 0, value: "music" }], code: 241, rows: rows('{"name":"Theme2","volume":90,"pitch":100}') });
-    await replaceFound(engine, { find: 108, conditions: [{ index: 0, value: "weather" }], code: 236, rows: rows("snow", "9", "60", "true") });
-    const text = fileText(MAP)!;
-    expect(text).toContain(`${bgm}\n`);
-    expect(text.match(/!ruby\/symbol snow/g)?.length ?? 0).toBe(engine === "vxace" ? 1 : 0);
-    expect(listOfEvent(1)[0]).toEqual({ i: 0, c: 241, p: [{ name: "Theme2", volume: 90, pitch: 100 }] });
-  });
+  ])(
+    "gives new parameters the engine's classes, and keeps those of parameters merged in place (%s)",
+    async (engine, bgm) => {
+      oneEventMap(engine, [cmd(108, ["music"]), cmd(236, ["rain", 5, 20, false]), cmd(108, ["weather"]), end()]);
+      await replaceFound(engine, {
+        find: 108,
+        conditions: [{ index: 0, value: "music" }],
+        code: 241,
+        rows: rows('{"name":"Theme2","volume":90,"pitch":100}'),
+      });
+      await replaceFound(engine, {
+        find: 108,
+        conditions: [{ index: 0, value: "weather" }],
+        code: 236,
+        rows: rows("snow", "9", "60", "true"),
+      });
+      const text = fileText(MAP)!;
+      expect(text).toContain(`${bgm}\n`);
+      expect(text.match(/!ruby\/symbol snow/g)?.length ?? 0).toBe(engine === "vxace" ? 1 : 0);
+      expect(listOfEvent(1)[0]).toEqual({ i: 0, c: 241, p: [{ name: "Theme2", volume: 90, pitch: 100 }] });
+    },
+  );
 
   it.each<[EngineType, number, string]>([
     ["xp", 209, "!ruby/object:RPG::AudioFile"],
     ["vxace", 205, "!ruby/object:RPG::SE"],
   ])("tags a new route's steps and their sound for the engine (%s)", async (engine, code, se) => {
     oneEventMap(engine, [cmd(108, ["route"]), end()]);
-    const route = { repeat: false, skippable: false, list: [{ code: 44, parameters: [{ name: "Knock", volume: 80, pitch: 100 }] }, { code: 0, parameters: [] }] };
+    const route = {
+      repeat: false,
+      skippable: false,
+      list: [
+        { code: 44, parameters: [{ name: "Knock", volume: 80, pitch: 100 }] },
+        { code: 0, parameters: [] },
+      ],
+    };
     await replaceFound(engine, { find: 108, code, rows: rows("-1", JSON.stringify(route)) });
     const text = fileText(MAP)!;
     expect(text).toContain("- !ruby/object:RPG::MoveRoute\n");
@@ -153,7 +229,8 @@ describe("replacing commands", () => {
   });
 
   it("keeps parameters written on one line on one line, and block ones in block", async () => {
-    const line = (c: number, p: string) => `          - !ruby/object:RPG::EventCommand\n            i: 0\n            c: ${c}\n            p: ${p}\n`;
+    const line = (c: number, p: string) =>
+      `          - !ruby/object:RPG::EventCommand\n            i: 0\n            c: ${c}\n            p: ${p}\n`;
     project.files.set(
       `YAML/${MAP}`,
       `--- !ruby/object:RPG::Map\nevents:\n  1: !ruby/object:RPG::Event\n    id: 1\n    name: EV001\n    pages:\n      - !ruby/object:RPG::Event::Page\n        list:\n` +

@@ -114,7 +114,12 @@ class TemplateNames {
   }
 }
 
-async function reasonText(reason: SkipReason, result: SearchResult, run: Run, templates: TemplateNames): Promise<string> {
+async function reasonText(
+  reason: SkipReason,
+  result: SearchResult,
+  run: Run,
+  templates: TemplateNames,
+): Promise<string> {
   const template = reason.why === "template" ? await templates.nameOf(reason.template) : "";
   return skipText(reason, result, run.engineType, template);
 }
@@ -143,9 +148,16 @@ interface FileChange {
   reports: string[];
 }
 
-async function changeFile(run: Run, file: string, text: string, results: SearchResult[], templates: TemplateNames): Promise<FileChange> {
+async function changeFile(
+  run: Run,
+  file: string,
+  text: string,
+  results: SearchResult[],
+  templates: TemplateNames,
+): Promise<FileChange> {
   const work = parseFile(file, text);
-  const keyOf = (hit: SearchResult) => `${hit.eventId}/${hit.pageIndex ?? 0}/${hit.lineIndex ?? "page"}/${run.spotKey(hit)}`;
+  const keyOf = (hit: SearchResult) =>
+    `${hit.eventId}/${hit.pageIndex ?? 0}/${hit.lineIndex ?? "page"}/${run.spotKey(hit)}`;
   const done = new Set(results.filter((r) => r.ghostEventId === undefined).map(keyOf));
   const reports: string[] = [];
   let changed = 0;
@@ -169,10 +181,21 @@ async function changeFile(run: Run, file: string, text: string, results: SearchR
     } else if (outcome.kind === "skipped") {
       // The master no longer holds what its ghost showed.
       const inGhost = target !== result && outcome.reason.why === "changed";
-      reports.push(await reasonText(inGhost ? { why: "ghost", masterId: result.eventId! } : outcome.reason, result, run, templates));
+      reports.push(
+        await reasonText(
+          inGhost ? { why: "ghost", masterId: result.eventId! } : outcome.reason,
+          result,
+          run,
+          templates,
+        ),
+      );
     }
   }
-  return { text: changed > 0 ? work.write() : undefined, changed, reports: reports.map((report) => `${file}: ${report}`) };
+  return {
+    text: changed > 0 ? work.write() : undefined,
+    changed,
+    reports: reports.map((report) => `${file}: ${report}`),
+  };
 }
 
 type Read = { text: string } | { error: unknown };
@@ -189,7 +212,8 @@ async function runReplacement(run: Run, results: readonly SearchResult[]): Promi
   const errors: string[] = [];
   const fitting: SearchResult[] = [];
   for (const result of results) {
-    if (result.markerComment) errors.push(`${result.mapFile ?? COMMON_EVENTS}: ${skipText({ why: "marker" }, result, run.engineType, "")}`);
+    if (result.markerComment)
+      errors.push(`${result.mapFile ?? COMMON_EVENTS}: ${skipText({ why: "marker" }, result, run.engineType, "")}`);
     else fitting.push(result);
   }
   const files = groupByFile(fitting, errors);
@@ -247,7 +271,8 @@ function indexedCommands(index: SearchIndex): (result: SearchResult) => unknown 
   }
   const commonEvents = new Map(index.commonEvents.map((c) => [c.id, c]));
   return (result) => {
-    if (result.targetType === "commonEvent") return commandAt(commonEvents.get(result.commonEventId!)?.list ?? [], result.lineIndex);
+    if (result.targetType === "commonEvent")
+      return commandAt(commonEvents.get(result.commonEventId!)?.list ?? [], result.lineIndex);
     const event = events.get(result.mapFile ?? "")?.get(result.ghostEventId ?? result.eventId);
     return event ? commandAt(listOf(pagesOf(event)[result.pageIndex ?? 0]), result.lineIndex) : undefined;
   };
@@ -263,7 +288,8 @@ export async function replaceCommands(
   replacement: ReplacementCommand | null | undefined,
   options: CommandRunOptions = {},
 ): Promise<ReplaceOutcome> {
-  if (!projectPath || results.length === 0 || !replacement || !Number.isInteger(replacement.code)) return { successCount: 0, errors: [] };
+  if (!projectPath || results.length === 0 || !replacement || !Number.isInteger(replacement.code))
+    return { successCount: 0, errors: [] };
   const fitting = results.filter((r) => r.matchType === "command" && isLineIndex(r.lineIndex));
   if (fitting.length === 0) return { successCount: 0, errors: [] };
   const engineType = options.engineType ?? options.index?.engineType ?? "unknown";
@@ -278,7 +304,10 @@ export async function replaceCommands(
       apply: (doc, result) =>
         replaceCommandInDocument(doc, placeOf(result), replacement, {
           engineType,
-          test: typeof result.commandCode === "number" ? (command) => matchesCommandFilter(command, result.commandCode!, filter) : undefined,
+          test:
+            typeof result.commandCode === "number"
+              ? (command) => matchesCommandFilter(command, result.commandCode!, filter)
+              : undefined,
           expected: found?.(result),
         }),
     },
@@ -294,8 +323,12 @@ export async function replaceAssets(
   exact = false,
   options: { engineType?: EngineType } = {},
 ): Promise<ReplaceOutcome> {
-  if (!projectPath || results.length === 0 || searchText.trim() === "" || newName.trim() === "") return { successCount: 0, errors: [] };
-  const fitting = results.filter((r): r is SearchResult & { assetTarget: NonNullable<SearchResult["assetTarget"]> } => r.matchType === "asset" && r.assetTarget !== undefined);
+  if (!projectPath || results.length === 0 || searchText.trim() === "" || newName.trim() === "")
+    return { successCount: 0, errors: [] };
+  const fitting = results.filter(
+    (r): r is SearchResult & { assetTarget: NonNullable<SearchResult["assetTarget"]> } =>
+      r.matchType === "asset" && r.assetTarget !== undefined,
+  );
   if (fitting.length === 0) return { successCount: 0, errors: [] };
   const engineType = options.engineType ?? "unknown";
   return runReplacement(

@@ -30,30 +30,56 @@ const say = (text: string) => cmd(355, [text]);
 
 function lists() {
   const text = fileText(MAP)!;
-  const plain = parse(text, { customTags: customTagsOf(text) }) as { events: Record<string, { pages: { list: { c: number; p: unknown[] }[] }[] }> };
+  const plain = parse(text, { customTags: customTagsOf(text) }) as {
+    events: Record<string, { pages: { list: { c: number; p: unknown[] }[] }[] }>;
+  };
   return (id: number, pageIndex = 0) => plain.events[id].pages[pageIndex].list.map((c) => [c.c, ...c.p]);
 }
 
-async function replaceAll(engine: EngineType, find: number, code: number, value: string, conditions: { index: number; value: string }[] = []) {
+async function replaceAll(
+  engine: EngineType,
+  find: number,
+  code: number,
+  value: string,
+  conditions: { index: number; value: string }[] = [],
+) {
   const index = await indexOf(engine);
   const filter = { paramConditions: conditions };
   const results = findCommandUsages(index, find, filter, describeAsCode);
-  const outcome = await replaceCommands("/project", results, replacementCommand(code, [{ index: 0, value }]), { engineType: engine, filter, index });
+  const outcome = await replaceCommands("/project", results, replacementCommand(code, [{ index: 0, value }]), {
+    engineType: engine,
+    filter,
+    index,
+  });
   return { results, outcome };
 }
 
 describe.each<EngineType>(["xp", "vxace"])("what the map editor owns (%s)", (engine) => {
   beforeEach(() => {
-    project.files.set("templates/events.json", JSON.stringify({ tpl_map1_ev1: { id: "tpl_map1_ev1", name: "Guard", mapId: 1, eventId: 1, pages: [] } }));
+    project.files.set(
+      "templates/events.json",
+      JSON.stringify({ tpl_map1_ev1: { id: "tpl_map1_ev1", name: "Guard", mapId: 1, eventId: 1, pages: [] } }),
+    );
     writeMap(engine, 1, {
       events: events(
-        event(4, [page({ list: [comment("@wide: 2,1"), say("one"), end()] }), page({ list: [say("one"), end()] })], { name: "Gate" }),
-        event(5, [page({ list: [comment("@wide_ghost: master=4, offset=1,0"), say("one"), end()] }), page({ list: [comment("@wide_ghost: master=4, offset=1,0"), say("one"), end()] })], {
-          name: "Gate_ghost_1_0",
+        event(4, [page({ list: [comment("@wide: 2,1"), say("one"), end()] }), page({ list: [say("one"), end()] })], {
+          name: "Gate",
         }),
+        event(
+          5,
+          [
+            page({ list: [comment("@wide_ghost: master=4, offset=1,0"), say("one"), end()] }),
+            page({ list: [comment("@wide_ghost: master=4, offset=1,0"), say("one"), end()] }),
+          ],
+          {
+            name: "Gate_ghost_1_0",
+          },
+        ),
         event(6, [page({ list: [comment("@template: 1,1"), say("one"), end()] })], { name: "Ref1,1" }),
         event(7, [page({ list: [comment("@wide: 2,1"), say("two"), end()] })], { name: "Tower" }),
-        event(8, [page({ list: [comment("@wide_ghost: master=7, offset=1,0"), say("stale"), end()] })], { name: "Tower_ghost_1_0" }),
+        event(8, [page({ list: [comment("@wide_ghost: master=7, offset=1,0"), say("stale"), end()] })], {
+          name: "Tower_ghost_1_0",
+        }),
       ),
     });
   });
@@ -82,8 +108,14 @@ describe.each<EngineType>(["xp", "vxace"])("what the map editor owns (%s)", (eng
   it("replaces a ghost's hit alone in its master and every copy", async () => {
     const index = await indexOf(engine);
     const filter = { paramConditions: [{ index: 0, value: "one" }] };
-    const ghostHit = findCommandUsages(index, 355, filter, describeAsCode).filter((r) => r.ghostEventId === 5 && r.pageIndex === 1);
-    const outcome = await replaceCommands("/project", ghostHit, replacementCommand(355, [{ index: 0, value: "z" }]), { engineType: engine, filter, index });
+    const ghostHit = findCommandUsages(index, 355, filter, describeAsCode).filter(
+      (r) => r.ghostEventId === 5 && r.pageIndex === 1,
+    );
+    const outcome = await replaceCommands("/project", ghostHit, replacementCommand(355, [{ index: 0, value: "z" }]), {
+      engineType: engine,
+      filter,
+      index,
+    });
     expect(outcome).toEqual({ successCount: 1, errors: [] });
     const list = lists();
     expect([list(4, 1), list(5, 1), list(4), list(5)]).toEqual([
@@ -98,7 +130,9 @@ describe.each<EngineType>(["xp", "vxace"])("what the map editor owns (%s)", (eng
     const { outcome } = await replaceAll(engine, 108, 108, "note");
     expect(outcome.successCount).toBe(0);
     expect(outcome.errors).toHaveLength(6);
-    expect(outcome.errors.every((text) => text.endsWith("is one of the map editor's marker comments; left as it is."))).toBe(true);
+    expect(
+      outcome.errors.every((text) => text.endsWith("is one of the map editor's marker comments; left as it is.")),
+    ).toBe(true);
     expect(writesOf()).toEqual([]);
   });
 
@@ -106,7 +140,9 @@ describe.each<EngineType>(["xp", "vxace"])("what the map editor owns (%s)", (eng
     const stale = await replaceAll(engine, 355, 355, "z", [{ index: 0, value: "stale" }]);
     expect(stale.outcome).toEqual({
       successCount: 0,
-      errors: ["Map001.yaml: event #8, page 1, line 2 lies in a copy the map editor makes of the wide event #7, which does not hold there what the copy shows; left as it is."],
+      errors: [
+        "Map001.yaml: event #8, page 1, line 2 lies in a copy the map editor makes of the wide event #7, which does not hold there what the copy shows; left as it is.",
+      ],
     });
     const differing = await replaceAll(engine, 355, 355, "z", [{ index: 0, value: "two" }]);
     expect(differing.outcome.successCount).toBe(1);
@@ -119,7 +155,9 @@ describe.each<EngineType>(["xp", "vxace"])("what the map editor owns (%s)", (eng
 
 describe("a file that changed after the search", () => {
   beforeEach(() => {
-    writeMap("vx", 1, { events: events(event(1, [page({ list: [cmd(101, ["", 0, 0, 2]), cmd(401, ["Castle"]), end()] })])) });
+    writeMap("vx", 1, {
+      events: events(event(1, [page({ list: [cmd(101, ["", 0, 0, 2]), cmd(401, ["Castle"]), end()] })])),
+    });
   });
 
   async function search() {
@@ -130,23 +168,44 @@ describe("a file that changed after the search", () => {
   it("keeps a line that another command of the same code now stands at", async () => {
     const { index, results } = await search();
     // A message inserted above the found line.
-    project.files.set(`YAML/${MAP}`, fileText(MAP)!.replace("list:\n", "list:\n          - {i: 0, c: 101, p: ['', 0, 0, 2]}\n          - {i: 0, c: 401, p: [Inserted]}\n"));
+    project.files.set(
+      `YAML/${MAP}`,
+      fileText(MAP)!.replace(
+        "list:\n",
+        "list:\n          - {i: 0, c: 101, p: ['', 0, 0, 2]}\n          - {i: 0, c: 401, p: [Inserted]}\n",
+      ),
+    );
     const before = fileText(MAP);
-    const outcome = await replaceCommands("/project", results, replacementCommand(401, [{ index: 0, value: "Gate" }]), { engineType: "vx", index });
-    expect(outcome).toEqual({ successCount: 0, errors: ['Map001.yaml: event #1 "EV001", page 1, line 2 no longer holds what the search found there; left as it is.'] });
+    const outcome = await replaceCommands("/project", results, replacementCommand(401, [{ index: 0, value: "Gate" }]), {
+      engineType: "vx",
+      index,
+    });
+    expect(outcome).toEqual({
+      successCount: 0,
+      errors: [
+        'Map001.yaml: event #1 "EV001", page 1, line 2 no longer holds what the search found there; left as it is.',
+      ],
+    });
     expect(fileText(MAP)).toBe(before);
   });
 
   it.each<[string, () => void, RegExp]>([
     ["deleted", () => project.files.delete(`YAML/${MAP}`), /^Map001\.yaml: File does not exist/],
     ["broken", () => project.files.set(`YAML/${MAP}`, "events: [\n  1: {"), /^Map001\.yaml: ./],
-    ["reshaped", () => project.files.set(`YAML/${MAP}`, "events:\n  1: {pages: {list: []}}\n"), /no longer holds what the search found/],
+    [
+      "reshaped",
+      () => project.files.set(`YAML/${MAP}`, "events:\n  1: {pages: {list: []}}\n"),
+      /no longer holds what the search found/,
+    ],
     ["emptied", () => project.files.set(`YAML/${MAP}`, ""), /no longer holds what the search found/],
   ])("reports a file %s since, and writes nothing", async (_name, change, error) => {
     const { index, results } = await search();
     change();
     const before = fileText(MAP);
-    const outcome = await replaceCommands("/project", results, replacementCommand(401, [{ index: 0, value: "Gate" }]), { engineType: "vx", index });
+    const outcome = await replaceCommands("/project", results, replacementCommand(401, [{ index: 0, value: "Gate" }]), {
+      engineType: "vx",
+      index,
+    });
     expect(outcome.successCount).toBe(0);
     expect(outcome.errors).toHaveLength(1);
     expect(outcome.errors[0]).toMatch(error);
@@ -169,8 +228,16 @@ describe("common events", () => {
       { id: 3, name: "Three", trigger: 0, switch_id: 1, list: [say("one"), end()] },
     ]);
     const before = fileText("CommonEvents.yaml");
-    const outcome = await replaceCommands("/project", results, replacementCommand(355, [{ index: 0, value: "z" }]), { engineType: "vxace", index });
-    expect(outcome).toEqual({ successCount: 0, errors: ["CommonEvents.yaml: common event #2, line 1 no longer holds what the search found there; left as it is."] });
+    const outcome = await replaceCommands("/project", results, replacementCommand(355, [{ index: 0, value: "z" }]), {
+      engineType: "vxace",
+      index,
+    });
+    expect(outcome).toEqual({
+      successCount: 0,
+      errors: [
+        "CommonEvents.yaml: common event #2, line 1 no longer holds what the search found there; left as it is.",
+      ],
+    });
     expect(fileText("CommonEvents.yaml")).toBe(before);
   });
 });

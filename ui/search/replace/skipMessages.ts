@@ -33,7 +33,12 @@ function commandName(code: number, engineType: EngineType): string {
   return `[${code}] ${getCommandInfo(code, engineType).name}`;
 }
 
-export function skipText(reason: SkipReason, result: SearchResult, engineType: EngineType, templateName: string): string {
+export function skipText(
+  reason: SkipReason,
+  result: SearchResult,
+  engineType: EngineType,
+  templateName: string,
+): string {
   const place = placeText(result);
   switch (reason.why) {
     case "changed":
@@ -54,5 +59,8 @@ export function skipText(reason: SkipReason, result: SearchResult, engineType: E
 }
 
 export function ghostsLeftText(result: SearchResult, ghosts: readonly number[]): string {
-  return t("globalSearch.skipGhostCopies", { place: placeText(result), ghosts: ghosts.map((id) => `#${id}`).join(", ") });
+  return t("globalSearch.skipGhostCopies", {
+    place: placeText(result),
+    ghosts: ghosts.map((id) => `#${id}`).join(", "),
+  });
 }

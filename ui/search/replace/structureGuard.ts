@@ -36,7 +36,8 @@ export function structureRefusal(
   if (oldCode === code) return undefined;
   if (!OWN_ROLES.has(analysis.roles[index]) || isStructuralCode(oldCode, engineType)) return "partOfUnit";
   const next = index + 1;
-  if (analysis.unitEnd[index] > index || (next < analysis.length && analysis.indents[next] > analysis.indents[index])) return "hasOwnLines";
+  if (analysis.unitEnd[index] > index || (next < analysis.length && analysis.indents[next] > analysis.indents[index]))
+    return "hasOwnLines";
   if (isStructuralCode(code, engineType) || BLOCK_RULES.has(code)) return "needsOwnLines";
   const replaced = [...list];
   replaced[index] = { c: code, i: analysis.indents[index], p: parameters };

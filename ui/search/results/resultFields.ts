@@ -2,7 +2,13 @@
 // run. A ghost's hit names its master, so the dialog and the shell lead to an event the map editor
 // shows.
 import { isRecord, isWholeNumber, pagesOf, textOr } from "../indexing/plainValues";
-import { linksOf, type PlainRecord, type SearchCommonEvent, type SearchIndex, type SearchMap } from "../indexing/searchIndex";
+import {
+  linksOf,
+  type PlainRecord,
+  type SearchCommonEvent,
+  type SearchIndex,
+  type SearchMap,
+} from "../indexing/searchIndex";
 import type { MarkerKind, SearchResult } from "./searchResult";
 
 /** A describer of event commands; the dialog passes `summarizeCommand` with its reduced context. */
@@ -58,7 +64,12 @@ export function commonEventFields(commonEvent: SearchCommonEvent): PlaceFields {
   return { targetType: "commonEvent", commonEventId: commonEvent.id, commonEventName: commonEvent.name };
 }
 
-export function markerAt(map: SearchMap, event: PlainRecord, pageIndex: number, lineIndex: number): MarkerKind | undefined {
+export function markerAt(
+  map: SearchMap,
+  event: PlainRecord,
+  pageIndex: number,
+  lineIndex: number,
+): MarkerKind | undefined {
   return linksOf(map, event).markers.find((m) => m.pageIndex === pageIndex && m.lineIndex === lineIndex)?.kind;
 }
 

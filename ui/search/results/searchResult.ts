@@ -18,13 +18,7 @@
 export type SearchTargetType = "map" | "commonEvent";
 
 export type SearchMatchType =
-  | "page_condition"
-  | "common_event_condition"
-  | "command"
-  | "event_name"
-  | "graphic"
-  | "command_list"
-  | "asset";
+  "page_condition" | "common_event_condition" | "command" | "event_name" | "graphic" | "command_list" | "asset";
 
 /** The kinds of value the asset finder reports. */
 export type SearchAssetType =

@@ -30,7 +30,9 @@ export const fileText = (name: string) => project.files.get(`YAML/${name}`);
 /** The index of what the fake project holds now, read by the real loader. */
 export async function indexOf(engine: EngineType): Promise<SearchIndex> {
   clearSearchIndexCache();
-  const mapFiles = [...project.files.keys()].filter((path) => /^YAML\/Map\d+\.yaml$/.test(path)).map((path) => path.slice(5));
+  const mapFiles = [...project.files.keys()]
+    .filter((path) => /^YAML\/Map\d+\.yaml$/.test(path))
+    .map((path) => path.slice(5));
   return loadSearchIndex("/project", mapFiles, engine, true);
 }
 

@@ -18,7 +18,10 @@ const FRAME = `    - !ruby/object:RPG::Animation::Frame
 `;
 
 function animations(engine: EngineType) {
-  const sheets = engine === "xp" ? "  animation_name: Hit\n  animation_hue: 0\n" : "  animation1_name: Hit\n  animation1_hue: 0\n  animation2_name: \"\"\n  animation2_hue: 0\n";
+  const sheets =
+    engine === "xp"
+      ? "  animation_name: Hit\n  animation_hue: 0\n"
+      : '  animation1_name: Hit\n  animation1_hue: 0\n  animation2_name: ""\n  animation2_hue: 0\n';
   return `---
 - null
 - !ruby/object:RPG::Animation
@@ -75,17 +78,29 @@ describe("animation form", () => {
     for (const label of hidden) expect(screen.queryByText(label)).toBeNull();
   });
 
-  it.each<EngineType>(["xp", "vx", "vxace"])("%s: Total Frames one above the count adds one empty frame with its Table, tagged", (engine) => {
-    const edit = editList("Animations", engine, animations(engine));
-    expect(totalFrames().value).toBe("1");
-    fireEvent.change(totalFrames(), { target: { value: "2" } });
-    expect(edit.patches).toHaveLength(1);
-    expect(edit.patches[0].frame_max).toBe(2);
-    expect((edit.patches[0].frames as unknown[])[1]).toEqual({ cell_max: 0, cell_data: { x: 0, y: 8, z: 1, data: [] } });
-    const tags = tagsByPath(edit.text());
-    expect([tags["1.frames.0"], tags["1.frames.1"], tags["1.frames.1.cell_data"]]).toEqual(["Animation::Frame", "Animation::Frame", "Table"]);
-    expect(edit.text()).toContain(`${FRAME}    - !ruby/object:RPG::Animation::Frame\n      cell_max: 0\n      cell_data: !ruby/object:Table\n        x: 0\n        y: 8\n        z: 1\n        data: []\n  timings:`);
-  });
+  it.each<EngineType>(["xp", "vx", "vxace"])(
+    "%s: Total Frames one above the count adds one empty frame with its Table, tagged",
+    (engine) => {
+      const edit = editList("Animations", engine, animations(engine));
+      expect(totalFrames().value).toBe("1");
+      fireEvent.change(totalFrames(), { target: { value: "2" } });
+      expect(edit.patches).toHaveLength(1);
+      expect(edit.patches[0].frame_max).toBe(2);
+      expect((edit.patches[0].frames as unknown[])[1]).toEqual({
+        cell_max: 0,
+        cell_data: { x: 0, y: 8, z: 1, data: [] },
+      });
+      const tags = tagsByPath(edit.text());
+      expect([tags["1.frames.0"], tags["1.frames.1"], tags["1.frames.1.cell_data"]]).toEqual([
+        "Animation::Frame",
+        "Animation::Frame",
+        "Table",
+      ]);
+      expect(edit.text()).toContain(
+        `${FRAME}    - !ruby/object:RPG::Animation::Frame\n      cell_max: 0\n      cell_data: !ruby/object:Table\n        x: 0\n        y: 8\n        z: 1\n        data: []\n  timings:`,
+      );
+    },
+  );
 
   it("gives an animation without frames as many tagged frames as Total Frames names", () => {
     const edit = editList("Animations", "vxace", animations("vxace"));
@@ -93,7 +108,11 @@ describe("animation form", () => {
     expect(totalFrames().value).toBe("1");
     fireEvent.change(totalFrames(), { target: { value: "3" } });
     const tags = tagsByPath(edit.text());
-    expect(["2.frames.0", "2.frames.1", "2.frames.2"].map((path) => tags[path])).toEqual(["Animation::Frame", "Animation::Frame", "Animation::Frame"]);
+    expect(["2.frames.0", "2.frames.1", "2.frames.2"].map((path) => tags[path])).toEqual([
+      "Animation::Frame",
+      "Animation::Frame",
+      "Animation::Frame",
+    ]);
     expect(edit.patches[0].frame_max).toBe(3);
   });
 

@@ -13,7 +13,8 @@ import { sheetChoices, withName } from "./tilesetModel";
 
 afterEach(cleanup);
 beforeEach(() => {
-  listings.answer = async (dir) => (dir === "Graphics/Tilesets" ? ["World_A1.png", "Inside_B.png"] : ["TileA1.png", "Window.png"]);
+  listings.answer = async (dir) =>
+    dir === "Graphics/Tilesets" ? ["World_A1.png", "Inside_B.png"] : ["TileA1.png", "Window.png"];
 });
 
 const ACE_TILESETS = `---
@@ -75,7 +76,12 @@ const chooseSheet = (slot: string, name: string) => fireEvent.change(sheet(slot)
 describe("tileset sheet choices", () => {
   it.each<[string[], string[], unknown, string[]]>([
     [["World_A1.png", "Inside_B.png", "x.y.png", "World_A1.jpg"], [], null, ["Inside_B", "World_A1", "x.y"]],
-    [[], ["TileA1.png", "tilee.PNG", "TileB2.bmp", "Window.png", "TileF.png", "TileA12.png", "Tile.png"], [], ["TileA1", "TileB2", "tilee"]],
+    [
+      [],
+      ["TileA1.png", "tilee.PNG", "TileB2.bmp", "Window.png", "TileF.png", "TileA12.png", "Tile.png"],
+      [],
+      ["TileA1", "TileB2", "tilee"],
+    ],
     [["b.png"], [], ["Gone_B", "", 7, "  "], ["  ", "Gone_B", "b"]],
     [["Ä.png", "a.png", "B.png", ".png", "noext"], [], "not a list", ["B", "a", "noext", "Ä"]],
   ])("tilesets %j and system %j with names %j give %j", (tilesets, system, names, expected) => {
@@ -87,7 +93,16 @@ describe("tileset form", () => {
   it("XP: choosing autotile 5 of three names reports seven, the rest empty", () => {
     expect(withName(["Water", "", "Sea"], 7, 4, "  Lava ")).toEqual(["Water", "", "Sea", "", "Lava", "", ""]);
     expect(withName(undefined, 7, 0, "Water")).toEqual(["Water", "", "", "", "", "", ""]);
-    expect(withName(["a", "b", "c", "d", "e", "f", "g", "h"], 7, 1, "B")).toEqual(["a", "B", "c", "d", "e", "f", "g", "h"]);
+    expect(withName(["a", "b", "c", "d", "e", "f", "g", "h"], 7, 1, "B")).toEqual([
+      "a",
+      "B",
+      "c",
+      "d",
+      "e",
+      "f",
+      "g",
+      "h",
+    ]);
   });
 
   it("XP: shows the autotiles and the fog, and edits a fog number", () => {
@@ -114,7 +129,9 @@ describe("tileset form", () => {
     const edit = editList("Tilesets", "vxace", ACE_TILESETS, "/project");
     fireEvent.click(screen.getByText("Bare"));
     expect((screen.getByTestId("field-mode") as HTMLSelectElement).value).toBe("1");
-    expect(screen.getAllByTestId(/^tileset-sheet-/).map((s) => (s as HTMLSelectElement).value)).toEqual(Array(9).fill(""));
+    expect(screen.getAllByTestId(/^tileset-sheet-/).map((s) => (s as HTMLSelectElement).value)).toEqual(
+      Array(9).fill(""),
+    );
     await waitFor(() => expect(sheetOptions("C")).toContain("World_A1"));
     chooseSheet("C", "World_A1");
     fireEvent.change(screen.getByTestId("field-mode"), { target: { value: "0" } });

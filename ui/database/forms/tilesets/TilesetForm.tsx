@@ -13,7 +13,10 @@ import type { TypeFormProps } from "../formContract";
 import { TILESET_SHEET_SLOTS, XP_AUTOTILE_COUNT, namesOf, withName } from "./tilesetModel";
 import { useSheetChoices } from "./useSheetChoices";
 
-const BLENDS = ["blendNormal", "blendAdditive", "blendSubtractive"].map((label, value) => ({ value, label: `database.${label}` }));
+const BLENDS = ["blendNormal", "blendAdditive", "blendSubtractive"].map((label, value) => ({
+  value,
+  label: `database.${label}`,
+}));
 const XP_VIEW_FIELDS = [
   num("panorama_hue", "panoramaHue", 0, 360, 0, { unit: "°" }),
   num("fog_hue", "fogHue", 0, 360, 0, { unit: "°" }),
@@ -47,7 +50,9 @@ function XpTilesetForm({ form }: { form: TypeFormProps }) {
             assetType="autotile"
             projectPath={form.projectPath}
             engineType={form.engineType}
-            onChange={(name) => form.onChange("autotile_names", withName(form.item.autotile_names, XP_AUTOTILE_COUNT, k, name))}
+            onChange={(name) =>
+              form.onChange("autotile_names", withName(form.item.autotile_names, XP_AUTOTILE_COUNT, k, name))
+            }
           />
         ))}
       </FormSection>
@@ -72,7 +77,10 @@ function VxTilesetForm({ form }: { form: TypeFormProps }) {
   // A project holds thousands of sheets: only the drop-down in use lists them all.
   const [active, setActive] = useState<number | null>(null);
   const none = { value: "", label: t("tilesetEditor.sheetNone") };
-  const options = useMemo(() => [none, ...choices.map((name) => ({ value: name, label: name }))], [choices, none.label]);
+  const options = useMemo(
+    () => [none, ...choices.map((name) => ({ value: name, label: name }))],
+    [choices, none.label],
+  );
   return (
     <div className="flex flex-col gap-4">
       <FormSection title={t("tilesetEditor.generalSettings")}>
@@ -90,10 +98,14 @@ function VxTilesetForm({ form }: { form: TypeFormProps }) {
         />
       </FormSection>
       <FormSection title={t("tilesetEditor.graphicsSection")} testId="tileset-sheets">
-        <p className="text-xs text-slate-500 md:col-span-2" data-choices={choices.length}>{t("tilesetEditor.graphicsDesc")}</p>
+        <p className="text-xs text-slate-500 md:col-span-2" data-choices={choices.length}>
+          {t("tilesetEditor.graphicsDesc")}
+        </p>
         {TILESET_SHEET_SLOTS.map((slot, index) => (
           <div key={slot.key} className="flex items-start gap-3 md:col-span-2">
-            <span className="mt-6 w-7 shrink-0 rounded bg-amber-500/10 py-0.5 text-center font-mono text-[11px] font-bold text-amber-600">{slot.key}</span>
+            <span className="mt-6 w-7 shrink-0 rounded bg-amber-500/10 py-0.5 text-center font-mono text-[11px] font-bold text-amber-600">
+              {slot.key}
+            </span>
             <Select
               className="min-w-0 flex-1"
               label={t(slot.label)}
@@ -104,7 +116,12 @@ function VxTilesetForm({ form }: { form: TypeFormProps }) {
               onFocus={() => setActive(index)}
               onBlur={() => setActive((shown) => (shown === index ? null : shown))}
               unknownValueLabel={(value) => value}
-              onChange={(event) => form.onChange("tileset_names", withName(item.tileset_names, TILESET_SHEET_SLOTS.length, index, event.target.value))}
+              onChange={(event) =>
+                form.onChange(
+                  "tileset_names",
+                  withName(item.tileset_names, TILESET_SHEET_SLOTS.length, index, event.target.value),
+                )
+              }
               data-testid={`tileset-sheet-${slot.key}`}
             />
           </div>

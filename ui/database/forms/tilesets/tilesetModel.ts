@@ -33,7 +33,11 @@ function withoutExtension(fileName: string): string {
 const SYSTEM_TILE_SHEET = /^tile[a-e][0-9]?\./i;
 
 /** Sheet names from the two folders' listings and the item's own names, unique, by code units. */
-export function sheetChoices(tilesetFiles: readonly string[], systemFiles: readonly string[], tilesetNames: unknown): string[] {
+export function sheetChoices(
+  tilesetFiles: readonly string[],
+  systemFiles: readonly string[],
+  tilesetNames: unknown,
+): string[] {
   const names = new Set<string>();
   for (const file of tilesetFiles) names.add(withoutExtension(file));
   for (const file of systemFiles) if (SYSTEM_TILE_SHEET.test(file)) names.add(withoutExtension(file));

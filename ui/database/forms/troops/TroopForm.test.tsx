@@ -57,7 +57,9 @@ const ACE_TROOPS = `---
 /** The tags of the members of the root list's entry at `index`. */
 function members(text: string, index: number) {
   const tags = tagsByPath(text);
-  return Object.entries(tags).filter(([path]) => path.startsWith(`${index}.members.`)).map(([path, tag]) => `${path} ${tag}`);
+  return Object.entries(tags)
+    .filter(([path]) => path.startsWith(`${index}.members.`))
+    .map(([path, tag]) => `${path} ${tag}`);
 }
 
 const memberRows = () => screen.getAllByTestId("troop-member");
@@ -67,24 +69,41 @@ describe("troop form", () => {
   it("places the first five new members on the staggered row", () => {
     let list: unknown[] = [];
     for (let i = 0; i < 5; i++) list = withAddedMember(list);
-    expect(list.map((m) => [(m as { x: number }).x, (m as { y: number }).y])).toEqual([[200, 150], [260, 180], [320, 210], [380, 240], [200, 170]]);
+    expect(list.map((m) => [(m as { x: number }).x, (m as { y: number }).y])).toEqual([
+      [200, 150],
+      [260, 180],
+      [320, 210],
+      [380, 240],
+      [200, 170],
+    ]);
   });
 
-  it.each<EngineType>(["xp", "vx", "vxace"])("%s: the first member of an empty troop is a tagged member with every key", (engine) => {
-    const edit = editList("Troops", engine, ACE_TROOPS);
-    select("Empty");
-    expect(screen.getByText("No enemies placed in this troop.")).toBeInTheDocument();
-    fireEvent.click(screen.getByTestId("troop-add-member"));
-    expect(edit.patches).toEqual([{ members: [{ enemy_id: 1, x: 200, y: 150, hidden: false, immortal: false }] }]);
-    expect(members(edit.text(), 2)).toEqual(["2.members.0 Troop::Member"]);
-    expect(edit.text()).toContain("  members:\n    - !ruby/object:RPG::Troop::Member\n      enemy_id: 1\n      x: 200\n      y: 150\n      hidden: false\n      immortal: false\n  pages: []\n");
-  });
+  it.each<EngineType>(["xp", "vx", "vxace"])(
+    "%s: the first member of an empty troop is a tagged member with every key",
+    (engine) => {
+      const edit = editList("Troops", engine, ACE_TROOPS);
+      select("Empty");
+      expect(screen.getByText("No enemies placed in this troop.")).toBeInTheDocument();
+      fireEvent.click(screen.getByTestId("troop-add-member"));
+      expect(edit.patches).toEqual([{ members: [{ enemy_id: 1, x: 200, y: 150, hidden: false, immortal: false }] }]);
+      expect(members(edit.text(), 2)).toEqual(["2.members.0 Troop::Member"]);
+      expect(edit.text()).toContain(
+        "  members:\n    - !ruby/object:RPG::Troop::Member\n      enemy_id: 1\n      x: 200\n      y: 150\n      hidden: false\n      immortal: false\n  pages: []\n",
+      );
+    },
+  );
 
   it("tags a member added beside members stored without immortal, and keeps theirs as read", () => {
     const edit = editList("Troops", "vxace", ACE_TROOPS);
     fireEvent.click(screen.getByTestId("troop-add-member"));
-    expect(members(edit.text(), 1)).toEqual(["1.members.0 Troop::Member", "1.members.1 Troop::Member", "1.members.2 Troop::Member"]);
-    expect(edit.text()).toContain("      hidden: true\n    - !ruby/object:RPG::Troop::Member\n      enemy_id: 1\n      x: 320\n      y: 210\n");
+    expect(members(edit.text(), 1)).toEqual([
+      "1.members.0 Troop::Member",
+      "1.members.1 Troop::Member",
+      "1.members.2 Troop::Member",
+    ]);
+    expect(edit.text()).toContain(
+      "      hidden: true\n    - !ruby/object:RPG::Troop::Member\n      enemy_id: 1\n      x: 320\n      y: 210\n",
+    );
   });
 
   it("changes one member's Y, reporting every member as read and keeping tags, comments and keys", () => {
@@ -98,7 +117,9 @@ describe("troop form", () => {
         ],
       },
     ]);
-    expect(edit.text()).toBe(ACE_TROOPS.replace("      x: 300 # right side\n      y: 250", "      x: 300 # right side\n      y: 180"));
+    expect(edit.text()).toBe(
+      ACE_TROOPS.replace("      x: 300 # right side\n      y: 250", "      x: 300 # right side\n      y: 180"),
+    );
   });
 
   it.each([
@@ -110,13 +131,20 @@ describe("troop form", () => {
     const edit = editList("Troops", "vxace", ACE_TROOPS);
     fireEvent.change(within(memberRows()[0]).getByLabelText(label), { target: { value: typed } });
     if (change === null) expect(edit.patches).toEqual([]);
-    else expect(edit.patches[0].members).toEqual([{ enemy_id: 1, x: 200, y: 250, hidden: false, ...change }, { enemy_id: 2, x: 300, y: 250, hidden: true }]);
+    else
+      expect(edit.patches[0].members).toEqual([
+        { enemy_id: 1, x: 200, y: 250, hidden: false, ...change },
+        { enemy_id: 2, x: 300, y: 250, hidden: true },
+      ]);
   });
 
   it("sets the flags and removes a member, leaving the others as they were", () => {
     const edit = editList("Troops", "vxace", ACE_TROOPS);
     fireEvent.click(within(memberRows()[0]).getByLabelText("Immortal"));
-    expect(edit.patches[0].members).toEqual([{ enemy_id: 1, x: 200, y: 250, hidden: false, immortal: true }, { enemy_id: 2, x: 300, y: 250, hidden: true }]);
+    expect(edit.patches[0].members).toEqual([
+      { enemy_id: 1, x: 200, y: 250, hidden: false, immortal: true },
+      { enemy_id: 2, x: 300, y: 250, hidden: true },
+    ]);
     fireEvent.click(within(memberRows()[0]).getByTitle("Remove Member"));
     expect(edit.patches[1].members).toEqual([{ enemy_id: 2, x: 300, y: 250, hidden: true }]);
     expect(members(edit.text(), 1)).toEqual(["1.members.0 Troop::Member"]);
@@ -131,7 +159,8 @@ describe("troop form", () => {
   });
 
   it("shows members of the wrong kind as none and a member that is no mapping with defaults", () => {
-    const broken = "---\n- !ruby/object:RPG::Troop\n  id: 1\n  name: Broken\n  members: 3\n  pages: {}\n- !ruby/object:RPG::Troop\n  id: 2\n  name: Odd\n  members:\n    - null\n";
+    const broken =
+      "---\n- !ruby/object:RPG::Troop\n  id: 1\n  name: Broken\n  members: 3\n  pages: {}\n- !ruby/object:RPG::Troop\n  id: 2\n  name: Odd\n  members:\n    - null\n";
     const edit = editList("Troops", "xp", broken);
     expect(screen.getByText("No enemies placed in this troop.")).toBeInTheDocument();
     fireEvent.click(screen.getByTestId("troop-add-member"));

@@ -5,13 +5,22 @@ import { FormSection } from "../../fields/FormSection";
 import { NumberField } from "../../fields/NumberField";
 import { AddButton, RemoveButton } from "../../kit/buttons";
 import type { TypeFormProps } from "../formContract";
-import { memberField, membersOf, pageCommandCounts, withAddedMember, withMemberValue, withoutMember, type MemberKey } from "./troopModel";
+import {
+  memberField,
+  membersOf,
+  pageCommandCounts,
+  withAddedMember,
+  withMemberValue,
+  withoutMember,
+  type MemberKey,
+} from "./troopModel";
 
 export function TroopForm({ item, onChange, engineType }: TypeFormProps) {
   const { t } = useTranslation();
   const members = membersOf(item);
   const setMembers = (list: unknown[]) => onChange("members", list);
-  const set = (index: number, key: MemberKey, value: unknown) => setMembers(withMemberValue(engineType, members, index, key, value));
+  const set = (index: number, key: MemberKey, value: unknown) =>
+    setMembers(withMemberValue(engineType, members, index, key, value));
   const counts = pageCommandCounts(item);
 
   return (
@@ -31,27 +40,58 @@ export function TroopForm({ item, onChange, engineType }: TypeFormProps) {
               data-testid="troop-member"
               className="flex flex-wrap items-end gap-3 rounded-lg border border-slate-200 p-3 dark:border-white/10"
             >
-              <span className="pb-2 font-mono text-xs font-bold text-amber-600">{t("database.memberNumber", { index: index + 1 })}</span>
+              <span className="pb-2 font-mono text-xs font-bold text-amber-600">
+                {t("database.memberNumber", { index: index + 1 })}
+              </span>
               <div className="w-28">
-                <NumberField label={t("database.enemyId")} value={memberField(member, "enemy_id")} fallback={1} min={1}
-                  onValue={(v) => set(index, "enemy_id", v)} />
+                <NumberField
+                  label={t("database.enemyId")}
+                  value={memberField(member, "enemy_id")}
+                  fallback={1}
+                  min={1}
+                  onValue={(v) => set(index, "enemy_id", v)}
+                />
               </div>
               <div className="w-28">
-                <NumberField label={t("database.coordX")} value={memberField(member, "x")} fallback={0} onValue={(v) => set(index, "x", v)} />
+                <NumberField
+                  label={t("database.coordX")}
+                  value={memberField(member, "x")}
+                  fallback={0}
+                  onValue={(v) => set(index, "x", v)}
+                />
               </div>
               <div className="w-28">
-                <NumberField label={t("database.coordY")} value={memberField(member, "y")} fallback={0} onValue={(v) => set(index, "y", v)} />
+                <NumberField
+                  label={t("database.coordY")}
+                  value={memberField(member, "y")}
+                  fallback={0}
+                  onValue={(v) => set(index, "y", v)}
+                />
               </div>
-              <Toggle title={t("database.hidden")} checked={memberField(member, "hidden") === true} onChange={(v) => set(index, "hidden", v)} />
-              <Toggle title={t("database.immortal")} checked={memberField(member, "immortal") === true} onChange={(v) => set(index, "immortal", v)} />
-              <RemoveButton title={t("systemSettings.removeMember")} onClick={() => setMembers(withoutMember(members, index))} />
+              <Toggle
+                title={t("database.hidden")}
+                checked={memberField(member, "hidden") === true}
+                onChange={(v) => set(index, "hidden", v)}
+              />
+              <Toggle
+                title={t("database.immortal")}
+                checked={memberField(member, "immortal") === true}
+                onChange={(v) => set(index, "immortal", v)}
+              />
+              <RemoveButton
+                title={t("systemSettings.removeMember")}
+                onClick={() => setMembers(withoutMember(members, index))}
+              />
             </div>
           ))}
         </div>
       </FormSection>
       <FormSection title={t("database.battlePages")} testId="troop-pages">
         {counts.map((count, index) => (
-          <div key={index} className="flex items-center justify-between rounded-lg border border-slate-200 px-3 py-2 text-xs dark:border-white/10">
+          <div
+            key={index}
+            className="flex items-center justify-between rounded-lg border border-slate-200 px-3 py-2 text-xs dark:border-white/10"
+          >
             <span className="font-bold">{t("database.pageNumber", { page: index + 1 })}</span>
             <span className="text-slate-500">{t("commonEvents.commandsCount", { count })}</span>
           </div>

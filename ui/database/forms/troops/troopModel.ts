@@ -28,7 +28,13 @@ export function withAddedMember(members: readonly unknown[]): unknown[] {
  * The list with one member's key changed. An entry that is no mapping becomes a whole member, so
  * that the engine finds every key it reads.
  */
-export function withMemberValue(engine: EngineType, members: readonly unknown[], index: number, key: MemberKey, value: unknown): unknown[] {
+export function withMemberValue(
+  engine: EngineType,
+  members: readonly unknown[],
+  index: number,
+  key: MemberKey,
+  value: unknown,
+): unknown[] {
   return members.map((member, i) => {
     if (i !== index) return member;
     return isRecord(member) ? { ...member, [key]: value } : withObjectDefaults(engine, "troopMember", { [key]: value });

@@ -7,7 +7,11 @@ import { NumberInput, Select, TextInput } from "../../../foundation";
 import { LABEL_CLASS } from "../../fields/FormFields";
 import { withParameter } from "../../fields/formValues";
 import {
-  PARAMETER_VALUE_KINDS, kindOfValue, parameterText, readParameter, type ParameterValueKind,
+  PARAMETER_VALUE_KINDS,
+  kindOfValue,
+  parameterText,
+  readParameter,
+  type ParameterValueKind,
 } from "../genericParameters";
 import { useValidity, type FormProps } from "./formParts";
 
@@ -53,10 +57,23 @@ export function ParameterField({ label, value, onValue, choosableKind = false, o
   let field: ReactNode;
   if (kind === "boolean") {
     field = (
-      <input type="checkbox" aria-label={String(label)} checked={text === "true"} onChange={(event) => type(String(event.target.checked))} className="size-4 accent-amber-500" />
+      <input
+        type="checkbox"
+        aria-label={String(label)}
+        checked={text === "true"}
+        onChange={(event) => type(String(event.target.checked))}
+        className="size-4 accent-amber-500"
+      />
     );
   } else if (kind === "number") {
-    field = <NumberInput aria-label={String(label)} inputSize="sm" value={text} onChange={(event) => type(event.target.value)} />;
+    field = (
+      <NumberInput
+        aria-label={String(label)}
+        inputSize="sm"
+        value={text}
+        onChange={(event) => type(event.target.value)}
+      />
+    );
   } else if (kind === "list" || kind === "mapping" || (kind === "text" && text.includes("\n"))) {
     field = (
       <textarea
@@ -69,7 +86,14 @@ export function ParameterField({ label, value, onValue, choosableKind = false, o
       />
     );
   } else if (kind === "text") {
-    field = <TextInput aria-label={String(label)} inputSize="sm" value={text} onChange={(event) => type(event.target.value)} />;
+    field = (
+      <TextInput
+        aria-label={String(label)}
+        inputSize="sm"
+        value={text}
+        onChange={(event) => type(event.target.value)}
+      />
+    );
   } else {
     field = <span className="text-xs text-slate-400 italic">{t("commandEdit.kindEmpty")}</span>;
   }
@@ -79,7 +103,11 @@ export function ParameterField({ label, value, onValue, choosableKind = false, o
       <span className="w-12 shrink-0 pt-1.5 font-mono text-xs text-slate-500">{label}</span>
       <div className="min-w-0 flex-1">
         {field}
-        {!read.ok && <p role="alert" className="mt-1 text-[10px] text-rose-600">{t(`commandEdit.${read.error}`)}</p>}
+        {!read.ok && (
+          <p role="alert" className="mt-1 text-[10px] text-rose-600">
+            {t(`commandEdit.${read.error}`)}
+          </p>
+        )}
       </div>
       {choosableKind && (
         <Select
@@ -92,7 +120,13 @@ export function ParameterField({ label, value, onValue, choosableKind = false, o
         />
       )}
       {onRemove && (
-        <button type="button" title={t("commandEdit.removeParameter")} aria-label={t("commandEdit.removeParameter")} onClick={onRemove} className="rounded p-1.5 text-slate-400 hover:bg-rose-500/10 hover:text-rose-600">
+        <button
+          type="button"
+          title={t("commandEdit.removeParameter")}
+          aria-label={t("commandEdit.removeParameter")}
+          onClick={onRemove}
+          className="rounded p-1.5 text-slate-400 hover:bg-rose-500/10 hover:text-rose-600"
+        >
           <X size={14} />
         </button>
       )}
@@ -105,7 +139,9 @@ export function GenericForm({ p, replace }: FormProps) {
   // Rows keep their identity across removals, so that each keeps its own typed text.
   const nextId = useRef(0);
   // A new parameter, or one that holds nothing, has no kind to keep: the user picks one.
-  const [rows, setRows] = useState(() => p.map((value) => ({ id: nextId.current++, choosable: kindOfValue(value) === "null" })));
+  const [rows, setRows] = useState(() =>
+    p.map((value) => ({ id: nextId.current++, choosable: kindOfValue(value) === "null" })),
+  );
 
   return (
     <div className="space-y-2">

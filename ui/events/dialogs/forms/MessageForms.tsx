@@ -14,7 +14,13 @@ export function TextLineForm({ p, set }: FormProps) {
   const { t } = useTranslation();
   return (
     <div className="space-y-2">
-      <TextAreaField label={t("commandEdit.textLineContent")} rows={3} value={asText(p[0])} placeholder={t("commandEdit.dialoguePlaceholder")} onChange={(text) => set([0, text])} />
+      <TextAreaField
+        label={t("commandEdit.textLineContent")}
+        rows={3}
+        value={asText(p[0])}
+        placeholder={t("commandEdit.dialoguePlaceholder")}
+        onChange={(text) => set([0, text])}
+      />
       <p className="text-[10px] text-slate-500">{t("commandEdit.usefulCodesHint")}</p>
     </div>
   );
@@ -22,7 +28,16 @@ export function TextLineForm({ p, set }: FormProps) {
 
 export function ScriptForm({ p, set }: FormProps) {
   const { t } = useTranslation();
-  return <TextAreaField label={t("commandEdit.scriptContent")} rows={6} mono value={asText(p[0])} placeholder={t("commandEdit.scriptPlaceholder")} onChange={(text) => set([0, text])} />;
+  return (
+    <TextAreaField
+      label={t("commandEdit.scriptContent")}
+      rows={6}
+      mono
+      value={asText(p[0])}
+      placeholder={t("commandEdit.scriptPlaceholder")}
+      onChange={(text) => set([0, text])}
+    />
+  );
 }
 
 export function ShowTextForm({ p, set, context }: FormProps) {
@@ -45,7 +60,13 @@ export function ShowTextForm({ p, set, context }: FormProps) {
           else set([0, name]);
         }}
       />
-      <NumberField label={t("commandEdit.faceIndex")} min={0} max={7} value={index} onText={(text) => set([1, clamp(integerOr(text, 0), 0, 7)])} />
+      <NumberField
+        label={t("commandEdit.faceIndex")}
+        min={0}
+        max={7}
+        value={index}
+        onText={(text) => set([1, clamp(integerOr(text, 0), 0, 7)])}
+      />
       <ChoiceField
         label={t("commandEdit.background")}
         value={orElse(p[2], 0)}

@@ -19,28 +19,66 @@ export function PictureForm({ p, set, context, engineType }: FormProps) {
   const designation = orElse(p[3], 0);
   const screen = getScreenSize(engineType);
   const percent = (k: number, label: string) => (
-    <NumberField label={label} min={1} max={500} value={orElse(p[k], 100)} onText={(text) => set([k, clamp(integerOr(text, 100), 1, 500)])} />
+    <NumberField
+      label={label}
+      min={1}
+      max={500}
+      value={orElse(p[k], 100)}
+      onText={(text) => set([k, clamp(integerOr(text, 100), 1, 500)])}
+    />
   );
   return (
     <div className="grid grid-cols-2 gap-3">
-      <NumberField label={t("commandEdit.pictureId")} min={1} max={100} value={orElse(p[0], 1)} onText={(text) => set([0, clamp(integerOr(text, 1), 1, 100)])} />
-      <AssetField label={t("commandEdit.pictureImage")} assetType="picture" projectPath={context?.projectPath} value={name} onChange={(chosen) => set([1, chosen])} />
+      <NumberField
+        label={t("commandEdit.pictureId")}
+        min={1}
+        max={100}
+        value={orElse(p[0], 1)}
+        onText={(text) => set([0, clamp(integerOr(text, 1), 1, 100)])}
+      />
+      <AssetField
+        label={t("commandEdit.pictureImage")}
+        assetType="picture"
+        projectPath={context?.projectPath}
+        value={name}
+        onChange={(chosen) => set([1, chosen])}
+      />
       <ChoiceField
         label={t("commandEdit.pictureOrigin")}
         value={origin}
-        options={[{ value: 0, label: t("commandEdit.originUpperLeft") }, { value: 1, label: t("commandEdit.originCenter") }]}
+        options={[
+          { value: 0, label: t("commandEdit.originUpperLeft") },
+          { value: 1, label: t("commandEdit.originCenter") },
+        ]}
         onChange={(value) => set([2, value])}
       />
       <ButtonChoice
         label={t("commandEdit.posDesignation")}
         value={designation}
-        options={[{ value: 0, label: t("commandEdit.posDirect") }, { value: 1, label: t("commandEdit.posVariables") }]}
+        options={[
+          { value: 0, label: t("commandEdit.posDirect") },
+          { value: 1, label: t("commandEdit.posVariables") },
+        ]}
         onChange={(value) => set([3, value])}
       />
       {designation === 1 ? (
         <>
-          <IdField label={t("commandEdit.varX")} type="variable" value={p[4]} fallback={1} context={context} onChange={(id) => set([4, id])} />
-          <IdField label={t("commandEdit.varY")} type="variable" value={p[5]} fallback={2} context={context} onChange={(id) => set([5, id])} />
+          <IdField
+            label={t("commandEdit.varX")}
+            type="variable"
+            value={p[4]}
+            fallback={1}
+            context={context}
+            onChange={(id) => set([4, id])}
+          />
+          <IdField
+            label={t("commandEdit.varY")}
+            type="variable"
+            value={p[5]}
+            fallback={2}
+            context={context}
+            onChange={(id) => set([5, id])}
+          />
         </>
       ) : (
         <>
@@ -60,13 +98,27 @@ export function PictureForm({ p, set, context, engineType }: FormProps) {
               onChangePos={(x, y) => set([4, x], [5, y])}
             />
           </div>
-          <NumberField label={t("commandEdit.coordX")} value={orElse(p[4], 0)} onText={(text) => set([4, integerOr(text, 0)])} />
-          <NumberField label={t("commandEdit.coordY")} value={orElse(p[5], 0)} onText={(text) => set([5, integerOr(text, 0)])} />
+          <NumberField
+            label={t("commandEdit.coordX")}
+            value={orElse(p[4], 0)}
+            onText={(text) => set([4, integerOr(text, 0)])}
+          />
+          <NumberField
+            label={t("commandEdit.coordY")}
+            value={orElse(p[5], 0)}
+            onText={(text) => set([5, integerOr(text, 0)])}
+          />
         </>
       )}
       {percent(6, t("commandEdit.scaleX"))}
       {percent(7, t("commandEdit.scaleY"))}
-      <NumberField label={t("commandEdit.opacity")} min={0} max={255} value={orElse(p[8], 255)} onText={(text) => set([8, clamp(integerOr(text, 0), 0, 255)])} />
+      <NumberField
+        label={t("commandEdit.opacity")}
+        min={0}
+        max={255}
+        value={orElse(p[8], 255)}
+        onText={(text) => set([8, clamp(integerOr(text, 0), 0, 255)])}
+      />
       <ChoiceField
         label={t("commandEdit.blendMode")}
         value={orElse(p[9], 0)}

@@ -22,7 +22,11 @@ export function RouteCommandForm({ p, set, context, engineType }: FormProps) {
   const shown = isRecord(route) ? route : {};
   const target = p[0];
   const targetName =
-    target === -1 ? t("moveRoute.targetPlayer") : target === 0 ? t("moveRoute.targetThisEvent") : t("moveRoute.targetEventNumber", { id: String(target) });
+    target === -1
+      ? t("moveRoute.targetPlayer")
+      : target === 0
+        ? t("moveRoute.targetThisEvent")
+        : t("moveRoute.targetEventNumber", { id: String(target) });
   const yesNo = (value: boolean) => (value ? t("common.yes") : t("common.no"));
   const flag = (label: string, value: boolean) => (
     <span>
@@ -44,7 +48,12 @@ export function RouteCommandForm({ p, set, context, engineType }: FormProps) {
           onChange={(value) => set([0, value])}
         />
         {typeof target === "number" && target > 0 && (
-          <NumberField label={t("commandEdit.eventId")} min={1} value={target} onText={(text) => set([0, integerOr(text, 1)])} />
+          <NumberField
+            label={t("commandEdit.eventId")}
+            min={1}
+            value={target}
+            onText={(text) => set([0, integerOr(text, 1)])}
+          />
         )}
       </div>
       <div className="flex items-center gap-2">

@@ -27,14 +27,27 @@ export function WaitForm({ code, p, set }: FormProps) {
         description={t("commandEdit.waitFrames", { frames, seconds: (frames / rate).toFixed(2) })}
         onText={(text) => set([0, Math.max(1, integerOr(text, 1))])}
       />
-      <PresetButtons values={WAIT_PRESETS} label={(preset) => `${preset}f (${preset / rate}s)`} onPick={(preset) => set([0, preset])} />
+      <PresetButtons
+        values={WAIT_PRESETS}
+        label={(preset) => `${preset}f (${preset / rate}s)`}
+        onPick={(preset) => set([0, preset])}
+      />
     </div>
   );
 }
 
 export function CommonEventForm({ p, set, context }: FormProps) {
   const { t } = useTranslation();
-  return <IdField label={t("commandEdit.commonEvent")} type="commonEvent" value={p[0]} fallback={1} context={context} onChange={(id) => set([0, id])} />;
+  return (
+    <IdField
+      label={t("commandEdit.commonEvent")}
+      type="commonEvent"
+      value={p[0]}
+      fallback={1}
+      context={context}
+      onChange={(id) => set([0, id])}
+    />
+  );
 }
 
 export function TransferForm({ p, set, context, engineType }: FormProps) {
@@ -43,28 +56,67 @@ export function TransferForm({ p, set, context, engineType }: FormProps) {
   const coordinate = (k: number, label: string) => (
     <NumberField label={label} min={0} value={orElse(p[k], 0)} onText={(text) => set([k, integerOr(text, 0)])} />
   );
-  const fades = engineType === "xp"
-    ? [{ value: 0, label: t("commandEdit.fadeNormalXp") }, { value: 1, label: t("commandEdit.fadeNone") }]
-    : [{ value: 0, label: t("commandEdit.fadeBlack") }, { value: 1, label: t("commandEdit.fadeWhite") }, { value: 2, label: t("commandEdit.fadeNone") }];
+  const fades =
+    engineType === "xp"
+      ? [
+          { value: 0, label: t("commandEdit.fadeNormalXp") },
+          { value: 1, label: t("commandEdit.fadeNone") },
+        ]
+      : [
+          { value: 0, label: t("commandEdit.fadeBlack") },
+          { value: 1, label: t("commandEdit.fadeWhite") },
+          { value: 2, label: t("commandEdit.fadeNone") },
+        ];
   return (
     <div className="grid grid-cols-2 gap-3">
       <ChoiceField
         className="col-span-2"
         label={t("commandEdit.transferMode")}
         value={mode}
-        options={[{ value: 0, label: t("commandEdit.transferDirect") }, { value: 1, label: t("commandEdit.transferWithVariables") }]}
+        options={[
+          { value: 0, label: t("commandEdit.transferDirect") },
+          { value: 1, label: t("commandEdit.transferWithVariables") },
+        ]}
         onChange={(value) => set([0, value])}
       />
       {mode === 1 ? (
         <>
-          <IdField label={t("commandEdit.transferMapVar")} type="variable" value={p[1]} fallback={1} context={context} onChange={(id) => set([1, id])} />
-          <IdField label={t("commandEdit.transferXVar")} type="variable" value={p[2]} fallback={1} context={context} onChange={(id) => set([2, id])} />
-          <IdField label={t("commandEdit.transferYVar")} type="variable" value={p[3]} fallback={1} context={context} onChange={(id) => set([3, id])} />
+          <IdField
+            label={t("commandEdit.transferMapVar")}
+            type="variable"
+            value={p[1]}
+            fallback={1}
+            context={context}
+            onChange={(id) => set([1, id])}
+          />
+          <IdField
+            label={t("commandEdit.transferXVar")}
+            type="variable"
+            value={p[2]}
+            fallback={1}
+            context={context}
+            onChange={(id) => set([2, id])}
+          />
+          <IdField
+            label={t("commandEdit.transferYVar")}
+            type="variable"
+            value={p[3]}
+            fallback={1}
+            context={context}
+            onChange={(id) => set([3, id])}
+          />
         </>
       ) : (
         <>
           <div className="col-span-2">
-            <IdField label={t("commandEdit.transferTargetMap")} type="map" value={p[1]} fallback={1} context={context} onChange={(id) => set([1, id])} />
+            <IdField
+              label={t("commandEdit.transferTargetMap")}
+              type="map"
+              value={p[1]}
+              fallback={1}
+              context={context}
+              onChange={(id) => set([1, id])}
+            />
           </div>
           {coordinate(2, t("commandEdit.coordX"))}
           {coordinate(3, t("commandEdit.coordY"))}
@@ -82,7 +134,12 @@ export function TransferForm({ p, set, context, engineType }: FormProps) {
         ]}
         onChange={(value) => set([4, value])}
       />
-      <ChoiceField label={t("commandEdit.fadeType")} value={orElse(p[5], 0)} options={fades} onChange={(value) => set([5, value])} />
+      <ChoiceField
+        label={t("commandEdit.fadeType")}
+        value={orElse(p[5], 0)}
+        options={fades}
+        onChange={(value) => set([5, value])}
+      />
     </div>
   );
 }
@@ -101,7 +158,14 @@ export function AudioForm({ code, p, set, context }: FormProps) {
   const slider = (label: string, value: number, min: number, max: number, store: (text: string) => void) => (
     <label className="block text-xs font-bold text-slate-700 dark:text-slate-200">
       {label} <span className="font-mono font-normal">{value}%</span>
-      <input type="range" min={min} max={max} value={value} onChange={(event) => store(event.target.value)} className="mt-1 block w-full accent-amber-500" />
+      <input
+        type="range"
+        min={min}
+        max={max}
+        value={value}
+        onChange={(event) => store(event.target.value)}
+        className="mt-1 block w-full accent-amber-500"
+      />
     </label>
   );
   return (

@@ -28,7 +28,12 @@ export function SelfSwitchForm({ p, set }: FormProps) {
   const channel = or(p[0], "A");
   return (
     <div className="space-y-3">
-      <ButtonChoice label={t("commandEdit.selfSwitchChannel")} value={channel} options={["A", "B", "C", "D"].map((c) => ({ value: c, label: c }))} onChange={(c) => set([0, c])} />
+      <ButtonChoice
+        label={t("commandEdit.selfSwitchChannel")}
+        value={channel}
+        options={["A", "B", "C", "D"].map((c) => ({ value: c, label: c }))}
+        onChange={(c) => set([0, c])}
+      />
       {!["A", "B", "C", "D"].includes(channel as string) && <OtherValue value={channel} />}
       <StateChoice label={t("commandEdit.operationState")} value={p[1]} onChange={(state) => set([1, state])} />
     </div>
@@ -47,10 +52,22 @@ export function SwitchesForm({ p, set, context }: FormProps) {
   const start = idOr(p[0], 1);
   return (
     <div className="space-y-3">
-      <IdField label={t("commandEdit.startSwitch")} type="switch" value={p[0]} fallback={1} context={context}
-        onChange={(id) => (idOr(p[1], 1) < id ? set([0, id], [1, id]) : set([0, id]))} />
-      <IdField label={t("commandEdit.endSwitch")} type="switch" value={or(p[1], p[0])} fallback={1} context={context}
-        onChange={(id) => (id < start ? set([0, id], [1, id]) : set([1, id]))} />
+      <IdField
+        label={t("commandEdit.startSwitch")}
+        type="switch"
+        value={p[0]}
+        fallback={1}
+        context={context}
+        onChange={(id) => (idOr(p[1], 1) < id ? set([0, id], [1, id]) : set([0, id]))}
+      />
+      <IdField
+        label={t("commandEdit.endSwitch")}
+        type="switch"
+        value={or(p[1], p[0])}
+        fallback={1}
+        context={context}
+        onChange={(id) => (id < start ? set([0, id], [1, id]) : set([1, id]))}
+      />
       <StateChoice label={t("commandEdit.state")} value={p[2]} onChange={(state) => set([2, state])} />
     </div>
   );
@@ -65,8 +82,20 @@ export function VariablesForm({ p, set, context }: FormProps) {
   const rest = Array.from({ length: Math.max(p.length - 4, 1) }, (_, j) => j + 4);
   return (
     <div className="space-y-3">
-      <IdField label={t("commandEdit.targetVariable")} type="variable" value={p[0]} fallback={1} context={context} onChange={(id) => set([0, id], [1, id])} />
-      <ChoiceField label={t("commandEdit.operation")} value={orElse(p[2], 0)} options={operations.map((key, value) => ({ value, label: t(`commandEdit.${key}`) }))} onChange={(value) => set([2, value])} />
+      <IdField
+        label={t("commandEdit.targetVariable")}
+        type="variable"
+        value={p[0]}
+        fallback={1}
+        context={context}
+        onChange={(id) => set([0, id], [1, id])}
+      />
+      <ChoiceField
+        label={t("commandEdit.operation")}
+        value={orElse(p[2], 0)}
+        options={operations.map((key, value) => ({ value, label: t(`commandEdit.${key}`) }))}
+        onChange={(value) => set([2, value])}
+      />
       <ChoiceField
         label={t("commandEdit.operand")}
         value={operand}
@@ -76,10 +105,33 @@ export function VariablesForm({ p, set, context }: FormProps) {
         ]}
         onChange={(value) => set([3, value])}
       />
-      {operand === 1 && <IdField label={t("commandEdit.sourceVariable")} type="variable" value={p[4]} fallback={1} context={context} onChange={(id) => set([4, id])} />}
-      {operand === 0 && <NumberField label={t("commandEdit.constantValue")} value={orElse(p[4], 0)} onText={(text) => set([4, integerOr(text, 0)])} />}
-      {operand !== 0 && operand !== 1 &&
-        rest.map((k) => <ParameterField key={`${String(operand)}-${k}`} label={`[${k}]:`} value={p[k]} onValue={(value) => set([k, value])} />)}
+      {operand === 1 && (
+        <IdField
+          label={t("commandEdit.sourceVariable")}
+          type="variable"
+          value={p[4]}
+          fallback={1}
+          context={context}
+          onChange={(id) => set([4, id])}
+        />
+      )}
+      {operand === 0 && (
+        <NumberField
+          label={t("commandEdit.constantValue")}
+          value={orElse(p[4], 0)}
+          onText={(text) => set([4, integerOr(text, 0)])}
+        />
+      )}
+      {operand !== 0 &&
+        operand !== 1 &&
+        rest.map((k) => (
+          <ParameterField
+            key={`${String(operand)}-${k}`}
+            label={`[${k}]:`}
+            value={p[k]}
+            onValue={(value) => set([k, value])}
+          />
+        ))}
     </div>
   );
 }

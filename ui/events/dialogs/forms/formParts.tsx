@@ -44,12 +44,26 @@ export function useValidity(valid: boolean): void {
 }
 
 export function TextAreaField({
-  label, value, rows, placeholder, onChange, mono = false,
-}: { label: ReactNode; value: string; rows: number; placeholder?: string; onChange: (text: string) => void; mono?: boolean }) {
+  label,
+  value,
+  rows,
+  placeholder,
+  onChange,
+  mono = false,
+}: {
+  label: ReactNode;
+  value: string;
+  rows: number;
+  placeholder?: string;
+  onChange: (text: string) => void;
+  mono?: boolean;
+}) {
   const id = useId();
   return (
     <div>
-      <label htmlFor={id} className={LABEL_CLASS}>{label}</label>
+      <label htmlFor={id} className={LABEL_CLASS}>
+        {label}
+      </label>
       <textarea
         id={id}
         rows={rows}
@@ -69,7 +83,17 @@ export interface ButtonChoiceOption<T> {
 }
 
 /** A row of buttons of which the one matching the value is pressed. */
-export function ButtonChoice<T>({ label, value, options, onChange }: { label: ReactNode; value: unknown; options: readonly ButtonChoiceOption<T>[]; onChange: (value: T) => void }) {
+export function ButtonChoice<T>({
+  label,
+  value,
+  options,
+  onChange,
+}: {
+  label: ReactNode;
+  value: unknown;
+  options: readonly ButtonChoiceOption<T>[];
+  onChange: (value: T) => void;
+}) {
   return (
     <div>
       <span className={LABEL_CLASS}>{label}</span>

@@ -59,7 +59,14 @@ const BUTTON =
   "flex h-8 min-w-8 items-center justify-center gap-1 rounded-md px-1.5 text-xs text-slate-600 hover:bg-slate-200 disabled:cursor-not-allowed disabled:opacity-40 dark:text-slate-300 dark:hover:bg-white/10";
 const PRESSED = "bg-blue-600 text-white hover:bg-blue-600 dark:text-white dark:hover:bg-blue-600";
 
-function IconButton(props: { title: string; pressed?: boolean; disabled?: boolean; onClick: () => void; children: ReactNode; testId?: string }) {
+function IconButton(props: {
+  title: string;
+  pressed?: boolean;
+  disabled?: boolean;
+  onClick: () => void;
+  children: ReactNode;
+  testId?: string;
+}) {
   return (
     <button
       type="button"
@@ -82,9 +89,15 @@ export function CanvasToolbar(props: CanvasToolbarProps) {
   const { t } = useTranslation();
   const tiles = props.mode === "tiles";
   return (
-    <div className="flex flex-wrap items-center gap-0.5 border-b border-slate-200 bg-white px-2 py-1 dark:border-slate-700 dark:bg-slate-900" data-testid="canvas-toolbar">
+    <div
+      className="flex flex-wrap items-center gap-0.5 border-b border-slate-200 bg-white px-2 py-1 dark:border-slate-700 dark:bg-slate-900"
+      data-testid="canvas-toolbar"
+    >
       {props.onToggleSidebar && (
-        <IconButton title={t(props.sidebarCollapsed ? "mapCanvas.expandSidebars" : "mapCanvas.collapseSidebars")} onClick={props.onToggleSidebar}>
+        <IconButton
+          title={t(props.sidebarCollapsed ? "mapCanvas.expandSidebars" : "mapCanvas.collapseSidebars")}
+          onClick={props.onToggleSidebar}
+        >
           {props.sidebarCollapsed ? <PanelLeftOpen size={16} /> : <PanelLeftClose size={16} />}
         </IconButton>
       )}
@@ -97,7 +110,11 @@ export function CanvasToolbar(props: CanvasToolbarProps) {
       {DIVIDER}
       <LayerMenu {...props.layers} />
       {tiles && (
-        <IconButton title={t(props.dim ? "mapCanvas.dimInactiveOn" : "mapCanvas.dimInactiveOff")} pressed={props.dim} onClick={props.onToggleDim}>
+        <IconButton
+          title={t(props.dim ? "mapCanvas.dimInactiveOn" : "mapCanvas.dimInactiveOff")}
+          pressed={props.dim}
+          onClick={props.onToggleDim}
+        >
           {t("mapCanvas.dimInactive")}
         </IconButton>
       )}
@@ -115,11 +132,19 @@ export function CanvasToolbar(props: CanvasToolbarProps) {
       <IconButton title={t("mapCanvas.toggleMovementRoutes")} pressed={props.routes} onClick={props.onToggleRoutes}>
         <Route size={16} />
       </IconButton>
-      <IconButton title={t(props.passability ? "mapCanvas.hidePassability" : "mapCanvas.showPassability")} pressed={props.passability} onClick={props.onTogglePassability}>
+      <IconButton
+        title={t(props.passability ? "mapCanvas.hidePassability" : "mapCanvas.showPassability")}
+        pressed={props.passability}
+        onClick={props.onTogglePassability}
+      >
         <Ban size={16} />
       </IconButton>
       {props.parallax && (
-        <IconButton title={t(props.parallax.shown ? "mapCanvas.hideParallax" : "mapCanvas.showParallax")} pressed={props.parallax.shown} onClick={props.parallax.onToggle}>
+        <IconButton
+          title={t(props.parallax.shown ? "mapCanvas.hideParallax" : "mapCanvas.showParallax")}
+          pressed={props.parallax.shown}
+          onClick={props.parallax.onToggle}
+        >
           <ImageIcon size={16} />
         </IconButton>
       )}

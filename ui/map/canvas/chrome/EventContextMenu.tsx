@@ -48,7 +48,14 @@ export function EventContextMenu({ x, y, entries, onChoose, onClose }: EventCont
             return <div key={i} role="separator" className="my-1 h-px bg-slate-200 dark:bg-slate-700" />;
           case "tileEvent":
             return (
-              <button key={i} type="button" role="menuitemradio" aria-checked={entry.target} className={ROW} onClick={() => onChoose(entry)}>
+              <button
+                key={i}
+                type="button"
+                role="menuitemradio"
+                aria-checked={entry.target}
+                className={ROW}
+                onClick={() => onChoose(entry)}
+              >
                 <span className="rounded bg-slate-200 px-1 text-[10px] font-bold dark:bg-slate-700">EV{entry.id}</span>
                 <span className="truncate">{entry.name}</span>
                 {entry.target && <Check size={12} className="ml-auto" />}
@@ -56,7 +63,13 @@ export function EventContextMenu({ x, y, entries, onChoose, onClose }: EventCont
             );
           case "action":
             return (
-              <button key={i} type="button" role="menuitem" className={`${ROW} ${entry.action === "delete" ? "text-red-600 dark:text-red-400" : ""}`} onClick={() => onChoose(entry)}>
+              <button
+                key={i}
+                type="button"
+                role="menuitem"
+                className={`${ROW} ${entry.action === "delete" ? "text-red-600 dark:text-red-400" : ""}`}
+                onClick={() => onChoose(entry)}
+              >
                 {t(`mapCanvas.${entry.key}`, entry.values)}
               </button>
             );

@@ -21,7 +21,8 @@ export interface LayerMenuProps {
 
 const LAYER_NAMES = ["mapCanvas.layerGroundName", "mapCanvas.layerDecoName", "mapCanvas.layerUpperName"] as const;
 
-const ROW = "flex w-full items-center gap-2 rounded px-2 py-1 text-left text-xs hover:bg-slate-200 dark:hover:bg-white/10";
+const ROW =
+  "flex w-full items-center gap-2 rounded px-2 py-1 text-left text-xs hover:bg-slate-200 dark:hover:bg-white/10";
 const BADGE = "rounded bg-slate-300 px-1.5 text-[10px] font-bold text-slate-700 dark:bg-slate-600 dark:text-slate-100";
 
 export function LayerMenu(props: LayerMenuProps) {
@@ -64,28 +65,62 @@ export function LayerMenu(props: LayerMenuProps) {
 
   return (
     <div className="relative" onMouseEnter={show} onMouseLeave={hideSoon} data-testid="layer-menu">
-      <button type="button" className="flex h-8 items-center gap-1.5 rounded-md px-2 text-xs font-semibold hover:bg-slate-200 dark:hover:bg-white/10" aria-expanded={open} onClick={() => setOpen((o) => !o)}>
+      <button
+        type="button"
+        className="flex h-8 items-center gap-1.5 rounded-md px-2 text-xs font-semibold hover:bg-slate-200 dark:hover:bg-white/10"
+        aria-expanded={open}
+        onClick={() => setOpen((o) => !o)}
+      >
         <Layers size={16} />
         {t("mapCanvas.layer")}
-        <span className={BADGE} data-testid="layer-badge">{badge}</span>
+        <span className={BADGE} data-testid="layer-badge">
+          {badge}
+        </span>
       </button>
       {open && (
-        <div role="menu" className="absolute left-0 top-full z-20 mt-1 w-56 rounded-md border border-slate-200 bg-white p-1 shadow-lg dark:border-slate-700 dark:bg-slate-800">
+        <div
+          role="menu"
+          className="absolute left-0 top-full z-20 mt-1 w-56 rounded-md border border-slate-200 bg-white p-1 shadow-lg dark:border-slate-700 dark:bg-slate-800"
+        >
           {Array.from({ length: props.layerCount }, (_, layer) => {
             const visible = props.layerVisible[layer] !== false;
             const active = props.mode === "tiles" && props.currentLayer === layer;
             return (
-              <div key={layer} role="menuitemradio" aria-checked={active} className={`${ROW} ${active ? "font-semibold text-blue-600 dark:text-blue-400" : ""}`} tabIndex={0} onClick={choose(() => props.onChooseLayer(layer))} onKeyDown={rowKeys(() => props.onChooseLayer(layer))}>
+              <div
+                key={layer}
+                role="menuitemradio"
+                aria-checked={active}
+                className={`${ROW} ${active ? "font-semibold text-blue-600 dark:text-blue-400" : ""}`}
+                tabIndex={0}
+                onClick={choose(() => props.onChooseLayer(layer))}
+                onKeyDown={rowKeys(() => props.onChooseLayer(layer))}
+              >
                 <span className={BADGE}>{layer}</span>
-                <span>{t("mapCanvas.layerNumber", { layer })} ({t(LAYER_NAMES[layer])})</span>
-                {eye(visible, t(visible ? "mapCanvas.hideLayerTooltip" : "mapCanvas.showLayerTooltip", { layer }), () => props.onToggleLayer(layer))}
+                <span>
+                  {t("mapCanvas.layerNumber", { layer })} ({t(LAYER_NAMES[layer])})
+                </span>
+                {eye(visible, t(visible ? "mapCanvas.hideLayerTooltip" : "mapCanvas.showLayerTooltip", { layer }), () =>
+                  props.onToggleLayer(layer),
+                )}
               </div>
             );
           })}
-          <div role="menuitemradio" aria-checked={props.mode === "events"} title={t("mapCanvas.eventLayerTooltip")} className={`${ROW} ${props.mode === "events" ? "font-semibold text-blue-600 dark:text-blue-400" : ""}`} tabIndex={0} onClick={choose(props.onChooseEvents)} onKeyDown={rowKeys(props.onChooseEvents)}>
+          <div
+            role="menuitemradio"
+            aria-checked={props.mode === "events"}
+            title={t("mapCanvas.eventLayerTooltip")}
+            className={`${ROW} ${props.mode === "events" ? "font-semibold text-blue-600 dark:text-blue-400" : ""}`}
+            tabIndex={0}
+            onClick={choose(props.onChooseEvents)}
+            onKeyDown={rowKeys(props.onChooseEvents)}
+          >
             <span className={BADGE}>{t("mapCanvas.eventLayer")}</span>
             <span>{t("mapCanvas.eventLayerName")}</span>
-            {eye(props.eventsShown, t(props.eventsShown ? "mapCanvas.hideEventsTooltip" : "mapCanvas.showEventsTooltip"), props.onToggleEvents)}
+            {eye(
+              props.eventsShown,
+              t(props.eventsShown ? "mapCanvas.hideEventsTooltip" : "mapCanvas.showEventsTooltip"),
+              props.onToggleEvents,
+            )}
           </div>
         </div>
       )}

@@ -84,16 +84,41 @@ function drawSprite(ctx: CanvasRenderingContext2D, scene: EventScene, p: PlacedE
   if (typeof name !== "string" || name === "") return;
   const sheet = scene.sheets.get(name);
   if (!sheet) return;
-  const frame = getSpriteFrame(sheet.naturalWidth || sheet.width, sheet.naturalHeight || sheet.height, name, graphic, page, scene.engineType, scene.clock);
+  const frame = getSpriteFrame(
+    sheet.naturalWidth || sheet.width,
+    sheet.naturalHeight || sheet.height,
+    name,
+    graphic,
+    page,
+    scene.engineType,
+    scene.clock,
+  );
   if (frame.frameW <= 0 || frame.frameH <= 0) return;
   const w = frame.frameW * scene.zoom;
   const h = frame.frameH * scene.zoom;
   ctx.globalAlpha = alpha;
-  ctx.drawImage(sheet, frame.sx, frame.sy, frame.frameW, frame.frameH, box.x + (box.w - w) / 2, box.y + box.h - h, w, h);
+  ctx.drawImage(
+    sheet,
+    frame.sx,
+    frame.sy,
+    frame.frameW,
+    frame.frameH,
+    box.x + (box.w - w) / 2,
+    box.y + box.h - h,
+    w,
+    h,
+  );
   ctx.globalAlpha = 1;
 }
 
-function outlined(ctx: CanvasRenderingContext2D, box: Box, fill: string, stroke: string, lineWidth: number, dash: number[] = []): void {
+function outlined(
+  ctx: CanvasRenderingContext2D,
+  box: Box,
+  fill: string,
+  stroke: string,
+  lineWidth: number,
+  dash: number[] = [],
+): void {
   ctx.fillStyle = fill;
   ctx.fillRect(box.x + 1, box.y + 1, box.w - 2, box.h - 2);
   ctx.setLineDash(dash);
@@ -120,7 +145,10 @@ function tag(ctx: CanvasRenderingContext2D, box: Box, text: string, colour: stri
  * without a GPU pays microseconds for every fill and stroke.
  */
 class MarkerBatch {
-  private outlines = new Map<string, { fill: string; stroke: string; lineWidth: number; dash: number[]; boxes: Box[] }>();
+  private outlines = new Map<
+    string,
+    { fill: string; stroke: string; lineWidth: number; dash: number[]; boxes: Box[] }
+  >();
   private lines: number[] = [];
   private tags = new Map<string, Box[]>();
   private texts: { text: string; x: number; y: number }[] = [];
@@ -134,8 +162,10 @@ class MarkerBatch {
 
   /** Dashed lines on the inner tile boundaries of a footprint. */
   innerLines(box: Box, width: number, height: number, tilePx: number): void {
-    for (let i = 1; i < width; i++) this.lines.push(box.x + i * tilePx, box.y + 1, box.x + i * tilePx, box.y + box.h - 1);
-    for (let i = 1; i < height; i++) this.lines.push(box.x + 1, box.y + i * tilePx, box.x + box.w - 1, box.y + i * tilePx);
+    for (let i = 1; i < width; i++)
+      this.lines.push(box.x + i * tilePx, box.y + 1, box.x + i * tilePx, box.y + box.h - 1);
+    for (let i = 1; i < height; i++)
+      this.lines.push(box.x + 1, box.y + i * tilePx, box.x + box.w - 1, box.y + i * tilePx);
   }
 
   tag(ctx: CanvasRenderingContext2D, box: Box, text: string, colour: string): void {
@@ -182,7 +212,14 @@ class MarkerBatch {
   }
 }
 
-function marker(ctx: CanvasRenderingContext2D, batch: MarkerBatch, scene: EventScene, p: PlacedEvent, box: Box, tilePx: number): void {
+function marker(
+  ctx: CanvasRenderingContext2D,
+  batch: MarkerBatch,
+  scene: EventScene,
+  p: PlacedEvent,
+  box: Box,
+  tilePx: number,
+): void {
   const selected = scene.selection.has(p.id);
   const events = scene.mode === "events";
   const { primary } = scene;
@@ -203,7 +240,14 @@ function marker(ctx: CanvasRenderingContext2D, batch: MarkerBatch, scene: EventS
 }
 
 /** Route previews of the given events (all when null); highlighted when selected, or `highlight` says so. */
-function drawRoutes(ctx: CanvasRenderingContext2D, scene: EventScene, view: PixelRect, tilePx: number, only: PlacedEvent | null, highlight: boolean): void {
+function drawRoutes(
+  ctx: CanvasRenderingContext2D,
+  scene: EventScene,
+  view: PixelRect,
+  tilePx: number,
+  only: PlacedEvent | null,
+  highlight: boolean,
+): void {
   const moved = new Map(scene.drag?.moved ? scene.drag.items.map((i) => [i.id, i]) : []);
   ctx.save();
   ctx.translate(-view.x, -view.y);
@@ -217,7 +261,9 @@ function drawRoutes(ctx: CanvasRenderingContext2D, scene: EventScene, view: Pixe
     for (const { preview, x0, y0, x1, y1 } of list) {
       if ((x1 + dx + 1) * tilePx < view.x || (x0 + dx) * tilePx > view.x + view.w) continue;
       if ((y1 + dy + 1) * tilePx < view.y || (y0 + dy) * tilePx > view.y + view.h) continue;
-      const shown = item ? { ...preview, waypoints: preview.waypoints.map((w) => ({ ...w, x: w.x + dx, y: w.y + dy })) } : preview;
+      const shown = item
+        ? { ...preview, waypoints: preview.waypoints.map((w) => ({ ...w, x: w.x + dx, y: w.y + dy })) }
+        : preview;
       drawRoutePreview(ctx, shown, tilePx, scene.zoom, highlighted);
     }
   }
@@ -299,7 +345,10 @@ const HOVER_OVER_INSTANCE = 1 - 0.7 / 0.78;
 
 /** What follows the mouse: the hovered event's look, its routes highlighted, the hover cell, the marquee. */
 function drawHoverLayer(ctx: CanvasRenderingContext2D, view: PixelRect, tilePx: number, scene: EventScene): void {
-  const hovered = scene.mode === "events" && scene.hoveredId !== null ? scene.placed.find((p) => p.id === scene.hoveredId) : undefined;
+  const hovered =
+    scene.mode === "events" && scene.hoveredId !== null
+      ? scene.placed.find((p) => p.id === scene.hoveredId)
+      : undefined;
   const dragged = !!scene.drag?.moved && scene.drag.items.some((i) => i.id === hovered?.id);
   if (hovered && !dragged && !scene.selection.has(hovered.id)) {
     const box = boxOf(hovered.x, hovered.y, hovered.width, hovered.height, tilePx, view);
@@ -313,7 +362,12 @@ function drawHoverLayer(ctx: CanvasRenderingContext2D, view: PixelRect, tilePx: 
   if (hovered && scene.routes && !scene.selection.has(hovered.id)) drawRoutes(ctx, scene, view, tilePx, hovered, true);
   if (scene.mode !== "events") return;
   const hover = scene.hover;
-  if (!scene.drag && !scene.marquee && hover && !scene.placed.some((p) => hover.x >= p.x && hover.x < p.x + p.width && hover.y >= p.y && hover.y < p.y + p.height)) {
+  if (
+    !scene.drag &&
+    !scene.marquee &&
+    hover &&
+    !scene.placed.some((p) => hover.x >= p.x && hover.x < p.x + p.width && hover.y >= p.y && hover.y < p.y + p.height)
+  ) {
     const box = boxOf(hover.x, hover.y, 1, 1, tilePx, view);
     ctx.setLineDash([4, 4]);
     ctx.strokeStyle = "rgba(6, 182, 212, 0.7)";
@@ -323,7 +377,14 @@ function drawHoverLayer(ctx: CanvasRenderingContext2D, view: PixelRect, tilePx: 
   }
   const m = scene.marquee;
   if (m) {
-    const box = boxOf(Math.min(m.start.x, m.current.x), Math.min(m.start.y, m.current.y), Math.abs(m.current.x - m.start.x) + 1, Math.abs(m.current.y - m.start.y) + 1, tilePx, view);
+    const box = boxOf(
+      Math.min(m.start.x, m.current.x),
+      Math.min(m.start.y, m.current.y),
+      Math.abs(m.current.x - m.start.x) + 1,
+      Math.abs(m.current.y - m.start.y) + 1,
+      tilePx,
+      view,
+    );
     ctx.fillStyle = "rgba(6, 182, 212, 0.15)";
     ctx.fillRect(box.x, box.y, box.w, box.h);
     ctx.setLineDash([4, 4]);
@@ -348,7 +409,24 @@ export class EventLayerPainter {
   private key: readonly unknown[] = [];
 
   draw(ctx: CanvasRenderingContext2D, view: PixelRect, tilePx: number, scene: EventScene): void {
-    const key = [scene.placed, scene.previews, [...scene.selection].join(), scene.mode, scene.drag, scene.shift && !!scene.drag, scene.routes, scene.primary, scene.sheets, scene.engineType, scene.clock, scene.zoom, view.x, view.y, view.w, view.h];
+    const key = [
+      scene.placed,
+      scene.previews,
+      [...scene.selection].join(),
+      scene.mode,
+      scene.drag,
+      scene.shift && !!scene.drag,
+      scene.routes,
+      scene.primary,
+      scene.sheets,
+      scene.engineType,
+      scene.clock,
+      scene.zoom,
+      view.x,
+      view.y,
+      view.w,
+      view.h,
+    ];
     const canvas = (this.canvas ??= document.createElement("canvas"));
     if (key.length !== this.key.length || key.some((part, i) => part !== this.key[i])) {
       const steady = fitCanvas(canvas, view.w, view.h);
@@ -363,7 +441,12 @@ export class EventLayerPainter {
 }
 
 /** The whole event layer, drawn at once. */
-export function drawEventLayer(ctx: CanvasRenderingContext2D, view: PixelRect, tilePx: number, scene: EventScene): void {
+export function drawEventLayer(
+  ctx: CanvasRenderingContext2D,
+  view: PixelRect,
+  tilePx: number,
+  scene: EventScene,
+): void {
   drawSteadyLayer(ctx, view, tilePx, scene);
   drawHoverLayer(ctx, view, tilePx, scene);
 }

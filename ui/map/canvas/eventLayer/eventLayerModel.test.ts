@@ -38,7 +38,12 @@ const placed = placeEvents(events, W, H);
 describe("event layer", () => {
   it("places only events on the map, their footprints cut to its edges", () => {
     expect(placed.map((p) => [p.id, p.width, p.height])).toEqual([
-      ["1", 1, 1], ["2", 1, 1], ["3", 1, 1], ["4", 3, 2], ["5", 1, 1], ["7", 1, 1],
+      ["1", 1, 1],
+      ["2", 1, 1],
+      ["3", 1, 1],
+      ["4", 3, 2],
+      ["5", 1, 1],
+      ["7", 1, 1],
     ]);
     expect(hitTest(placed, { x: 8, y: 2 })).toEqual(["4"]);
     expect(hitTest(placed, { x: 9, y: 3 })).toEqual([]);
@@ -60,25 +65,72 @@ describe("event layer", () => {
   });
 
   it.each([
-    ["a plain press selects only the event", "2", ["1"], false, { selection: ["2"], reduceOnRelease: false, drags: true }],
+    [
+      "a plain press selects only the event",
+      "2",
+      ["1"],
+      false,
+      { selection: ["2"], reduceOnRelease: false, drags: true },
+    ],
     ["Shift adds an event", "2", ["1"], true, { selection: ["1", "2"], reduceOnRelease: false, drags: true }],
-    ["Shift removes a selected event and starts no move of it", "1", ["1", "4"], true, { selection: ["4"], reduceOnRelease: false, drags: false }],
-    ["a press inside a group keeps it until a release without moving", "4", ["1", "4"], false, { selection: ["1", "4"], reduceOnRelease: true, drags: true }],
+    [
+      "Shift removes a selected event and starts no move of it",
+      "1",
+      ["1", "4"],
+      true,
+      { selection: ["4"], reduceOnRelease: false, drags: false },
+    ],
+    [
+      "a press inside a group keeps it until a release without moving",
+      "4",
+      ["1", "4"],
+      false,
+      { selection: ["1", "4"], reduceOnRelease: true, drags: true },
+    ],
   ])("%s", (_name, picked, selection, toggle, result) => {
     expect(pressEvent(picked, selection, toggle)).toEqual(result);
   });
 
   it.each([
-    ["onto another event swaps", ["5"], { x: 0, y: 7 }, { x: 2, y: 2 }, false, { type: "move", moves: [{ id: "5", x: 2, y: 2 }], targetId: "1", mode: "swap" }],
-    ["with Shift it stacks", ["5"], { x: 0, y: 7 }, { x: 2, y: 2 }, true, { type: "move", moves: [{ id: "5", x: 2, y: 2 }], targetId: "1", mode: "stack" }],
-    ["onto an empty cell it moves", ["5"], { x: 0, y: 7 }, { x: 4, y: 4 }, false, { type: "move", moves: [{ id: "5", x: 4, y: 4 }], targetId: null, mode: "swap" }],
+    [
+      "onto another event swaps",
+      ["5"],
+      { x: 0, y: 7 },
+      { x: 2, y: 2 },
+      false,
+      { type: "move", moves: [{ id: "5", x: 2, y: 2 }], targetId: "1", mode: "swap" },
+    ],
+    [
+      "with Shift it stacks",
+      ["5"],
+      { x: 0, y: 7 },
+      { x: 2, y: 2 },
+      true,
+      { type: "move", moves: [{ id: "5", x: 2, y: 2 }], targetId: "1", mode: "stack" },
+    ],
+    [
+      "onto an empty cell it moves",
+      ["5"],
+      { x: 0, y: 7 },
+      { x: 4, y: 4 },
+      false,
+      { type: "move", moves: [{ id: "5", x: 4, y: 4 }], targetId: null, mode: "swap" },
+    ],
     [
       "a group with a wide event stops where the footprint reaches the last column",
       ["1", "4"],
       { x: 2, y: 2 },
       { x: 9, y: 3 },
       false,
-      { type: "move", moves: [{ id: "1", x: 3, y: 3 }, { id: "4", x: 7, y: 2 }], targetId: null, mode: "swap" },
+      {
+        type: "move",
+        moves: [
+          { id: "1", x: 3, y: 3 },
+          { id: "4", x: 7, y: 2 },
+        ],
+        targetId: null,
+        mode: "swap",
+      },
     ],
   ])("a drop %s", (_name, selection, from, to, shift, result) => {
     const drag = dragTo(startDrag(selection[0], from, selection, placed, false), to, W, H);
@@ -115,26 +167,61 @@ describe("event layer", () => {
   });
 
   const keys = (entries: MenuEntry[]) =>
-    entries.map((e) => (e.type === "action" ? e.key : e.type === "tileEvent" ? `${e.name}${e.target ? "*" : ""}` : e.type));
+    entries.map((e) =>
+      e.type === "action" ? e.key : e.type === "tileEvent" ? `${e.name}${e.target ? "*" : ""}` : e.type,
+    );
   const byId = (id: string) => placed.find((p) => p.id === id)!;
 
   it.each([
     [
       "on a tile with three events",
       { target: byId("2"), onTile: [byId("1"), byId("2"), byId("3")], selectionCount: 1, clipboardCount: 0 },
-      ["header", "EV001", "Chest*", "EV003", "contextMenuEditEvent", "contextMenuCopyEvent", "contextMenuCutEvent", "contextMenuSaveAsTemplate", "contextMenuAddStackedEvent", "separator", "contextMenuDeleteEvent"],
+      [
+        "header",
+        "EV001",
+        "Chest*",
+        "EV003",
+        "contextMenuEditEvent",
+        "contextMenuCopyEvent",
+        "contextMenuCutEvent",
+        "contextMenuSaveAsTemplate",
+        "contextMenuAddStackedEvent",
+        "separator",
+        "contextMenuDeleteEvent",
+      ],
     ],
     [
       "on an instance, with one event in the clipboard",
       { target: byId("5"), onTile: [byId("5")], selectionCount: 1, clipboardCount: 1 },
-      ["contextMenuGoToTemplate", "contextMenuEditEvent", "contextMenuCopyEvent", "contextMenuCutEvent", "contextMenuAddStackedEvent", "separator", "contextMenuDeleteEvent", "separator", "contextMenuPasteEvent"],
+      [
+        "contextMenuGoToTemplate",
+        "contextMenuEditEvent",
+        "contextMenuCopyEvent",
+        "contextMenuCutEvent",
+        "contextMenuAddStackedEvent",
+        "separator",
+        "contextMenuDeleteEvent",
+        "separator",
+        "contextMenuPasteEvent",
+      ],
     ],
     [
       "on one of several selected events",
       { target: byId("4"), onTile: [byId("4")], selectionCount: 3, clipboardCount: 2 },
-      ["contextMenuCopyEvents", "contextMenuCutEvents", "separator", "contextMenuDeleteEvents", "separator", "contextMenuPasteEvents"],
+      [
+        "contextMenuCopyEvents",
+        "contextMenuCutEvents",
+        "separator",
+        "contextMenuDeleteEvents",
+        "separator",
+        "contextMenuPasteEvents",
+      ],
     ],
-    ["on an empty tile", { target: null, onTile: [], selectionCount: 0, clipboardCount: 0 }, ["contextMenuNewEvent", "contextMenuNewFromTemplate"]],
+    [
+      "on an empty tile",
+      { target: null, onTile: [], selectionCount: 0, clipboardCount: 0 },
+      ["contextMenuNewEvent", "contextMenuNewFromTemplate"],
+    ],
     [
       "on an empty tile with a clipboard",
       { target: null, onTile: [], selectionCount: 0, clipboardCount: 2 },

@@ -19,7 +19,11 @@ export interface PlacedEvent {
 }
 
 /** The events whose top left tile lies on the map, in the map's order; others are neither drawn nor hit. */
-export function placeEvents(events: Readonly<Record<string, unknown>> | null | undefined, mapW: number, mapH: number): PlacedEvent[] {
+export function placeEvents(
+  events: Readonly<Record<string, unknown>> | null | undefined,
+  mapW: number,
+  mapH: number,
+): PlacedEvent[] {
   const placed: PlacedEvent[] = [];
   if (!events || typeof events !== "object") return placed;
   for (const [id, value] of Object.entries(events)) {
@@ -70,7 +74,8 @@ export function pressEvent(picked: string, selection: readonly string[], toggle:
     const next = selection.includes(picked) ? selection.filter((id) => id !== picked) : [...selection, picked];
     return { selection: next, reduceOnRelease: false, drags: next.includes(picked) };
   }
-  if (selection.includes(picked) && selection.length > 1) return { selection: [...selection], reduceOnRelease: true, drags: true };
+  if (selection.includes(picked) && selection.length > 1)
+    return { selection: [...selection], reduceOnRelease: true, drags: true };
   return { selection: [picked], reduceOnRelease: false, drags: true };
 }
 
@@ -93,7 +98,13 @@ export interface Drag {
   reduceOnRelease: boolean;
 }
 
-export function startDrag(leader: string, start: Cell, selection: readonly string[], placed: readonly PlacedEvent[], reduceOnRelease: boolean): Drag {
+export function startDrag(
+  leader: string,
+  start: Cell,
+  selection: readonly string[],
+  placed: readonly PlacedEvent[],
+  reduceOnRelease: boolean,
+): Drag {
   const items = selection
     .map((id) => placed.find((p) => p.id === id))
     .filter((p): p is PlacedEvent => !!p)
@@ -150,7 +161,11 @@ export interface Marquee {
 }
 
 /** The events a marquee selects, after the current selection when it adds. */
-export function marqueeSelection(marquee: Marquee, placed: readonly PlacedEvent[], selection: readonly string[]): string[] {
+export function marqueeSelection(
+  marquee: Marquee,
+  placed: readonly PlacedEvent[],
+  selection: readonly string[],
+): string[] {
   const onMap = Object.fromEntries(placed.map((p) => [p.id, p]));
   const inside = eventsInRect(onMap, marquee.start.x, marquee.start.y, marquee.current.x, marquee.current.y);
   if (!marquee.additive) return inside;
@@ -158,7 +173,12 @@ export function marqueeSelection(marquee: Marquee, placed: readonly PlacedEvent[
 }
 
 /** The context menu's corner: at the mouse, kept inside the window. */
-export function menuPosition(mouseX: number, mouseY: number, windowW: number, windowH: number): { x: number; y: number } {
+export function menuPosition(
+  mouseX: number,
+  mouseY: number,
+  windowW: number,
+  windowH: number,
+): { x: number; y: number } {
   return { x: Math.min(mouseX, windowW - 230), y: Math.min(mouseY, windowH - 240) };
 }
 
@@ -196,9 +216,16 @@ function eventMenuName(p: PlacedEvent): string {
 /** The entries of the context menu, in order (texts as catalogue keys of `mapCanvas`). */
 export function menuEntries(s: MenuSituation): MenuEntry[] {
   const entries: MenuEntry[] = [];
-  const action = (a: MenuAction, key: string, values?: Record<string, unknown>): MenuEntry => ({ type: "action", action: a, key, values });
+  const action = (a: MenuAction, key: string, values?: Record<string, unknown>): MenuEntry => ({
+    type: "action",
+    action: a,
+    key,
+    values,
+  });
   const paste = (): MenuEntry =>
-    s.clipboardCount === 1 ? action("paste", "contextMenuPasteEvent") : action("paste", "contextMenuPasteEvents", { count: s.clipboardCount });
+    s.clipboardCount === 1
+      ? action("paste", "contextMenuPasteEvent")
+      : action("paste", "contextMenuPasteEvents", { count: s.clipboardCount });
   if (!s.target) {
     if (s.clipboardCount > 0) entries.push(paste(), { type: "separator" });
     entries.push(action("newEvent", "contextMenuNewEvent"), action("newFromTemplate", "contextMenuNewFromTemplate"));
@@ -207,16 +234,30 @@ export function menuEntries(s: MenuSituation): MenuEntry[] {
   const target = s.target;
   if (s.onTile.length > 1) {
     entries.push({ type: "header", count: s.onTile.length });
-    for (const p of s.onTile) entries.push({ type: "tileEvent", id: p.id, name: eventMenuName(p), target: p.id === target.id });
+    for (const p of s.onTile)
+      entries.push({ type: "tileEvent", id: p.id, name: eventMenuName(p), target: p.id === target.id });
   }
   if (s.selectionCount > 1) {
     const count = { count: s.selectionCount };
-    entries.push(action("copy", "contextMenuCopyEvents", count), action("cut", "contextMenuCutEvents", count), { type: "separator" }, action("delete", "contextMenuDeleteEvents", count));
+    entries.push(
+      action("copy", "contextMenuCopyEvents", count),
+      action("cut", "contextMenuCutEvents", count),
+      { type: "separator" },
+      action("delete", "contextMenuDeleteEvents", count),
+    );
   } else {
     if (target.template) entries.push(action("goToTemplate", "contextMenuGoToTemplate", { ...target.template }));
-    entries.push(action("edit", "contextMenuEditEvent"), action("copy", "contextMenuCopyEvent"), action("cut", "contextMenuCutEvent"));
+    entries.push(
+      action("edit", "contextMenuEditEvent"),
+      action("copy", "contextMenuCopyEvent"),
+      action("cut", "contextMenuCutEvent"),
+    );
     if (!target.template) entries.push(action("saveAsTemplate", "contextMenuSaveAsTemplate"));
-    entries.push(action("addStacked", "contextMenuAddStackedEvent"), { type: "separator" }, action("delete", "contextMenuDeleteEvent"));
+    entries.push(
+      action("addStacked", "contextMenuAddStackedEvent"),
+      { type: "separator" },
+      action("delete", "contextMenuDeleteEvent"),
+    );
   }
   if (s.clipboardCount > 0) entries.push({ type: "separator" }, paste());
   return entries;
@@ -241,10 +282,15 @@ export function stackedCells(placed: readonly PlacedEvent[]): { x: number; y: nu
 }
 
 /** What the status bar says during a moved drag, as a catalogue key and its values. */
-export function dragStatus(drag: Drag | null, placed: readonly PlacedEvent[], shift: boolean): { key: string; values: Record<string, unknown> } | null {
+export function dragStatus(
+  drag: Drag | null,
+  placed: readonly PlacedEvent[],
+  shift: boolean,
+): { key: string; values: Record<string, unknown> } | null {
   if (!drag?.moved || drag.items.length === 0) return null;
   const first = drag.items[0];
-  if (drag.items.length > 1) return { key: "movingEvents", values: { count: drag.items.length, x: first.currentX, y: first.currentY } };
+  if (drag.items.length > 1)
+    return { key: "movingEvents", values: { count: drag.items.length, x: first.currentX, y: first.currentY } };
   const target = dropTarget(drag, placed);
   if (target !== null) return { key: shift ? "stackEvent" : "swapEvent", values: { id: first.id, targetId: target } };
   return { key: "movingEvent", values: { id: first.id, x: first.currentX, y: first.currentY } };

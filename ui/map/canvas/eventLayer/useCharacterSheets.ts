@@ -22,10 +22,19 @@ function characterName(p: PlacedEvent): string | null {
   return typeof name === "string" && name !== "" ? name : null;
 }
 
-export function useCharacterSheets(projectPath: string, placed: readonly PlacedEvent[]): ReadonlyMap<string, HTMLImageElement> {
-  const names = useMemo(() => [...new Set(placed.map(characterName).filter((n): n is string => n !== null))].sort(), [placed]);
+export function useCharacterSheets(
+  projectPath: string,
+  placed: readonly PlacedEvent[],
+): ReadonlyMap<string, HTMLImageElement> {
+  const names = useMemo(
+    () => [...new Set(placed.map(characterName).filter((n): n is string => n !== null))].sort(),
+    [placed],
+  );
   const key = names.join("\n");
-  const [sheets, setSheets] = useState<{ project: string; map: Map<string, HTMLImageElement> }>({ project: projectPath, map: new Map() });
+  const [sheets, setSheets] = useState<{ project: string; map: Map<string, HTMLImageElement> }>({
+    project: projectPath,
+    map: new Map(),
+  });
   // Names tried already, loaded or not, so that a missing sheet is asked for once.
   const tried = useRef({ project: projectPath, names: new Set<string>() });
   useEffect(() => {
@@ -48,7 +57,11 @@ export function useCharacterSheets(projectPath: string, placed: readonly PlacedE
       const found = loaded.filter((entry): entry is readonly [string, HTMLImageElement] => entry !== null);
       if (found.length === 0) return;
       // Sheets of a project that is no longer shown are dropped.
-      setSheets((old) => (tried.current.project !== projectPath ? old : { project: projectPath, map: new Map([...(old.project === projectPath ? old.map : []), ...found]) }));
+      setSheets((old) =>
+        tried.current.project !== projectPath
+          ? old
+          : { project: projectPath, map: new Map([...(old.project === projectPath ? old.map : []), ...found]) },
+      );
     });
     // `key` stands for the names.
   }, [projectPath, key]);

@@ -124,7 +124,13 @@ export function useEventLayer(input: EventLayerInput) {
           lastDragEnd.current = performance.now();
           const p = current.props;
           if (p.onMoveEvents) p.onMoveEvents(result.moves, result.targetId, result.mode);
-          else if (result.moves.length === 1) p.onMoveEvent?.(result.moves[0].id, { x: result.moves[0].x, y: result.moves[0].y }, result.targetId, result.mode);
+          else if (result.moves.length === 1)
+            p.onMoveEvent?.(
+              result.moves[0].id,
+              { x: result.moves[0].x, y: result.moves[0].y },
+              result.targetId,
+              result.mode,
+            );
         } else if (result.type === "select") {
           select(result.ids, result.leader);
         }
@@ -181,7 +187,8 @@ export function useEventLayer(input: EventLayerInput) {
     setMenu({ ...position, tile: cell, targetId: target, onTile: hits });
   };
 
-  const menuSelection = menu && menu.targetId !== null && !selection.includes(menu.targetId) ? [menu.targetId] : selection;
+  const menuSelection =
+    menu && menu.targetId !== null && !selection.includes(menu.targetId) ? [menu.targetId] : selection;
   const entries: MenuEntry[] = menu
     ? menuEntries({
         target: interactive.find((p) => p.id === menu.targetId) ?? null,

@@ -35,7 +35,14 @@ function stroke(options: {
     commit: (rect: CellRect | null) => reports.push(["commit", rect, [...layer]]),
   };
   const [first, ...rest] = options.path;
-  const input = { tool: options.tool, block: options.block === undefined ? block([[GRASS]]) : options.block, layer, width: W, height: H, space: "vx" as const };
+  const input = {
+    tool: options.tool,
+    block: options.block === undefined ? block([[GRASS]]) : options.block,
+    layer,
+    width: W,
+    height: H,
+    space: "vx" as const,
+  };
   const s = TileStroke.begin(input, first, options.button ?? "left", sink);
   for (const cell of rest) s?.move(cell);
   s?.end(options.release);
@@ -54,25 +61,57 @@ describe("tile strokes", () => {
     },
     {
       name: "a pencil drag commits its first cell, reports each move and commits all it changed",
-      run: { tool: "pencil" as const, path: [{ x: 0, y: 0 }, { x: 1, y: 0 }, { x: 1, y: 0 }, { x: 2, y: 1 }] },
+      run: {
+        tool: "pencil" as const,
+        path: [
+          { x: 0, y: 0 },
+          { x: 1, y: 0 },
+          { x: 1, y: 0 },
+          { x: 2, y: 1 },
+        ],
+      },
       kinds: ["commit", "update", "update", "commit"],
       rects: [rect(0, 0, 1, 1), rect(0, 0, 2, 1), rect(1, 0, 3, 2), rect(0, 0, 3, 2)],
     },
     {
       name: "the right button erases with any tool, at once and on every move",
-      run: { tool: "pencil" as const, button: "right" as const, fill: SAND, path: [{ x: 5, y: 3 }, { x: 4, y: 3 }] },
+      run: {
+        tool: "pencil" as const,
+        button: "right" as const,
+        fill: SAND,
+        path: [
+          { x: 5, y: 3 },
+          { x: 4, y: 3 },
+        ],
+      },
       kinds: ["commit", "update", "commit"],
       rects: [rect(4, 2, 5, 3), rect(3, 2, 5, 3), rect(3, 2, 5, 3)],
     },
     {
       name: "a rectangle reports nothing until the release",
-      run: { tool: "rectangle" as const, path: [{ x: 4, y: 2 }, { x: 3, y: 1 }, { x: 1, y: 1 }] },
+      run: {
+        tool: "rectangle" as const,
+        path: [
+          { x: 4, y: 2 },
+          { x: 3, y: 1 },
+          { x: 1, y: 1 },
+        ],
+      },
       kinds: ["commit"],
       rects: [rect(0, 0, 5, 3)],
     },
     {
       name: "a right-button rectangle erases the start, each cell passed and the rectangle on release",
-      run: { tool: "rectangle" as const, button: "right" as const, fill: SAND, path: [{ x: 0, y: 0 }, { x: 1, y: 1 }], release: { x: 2, y: 1 } },
+      run: {
+        tool: "rectangle" as const,
+        button: "right" as const,
+        fill: SAND,
+        path: [
+          { x: 0, y: 0 },
+          { x: 1, y: 1 },
+        ],
+        release: { x: 2, y: 1 },
+      },
       kinds: ["commit", "update", "commit"],
       rects: [rect(0, 0, 1, 1), rect(0, 0, 2, 2), rect(0, 0, 3, 2)],
     },
@@ -86,13 +125,21 @@ describe("tile strokes", () => {
     const { reports } = stroke(run);
     expect(reports.map((r) => r[0])).toEqual(kinds);
     expect(reports.map((r) => r[1])).toEqual(rects);
-    if (kinds.length === 2 && kinds[0] === "commit" && kinds[1] === "commit") expect(reports[0][2]).toEqual(reports[1][2]);
+    if (kinds.length === 2 && kinds[0] === "commit" && kinds[1] === "commit")
+      expect(reports[0][2]).toEqual(reports[1][2]);
   });
 
   it.each([
     {
       name: "a 3 x 2 block at the last column writes only the cells on the map",
-      run: { tool: "pencil" as const, block: block([[1, 2, 3], [9, 10, 11]]), path: [{ x: 4, y: 2 }] },
+      run: {
+        tool: "pencil" as const,
+        block: block([
+          [1, 2, 3],
+          [9, 10, 11],
+        ]),
+        path: [{ x: 4, y: 2 }],
+      },
       layer: [
         [0, 0, 0, 0, 0, 0],
         [0, 0, 0, 0, 0, 0],
@@ -114,7 +161,15 @@ describe("tile strokes", () => {
     },
     {
       name: "a rectangle repeats the block from its top left corner",
-      run: { tool: "rectangle" as const, block: block([[1, 2], [3, 4]]), path: [{ x: 3, y: 2 }], release: { x: 1, y: 0 } },
+      run: {
+        tool: "rectangle" as const,
+        block: block([
+          [1, 2],
+          [3, 4],
+        ]),
+        path: [{ x: 3, y: 2 }],
+        release: { x: 1, y: 0 },
+      },
       layer: [
         [0, 1, 2, 1, 0, 0],
         [0, 3, 4, 3, 0, 0],
@@ -143,7 +198,14 @@ describe("tile strokes", () => {
   });
 
   it("reshapes the autotile beside a new one, inside the reported rectangle", () => {
-    const result = stroke({ tool: "pencil", block: block([[WATER]]), path: [{ x: 1, y: 1 }, { x: 2, y: 1 }] });
+    const result = stroke({
+      tool: "pencil",
+      block: block([[WATER]]),
+      path: [
+        { x: 1, y: 1 },
+        { x: 2, y: 1 },
+      ],
+    });
     // Alone, the first water was shape 47; with a right neighbour it becomes 43, the new one 45.
     expect(rows(result.reports[0][2])[1]).toEqual([0, WATER + 47, 0, 0, 0, 0]);
     expect(rows(result.layer)[1]).toEqual([0, WATER + 43, WATER + 45, 0, 0, 0]);
@@ -156,7 +218,12 @@ describe("tile strokes", () => {
     layer.fill(SAND, 0, 3);
     const reports: (CellRect | null)[] = [];
     const sink = { update: () => {}, commit: (rect: CellRect | null) => reports.push(rect) };
-    TileStroke.begin({ tool: "fill", block: block([[GRASS]]), layer, width: W, height: H, space: "vx" }, { x: 1, y: 0 }, "left", sink);
+    TileStroke.begin(
+      { tool: "fill", block: block([[GRASS]]), layer, width: W, height: H, space: "vx" },
+      { x: 1, y: 0 },
+      "left",
+      sink,
+    );
     expect([...layer.slice(0, 4)]).toEqual([GRASS, GRASS, GRASS, 0]);
     expect(layer[3 * W + 5]).toBe(WATER);
     expect(reports).toEqual([rect(0, 0, 3, 1)]);

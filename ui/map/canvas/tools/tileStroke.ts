@@ -65,7 +65,8 @@ export class TileStroke {
       if (edit?.changed) sink.commit(edit.rect);
       return null;
     }
-    if (button === "left" && input.tool === "rectangle") return block ? new TileStroke("rectangle", target, block, cell, sink) : null;
+    if (button === "left" && input.tool === "rectangle")
+      return block ? new TileStroke("rectangle", target, block, cell, sink) : null;
     const erase = button === "right" || input.tool === "eraser";
     if (!erase && !block) return null;
     const kind: Kind = !erase ? "stamp" : input.tool === "rectangle" ? "rectangleErase" : "erase";
@@ -106,7 +107,8 @@ export class TileStroke {
   }
 
   private paint(cell: Cell): TileEdit | null {
-    const edit = this.kind === "stamp" && this.block ? stampBlock(this.target, cell, this.block) : eraseCell(this.target, cell);
+    const edit =
+      this.kind === "stamp" && this.block ? stampBlock(this.target, cell, this.block) : eraseCell(this.target, cell);
     this.record(edit);
     return edit;
   }

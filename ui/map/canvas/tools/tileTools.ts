@@ -37,7 +37,8 @@ function edit(target: PaintTarget, area: CellRect, write: () => void): TileEdit 
   const { layer, width } = target;
   const rowLength = rect.x1 - rect.x0 + 1;
   const before = new Uint16Array(rowLength * (rect.y1 - rect.y0 + 1));
-  for (let y = rect.y0; y <= rect.y1; y++) before.set(layer.subarray(y * width + rect.x0, y * width + rect.x1 + 1), (y - rect.y0) * rowLength);
+  for (let y = rect.y0; y <= rect.y1; y++)
+    before.set(layer.subarray(y * width + rect.x0, y * width + rect.x1 + 1), (y - rect.y0) * rowLength);
   write();
   recomputeAutotileRect(layer, rect.x0, rect.y0, rect.x1, rect.y1, width, target.height, target.space);
   let changed = false;
@@ -110,7 +111,9 @@ export function fillRectangle(target: PaintTarget, from: Cell, to: Cell, block: 
   return edit(target, { x0: inner.x0 - 1, y0: inner.y0 - 1, x1: inner.x1 + 1, y1: inner.y1 + 1 }, () => {
     for (let y = inner.y0; y <= inner.y1; y++) {
       for (let x = inner.x0; x <= inner.x1; x++) {
-        target.layer[y * target.width + x] = block ? blockTile(block, (y - inner.y0) % size.rows, (x - inner.x0) % size.cols) : 0;
+        target.layer[y * target.width + x] = block
+          ? blockTile(block, (y - inner.y0) % size.rows, (x - inner.x0) % size.cols)
+          : 0;
       }
     }
   });

@@ -55,7 +55,8 @@ export function canvasKeyAction(event: KeyLike, mode: CanvasMode, canToggleSideb
     return null;
   }
   if (mod || event.altKey) return null;
-  if (canToggleSidebar && (SIDEBAR_KEYS.has(event.key) || SIDEBAR_CODES.has(event.code ?? ""))) return { type: "toggleSidebar" };
+  if (canToggleSidebar && (SIDEBAR_KEYS.has(event.key) || SIDEBAR_CODES.has(event.code ?? "")))
+    return { type: "toggleSidebar" };
   if (mode === "tiles") {
     const tool = TOOL_KEYS[key];
     if (tool) return { type: "tool", tool };

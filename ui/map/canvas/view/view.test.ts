@@ -19,8 +19,16 @@ describe("zoom steps", () => {
 
 describe("map size and cells", () => {
   it.each([
-    [{ width: 30, height: 25 }, { width: 10, height: 8 }, { width: 30, height: 25 }],
-    [{ width: 0, height: 0 }, { width: 10, height: 8 }, { width: 10, height: 8 }],
+    [
+      { width: 30, height: 25 },
+      { width: 10, height: 8 },
+      { width: 30, height: 25 },
+    ],
+    [
+      { width: 0, height: 0 },
+      { width: 10, height: 8 },
+      { width: 10, height: 8 },
+    ],
     [null, { width: 10, height: 8 }, { width: 10, height: 8 }],
     [null, {}, { width: 20, height: 15 }],
     [undefined, null, { width: 20, height: 15 }],
@@ -38,12 +46,22 @@ describe("map size and cells", () => {
     const table = (z: number | undefined) => decodeTable({ x: 2, y: 2, z, data: [] });
     expect([1, 2, 3, 4, undefined].map((z) => editableLayerCount(table(z)))).toEqual([1, 2, 3, 3, 3]);
     expect(editableLayerCount(decodeTable({ x: -1, y: 2 }))).toBe(0);
-    expect(editableLayerCount({ width: 4, height: 4, layersCount: 3, layers: [new Uint16Array(16), new Uint16Array(3)], storedZ: 3 })).toBe(1);
+    expect(
+      editableLayerCount({
+        width: 4,
+        height: 4,
+        layersCount: 3,
+        layers: [new Uint16Array(16), new Uint16Array(3)],
+        storedZ: 3,
+      }),
+    ).toBe(1);
     expect(editableLayerCount(null)).toBe(0);
   });
 
   it("steps the clock by 50 ms only while a shown event's first page steps with a sprite", () => {
-    const event = (step: boolean, name: string) => ({ pages: [{ step_anime: step, graphic: { character_name: name } }] });
+    const event = (step: boolean, name: string) => ({
+      pages: [{ step_anime: step, graphic: { character_name: name } }],
+    });
     expect(clockStep(true, { 1: event(false, "Hero"), 2: event(true, "Hero") })).toBe(50);
     expect(clockStep(false, { 2: event(true, "Hero") })).toBe(500);
     expect(clockStep(true, { 2: event(true, "") })).toBe(500);
@@ -100,7 +118,13 @@ describe("canvas keys", () => {
     const inner = document.createElement("span");
     editable.appendChild(inner);
     document.body.appendChild(editable);
-    const targets = [document.createElement("input"), document.createElement("textarea"), inner, document.createElement("button"), null];
+    const targets = [
+      document.createElement("input"),
+      document.createElement("textarea"),
+      inner,
+      document.createElement("button"),
+      null,
+    ];
     expect(targets.map(isTypingTarget)).toEqual([true, true, true, false, false]);
     editable.remove();
   });

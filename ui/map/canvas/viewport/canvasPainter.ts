@@ -6,7 +6,15 @@
 import type { PassageFlags } from "../../model/passability";
 import type { TileIdSpace } from "../../model/tileIds";
 import { TILE_SIZE, waterFrame } from "../view/viewModel";
-import { drawGrid, drawGround, drawParallax, drawPassability, drawToolOutline, type ParallaxLook, type ToolOutline } from "./drawScene";
+import {
+  drawGrid,
+  drawGround,
+  drawParallax,
+  drawPassability,
+  drawToolOutline,
+  type ParallaxLook,
+  type ToolOutline,
+} from "./drawScene";
 import { TileChunkCache, type DrawStats, type PixelRect, type TileSource } from "./tileChunks";
 
 export interface CanvasScene {
@@ -111,7 +119,8 @@ export class CanvasPainter {
       });
       ctx.globalAlpha = 1;
       this.cache.endFrame();
-      if (scene.passability) drawPassability(ctx, view, tilePx, source, scene.passability.flags, scene.passability.space);
+      if (scene.passability)
+        drawPassability(ctx, view, tilePx, source, scene.passability.flags, scene.passability.space);
     }
     this.tiles.dataset.pending = String(stats.pending);
     if (stats.pending > 0) this.request({ tiles: true });

@@ -44,7 +44,13 @@ function checkerTile(tilePx: number): HTMLCanvasElement {
 }
 
 /** The ground under the map: cells whose x + y is even are a shade lighter. */
-export function drawGround(ctx: CanvasRenderingContext2D, view: PixelRect, tilePx: number, mapW: number, mapH: number): void {
+export function drawGround(
+  ctx: CanvasRenderingContext2D,
+  view: PixelRect,
+  tilePx: number,
+  mapW: number,
+  mapH: number,
+): void {
   const pattern = ctx.createPattern(checkerTile(tilePx), "repeat");
   const w = Math.min(view.w, mapW * tilePx - view.x);
   const h = Math.min(view.h, mapH * tilePx - view.y);
@@ -63,7 +69,14 @@ export interface ParallaxLook {
 }
 
 /** The parallax at its size times the zoom from the map's corner, repeated along the looping sides. */
-export function drawParallax(ctx: CanvasRenderingContext2D, view: PixelRect, look: ParallaxLook, zoom: number, mapPxW: number, mapPxH: number): void {
+export function drawParallax(
+  ctx: CanvasRenderingContext2D,
+  view: PixelRect,
+  look: ParallaxLook,
+  zoom: number,
+  mapPxW: number,
+  mapPxH: number,
+): void {
   const w = look.image.width * zoom;
   const h = look.image.height * zoom;
   if (!(w > 0 && h > 0)) return;
@@ -78,7 +91,8 @@ export function drawParallax(ctx: CanvasRenderingContext2D, view: PixelRect, loo
   ctx.rect(0, 0, Math.min(view.w, mapPxW - view.x), Math.min(view.h, mapPxH - view.y));
   ctx.clip();
   for (const py of copies(look.loopY, view.y, view.h, h, mapPxH)) {
-    for (const px of copies(look.loopX, view.x, view.w, w, mapPxW)) ctx.drawImage(look.image, px - view.x, py - view.y, w, h);
+    for (const px of copies(look.loopX, view.x, view.w, w, mapPxW))
+      ctx.drawImage(look.image, px - view.x, py - view.y, w, h);
   }
   ctx.restore();
 }
@@ -96,7 +110,8 @@ export function drawPassability(
   ctx.beginPath();
   for (let y = cells.y0; y <= cells.y1; y++) {
     for (let x = cells.x0; x <= cells.x1; x++) {
-      if (!isTilePassable(x, y, table, flags, space)) ctx.rect(x * tilePx - view.x, y * tilePx - view.y, tilePx, tilePx);
+      if (!isTilePassable(x, y, table, flags, space))
+        ctx.rect(x * tilePx - view.x, y * tilePx - view.y, tilePx, tilePx);
     }
   }
   ctx.fillStyle = "rgba(239, 68, 68, 0.35)";
@@ -104,7 +119,13 @@ export function drawPassability(
 }
 
 /** One-pixel lines on the tile boundaries in the view. */
-export function drawGrid(ctx: CanvasRenderingContext2D, view: PixelRect, tilePx: number, mapW: number, mapH: number): void {
+export function drawGrid(
+  ctx: CanvasRenderingContext2D,
+  view: PixelRect,
+  tilePx: number,
+  mapW: number,
+  mapH: number,
+): void {
   const cells = visibleCells(view, tilePx, mapW, mapH);
   const right = Math.min(view.w, mapW * tilePx - view.x);
   const bottom = Math.min(view.h, mapH * tilePx - view.y);
@@ -131,7 +152,12 @@ export interface ToolOutline {
   lineWidth: number;
 }
 
-export function drawToolOutline(ctx: CanvasRenderingContext2D, view: PixelRect, tilePx: number, outline: ToolOutline): void {
+export function drawToolOutline(
+  ctx: CanvasRenderingContext2D,
+  view: PixelRect,
+  tilePx: number,
+  outline: ToolOutline,
+): void {
   const { rect } = outline;
   const x = Math.min(rect.x0, rect.x1) * tilePx - view.x;
   const y = Math.min(rect.y0, rect.y1) * tilePx - view.y;

@@ -7,7 +7,11 @@ import { rasterTile, samplingTable, type SheetPixelMap } from "./tileRaster";
 /** Pictures that count what is put into them; sheets whose pixels are their own index. */
 function fakePictures() {
   const log = { created: 0, puts: 0, copies: 0 };
-  const sheet = (width: number, height: number) => ({ width, height, data: Uint32Array.from({ length: width * height }, (_, i) => i + 1) });
+  const sheet = (width: number, height: number) => ({
+    width,
+    height,
+    data: Uint32Array.from({ length: width * height }, (_, i) => i + 1),
+  });
   const factory: PictureFactory = {
     picture(width, height): Picture {
       log.created++;
@@ -16,7 +20,9 @@ function fakePictures() {
     sheetPixels: (): SheetPixelMap => ({ A1: sheet(512, 384), B: sheet(512, 512) }),
   };
   const screen = { at: [] as [number, number][] };
-  const screenCtx = { drawImage: (_c: unknown, x: number, y: number) => screen.at.push([x, y]) } as unknown as CanvasRenderingContext2D;
+  const screenCtx = {
+    drawImage: (_c: unknown, x: number, y: number) => screen.at.push([x, y]),
+  } as unknown as CanvasRenderingContext2D;
   const reset = () => {
     Object.assign(log, { created: 0, puts: 0, copies: 0 });
     screen.at = [];
@@ -64,7 +70,10 @@ describe("tile chunk cache", () => {
     draw(0, 0);
     expect(fake.log.created).toBe(2);
     expect(drawn()).toBe(17);
-    expect(fake.screen.at).toEqual([[0, 0], [512, 512]]);
+    expect(fake.screen.at).toEqual([
+      [0, 0],
+      [512, 512],
+    ]);
   });
 
   it("redraws only the cells that changed since a chunk was last shown, whoever changed them", () => {
@@ -162,11 +171,35 @@ describe("tile raster", () => {
   });
 
   it.each<[string, TileDrawInfo, [number, number, number][]]>([
-    ["a standard tile", { type: "standard", slot: "B", sheetName: "", srcX: 32, srcY: 0, srcW: 32, srcH: 32 }, [[0, 0, at(34, 2)], [7, 7, at(62, 30)]]],
+    [
+      "a standard tile",
+      { type: "standard", slot: "B", sheetName: "", srcX: 32, srcY: 0, srcW: 32, srcH: 32 },
+      [
+        [0, 0, at(34, 2)],
+        [7, 7, at(62, 30)],
+      ],
+    ],
     [
       "an autotile's four quadrants",
-      { type: "autotile", slot: "B", sheetName: "", baseX: 0, baseY: 0, quadrants: [[32, 32], [0, 0], [16, 48], [48, 16]] },
-      [[0, 0, at(34, 34)], [7, 0, at(14, 2)], [0, 7, at(18, 62)], [7, 7, at(62, 30)]],
+      {
+        type: "autotile",
+        slot: "B",
+        sheetName: "",
+        baseX: 0,
+        baseY: 0,
+        quadrants: [
+          [32, 32],
+          [0, 0],
+          [16, 48],
+          [48, 16],
+        ],
+      },
+      [
+        [0, 0, at(34, 34)],
+        [7, 0, at(14, 2)],
+        [0, 7, at(18, 62)],
+        [7, 7, at(62, 30)],
+      ],
     ],
   ])("copies %s from its sheet", (_name, info, expected) => {
     const out = new Uint32Array(8 * 8);

@@ -5,7 +5,14 @@
 // look it has shown, so that the water's frames cost a copy, not a redraw of every chunk.
 
 import { drawsOverOcean, getTileDrawInfo } from "../../model/drawInfo";
-import { A1_AUTOTILES, A1_FRAME_CYCLE, getAutotileInfo, TILE_A1_FIRST, type TileIdSpace, type TilesetRecord } from "../../model/tileIds";
+import {
+  A1_AUTOTILES,
+  A1_FRAME_CYCLE,
+  getAutotileInfo,
+  TILE_A1_FIRST,
+  type TileIdSpace,
+  type TilesetRecord,
+} from "../../model/tileIds";
 import type { TilesetSheets } from "../../render/sheets";
 import { rasterTile, readSheetPixels, samplingTable, type SheetPixelMap } from "./tileRaster";
 
@@ -54,7 +61,11 @@ export const canvasPictures: PictureFactory = {
       width,
       height,
       put(pixels, w, h, x, y) {
-        ctx?.putImageData(new ImageData(new Uint8ClampedArray(pixels.buffer as ArrayBuffer, pixels.byteOffset, w * h * 4), w, h), x, y);
+        ctx?.putImageData(
+          new ImageData(new Uint8ClampedArray(pixels.buffer as ArrayBuffer, pixels.byteOffset, w * h * 4), w, h),
+          x,
+          y,
+        );
       },
       copy(from) {
         ctx?.clearRect(0, 0, width, height);
@@ -187,7 +198,14 @@ export class TileChunkCache {
    * view's top left corner. New chunks are drawn while `deadline` (a time of `now`) has not
    * passed; the others count as pending.
    */
-  drawLayer(ctx: CanvasRenderingContext2D, layerIndex: number, view: PixelRect, frame: number, deadline: number, stats: DrawStats): void {
+  drawLayer(
+    ctx: CanvasRenderingContext2D,
+    layerIndex: number,
+    view: PixelRect,
+    frame: number,
+    deadline: number,
+    stats: DrawStats,
+  ): void {
     const source = this.source;
     if (!source?.layers[layerIndex]) return;
     const span = this.cells * this.tilePx;
@@ -208,7 +226,8 @@ export class TileChunkCache {
   endFrame(): void {
     if (this.pixels <= this.budgetPixels) return;
     const idle: Chunk[] = [];
-    for (const map of this.chunks) for (const chunk of map.values()) if (chunk.lastUsed !== this.stamp && chunk.pictures.size > 0) idle.push(chunk);
+    for (const map of this.chunks)
+      for (const chunk of map.values()) if (chunk.lastUsed !== this.stamp && chunk.pictures.size > 0) idle.push(chunk);
     idle.sort((a, b) => a.lastUsed - b.lastUsed);
     for (const chunk of idle) {
       if (this.pixels <= this.budgetPixels) break;
@@ -245,7 +264,15 @@ export class TileChunkCache {
     return { x0, y0, w: Math.min(this.cells, source.width - x0), h: Math.min(this.cells, source.height - y0) };
   }
 
-  private pictureOf(layerIndex: number, key: number, cx: number, cy: number, frame: number, deadline: number, stats: DrawStats): Picture | null {
+  private pictureOf(
+    layerIndex: number,
+    key: number,
+    cx: number,
+    cy: number,
+    frame: number,
+    deadline: number,
+    stats: DrawStats,
+  ): Picture | null {
     const map = this.chunks[layerIndex];
     let chunk = map.get(key);
     if (!chunk) {
@@ -358,12 +385,20 @@ export class TileChunkCache {
     const pixels = this.buffer(w * rect.h * size);
     const ids = chunk.ids!;
     for (let i = 0; i < ids.length; i++) {
-      if (ids[i] !== 0) this.rasterCell(pixels, w, (i % rect.w) * size, Math.floor(i / rect.w) * size, ids[i], layerIndex, frame);
+      if (ids[i] !== 0)
+        this.rasterCell(pixels, w, (i % rect.w) * size, Math.floor(i / rect.w) * size, ids[i], layerIndex, frame);
     }
     picture.put(pixels, w, rect.h * size, 0, 0);
   }
 
-  private drawCells(picture: Picture, chunk: Chunk, layerIndex: number, rect: ChunkRect, cells: readonly number[], frame: number): void {
+  private drawCells(
+    picture: Picture,
+    chunk: Chunk,
+    layerIndex: number,
+    rect: ChunkRect,
+    cells: readonly number[],
+    frame: number,
+  ): void {
     const size = this.tilePx;
     for (const i of cells) {
       const pixels = this.buffer(size * size);
@@ -374,7 +409,15 @@ export class TileChunkCache {
   }
 
   /** One cell's tile; on the ground layer deep sea and the A1 decorations lie over the ocean. */
-  private rasterCell(out: Uint32Array, outWidth: number, dx: number, dy: number, id: number, layerIndex: number, frame: number): void {
+  private rasterCell(
+    out: Uint32Array,
+    outWidth: number,
+    dx: number,
+    dy: number,
+    id: number,
+    layerIndex: number,
+    frame: number,
+  ): void {
     const { space, tileset } = this.source!;
     const info = getTileDrawInfo(id, frame, space, tileset);
     if (!info) return;

@@ -63,12 +63,32 @@ function over(top: number, bottom: number): number {
   return new Uint32Array(r.buffer)[0];
 }
 
-function scaledRow(out: Uint32Array, o: number, from: number, to: number, data: Uint32Array, start: number, table: Uint8Array): void {
+function scaledRow(
+  out: Uint32Array,
+  o: number,
+  from: number,
+  to: number,
+  data: Uint32Array,
+  start: number,
+  table: Uint8Array,
+): void {
   for (let px = from; px < to; px++) out[o + px] = data[start + (table[px] & 15)];
 }
 
 /** A row that may reach beyond the sheet, or lies over what is drawn. */
-function carefulRow(out: Uint32Array, o: number, from: number, to: number, data: Uint32Array, sw: number, sh: number, sx: number, sy: number, table: Uint8Array, blend: boolean): void {
+function carefulRow(
+  out: Uint32Array,
+  o: number,
+  from: number,
+  to: number,
+  data: Uint32Array,
+  sw: number,
+  sh: number,
+  sx: number,
+  sy: number,
+  table: Uint8Array,
+  blend: boolean,
+): void {
   for (let px = from; px < to; px++) {
     const tx = sx + (table[px] & 15);
     const pixel = tx >= 0 && tx < sw && sy >= 0 && sy < sh ? data[sy * sw + tx] : 0;
@@ -78,10 +98,20 @@ function carefulRow(out: Uint32Array, o: number, from: number, to: number, data:
 
 /** The source squares of a tile's quadrants (TL, TR, BL, BR) on its sheet. */
 function quadrantOrigins(info: TileDrawInfo): number[] {
-  if (info.type === "standard") return [info.srcX, info.srcY, info.srcX + 16, info.srcY, info.srcX, info.srcY + 16, info.srcX + 16, info.srcY + 16];
+  if (info.type === "standard")
+    return [info.srcX, info.srcY, info.srcX + 16, info.srcY, info.srcX, info.srcY + 16, info.srcX + 16, info.srcY + 16];
   const q = info.quadrants;
   const [bx, by] = [info.baseX, info.baseY];
-  return [bx + q[0][0], by + q[0][1], bx + q[1][0], by + q[1][1], bx + q[2][0], by + q[2][1], bx + q[3][0], by + q[3][1]];
+  return [
+    bx + q[0][0],
+    by + q[0][1],
+    bx + q[1][0],
+    by + q[1][1],
+    bx + q[2][0],
+    by + q[2][1],
+    bx + q[3][0],
+    by + q[3][1],
+  ];
 }
 
 /**

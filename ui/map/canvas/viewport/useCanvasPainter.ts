@@ -17,14 +17,24 @@ export function scrollView(el: HTMLElement | null, mapPxW: number, mapPxH: numbe
   if (!el) return { x: 0, y: 0, w: 0, h: 0 };
   const x = Math.floor(el.scrollLeft);
   const y = Math.floor(el.scrollTop);
-  return { x, y, w: Math.max(0, Math.min(el.clientWidth, mapPxW - x)), h: Math.max(0, Math.min(el.clientHeight, mapPxH - y)) };
+  return {
+    x,
+    y,
+    w: Math.max(0, Math.min(el.clientWidth, mapPxW - x)),
+    h: Math.max(0, Math.min(el.clientHeight, mapPxH - y)),
+  };
 }
 
 /**
  * The painter, fed the scene of each render. The tile surface is drawn again when one of
  * `tileDeps` changes, the overlay on every render; the clock steps by `clockStep` ms.
  */
-export function useCanvasPainter(refs: PainterRefs, scene: CanvasScene, tileDeps: readonly unknown[], clockStep: number): CanvasPainter | null {
+export function useCanvasPainter(
+  refs: PainterRefs,
+  scene: CanvasScene,
+  tileDeps: readonly unknown[],
+  clockStep: number,
+): CanvasPainter | null {
   const [painter, setPainter] = useState<CanvasPainter | null>(null);
   const sceneRef = useRef(scene);
   sceneRef.current = scene;

@@ -15,7 +15,11 @@ function sound(engine: EngineType, kind: "BGM" | "BGS" | "ME" | "SE"): string {
 const join = (path: string, key: string | number) => (path ? `${path}.${key}` : String(key));
 
 /** Short tags ("Event::Page", "AudioFile", "sym") the engine needs under a map's `events`. */
-export function engineClassesOfMap(engine: EngineType, map: Plain, binaryPaths: readonly string[] = []): Record<string, string> {
+export function engineClassesOfMap(
+  engine: EngineType,
+  map: Plain,
+  binaryPaths: readonly string[] = [],
+): Record<string, string> {
   const out: Record<string, string> = {};
   const put = (path: string, value: unknown, tag: string) => {
     if (isRecord(value)) out[path] = tag;
@@ -27,7 +31,8 @@ export function engineClassesOfMap(engine: EngineType, map: Plain, binaryPaths: 
   };
   const moveCommand = (path: string, value: unknown) => {
     put(path, value, "MoveCommand");
-    if (isRecord(value) && value.code === 44 && Array.isArray(value.parameters)) put(join(path, "parameters.0"), value.parameters[0], sound(engine, "SE"));
+    if (isRecord(value) && value.code === 44 && Array.isArray(value.parameters))
+      put(join(path, "parameters.0"), value.parameters[0], sound(engine, "SE"));
   };
   const command = (path: string, value: unknown) => {
     put(path, value, "EventCommand");
@@ -58,7 +63,8 @@ export function engineClassesOfMap(engine: EngineType, map: Plain, binaryPaths: 
     for (const [id, event] of Object.entries(events)) {
       const path = join("events", id);
       put(path, event, "Event");
-      if (isRecord(event) && Array.isArray(event.pages)) event.pages.forEach((p, i) => page(join(join(path, "pages"), i), p));
+      if (isRecord(event) && Array.isArray(event.pages))
+        event.pages.forEach((p, i) => page(join(join(path, "pages"), i), p));
     }
   }
   for (const path of binaryPaths) out[path] = "!binary";

@@ -15,7 +15,11 @@ export function EventEditorPlaceholder({ event, onSaveEvent, onClose }: MapEvent
         </h2>
         <p className="text-xs text-slate-600 dark:text-slate-300">{t("maps.eventEditorUnavailable")}</p>
         <div className="flex justify-end gap-2">
-          <button type="button" onClick={onClose} className="rounded-md px-3 py-1.5 text-xs hover:bg-slate-100 dark:hover:bg-white/5">
+          <button
+            type="button"
+            onClick={onClose}
+            className="rounded-md px-3 py-1.5 text-xs hover:bg-slate-100 dark:hover:bg-white/5"
+          >
             {t("eventEditor.cancel")}
           </button>
           <button

@@ -18,7 +18,12 @@ export interface MapEventEditorProps {
   onSaveEvent: (event: MapEvent) => void;
   /** Rejects (after the workspace showed why) when the templates file cannot be written. */
   onSaveAsTemplate: (name: string, event: MapEvent) => Promise<void>;
-  onRemoveTemplate: (mapId: number, eventId: number, mode: UnlinkMode, instances: readonly TemplateInstance[]) => Promise<void>;
+  onRemoveTemplate: (
+    mapId: number,
+    eventId: number,
+    mode: UnlinkMode,
+    instances: readonly TemplateInstance[],
+  ) => Promise<void>;
   onClose: () => void;
   /** Adds the map id to the query's source before the search opens. */
   onSearchCommandList?: (query: CommandListQuery) => void;

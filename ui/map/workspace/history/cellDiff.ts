@@ -31,7 +31,14 @@ function writeRect(layer: Uint16Array, width: number, rect: CellRect, cells: Uin
  * The difference a commit made in a rectangle of one layer: the baseline's cells before, the
  * layer's cells after. The baseline takes the new cells. Null when no cell of it changed.
  */
-export function takeCellDiff(baseline: Uint16Array[], layers: readonly Uint16Array[], width: number, height: number, layer: number, rect: CellRect): CellDiff | null {
+export function takeCellDiff(
+  baseline: Uint16Array[],
+  layers: readonly Uint16Array[],
+  width: number,
+  height: number,
+  layer: number,
+  rect: CellRect,
+): CellDiff | null {
   const base = baseline[layer];
   const current = layers[layer];
   const area = clampRect(rect, width, height);
@@ -46,7 +53,13 @@ export function takeCellDiff(baseline: Uint16Array[], layers: readonly Uint16Arr
 }
 
 /** Writes one side of a difference into the layers and the baseline alike. */
-export function applyCellDiff(diff: CellDiff, side: "before" | "after", layers: readonly Uint16Array[], baseline: Uint16Array[], width: number): void {
+export function applyCellDiff(
+  diff: CellDiff,
+  side: "before" | "after",
+  layers: readonly Uint16Array[],
+  baseline: Uint16Array[],
+  width: number,
+): void {
   const cells = diff[side];
   const layer = layers[diff.layer];
   if (layer) writeRect(layer, width, diff.rect, cells);

@@ -41,14 +41,22 @@ export function canRedo(history: CompactHistory): boolean {
 }
 
 /** The step to revert and the selection to go back to, or undefined at the start. */
-export function undoStep(history: CompactHistory): { step: HistoryStep; selection: readonly string[]; history: CompactHistory } | undefined {
+export function undoStep(
+  history: CompactHistory,
+): { step: HistoryStep; selection: readonly string[]; history: CompactHistory } | undefined {
   if (!canUndo(history)) return undefined;
   const index = history.index - 1;
-  return { step: history.steps[history.index], selection: history.steps[index].selection, history: { ...history, index } };
+  return {
+    step: history.steps[history.index],
+    selection: history.steps[index].selection,
+    history: { ...history, index },
+  };
 }
 
 /** The step to apply again, or undefined at the end. */
-export function redoStep(history: CompactHistory): { step: HistoryStep; selection: readonly string[]; history: CompactHistory } | undefined {
+export function redoStep(
+  history: CompactHistory,
+): { step: HistoryStep; selection: readonly string[]; history: CompactHistory } | undefined {
   if (!canRedo(history)) return undefined;
   const index = history.index + 1;
   const step = history.steps[index];

@@ -5,7 +5,13 @@
 import { isMap } from "yaml";
 import type { Document, Node, Pair, YAMLMap } from "yaml";
 import type { EngineType } from "../../../foundation";
-import { EventsIndex, deleteEventsFromDocument, ensureEventsNode, eventsNodeOf, putEventInDocument } from "../../events/eventDocument";
+import {
+  EventsIndex,
+  deleteEventsFromDocument,
+  ensureEventsNode,
+  eventsNodeOf,
+  putEventInDocument,
+} from "../../events/eventDocument";
 import type { GhostMap, MapEvent, MapEvents } from "../../events/eventTypes";
 
 /** The parts of an open map an event change touches. */
@@ -96,7 +102,12 @@ export function restoreEvent(holder: EventHolder, id: string, state: EventState,
 }
 
 /** Applies one side of every event difference of a step. */
-export function applyEventDiffs(holder: EventHolder, diffs: readonly EventDiff[], side: "before" | "after", engine: EngineType): void {
+export function applyEventDiffs(
+  holder: EventHolder,
+  diffs: readonly EventDiff[],
+  side: "before" | "after",
+  engine: EngineType,
+): void {
   const ordered = side === "before" ? [...diffs].reverse() : diffs;
   for (const diff of ordered) restoreEvent(holder, diff.id, diff[side], engine);
 }
@@ -105,7 +116,11 @@ export function applyEventDiffs(holder: EventHolder, diffs: readonly EventDiff[]
  * Runs a change of some events and returns its differences: the states of `ids` before, and of
  * `ids` plus the events the change added, after.
  */
-export function recordEventChange(holder: EventHolder, ids: readonly string[], change: () => readonly string[] | void): EventDiff[] {
+export function recordEventChange(
+  holder: EventHolder,
+  ids: readonly string[],
+  change: () => readonly string[] | void,
+): EventDiff[] {
   const before = new Map(ids.map((id) => [id, captureEvent(holder, id)]));
   const added = change() ?? [];
   const all = [...new Set([...ids, ...added])];

@@ -63,6 +63,7 @@ export function entryFromDocument(doc: Document, plainValue: unknown): MapCacheE
 export function readMapText(text: string): MapFileRead {
   const { doc, plain } = parseYamlDocument(text);
   if (doc.errors.length > 0) return { ok: false, error: doc.errors[0].message.split("\n")[0] };
-  if (!isMap(doc.contents) || !isRecord(plain)) return { ok: false, error: "The file is empty or does not hold a map." };
+  if (!isMap(doc.contents) || !isRecord(plain))
+    return { ok: false, error: "The file is empty or does not hold a map." };
   return { ok: true, entry: entryFromDocument(doc, plain) };
 }

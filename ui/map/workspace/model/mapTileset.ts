@@ -3,7 +3,11 @@
 import type { EngineType } from "../../../foundation";
 import type { TilesetRecord } from "../../model/tileIds";
 
-export function mapTileset(map: Record<string, unknown>, tilesets: readonly TilesetRecord[], engine: EngineType): TilesetRecord | null {
+export function mapTileset(
+  map: Record<string, unknown>,
+  tilesets: readonly TilesetRecord[],
+  engine: EngineType,
+): TilesetRecord | null {
   if (engine === "vx") return null;
   const id = typeof map.tileset_id === "number" ? map.tileset_id : 1;
   return tilesets.find((tileset) => tileset.id === id) ?? tilesets[0] ?? null;

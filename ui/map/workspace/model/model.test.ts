@@ -29,7 +29,10 @@ describe("workspace rules", () => {
     ["vxace", {}, 1],
     ["vx", { tileset_id: 2 }, null],
   ] as const)("on %s the map %j is drawn with tileset %s", (engine, map, id) => {
-    const tilesets = [{ id: 1, name: "First" }, { id: 2, name: "Second" }];
+    const tilesets = [
+      { id: 1, name: "First" },
+      { id: 2, name: "Second" },
+    ];
     expect(mapTileset(map, tilesets, engine)?.id ?? null).toBe(id);
   });
 
@@ -68,14 +71,18 @@ describe("workspace rules", () => {
   it("reads the context's names by their places, and the maps from MapInfos and the files", () => {
     const lists = contextListsFrom({
       system: "--- !ruby/object:RPG::System\nswitches:\n  - \n  - Door open\nvariables: [~, Steps]\n",
-      commonEvents: "---\n- null\n- !ruby/object:RPG::CommonEvent\n  id: 1\n  name: Heal\n- !ruby/object:RPG::CommonEvent\n  id: 2\n",
+      commonEvents:
+        "---\n- null\n- !ruby/object:RPG::CommonEvent\n  id: 1\n  name: Heal\n- !ruby/object:RPG::CommonEvent\n  id: 2\n",
       items: "---\n- null\n- name: Potion\n- name: ''\n",
       actors: "not: [valid",
     });
     expect(lists).toEqual({
       switches: [null, "Door open"],
       variables: [null, "Steps"],
-      commonEvents: [{ id: 1, name: "Heal" }, { id: 2, name: "" }],
+      commonEvents: [
+        { id: 1, name: "Heal" },
+        { id: 2, name: "" },
+      ],
       items: [{ id: 1, name: "Potion" }],
       actors: [],
     });

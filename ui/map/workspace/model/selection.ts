@@ -34,7 +34,12 @@ export type ListClick = { kind: "plain" } | { kind: "toggle" } | { kind: "range"
  * selected one to this one, in the list's order; Cmd/Ctrl toggles the row; a plain click selects
  * it alone. The clicked row leads unless it was toggled off.
  */
-export function listSelection(selection: readonly string[], rows: readonly string[], id: string, click: ListClick): string[] {
+export function listSelection(
+  selection: readonly string[],
+  rows: readonly string[],
+  id: string,
+  click: ListClick,
+): string[] {
   if (click.kind === "toggle") {
     return selection.includes(id) ? selection.filter((other) => other !== id) : [id, ...selection];
   }

@@ -43,7 +43,12 @@ export function saveEditedEvent(workspace: WorkspaceController, event: MapEvent)
   workspace.changed();
 }
 
-export function moveEvents(workspace: WorkspaceController, moves: readonly EventMove[], targetId: string | null, mode: MoveMode): void {
+export function moveEvents(
+  workspace: WorkspaceController,
+  moves: readonly EventMove[],
+  targetId: string | null,
+  mode: MoveMode,
+): void {
   const session = workspace.session();
   if (!session || moves.length === 0) return;
   const ids = [...moves.map((move) => String(move.id)), ...(targetId === null ? [] : [targetId])];
@@ -58,7 +63,13 @@ export function createEvent(workspace: WorkspaceController, cell: Cell | null): 
   const session = workspace.session();
   if (!session) return;
   const id = nextFreeEventId(session.doc, session.events, session.ghostMap);
-  const event: MapEvent = { id, name: defaultEventName(id), x: cell?.x ?? 0, y: cell?.y ?? 0, pages: [defaultEventPage(session.engine)] };
+  const event: MapEvent = {
+    id,
+    name: defaultEventName(id),
+    x: cell?.x ?? 0,
+    y: cell?.y ?? 0,
+    pages: [defaultEventPage(session.engine)],
+  };
   workspace.openNewEvent(event);
 }
 
@@ -117,9 +128,15 @@ export function pasteEvents(workspace: WorkspaceController, cell: Cell | null): 
   const done = session.changeEvents(
     [],
     () => {
-      const result = pasteEventsIntoMap(session.plain, session.doc, clipboard, cell, sameMap, { engine: session.engine, ghostMap: session.ghostMap });
+      const result = pasteEventsIntoMap(session.plain, session.doc, clipboard, cell, sameMap, {
+        engine: session.engine,
+        ghostMap: session.ghostMap,
+      });
       if (!result.ok) {
-        refused = t("maps.pasteOtherEngine", { type: engineName(result.sourceEngine), target: engineName(session.engine) });
+        refused = t("maps.pasteOtherEngine", {
+          type: engineName(result.sourceEngine),
+          target: engineName(session.engine),
+        });
         return false;
       }
       return result.events.length > 0 ? result.events.map((event) => String(event.id)) : false;

@@ -9,7 +9,16 @@ import type { LayerChange } from "../../canvas/mapCanvasProps";
 import type { GhostMap, MapEvents } from "../../events/eventTypes";
 import type { MapTableData } from "../../model/table";
 import { applyCellDiff, takeCellDiff, type CellDiff } from "../history/cellDiff";
-import { canRedo, canUndo, pushStep, redoStep, startHistory, undoStep, type CompactHistory, type HistoryStep } from "../history/compactHistory";
+import {
+  canRedo,
+  canUndo,
+  pushStep,
+  redoStep,
+  startHistory,
+  undoStep,
+  type CompactHistory,
+  type HistoryStep,
+} from "../history/compactHistory";
 import { applyEventDiffs, recordEventChange, type EventHolder } from "../history/eventDiff";
 import { lostCells, resizeLayer, restoreLayer, type MapSizes, type ResizeDiff } from "../history/resizeDiff";
 import type { MapCacheEntry, PlainMap } from "../model/mapFile";
@@ -59,7 +68,13 @@ export class MapSession implements EventHolder {
 
   /** What the cache keeps of this map. */
   entry(): MapCacheEntry {
-    return { doc: this.doc, parsed: this.plain, tableData: this.table, tableError: this.tableError, ghostMap: this.ghostMap };
+    return {
+      doc: this.doc,
+      parsed: this.plain,
+      tableData: this.table,
+      tableError: this.tableError,
+      ghostMap: this.ghostMap,
+    };
   }
 
   get canUndo(): boolean {
@@ -142,7 +157,9 @@ export class MapSession implements EventHolder {
     const ownBefore = { width: this.plain.width, height: this.plain.height };
     const ownAfter = { width, height };
     const table = this.table;
-    const before = table ? { width: table.width, height: table.height } : { width: Number(ownBefore.width) || 0, height: Number(ownBefore.height) || 0 };
+    const before = table
+      ? { width: table.width, height: table.height }
+      : { width: Number(ownBefore.width) || 0, height: Number(ownBefore.height) || 0 };
     const after = { width, height };
     const lost = table ? table.layers.map((layer) => lostCells(layer, before, after)) : [];
     const diff: ResizeDiff = { before, after, ownBefore, ownAfter, lost };

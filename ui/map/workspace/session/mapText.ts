@@ -24,7 +24,11 @@ function tableNode(session: MapSession): YAMLMap | undefined {
  */
 export function mapTextToSave(session: MapSession, templates: EventTemplates): string {
   const map = session.size() ?? mapSizeOf(session.plain);
-  const saved = saveMapEvents(session.doc, session.events, session.ghostMap, { engine: session.engine, map, templates });
+  const saved = saveMapEvents(session.doc, session.events, session.ghostMap, {
+    engine: session.engine,
+    map,
+    templates,
+  });
   session.events = saved.events;
   session.ghostMap = saved.ghostMap;
   const table = session.table;

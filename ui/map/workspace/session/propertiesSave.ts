@@ -52,7 +52,12 @@ function applySettings(session: MapSession, values: MapPropertiesValues, start: 
     const pair = root.items.find((item) => keyText(item) === key);
     if (!isMap(pair?.value)) continue;
     const sound = values[key];
-    mergeFields(session.doc, pair!.value as YAMLMap, { name: sound.name, volume: sound.volume, pitch: sound.pitch }, { engine: session.engine, kind: key });
+    mergeFields(
+      session.doc,
+      pair!.value as YAMLMap,
+      { name: sound.name, volume: sound.volume, pitch: sound.pitch },
+      { engine: session.engine, kind: key },
+    );
     plain[key] = { ...(session.plain[key] as object), ...sound };
   }
   mergeFields(session.doc, root, fields, { engine: session.engine, kind: "map" });

@@ -4,7 +4,12 @@
 import { errorText, isKeptOnDisk } from "../../../foundation";
 import type { MapEvent } from "../../events/eventTypes";
 import { mapSizeOf } from "../../events/eventTypes";
-import { deleteTemplateById, placeTemplate, removeTemplate, saveEventAsTemplate } from "../../templates/templateActions";
+import {
+  deleteTemplateById,
+  placeTemplate,
+  removeTemplate,
+  saveEventAsTemplate,
+} from "../../templates/templateActions";
 import type { TemplateInstance, UnlinkMode } from "../../templates/templateInstances";
 import { loadTemplates, type EventTemplate } from "../../templates/templatesFile";
 import { mapFileOf } from "../model/mapFile";
@@ -51,7 +56,12 @@ export function placeTemplateAtPicker(workspace: WorkspaceController, template: 
   const dialog = workspace.getState().dialog;
   if (!session || dialog?.kind !== "templates") return;
   const map = session.size() ?? mapSizeOf(session.plain);
-  const event = placeTemplate(template, dialog.cell, { doc: session.doc, events: session.events, ghostMap: session.ghostMap, map }, session.engine);
+  const event = placeTemplate(
+    template,
+    dialog.cell,
+    { doc: session.doc, events: session.events, ghostMap: session.ghostMap, map },
+    session.engine,
+  );
   workspace.set({ dialog: null });
   saveEditedEvent(workspace, event);
 }
@@ -100,13 +110,18 @@ export async function removeTemplateOfEditor(
  * Opens a template's source event: on the open map at once, else on its map after saving this
  * one (a failed save keeps this map open, reported).
  */
-export async function navigateToTemplate(workspace: WorkspaceController, mapId: number, eventId: number): Promise<void> {
+export async function navigateToTemplate(
+  workspace: WorkspaceController,
+  mapId: number,
+  eventId: number,
+): Promise<void> {
   const file = mapFileOf(mapId);
   const target = { mapFile: file, eventId, openEditor: true, pageIndex: 0 };
   if (file === workspace.getState().currentFile) {
     workspace.setTarget(target);
     return;
   }
-  if (workspace.getState().dirty && !(await workspace.saveBeforeLeaving("Auto-save map before navigate failed:"))) return;
+  if (workspace.getState().dirty && !(await workspace.saveBeforeLeaving("Auto-save map before navigate failed:")))
+    return;
   workspace.setTarget(target);
 }

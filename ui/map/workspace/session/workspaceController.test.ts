@@ -50,7 +50,15 @@ function open(controller: WorkspaceController): MapSession {
 }
 
 /** Paints `id` over a rectangle of a layer in place and commits it, as the canvas does. */
-function paint(controller: WorkspaceController, layer: number, x0: number, y0: number, x1: number, y1: number, id: number) {
+function paint(
+  controller: WorkspaceController,
+  layer: number,
+  x0: number,
+  y0: number,
+  x1: number,
+  y1: number,
+  id: number,
+) {
   const session = open(controller);
   const table = session.table!;
   for (let y = y0; y <= y1; y++) for (let x = x0; x <= x1; x++) table.layers[layer][y * table.width + x] = id;
@@ -82,7 +90,11 @@ describe("map workspace", () => {
     await deleteEvents(controller, ["4"]);
     const session = open(controller);
     expect(Object.keys(session.events)).toEqual(["9", "12"]);
-    const values = handOver(4, { ...startForm(4, "Gatehouse", session.plain, {}), width: 6, height: 5 }, fieldVisibility("vxace", [], session.plain));
+    const values = handOver(
+      4,
+      { ...startForm(4, "Gatehouse", session.plain, {}), width: 6, height: 5 },
+      fieldVisibility("vxace", [], session.plain),
+    );
     await applyMapProperties(controller, values);
     const shrunk = project.files.get(MAP4)!;
     expect(plainOf(shrunk)).toMatchObject({ width: 6, height: 5, data: { x: 6, y: 5, z: 3 } });
@@ -143,7 +155,9 @@ describe("map workspace", () => {
 
     project.failWrites.clear();
     expect(await controller.selectMap("Map004.yaml")).toBe(true);
-    expect(plainOf(project.files.get(MAP1)!)).toMatchObject({ data: { data: expect.arrayContaining(["0000 0601 0000 0000"]) } });
+    expect(plainOf(project.files.get(MAP1)!)).toMatchObject({
+      data: { data: expect.arrayContaining(["0000 0601 0000 0000"]) },
+    });
     await settled(controller);
     await controller.selectMap("Map001.yaml");
     expect(controller.getState().dirty).toBe(false);
@@ -175,7 +189,10 @@ describe("map workspace", () => {
     await vi.waitFor(() => expect(controller.getState().currentFile).toBe("Map004.yaml"));
     await settled(controller);
     expect(open(controller).selection).toEqual(["4"]);
-    expect(controller.getState()).toMatchObject({ mode: "events", editor: { event: { id: 4, name: "Gate" }, pageIndex: 0 } });
+    expect(controller.getState()).toMatchObject({
+      mode: "events",
+      editor: { event: { id: 4, name: "Gate" }, pageIndex: 0 },
+    });
     expect(consumed()).toBe(1);
   });
 
@@ -214,9 +231,17 @@ describe("map workspace: what is refused or left alone", () => {
     const { controller } = await makeWorkspace(["Map004.yaml"]);
     await settled(controller);
     project.confirmAnswer = false;
-    const before = { events: open(controller).events, selection: open(controller).selection, history: open(controller).history };
+    const before = {
+      events: open(controller).events,
+      selection: open(controller).selection,
+      history: open(controller).history,
+    };
     await deleteEvents(controller, ["4", "9"]);
-    expect({ events: open(controller).events, selection: open(controller).selection, history: open(controller).history }).toEqual(before);
+    expect({
+      events: open(controller).events,
+      selection: open(controller).selection,
+      history: open(controller).history,
+    }).toEqual(before);
     expect(controller.getState().dirty).toBe(false);
   });
 
@@ -283,7 +308,10 @@ describe("map workspace: what is refused or left alone", () => {
     await settled(controller);
     project.failWrites.add("templates/events.json");
     await expect(saveEventIdAsTemplate(controller, "4")).rejects.toContain("Permission denied");
-    expect(notices.at(-1)).toEqual([expect.stringMatching(/^The event templates were not changed: .*Permission denied/), "error"]);
+    expect(notices.at(-1)).toEqual([
+      expect.stringMatching(/^The event templates were not changed: .*Permission denied/),
+      "error",
+    ]);
     expect(controller.getState().templates).toEqual({});
     project.failWrites.clear();
     await saveEventIdAsTemplate(controller, "4");
@@ -296,7 +324,10 @@ describe("map workspace: what is refused or left alone", () => {
     controller.renameMap("Cellar");
     expect(controller.mapName()).toBe("Cellar");
     expect(await controller.save()).toEqual(["YAML/Map001.yaml", "YAML/MapInfos.yaml"]);
-    expect(plainOf(project.files.get("YAML/MapInfos.yaml")!)).toMatchObject({ 1: { name: "Cellar", parent_id: 0 }, 4: { name: "Gatehouse" } });
+    expect(plainOf(project.files.get("YAML/MapInfos.yaml")!)).toMatchObject({
+      1: { name: "Cellar", parent_id: 0 },
+      4: { name: "Gatehouse" },
+    });
     expect(controller.getState().pendingNames).toEqual({});
   });
 });

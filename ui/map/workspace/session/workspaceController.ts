@@ -3,7 +3,15 @@
 // the map name and the undo keys. Event, template and properties actions live beside it and
 // work through `WorkspaceCore`.
 import i18next from "i18next";
-import { clearProjectCaches, errorText, isKeptOnDisk, parseYamlList, readProjectFile, readWatchedFile, writeWatchedFile } from "../../../foundation";
+import {
+  clearProjectCaches,
+  errorText,
+  isKeptOnDisk,
+  parseYamlList,
+  readProjectFile,
+  readWatchedFile,
+  writeWatchedFile,
+} from "../../../foundation";
 import type { EngineType, WatchedWrite } from "../../../foundation";
 import type { MapNavigationTarget, NoticeType, SavedFiles } from "../../../shell/shellTypes";
 import type { LayerChange } from "../../canvas/mapCanvasProps";
@@ -88,7 +96,10 @@ export class WorkspaceController {
   private readonly listeners = new Set<() => void>();
   private readonly cache = new Map<string, MapCacheEntry>();
   private target: MapNavigationTarget | null = null;
-  private mapInfos: MapInfosAccess = { source: { state: "missing", doc: null, plain: {} }, writeFields: async () => {} };
+  private mapInfos: MapInfosAccess = {
+    source: { state: "missing", doc: null, plain: {} },
+    writeFields: async () => {},
+  };
   /** Counts changes, so that a save clears the unsaved flag only when none came meanwhile. */
   private changes = 0;
   private saving: Promise<unknown> = Promise.resolve();
@@ -483,6 +494,9 @@ export class WorkspaceController {
   }
 }
 
-function withoutWritten(current: Readonly<Record<string, string>>, written: Readonly<Record<string, string>>): Record<string, string> {
+function withoutWritten(
+  current: Readonly<Record<string, string>>,
+  written: Readonly<Record<string, string>>,
+): Record<string, string> {
   return Object.fromEntries(Object.entries(current).filter(([id, name]) => written[id] !== name));
 }

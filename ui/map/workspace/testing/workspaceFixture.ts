@@ -21,7 +21,10 @@ export interface TestWorkspace {
   consumed: () => number;
 }
 
-export async function makeWorkspace(mapFiles: string[], engineType: "xp" | "vx" | "vxace" = "vxace"): Promise<TestWorkspace> {
+export async function makeWorkspace(
+  mapFiles: string[],
+  engineType: "xp" | "vx" | "vxace" = "vxace",
+): Promise<TestWorkspace> {
   const notices: [string, string | undefined][] = [];
   const dirtyReports: boolean[] = [];
   let consumed = 0;

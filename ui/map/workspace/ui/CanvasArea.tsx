@@ -8,7 +8,16 @@ import { readPassageFlags } from "../../model/passability";
 import { tileIdSpace, type TileIdSpace, type TilesetRecord } from "../../model/tileIds";
 import { TilesetPalette } from "../../palette/TilesetPalette";
 import { defaultTileBlock, type TileBlock } from "../../palette/paletteModel";
-import { copyEvents, createEvent, cutEvents, deleteEvents, moveEvents, pasteEvents, selectEvent, selectEvents } from "../session/eventActions";
+import {
+  copyEvents,
+  createEvent,
+  cutEvents,
+  deleteEvents,
+  moveEvents,
+  pasteEvents,
+  selectEvent,
+  selectEvents,
+} from "../session/eventActions";
 import type { MapSession } from "../session/mapSession";
 import { navigateToTemplate, saveEventIdAsTemplate } from "../session/templateFlows";
 import type { WorkspaceController, WorkspaceState } from "../session/workspaceController";
@@ -43,7 +52,13 @@ export function CanvasArea({ controller, state, session, tileset, onOpenRow }: C
     <div className="flex min-h-0 flex-1">
       {!collapsed && state.mode === "tiles" && (
         <div className="w-72 shrink-0 border-r border-slate-200 dark:border-white/10" data-testid="palette-panel">
-          <TilesetPalette projectPath={projectPath} engineType={engine} currentTileset={tileset} selectedBlock={block} onSelectBlock={setBlock} />
+          <TilesetPalette
+            projectPath={projectPath}
+            engineType={engine}
+            currentTileset={tileset}
+            selectedBlock={block}
+            onSelectBlock={setBlock}
+          />
         </div>
       )}
       {!collapsed && state.mode === "events" && (

@@ -24,7 +24,15 @@ function withMapId(query: CommandListQuery, mapId: number): CommandListQuery {
   return { ...query, source: { ...source, mapId } };
 }
 
-export function EventEditorHost({ controller, editor, context, mapId, ownMapId, render, onSearchCommandList }: EventEditorHostProps) {
+export function EventEditorHost({
+  controller,
+  editor,
+  context,
+  mapId,
+  ownMapId,
+  render,
+  onSearchCommandList,
+}: EventEditorHostProps) {
   // Each opening mounts a new editor, also for the same event and page.
   const openings = useRef<{ editor: EditorState | null; count: number }>({ editor: null, count: 0 });
   if (openings.current.editor !== editor) openings.current = { editor, count: openings.current.count + 1 };
@@ -41,7 +49,8 @@ export function EventEditorHost({ controller, editor, context, mapId, ownMapId, 
         isTemplate: ownMapId !== null && templateId(ownMapId, event.id) in templates,
         onSaveEvent: (saved) => saveEditedEvent(controller, { ...saved, id: event.id }),
         onSaveAsTemplate: (name, saved) => saveAsTemplate(controller, saved, name),
-        onRemoveTemplate: (sourceMapId, eventId, mode, instances) => removeTemplateOfEditor(controller, sourceMapId, eventId, mode, instances),
+        onRemoveTemplate: (sourceMapId, eventId, mode, instances) =>
+          removeTemplateOfEditor(controller, sourceMapId, eventId, mode, instances),
         onClose: () => controller.closeEditor(),
         onSearchCommandList: onSearchCommandList ? (query) => onSearchCommandList(withMapId(query, mapId)) : undefined,
       })}

@@ -45,10 +45,17 @@ export function EventList({ events, selection, onSelect, onNewEvent, onOpen, onC
   };
 
   return (
-    <aside data-testid="event-list" className="flex w-64 shrink-0 flex-col border-r border-slate-200 bg-slate-50 dark:border-white/10 dark:bg-[#14141c]">
+    <aside
+      data-testid="event-list"
+      className="flex w-64 shrink-0 flex-col border-r border-slate-200 bg-slate-50 dark:border-white/10 dark:bg-[#14141c]"
+    >
       <div className="flex items-center justify-between px-3 pt-3 pb-1">
         <h3 className="text-xs font-bold">{t("maps.eventsListTitle", { count })}</h3>
-        <button type="button" onClick={onNewEvent} className="flex items-center gap-1 rounded bg-amber-500 px-2 py-1 text-[11px] font-bold text-white hover:bg-amber-600">
+        <button
+          type="button"
+          onClick={onNewEvent}
+          className="flex items-center gap-1 rounded bg-amber-500 px-2 py-1 text-[11px] font-bold text-white hover:bg-amber-600"
+        >
           <Plus className="size-3" />
           {t("maps.newEvent")}
         </button>
@@ -66,22 +73,42 @@ export function EventList({ events, selection, onSelect, onNewEvent, onOpen, onC
         />
       </div>
       {selection.length > 1 && (
-        <div data-testid="event-selection-bar" className="mx-2 my-1 flex items-center justify-between rounded bg-cyan-500/10 px-2 py-1 text-[11px]">
+        <div
+          data-testid="event-selection-bar"
+          className="mx-2 my-1 flex items-center justify-between rounded bg-cyan-500/10 px-2 py-1 text-[11px]"
+        >
           <span>{t("maps.selectedCount", { count: selection.length })}</span>
           <span className="flex gap-1">
-            <button type="button" onClick={() => onCopy([...selection])} className="flex items-center gap-1 rounded px-1.5 py-0.5 hover:bg-white/10">
+            <button
+              type="button"
+              onClick={() => onCopy([...selection])}
+              className="flex items-center gap-1 rounded px-1.5 py-0.5 hover:bg-white/10"
+            >
               <Copy className="size-3" />
               {t("maps.copyEvents")}
             </button>
-            <button type="button" onClick={() => onDelete([...selection])} className="flex items-center gap-1 rounded px-1.5 py-0.5 text-red-500 hover:bg-white/10">
+            <button
+              type="button"
+              onClick={() => onDelete([...selection])}
+              className="flex items-center gap-1 rounded px-1.5 py-0.5 text-red-500 hover:bg-white/10"
+            >
               <Trash2 className="size-3" />
               {t("maps.deleteEvents")}
             </button>
           </span>
         </div>
       )}
-      <ul ref={nav.containerRef} tabIndex={0} onKeyDown={nav.handleKeyDown} role="listbox" aria-multiselectable className="min-h-0 flex-1 overflow-y-auto px-1 pb-2 outline-none">
-        {rows.length === 0 && <li className="px-3 py-4 text-center text-xs text-slate-500">{t("maps.noEventsFound")}</li>}
+      <ul
+        ref={nav.containerRef}
+        tabIndex={0}
+        onKeyDown={nav.handleKeyDown}
+        role="listbox"
+        aria-multiselectable
+        className="min-h-0 flex-1 overflow-y-auto px-1 pb-2 outline-none"
+      >
+        {rows.length === 0 && (
+          <li className="px-3 py-4 text-center text-xs text-slate-500">{t("maps.noEventsFound")}</li>
+        )}
         {rows.map((row) => {
           const selected = selection.includes(row.id);
           return (
@@ -95,10 +122,17 @@ export function EventList({ events, selection, onSelect, onNewEvent, onOpen, onC
               onDoubleClick={() => onOpen(row)}
               className={[
                 "group flex cursor-default items-center gap-2 rounded px-2 py-1 text-xs",
-                selected ? "bg-cyan-500/15 text-cyan-900 dark:text-cyan-100" : "hover:bg-slate-200/60 dark:hover:bg-white/5",
+                selected
+                  ? "bg-cyan-500/15 text-cyan-900 dark:text-cyan-100"
+                  : "hover:bg-slate-200/60 dark:hover:bg-white/5",
               ].join(" ")}
             >
-              <span className={["shrink-0 rounded px-1 font-mono text-[10px]", row.ref ? "bg-purple-500/20 text-purple-700 dark:text-purple-300" : "bg-slate-500/15"].join(" ")}>
+              <span
+                className={[
+                  "shrink-0 rounded px-1 font-mono text-[10px]",
+                  row.ref ? "bg-purple-500/20 text-purple-700 dark:text-purple-300" : "bg-slate-500/15",
+                ].join(" ")}
+              >
                 {row.ref ? `Ref${row.ref.mapId},${row.ref.eventId}` : `EV${row.id}`}
               </span>
               <span className="min-w-0 flex-1 truncate">{row.name || t("maps.unnamedEvent")}</span>
@@ -114,19 +148,41 @@ export function EventList({ events, selection, onSelect, onNewEvent, onOpen, onC
   );
 }
 
-function RowButtons({ row, onOpen, onDelete }: { row: EventRow; onOpen: (row: EventRow) => void; onDelete: () => void }) {
+function RowButtons({
+  row,
+  onOpen,
+  onDelete,
+}: {
+  row: EventRow;
+  onOpen: (row: EventRow) => void;
+  onDelete: () => void;
+}) {
   const { t } = useTranslation();
-  const openTitle = row.ref ? t("templates.goToTemplateTooltip", { mapId: row.ref.mapId, eventId: row.ref.eventId }) : t("maps.editEventTooltip");
+  const openTitle = row.ref
+    ? t("templates.goToTemplateTooltip", { mapId: row.ref.mapId, eventId: row.ref.eventId })
+    : t("maps.editEventTooltip");
   const stop = (action: () => void) => (event: MouseEvent) => {
     event.stopPropagation();
     action();
   };
   return (
     <span className="flex shrink-0 gap-0.5 opacity-60 group-hover:opacity-100">
-      <button type="button" title={openTitle} aria-label={openTitle} onClick={stop(() => onOpen(row))} className="rounded p-0.5 hover:bg-white/10">
+      <button
+        type="button"
+        title={openTitle}
+        aria-label={openTitle}
+        onClick={stop(() => onOpen(row))}
+        className="rounded p-0.5 hover:bg-white/10"
+      >
         {row.ref ? <ExternalLink className="size-3" /> : <Pencil className="size-3" />}
       </button>
-      <button type="button" title={t("maps.deleteEventTooltip")} aria-label={t("maps.deleteEventTooltip")} onClick={stop(onDelete)} className="rounded p-0.5 text-red-500 hover:bg-white/10">
+      <button
+        type="button"
+        title={t("maps.deleteEventTooltip")}
+        aria-label={t("maps.deleteEventTooltip")}
+        onClick={stop(onDelete)}
+        className="rounded p-0.5 text-red-500 hover:bg-white/10"
+      >
         <Trash2 className="size-3" />
       </button>
     </span>

@@ -8,7 +8,13 @@ vi.mock("../../../foundation/services", async (original) => {
 });
 
 import { checkWatchedFiles, modalStack, parseYamlDocument } from "../../../foundation";
-import { checkOutsideChange, fakeServices, project, resetProject, type OutsideChangeCase } from "../../../shell/fakeProject";
+import {
+  checkOutsideChange,
+  fakeServices,
+  project,
+  resetProject,
+  type OutsideChangeCase,
+} from "../../../shell/fakeProject";
 import type { SaveHandler, ScreenHistory } from "../../../shell/shellTypes";
 import type { MapEventEditorProps } from "../eventEditor/eventEditorSlot";
 import { engineMap, PROJECT } from "../testing/workspaceFixture";
@@ -21,7 +27,10 @@ beforeEach(() => {
   vi.spyOn(HTMLCanvasElement.prototype, "getContext").mockReturnValue(null);
   project.files.set("YAML/Map004.yaml", engineMap("vxace"));
   project.files.set("YAML/Map002.yaml", "--- !ruby/object:RPG::Map\nwidth: 5\nheight: 5\nevents: {}\n");
-  project.files.set("YAML/MapInfos.yaml", "--- \n4: !ruby/object:RPG::MapInfo\n  name: Gatehouse\n  parent_id: 0\n  order: 4\n  expanded: true\n  scroll_x: 0\n  scroll_y: 0\n");
+  project.files.set(
+    "YAML/MapInfos.yaml",
+    "--- \n4: !ruby/object:RPG::MapInfo\n  name: Gatehouse\n  parent_id: 0\n  order: 4\n  expanded: true\n  scroll_x: 0\n  scroll_y: 0\n",
+  );
 });
 
 afterEach(() => {
@@ -57,7 +66,10 @@ async function eventsMode() {
 }
 
 const rowOf = (id: string) => document.querySelector(`[data-event-id="${id}"]`) as HTMLElement;
-const selectedRows = () => [...document.querySelectorAll('[aria-selected="true"][data-event-id]')].map((row) => row.getAttribute("data-event-id"));
+const selectedRows = () =>
+  [...document.querySelectorAll('[aria-selected="true"][data-event-id]')].map((row) =>
+    row.getAttribute("data-event-id"),
+  );
 
 describe("MapEditor", () => {
   it("shows the tree, the header and the canvas of the first map, with the MapInfos name", async () => {
@@ -127,12 +139,18 @@ describe("MapEditor", () => {
       files = await saves.at(-1)!();
     });
     expect(files).toEqual(["YAML/Map004.yaml", "YAML/MapInfos.yaml"]);
-    expect(parseYamlDocument(project.files.get("YAML/MapInfos.yaml")!).plain).toMatchObject({ 4: { name: "Gate Hall" } });
+    expect(parseYamlDocument(project.files.get("YAML/MapInfos.yaml")!).plain).toMatchObject({
+      4: { name: "Gate Hall" },
+    });
     expect(screen.queryByTestId("map-unsaved")).toBeNull();
   });
 
   it("shows a fold that could not be written and keeps the tree as the file has it", async () => {
-    project.files.set("YAML/MapInfos.yaml", project.files.get("YAML/MapInfos.yaml")! + "2: !ruby/object:RPG::MapInfo\n  name: Yard\n  parent_id: 4\n  order: 2\n");
+    project.files.set(
+      "YAML/MapInfos.yaml",
+      project.files.get("YAML/MapInfos.yaml")! +
+        "2: !ruby/object:RPG::MapInfo\n  name: Yard\n  parent_id: 4\n  order: 2\n",
+    );
     const { notices } = mount(["Map004.yaml", "Map002.yaml"]);
     const tree = await screen.findByTestId("map-tree");
     await within(tree).findByText("Yard", {}, WAIT);
@@ -152,9 +170,13 @@ describe("MapEditor", () => {
 
 describe("MapEditor over files another program changed", () => {
   const INFOS = "YAML/MapInfos.yaml";
-  const YARD = "2: !ruby/object:RPG::MapInfo\n  name: Yard\n  parent_id: 4\n  order: 2\n  expanded: true\n  scroll_x: 0\n  scroll_y: 0\n";
+  const YARD =
+    "2: !ruby/object:RPG::MapInfo\n  name: Yard\n  parent_id: 4\n  order: 2\n  expanded: true\n  scroll_x: 0\n  scroll_y: 0\n";
   const renamedOutside = (text: string) => text.replace("name: Gatehouse", "name: Outside Hall");
-  const treeRow = (id: number) => within(screen.getByTestId("map-tree")).getAllByRole("treeitem").find((row) => row.dataset.mapId === String(id))!;
+  const treeRow = (id: number) =>
+    within(screen.getByTestId("map-tree"))
+      .getAllByRole("treeitem")
+      .find((row) => row.dataset.mapId === String(id))!;
 
   /** The tree of Map004 and Map002 (under it), what the tree shows and the last notice. */
   async function treeScreen() {
@@ -162,7 +184,11 @@ describe("MapEditor over files another program changed", () => {
     const mounted = mount(["Map004.yaml", "Map002.yaml"]);
     await within(await screen.findByTestId("map-tree", {}, WAIT)).findByText("Yard", {}, WAIT);
     await screen.findByTestId("map-header", {}, WAIT);
-    return { ...mounted, shows: () => screen.getByTestId("map-tree").textContent ?? "", said: () => mounted.notices.at(-1) ?? "" };
+    return {
+      ...mounted,
+      shows: () => screen.getByTestId("map-tree").textContent ?? "",
+      said: () => mounted.notices.at(-1) ?? "",
+    };
   }
 
   const cases: OutsideChangeCase[] = [
@@ -174,7 +200,8 @@ describe("MapEditor over files another program changed", () => {
         return { ...tree, write: async () => fireEvent.click(within(treeRow(4)).getByTitle("Collapse")) };
       },
       outside: renamedOutside,
-      written: (text) => expect(parseYamlDocument(text).plain).toMatchObject({ 4: { name: "Gatehouse", expanded: false } }),
+      written: (text) =>
+        expect(parseYamlDocument(text).plain).toMatchObject({ 4: { name: "Gatehouse", expanded: false } }),
     },
     {
       name: "a map dropped on the root",
@@ -183,7 +210,12 @@ describe("MapEditor over files another program changed", () => {
         const tree = await treeScreen();
         const write = async () => {
           const data = new Map<string, string>();
-          const dataTransfer = { setData: (k: string, v: string) => data.set(k, v), getData: (k: string) => data.get(k) ?? "", effectAllowed: "", dropEffect: "" };
+          const dataTransfer = {
+            setData: (k: string, v: string) => data.set(k, v),
+            getData: (k: string) => data.get(k) ?? "",
+            effectAllowed: "",
+            dropEffect: "",
+          };
           fireEvent.dragStart(treeRow(2), { dataTransfer });
           const root = screen.getByText("Move to Root");
           fireEvent.dragOver(root, { dataTransfer });
@@ -192,7 +224,8 @@ describe("MapEditor over files another program changed", () => {
         return { ...tree, write };
       },
       outside: renamedOutside,
-      written: (text) => expect(parseYamlDocument(text).plain).toMatchObject({ 2: { parent_id: 0 }, 4: { name: "Gatehouse" } }),
+      written: (text) =>
+        expect(parseYamlDocument(text).plain).toMatchObject({ 2: { parent_id: 0 }, 4: { name: "Gatehouse" } }),
     },
     {
       name: "the map properties",
@@ -238,14 +271,20 @@ describe("MapEditor over files another program changed", () => {
           said: () => notices.at(-1) ?? "",
         };
       },
-      outside: () => JSON.stringify({ tpl_map4_ev4: { id: "tpl_map4_ev4", name: "Outside", mapId: 4, eventId: 4, createdAt: 1, pages: [] } }),
+      outside: () =>
+        JSON.stringify({
+          tpl_map4_ev4: { id: "tpl_map4_ev4", name: "Outside", mapId: 4, eventId: 4, createdAt: 1, pages: [] },
+        }),
       written: (text) => expect(JSON.parse(text).tpl_map4_ev4.name).toBe("Gate"),
     },
   ];
 
-  it.each(cases.flatMap((row) => [[row.name, "no", row] as const, [row.name, "yes", row] as const]))("%s, answered %s", async (_name, answer, row) => {
-    await checkOutsideChange(row, answer === "yes");
-  });
+  it.each(cases.flatMap((row) => [[row.name, "no", row] as const, [row.name, "yes", row] as const]))(
+    "%s, answered %s",
+    async (_name, answer, row) => {
+      await checkOutsideChange(row, answer === "yes");
+    },
+  );
 
   it("shows a MapInfos.yaml changed outside again when the window regains focus", async () => {
     const tree = await treeScreen();

@@ -47,7 +47,10 @@ export function MapEditor(props: MapEditorProps) {
   const shownMapInfos = useMemo(() => controller.shownMapInfos(), [controller, mapInfos.source, state.pendingNames]);
   const context = useCommandContext(props.projectPath, props.engineType, state.mapFiles, shownMapInfos);
   const session = controller.session();
-  const tileset = useMemo(() => (session ? mapTileset(session.plain, state.tilesets, props.engineType) : null), [session, session?.plain, state.tilesets, props.engineType]);
+  const tileset = useMemo(
+    () => (session ? mapTileset(session.plain, state.tilesets, props.engineType) : null),
+    [session, session?.plain, state.tilesets, props.engineType],
+  );
   const mapId = controller.mapId();
   const notifyFailure = (work: Promise<void>) => void work.catch((error) => controller.reportMapInfosFailure(error));
 
@@ -65,7 +68,8 @@ export function MapEditor(props: MapEditorProps) {
     const onKey = (event: globalThis.KeyboardEvent) => {
       if (event.key !== "Tab" || event.defaultPrevented || event.metaKey || event.ctrlKey || event.altKey) return;
       if (!controller.session() || modalStack.length > 0 || isTypingTarget(document.activeElement)) return;
-      if (document.activeElement instanceof HTMLSelectElement || document.activeElement?.closest("[role=listbox]")) return;
+      if (document.activeElement instanceof HTMLSelectElement || document.activeElement?.closest("[role=listbox]"))
+        return;
       event.preventDefault();
       controller.setMode(controller.getState().mode === "tiles" ? "events" : "tiles");
     };
@@ -86,7 +90,9 @@ export function MapEditor(props: MapEditorProps) {
         {state.status.kind === "none" && <Centered>{t("maps.selectMapPrompt")}</Centered>}
         {state.status.kind === "loading" && <Centered>{t("maps.loadingMap")}</Centered>}
         {state.status.kind === "failed" && (
-          <Centered testId="map-load-failed">{t("maps.loadFailed", { file: state.status.file, error: state.status.error })}</Centered>
+          <Centered testId="map-load-failed">
+            {t("maps.loadFailed", { file: state.status.file, error: state.status.error })}
+          </Centered>
         )}
         {session && (
           <>
@@ -96,7 +102,9 @@ export function MapEditor(props: MapEditorProps) {
               onRename={(name) => controller.renameMap(name)}
               dirty={state.dirty}
               onOpenProperties={() => controller.setDialog({ kind: "properties" })}
-              onSearchInMap={props.onSearchInMap ? () => props.onSearchInMap?.(session.file, mapIdOfFile(session.file)) : undefined}
+              onSearchInMap={
+                props.onSearchInMap ? () => props.onSearchInMap?.(session.file, mapIdOfFile(session.file)) : undefined
+              }
               parallaxName={textOf(session.plain.parallax_name)}
               bgmName={textOf((session.plain.bgm as { name?: unknown } | undefined)?.name)}
               mode={state.mode}
@@ -149,7 +157,10 @@ export function MapEditor(props: MapEditorProps) {
 
 function Centered({ children, testId }: { children: ReactNode; testId?: string }) {
   return (
-    <div className="flex flex-1 items-center justify-center p-6 text-center text-sm text-slate-500" data-testid={testId}>
+    <div
+      className="flex flex-1 items-center justify-center p-6 text-center text-sm text-slate-500"
+      data-testid={testId}
+    >
       {children}
     </div>
   );

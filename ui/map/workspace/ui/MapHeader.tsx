@@ -34,7 +34,9 @@ export function MapHeader(props: MapHeaderProps) {
       onClick={() => props.onModeChange(mode)}
       className={[
         "rounded px-2.5 py-1 text-xs font-semibold",
-        props.mode === mode ? "bg-white text-slate-900 shadow dark:bg-white/15 dark:text-white" : "text-slate-500 hover:text-slate-800 dark:hover:text-slate-200",
+        props.mode === mode
+          ? "bg-white text-slate-900 shadow dark:bg-white/15 dark:text-white"
+          : "text-slate-500 hover:text-slate-800 dark:hover:text-slate-200",
       ].join(" ")}
     >
       {label}
@@ -42,7 +44,10 @@ export function MapHeader(props: MapHeaderProps) {
   );
 
   return (
-    <header data-testid="map-header" className="flex items-center gap-3 border-b border-slate-200 px-3 py-2 dark:border-white/10">
+    <header
+      data-testid="map-header"
+      className="flex items-center gap-3 border-b border-slate-200 px-3 py-2 dark:border-white/10"
+    >
       <input
         value={text}
         readOnly={!props.canRename}
@@ -64,11 +69,24 @@ export function MapHeader(props: MapHeaderProps) {
           *
         </span>
       )}
-      <button type="button" title={t("maps.propertiesTooltip")} aria-label={t("maps.propertiesTooltip")} onClick={props.onOpenProperties} className="rounded p-1 text-slate-500 hover:bg-slate-100 dark:hover:bg-white/10" data-testid="map-properties-button">
+      <button
+        type="button"
+        title={t("maps.propertiesTooltip")}
+        aria-label={t("maps.propertiesTooltip")}
+        onClick={props.onOpenProperties}
+        className="rounded p-1 text-slate-500 hover:bg-slate-100 dark:hover:bg-white/10"
+        data-testid="map-properties-button"
+      >
         <Settings2 className="size-4" />
       </button>
       {props.onSearchInMap && (
-        <button type="button" title={t("maps.searchInMapTooltip")} aria-label={t("maps.searchInMapTooltip")} onClick={props.onSearchInMap} className="rounded p-1 text-slate-500 hover:bg-slate-100 dark:hover:bg-white/10">
+        <button
+          type="button"
+          title={t("maps.searchInMapTooltip")}
+          aria-label={t("maps.searchInMapTooltip")}
+          onClick={props.onSearchInMap}
+          className="rounded p-1 text-slate-500 hover:bg-slate-100 dark:hover:bg-white/10"
+        >
           <Search className="size-4" />
         </button>
       )}

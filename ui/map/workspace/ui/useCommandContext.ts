@@ -6,7 +6,14 @@ import type { EngineType } from "../../../foundation";
 import { renameCommonEvent, renameSwitch, renameVariable } from "../../../database";
 import type { CommandContext } from "../../../shell/shellTypes";
 import type { MapInfosPlain } from "../../tree/mapTree";
-import { contextListsFrom, mapEntries, renamedEntries, renamedList, type ContextLists, type ContextTexts } from "../model/commandContext";
+import {
+  contextListsFrom,
+  mapEntries,
+  renamedEntries,
+  renamedList,
+  type ContextLists,
+  type ContextTexts,
+} from "../model/commandContext";
 
 const EMPTY: ContextLists = { switches: [], variables: [], commonEvents: [], items: [], actors: [] };
 
@@ -31,7 +38,12 @@ async function readTexts(projectPath: string): Promise<ContextTexts> {
   return Object.fromEntries(entries) as ContextTexts;
 }
 
-export function useCommandContext(projectPath: string, engineType: EngineType, mapFiles: readonly string[], mapInfos: MapInfosPlain): CommandContext {
+export function useCommandContext(
+  projectPath: string,
+  engineType: EngineType,
+  mapFiles: readonly string[],
+  mapInfos: MapInfosPlain,
+): CommandContext {
   const [lists, setLists] = useState<ContextLists>(EMPTY);
 
   useEffect(() => {
@@ -67,7 +79,16 @@ export function useCommandContext(projectPath: string, engineType: EngineType, m
 
   const maps = useMemo(() => mapEntries(mapInfos, mapFiles), [mapInfos, mapFiles]);
   return useMemo(
-    () => ({ projectPath, engineType, mapFiles, maps, ...lists, onRenameSwitch, onRenameVariable, onRenameCommonEvent }),
+    () => ({
+      projectPath,
+      engineType,
+      mapFiles,
+      maps,
+      ...lists,
+      onRenameSwitch,
+      onRenameVariable,
+      onRenameCommonEvent,
+    }),
     [projectPath, engineType, mapFiles, maps, lists, onRenameSwitch, onRenameVariable, onRenameCommonEvent],
   );
 }
