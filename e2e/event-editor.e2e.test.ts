@@ -9,17 +9,15 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { parseYamlDocument } from "../ui/foundation";
 import { tagsByPath, tagsUnder } from "../ui/foundation/testing/yamlTags";
 import { openProjectPage, repoRoot, startDevhost, type Devhost } from "./harness";
 import type { Described, PackedMap } from "./packedEvents";
+import { savedPlain, type SavedMap, type SavedMoveCommand, type SavedMoveRoute } from "./savedYaml";
 
 const PROJECTS = join(repoRoot, "src/rvpacker/testdata/projects/make_projects.rb");
 const CLASSES = join(repoRoot, "e2e/fixtures/map-events-classes.rb");
 const CHECK = join(repoRoot, "src/rvpacker/testdata/projects/check_projects.rb");
 const ARTIFACTS = join(__dirname, "artifacts");
-
-type Plain = Record<string, any>;
 
 let root: string;
 
@@ -140,8 +138,7 @@ describe("the event editor on VX Ace", () => {
     await saveMap(page);
 
     const text = readFileSync(join(project, "YAML", "Map001.yaml"), "utf8");
-    const event = (parseYamlDocument(text).plain as Plain).events[2];
-    const list = event.pages[0].list as Plain[];
+    const list = savedPlain<SavedMap>(text).events[2].pages[0].list;
     expect(list.map((c) => [c.c, c.i])).toEqual([
       [236, 0],
       [236, 0],
@@ -163,9 +160,9 @@ describe("the event editor on VX Ace", () => {
       [0, 0],
     ]);
     expect(list[11].p).toEqual(["Welcome aboard!"]);
-    const steps = list[3].p[1].list.map((step: Plain) => step.code);
+    const steps = (list[3].p[1] as SavedMoveRoute).list.map((step) => step.code);
     expect(steps).toEqual([4, 16, 41, 0]);
-    expect(list.slice(4, 7).map((c) => c.p[0].code)).toEqual([4, 16, 41]);
+    expect(list.slice(4, 7).map((c) => (c.p[0] as SavedMoveCommand).code)).toEqual([4, 16, 41]);
     expect(text).toContain("- !ruby/symbol rain\n");
     const tags = tagsByPath(text);
     expect(tags["events.2.pages.0.list.3.p.1"]).toBe("MoveRoute");
@@ -243,7 +240,7 @@ describe("the event editor on XP", () => {
     await saveMap(page);
 
     const text = readFileSync(join(project, "YAML", "Map001.yaml"), "utf8");
-    const pages = (parseYamlDocument(text).plain as Plain).events[1].pages as Plain[];
+    const pages = savedPlain<SavedMap>(text).events[1].pages;
     expect(pages).toHaveLength(2);
     expect(pages[1]).toMatchObject({ trigger: 3, always_on_top: true });
     expect(pages[1].graphic).toEqual({

@@ -10,12 +10,12 @@ import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import type { EngineType } from "../ui/foundation";
-import { parseYamlDocument } from "../ui/foundation";
 import { tagsByPath } from "../ui/foundation/testing/yamlTags";
 import { decodeTable } from "../ui/map";
 import { cellPoint as cellPointOf, dragCells } from "./canvasPointer";
 import { openPage, repoRoot, startDevhost, type Devhost } from "./harness";
 import { foreignSounds, objectsIn, type PackedMap } from "./packedEvents";
+import { savedPlain, type SavedMap, type SavedMapInfos } from "./savedYaml";
 
 const PROJECTS = join(repoRoot, "src/rvpacker/testdata/projects");
 const CLASSES = join(repoRoot, "e2e/fixtures/map-events-classes.rb");
@@ -27,8 +27,6 @@ const ENGINES: [EngineType, string][] = [
 ];
 const W = 16;
 const H = 12;
-
-type Plain = Record<string, any>;
 
 let root: string;
 
@@ -47,7 +45,6 @@ describe.each(ENGINES)("the Maps tab on %s", (engine, extension) => {
   let devhost: Devhost;
   let page: Page;
   const yaml = (file: string) => readFileSync(join(project, "YAML", file), "utf8");
-  const plainOf = (text: string) => parseYamlDocument(text).plain as Plain;
   const originals: Record<string, string> = {};
 
   const cellPoint = (x: number, y: number) => cellPointOf(page, x, y);
@@ -162,7 +159,7 @@ describe.each(ENGINES)("the Maps tab on %s", (engine, extension) => {
     await page.keyboard.press("Delete");
     await expect.poll(listed).toEqual(["2", "3", "24", "25"]);
     await save();
-    const saved = plainOf(yaml("Map020.yaml"));
+    const saved = savedPlain<SavedMap>(yaml("Map020.yaml"));
     expect(Object.keys(saved.events)).toEqual(["2", "3", "24", "25"]);
     expect(saved.events[2]).toMatchObject({ name: "Chest", x: 9, y: 8 });
     expect(saved.events[25]).toMatchObject({ name: "Chest", x: 13, y: 2 });
@@ -186,8 +183,8 @@ describe.each(ENGINES)("the Maps tab on %s", (engine, extension) => {
     await dialog.getByLabel("Height").fill("10");
     await dialog.getByRole("button", { name: "Save Properties" }).click();
     await dialog.waitFor({ state: "detached" });
-    await expect.poll(() => plainOf(yaml("Map020.yaml")).data?.x).toBe(10);
-    expect(plainOf(yaml("Map020.yaml"))).toMatchObject({ width: 10, height: 10, data: { x: 10, y: 10 } });
+    await expect.poll(() => savedPlain<SavedMap>(yaml("Map020.yaml")).data?.x).toBe(10);
+    expect(savedPlain<SavedMap>(yaml("Map020.yaml"))).toMatchObject({ width: 10, height: 10, data: { x: 10, y: 10 } });
     await expect.poll(() => page.getByTestId("canvas-status").textContent()).toContain("Map: 10×10");
     await page.keyboard.press("Control+z");
     await expect.poll(() => page.getByTestId("canvas-status").textContent()).toContain(`Map: ${W}×${H}`);
@@ -196,11 +193,11 @@ describe.each(ENGINES)("the Maps tab on %s", (engine, extension) => {
 
   it("folds and reparents in the tree, writing MapInfos at once", async () => {
     await treeDrag(20, 1);
-    await expect.poll(() => plainOf(yaml("MapInfos.yaml"))[20]?.parent_id).toBe(1);
+    await expect.poll(() => savedPlain<SavedMapInfos>(yaml("MapInfos.yaml"))[20]?.parent_id).toBe(1);
     await treeRow(1).getByTitle("Collapse").click();
-    await expect.poll(() => plainOf(yaml("MapInfos.yaml"))[1]?.expanded).toBe(false);
-    const before = plainOf(originals["MapInfos.yaml"]);
-    const after = plainOf(yaml("MapInfos.yaml"));
+    await expect.poll(() => savedPlain<SavedMapInfos>(yaml("MapInfos.yaml"))[1]?.expanded).toBe(false);
+    const before = savedPlain<SavedMapInfos>(originals["MapInfos.yaml"]);
+    const after = savedPlain<SavedMapInfos>(yaml("MapInfos.yaml"));
     expect(after).toEqual({
       ...before,
       1: { ...before[1], expanded: false },
@@ -212,8 +209,8 @@ describe.each(ENGINES)("the Maps tab on %s", (engine, extension) => {
     await save();
     const text = yaml("Map020.yaml");
     expect(text.startsWith("--- !ruby/object:RPG::Map\n")).toBe(true);
-    const original = plainOf(originals["Map020.yaml"]);
-    const saved = plainOf(text);
+    const original = savedPlain<SavedMap>(originals["Map020.yaml"]);
+    const saved = savedPlain<SavedMap>(text);
     expect({ x: saved.data.x, y: saved.data.y, z: saved.data.z }).toEqual({
       x: W,
       y: H,
@@ -240,7 +237,7 @@ describe.each(ENGINES)("the Maps tab on %s", (engine, extension) => {
 
     // Ids are unique keys; the ghosts stand by their moved master.
     expect(Object.keys(saved.events).map(Number)).toEqual([2, 3, 20, 21, 22, 23, 24, 25]);
-    for (const [key, event] of Object.entries<Plain>(saved.events)) expect(event.id).toBe(Number(key));
+    for (const [key, event] of Object.entries(saved.events)) expect(event.id).toBe(Number(key));
     const ghostCells = [21, 22, 23].map((id) => [saved.events[id].x, saved.events[id].y]);
     expect(ghostCells).toEqual([
       [6, 6],
@@ -300,7 +297,7 @@ describe.each(ENGINES)("the Maps tab on %s", (engine, extension) => {
     await expect(page.getByTestId("map-unsaved").isVisible()).resolves.toBe(true);
     rmSync(file, { recursive: true });
     await save();
-    const table = decodeTable(plainOf(yaml("Map020.yaml")).data);
+    const table = decodeTable(savedPlain<SavedMap>(yaml("Map020.yaml")).data);
     expect(table.layers[0][10 * W + 10]).toBe(engine === "xp" ? 384 : 1536);
   });
 });

@@ -8,16 +8,14 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { parseYamlDocument } from "../ui/foundation";
 import { decodeTable } from "../ui/map";
 import { cellPoint } from "./canvasPointer";
 import { openProjectPage, repoRoot, startDevhost, type Devhost } from "./harness";
+import { savedPlain, type SavedMap } from "./savedYaml";
 
 const PROJECTS = join(repoRoot, "src/rvpacker/testdata/projects");
 const FIXTURE = join(repoRoot, "e2e/fixtures/search-dialog-project.rb");
 const ARTIFACTS = join(__dirname, "artifacts");
-
-type Plain = Record<string, any>;
 
 let root: string;
 
@@ -71,7 +69,6 @@ async function replaceAllTown1(page: Page) {
 describe("the global search dialog", () => {
   const project = () => join(root, "vxace");
   const yaml = (file: string) => readFileSync(join(project(), "YAML", file), "utf8");
-  const plainOf = (text: string) => parseYamlDocument(text).plain as Plain;
   let devhost: Devhost;
   let page: Page;
 
@@ -120,10 +117,10 @@ describe("the global search dialog", () => {
     await expect(dialog(page).getByTestId("replace-errors").count()).resolves.toBe(0);
     await page.screenshot({ path: join(ARTIFACTS, "search-dialog-replaced.png") });
 
-    const shore = plainOf(yaml("Map005.yaml"));
+    const shore = savedPlain<SavedMap>(yaml("Map005.yaml"));
     expect(decodeTable(shore.data).layers[0][6 * 10 + 6]).not.toBe(0);
     expect(shore.bgm.name).toBe("Harbor2");
-    expect(shore.events[1].pages[0].list.map((c: Plain) => c.p)).toEqual([
+    expect(shore.events[1].pages[0].list.map((c) => c.p)).toEqual([
       [{ name: "Harbor2", volume: 100, pitch: 100 }],
       ["Actor1", 0, 0, 2],
       ["Town1 is near."],
