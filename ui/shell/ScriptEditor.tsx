@@ -172,10 +172,10 @@ export function ScriptEditor({ projectPath, scripts, onDirtyChange, onRegisterSa
     setSelected(filename);
   };
 
-  const nav = useListKeyboardNav({
+  const nav = useListKeyboardNav<ScriptFileEntry, HTMLUListElement, HTMLLIElement>({
     items: visible,
     selectedIndex: visible.findIndex((entry) => entry.filename === selected),
-    onSelect: (entry: ScriptFileEntry) => void choose(entry.filename),
+    onSelect: (entry) => void choose(entry.filename),
     autoFocus: true,
     focusKey: "scripts",
   });

@@ -34,16 +34,16 @@ export function ItemList(props: ItemListProps) {
     autoFocus: true,
     focusKey: props.type,
   });
-  const listRef = nav.containerRef;
+  const { containerRef: listRef, focusList } = nav;
 
   const rowWindow = useRowWindow(rows.length, selectedRow, listRef, ROW_HEIGHT);
 
   const pick = useCallback(
     (itemIndex: number) => {
       onSelect(itemIndex);
-      nav.focusList();
+      focusList();
     },
-    [onSelect, nav.focusList],
+    [onSelect, focusList],
   );
 
   const first = rowWindow.start;

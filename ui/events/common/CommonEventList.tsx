@@ -25,13 +25,14 @@ export function CommonEventList({ rows, selectedId, filter, onFilterChange, onSe
     autoFocus: true,
     focusKey: "commonEvents",
   });
+  const { focusList } = nav;
   const rowWindow = useRowWindow(rows.length, selectedIndex, nav.containerRef, ROW_HEIGHT);
   const pick = useCallback(
     (id: number) => {
       onSelect(id);
-      nav.focusList();
+      focusList();
     },
-    [onSelect, nav.focusList],
+    [onSelect, focusList],
   );
 
   return (

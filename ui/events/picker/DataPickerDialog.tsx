@@ -83,12 +83,13 @@ function OpenPicker({ type, selectedId, context, onSelect, onClose, title }: Dat
   const selectRow = useCallback((row: PickerRow) => setSelected(row.id), []);
   const chooseRow = useCallback((row: PickerRow) => choose(row.id), [choose]);
   const nav = useListKeyboardNav({ items: shown, selectedIndex, onSelect: selectRow, onEnter: chooseRow });
+  const { focusList } = nav;
   const clickRow = useCallback(
     (row: PickerRow) => {
       setSelected(row.id);
-      nav.focusList();
+      focusList();
     },
-    [nav.focusList],
+    [focusList],
   );
   const rowWindow = useRowWindow(shown.length, selectedIndex, nav.containerRef, PICKER_ROW_HEIGHT);
   const onListKeyDown = (event: KeyboardEvent) => {

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef } from "react";
+import { useCallback, useEffect, useEffectEvent, useRef } from "react";
 import type { KeyboardEvent, RefObject } from "react";
 import { isComposingKey } from "./composing";
 
@@ -12,12 +12,10 @@ export interface ListKeyboardNavOptions<T> {
   focusKey?: unknown;
 }
 
-// The refs go on whatever element a list uses (ul, div, li, button), hence the loose element type.
-type AnyElementRef = RefObject<any>;
-
-export interface ListKeyboardNav {
-  containerRef: AnyElementRef;
-  activeItemRef: AnyElementRef;
+// The refs go on whatever elements a list uses: a div by default, or for example a ul of li.
+export interface ListKeyboardNav<C extends HTMLElement = HTMLDivElement, I extends HTMLElement = HTMLDivElement> {
+  containerRef: RefObject<C | null>;
+  activeItemRef: RefObject<I | null>;
   handleKeyDown: (event: KeyboardEvent) => void;
   handleSearchKeyDown: (event: KeyboardEvent) => void;
   focusList: () => void;
@@ -43,7 +41,7 @@ export function arrowTarget(index: number, length: number, down: boolean, loop: 
 }
 
 /** Arrow, Home, End and Enter keys for a selectable list. */
-export function useListKeyboardNav<T>({
+export function useListKeyboardNav<T, C extends HTMLElement = HTMLDivElement, I extends HTMLElement = HTMLDivElement>({
   items,
   selectedIndex,
   onSelect,
@@ -51,9 +49,9 @@ export function useListKeyboardNav<T>({
   loop = false,
   autoFocus = false,
   focusKey,
-}: ListKeyboardNavOptions<T>): ListKeyboardNav {
-  const containerRef = useRef<HTMLElement | null>(null);
-  const activeItemRef = useRef<HTMLElement | null>(null);
+}: ListKeyboardNavOptions<T>): ListKeyboardNav<C, I> {
+  const containerRef = useRef<C | null>(null);
+  const activeItemRef = useRef<I | null>(null);
   const lastFocusKey = useRef<unknown>(UNSEEN);
 
   useEffect(() => {
@@ -63,16 +61,22 @@ export function useListKeyboardNav<T>({
     }
   }, [selectedIndex]);
 
-  useEffect(() => {
-    if (!autoFocus || items.length === 0) return;
-    if (lastFocusKey.current !== UNSEEN && Object.is(lastFocusKey.current, focusKey)) return;
-    lastFocusKey.current = focusKey;
+  // Reads the list as it is now, without running again when it changes.
+  const selectFirstAndFocus = useEffectEvent(() => {
     if (selectedIndex < 0 || selectedIndex >= items.length) onSelect(items[0], 0);
     if (textFieldHasFocus()) return;
     // Not cancelled on clean-up: a second run of this effect for the same key does not refocus.
     requestAnimationFrame(() => containerRef.current?.focus());
-    // Runs again only when the list fills or the focus key changes.
-  }, [autoFocus, items.length > 0, focusKey]);
+  });
+
+  // Runs again only when the list fills or the focus key changes.
+  const hasItems = items.length > 0;
+  useEffect(() => {
+    if (!autoFocus || !hasItems) return;
+    if (lastFocusKey.current !== UNSEEN && Object.is(lastFocusKey.current, focusKey)) return;
+    lastFocusKey.current = focusKey;
+    selectFirstAndFocus();
+  }, [autoFocus, hasItems, focusKey]);
 
   const handleKeyDown = useCallback(
     (event: KeyboardEvent) => {

@@ -12,7 +12,7 @@ export interface MapTreePanelProps {
   searchQuery: string;
   onChangeSearchQuery: (query: string) => void;
   onSearchKeyDown: (event: KeyboardEvent) => void;
-  containerRef: RefObject<any>;
+  containerRef: RefObject<HTMLDivElement | null>;
   onContainerKeyDown: (event: KeyboardEvent) => void;
   draggedMapId: number | null;
   setDraggedMapId: (id: number | null) => void;
@@ -26,7 +26,7 @@ export interface MapTreePanelProps {
   selectedMap: string | null;
   onSelectMap: (file: string) => void;
   onToggleFold: (id: number) => void;
-  activeMapItemRef: RefObject<any>;
+  activeMapItemRef: RefObject<HTMLDivElement | null>;
 }
 
 const NO_IDS: ReadonlySet<number> = new Set();

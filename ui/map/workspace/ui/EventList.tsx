@@ -31,7 +31,7 @@ export function EventList({ events, selection, onSelect, onNewEvent, onOpen, onC
   const rows = useMemo(() => eventRows(events, query), [events, query]);
   const ids = useMemo(() => rows.map((row) => row.id), [rows]);
   const leader = selection[0] ?? null;
-  const nav = useListKeyboardNav<EventRow>({
+  const nav = useListKeyboardNav<EventRow, HTMLUListElement, HTMLLIElement>({
     items: rows,
     selectedIndex: rows.findIndex((row) => row.id === leader),
     onSelect: (row) => onSelect([row.id], row.id),
