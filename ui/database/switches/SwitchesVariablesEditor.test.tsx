@@ -142,7 +142,7 @@ describe("SwitchesVariablesEditor", () => {
     fireEvent.click(screen.getByRole("button", { name: /\+20 Slots/ }));
     await waitFor(() => expect(screen.getAllByRole("option")).toHaveLength(40));
     const switches = project.files.get(SYSTEM_PATH)!.split("variables:")[0];
-    expect(switches.match(/^  - /gm)).toHaveLength(41);
+    expect(switches.match(/^ {2}- /gm)).toHaveLength(41);
     expect(screen.getByRole("status")).toHaveTextContent("Saved");
     expect(onDataChange).toHaveBeenCalled();
   });

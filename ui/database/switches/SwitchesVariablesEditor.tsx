@@ -68,7 +68,7 @@ export function SwitchesVariablesEditor({
   useEffect(() => {
     if (listed.some((row) => row.id === selectedId)) return;
     setSelectedId(listed.length > 0 ? listed[0].id : null);
-  }, [listed]);
+  }, [listed, selectedId]);
 
   const startRename = (row: NameRow) => {
     setSelectedId(row.id);

@@ -128,7 +128,7 @@ const EDITS: [string, EngineType, string, Edit, string][] = [
     "vx",
     VX,
     (s) => s.setSound("bgm", choice("Sky", 100, 100), "airship"),
-    `${VX}airship: !ruby/object:RPG::System::Vehicle\n  character_name: ""\n  character_index: 0\n  bgm: !ruby/object:RPG::BGM\n    name: \"Sky\"\n    volume: 100\n    pitch: 100\n  start_map_id: 0\n  start_x: 0\n  start_y: 0\n`,
+    `${VX}airship: !ruby/object:RPG::System::Vehicle\n  character_name: ""\n  character_index: 0\n  bgm: !ruby/object:RPG::BGM\n    name: "Sky"\n    volume: 100\n    pitch: 100\n  start_map_id: 0\n  start_x: 0\n  start_y: 0\n`,
   ],
   [
     "a vehicle's start in place",

@@ -134,7 +134,7 @@ const EDITS: [string, EngineType, string, string, string, string][] = [
       "escape",
     ]
       .map((key) => `  ${key}: ""\n`)
-      .join("")}  new_game: \"Begin\"\n  continue: ""\n  shutdown: ""\n  to_title: ""\n  cancel: ""\n  gold: ""\n`,
+      .join("")}  new_game: "Begin"\n  continue: ""\n  shutdown: ""\n  to_title: ""\n  cancel: ""\n  gold: ""\n`,
   ],
   ["VX currency in the terms", "vx", VX_TERMS, "terms-currency", "Zeny", VX_TERMS.replace("gold: G", "gold: Zeny")],
   [

@@ -72,7 +72,7 @@ export function TermsEditor({ projectPath, engineType, onDirtyChange, onRegister
     ...(section.currency ? [currency.value] : []),
   ];
 
-  let sections: ReactElement[] = [];
+  let sections: ReactElement[];
   if (layout === "words" || layout === "named") {
     const named = xp ? XP_WORD_SECTIONS : VX_TERM_SECTIONS;
     const outer = xp ? "words" : "terms";

@@ -76,11 +76,9 @@ function VxTilesetForm({ form }: { form: TypeFormProps }) {
   const names = namesOf(item.tileset_names, TILESET_SHEET_SLOTS.length);
   // A project holds thousands of sheets: only the drop-down in use lists them all.
   const [active, setActive] = useState<number | null>(null);
-  const none = { value: "", label: t("tilesetEditor.sheetNone") };
-  const options = useMemo(
-    () => [none, ...choices.map((name) => ({ value: name, label: name }))],
-    [choices, none.label],
-  );
+  const noneLabel = t("tilesetEditor.sheetNone");
+  const none = useMemo(() => ({ value: "", label: noneLabel }), [noneLabel]);
+  const options = useMemo(() => [none, ...choices.map((name) => ({ value: name, label: name }))], [choices, none]);
   return (
     <div className="flex flex-col gap-4">
       <FormSection title={t("tilesetEditor.generalSettings")}>
