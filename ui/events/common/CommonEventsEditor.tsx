@@ -4,7 +4,7 @@
 //
 //   <CommonEventsEditor projectPath={path} engineType="vxace" initialCommonEventId={target}
 //     onTargetConsumed={clear} onDirtyChange={setDirty} onRegisterSave={register} />
-import { useEffect, useMemo, useRef, useState } from "react";
+import { useEffect, useEffectEvent, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { EngineType } from "../../foundation";
 import type { CommandListQuery, SaveHandler } from "../../shell/shellTypes";
@@ -42,16 +42,17 @@ export function CommonEventsEditor(props: CommonEventsEditorProps) {
 
   // A target selects at once; the file is read again unless that would drop unsaved edits.
   const loadedFor = useRef<string | null>(null);
-  const consumed = useRef(onTargetConsumed);
-  consumed.current = onTargetConsumed;
-  useEffect(() => {
-    if (initialCommonEventId === null || initialCommonEventId === undefined) return;
-    select(initialCommonEventId);
-    consumed.current();
+  // Only a new target acts; the file's state is read as it is then.
+  const showTarget = useEffectEvent((id: number) => {
+    select(id);
+    onTargetConsumed();
     if (file.hasUnsavedDocument()) return;
     loadedFor.current = projectPath;
-    load(initialCommonEventId);
-    // Only a new target acts; the file's state is read as it arrives.
+    load(id);
+  });
+  useEffect(() => {
+    if (initialCommonEventId === null || initialCommonEventId === undefined) return;
+    showTarget(initialCommonEventId);
   }, [initialCommonEventId]);
   useEffect(() => {
     if (loadedFor.current === projectPath) return;

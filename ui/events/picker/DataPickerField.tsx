@@ -47,7 +47,7 @@ export function DataPickerField({
     context?.projectPath,
   );
 
-  let name = "";
+  let name: string;
   if (type === "switch") name = nameAt(context?.switches, id);
   else if (type === "variable") name = nameAt(context?.variables, id);
   else if (type === "commonEvent") name = nameWithId(ownEvents.length > 0 ? ownEvents : projectEvents, id);
