@@ -325,7 +325,7 @@ export async function findTilesetSheet(projectPath: string, name: string, fallba
   const remembered = tilesetPathCache.get(pathKey);
   if (remembered !== undefined) return readFileBase64(projectPath, remembered);
   for (const path of tilesetCandidates(name, fallback)) {
-    let text = "";
+    let text: string;
     try {
       text = await readFileBase64(projectPath, path);
     } catch {
@@ -385,7 +385,7 @@ export async function loadParallaxImage(projectPath: string, name: string): Prom
     }
   }
   for (const suffix of PARALLAX_SUFFIXES) {
-    let text = "";
+    let text: string;
     try {
       text = await readFileBase64(projectPath, base + suffix);
     } catch {

@@ -97,7 +97,8 @@ export function writeDocument(doc: Document, lineWidth: number): string {
   try {
     return writeFromSource(doc, lineWidth);
   } catch (error) {
-    throw new Error(`The YAML document cannot be written: ${error instanceof Error ? error.message : String(error)}`);
+    const reason = error instanceof Error ? error.message : String(error);
+    throw new Error(`The YAML document cannot be written: ${reason}`, { cause: error });
   }
 }
 

@@ -206,7 +206,7 @@ class Reader {
     if (tag !== undefined) throw new GiveUp();
     const seq = new YAMLSeq<ParsedNode>(this.schema);
     let p = start;
-    let end = start;
+    let end: number;
     for (;;) {
       if (this.text.charCodeAt(p + 1) !== SPACE) throw new GiveUp();
       const item = this.seqItem(p + 2, indent);
@@ -284,7 +284,7 @@ class Reader {
     let keys: Set<unknown> | undefined;
     const text = this.text;
     let p = start;
-    let end = start;
+    let end: number;
     for (;;) {
       if (this.isSeqItem(p)) throw new GiveUp();
       const key = this.key(p);

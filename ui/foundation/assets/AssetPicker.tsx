@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useEffectEvent, useMemo, useRef, useState } from "react";
 import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { Check, FileImage, Loader2, Music, Pause, Play, Search, X } from "lucide-react";
@@ -116,8 +116,8 @@ export function AssetPicker(props: AssetPickerProps) {
   const preview = useAudioPreview();
   const { stop } = preview;
 
-  useEffect(() => {
-    if (!isOpen) return;
+  // Opening resets everything to the props as they are then; later prop changes do not.
+  const resetToProps = useEffectEvent(() => {
     setChoice(props.value ?? "");
     setVolume(props.volume ?? 100);
     setPitch(props.pitch ?? 100);
@@ -126,9 +126,15 @@ export function AssetPicker(props: AssetPickerProps) {
     setPattern(props.pattern ?? 1);
     setFilter("");
     setMidiNotice(false);
+    return props.value ?? "";
+  });
+
+  useEffect(() => {
+    if (!isOpen) return;
+    const value = resetToProps();
     let live = true;
     setLoading(true);
-    loadAssetGroups(projectPath, folders, audio, props.value ?? "")
+    loadAssetGroups(projectPath, folders, audio, value)
       .then((loaded) => live && setGroups(loaded))
       .catch((error) => console.error("Failed to load project assets:", error))
       .finally(() => live && setLoading(false));
@@ -137,7 +143,6 @@ export function AssetPicker(props: AssetPickerProps) {
       live = false;
       window.clearTimeout(focus);
     };
-    // Opening resets everything; later prop changes do not.
   }, [isOpen, projectPath, folders, audio]);
 
   const close = useCallback(() => {

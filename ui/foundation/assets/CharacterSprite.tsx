@@ -1,4 +1,4 @@
-import { useEffect, useRef, useState } from "react";
+import { useEffect, useMemo, useRef, useState } from "react";
 import { User } from "lucide-react";
 import { loadImage } from "../services";
 import { directionToRow, isSingleCharacterSheet } from "../assetKinds";
@@ -92,17 +92,21 @@ export function CharacterSprite({
     };
   }, [projectPath, name]);
 
-  const frame = sheet
-    ? characterFrame(
-        sheet.naturalWidth || sheet.width,
-        sheet.naturalHeight || sheet.height,
-        name,
-        engineType,
-        characterIndex,
-        direction,
-        pattern,
-      )
-    : null;
+  const frame = useMemo(
+    () =>
+      sheet
+        ? characterFrame(
+            sheet.naturalWidth || sheet.width,
+            sheet.naturalHeight || sheet.height,
+            name,
+            engineType,
+            characterIndex,
+            direction,
+            pattern,
+          )
+        : null,
+    [sheet, name, engineType, characterIndex, direction, pattern],
+  );
 
   useEffect(() => {
     setDrawn(false);
@@ -116,7 +120,7 @@ export function CharacterSprite({
     context.clearRect(0, 0, frame.width, frame.height);
     context.drawImage(sheet, frame.sx, frame.sy, frame.width, frame.height, 0, 0, frame.width, frame.height);
     setDrawn(true);
-  }, [sheet, frame?.sx, frame?.sy, frame?.width, frame?.height]);
+  }, [sheet, frame]);
 
   const filter = characterHue ? `hue-rotate(${characterHue}deg)` : undefined;
   return (

@@ -1,4 +1,4 @@
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useEffect, useEffectEvent, useRef, useState } from "react";
 import type { KeyboardEvent, MouseEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { isComposingKey } from "../controls/composing";
@@ -109,11 +109,14 @@ export function IconPicker({ isOpen, onClose, iconIndex, iconSetBase64, onSelect
     mark(selected, "rgba(245, 158, 11, 0.28)", "#f59e0b", 2.5);
   }, [sheet, grid.cell, grid.rows, grid.shownCell, hovered, selected]);
 
-  // Once the sheet is there, bring the selected row 80 px below the top.
-  useEffect(() => {
-    if (!sheet || !scrollRef.current) return;
+  // Once the sheet is there, bring the selected row 80 px below the top; later selections scroll
+  // only as far as they need (keepRowInView).
+  const scrollToSelected = useEffectEvent(() => {
+    if (!scrollRef.current) return;
     scrollRef.current.scrollTop = Math.max(0, Math.floor(selected / COLUMNS) * grid.shownCell - 80);
-    // Only when the sheet arrives.
+  });
+  useEffect(() => {
+    if (sheet) scrollToSelected();
   }, [sheet]);
 
   const keepRowInView = useCallback(

@@ -27,7 +27,7 @@ export async function findSoundDataUrl(
   for (const folder of folders) {
     for (const suffix of FIELD_SUFFIXES) {
       const fileName = name + suffix;
-      let text = "";
+      let text: string;
       try {
         text = await readFileBase64(projectPath, `${folder}/${fileName}`);
       } catch {

@@ -16,7 +16,7 @@ export async function findParallaxPreview(projectPath: string, name: string): Pr
   if (!projectPath || base === "") return null;
   for (const folder of FOLDERS) {
     for (const suffix of SUFFIXES) {
-      let text = "";
+      let text: string;
       try {
         text = await readFileBase64(projectPath, `${folder}/${base}${suffix}`);
       } catch {
