@@ -5,6 +5,7 @@ import { Modal } from "./Modal";
 import { NumberInput } from "./NumberInput";
 import { Select } from "./Select";
 import { modalStack } from "./modalStack";
+import { useKeptWhileSame } from "./useKeptWhileSame";
 import { useListKeyboardNav } from "./useListKeyboardNav";
 
 function Dialogs({
@@ -220,5 +221,27 @@ describe("Select", () => {
     expect(onChange).not.toHaveBeenCalled();
     fireEvent.change(screen.getByLabelText("pick"), { target: { value: "1" } });
     expect(onChange).toHaveBeenCalledTimes(1);
+  });
+});
+
+describe("useKeptWhileSame", () => {
+  it("keeps the value while every input is the same, and takes the new one when any changes", () => {
+    const first = { tab: "a", query: "x" };
+    const { result, rerender } = renderHook(({ value, inputs }) => useKeptWhileSame(value, inputs), {
+      initialProps: { value: first, inputs: ["a"] as unknown[] },
+    });
+    const steps: [{ tab: string; query: string }, unknown[], "kept" | "new"][] = [
+      [{ tab: "a", query: "y" }, ["a"], "kept"],
+      [{ tab: "b", query: "y" }, ["b"], "new"],
+      [{ tab: "b", query: "z" }, ["b", undefined], "new"],
+      [{ tab: "b", query: "z" }, [NaN], "new"],
+      [{ tab: "c", query: "z" }, [NaN], "kept"],
+    ];
+    let kept = first;
+    for (const [value, inputs, expected] of steps) {
+      rerender({ value, inputs });
+      if (expected === "new") kept = value;
+      expect(result.current).toBe(kept);
+    }
   });
 });

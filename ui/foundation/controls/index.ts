@@ -13,5 +13,6 @@ export { isComposingKey } from "./composing";
 export { useListKeyboardNav } from "./useListKeyboardNav";
 export type { ListKeyboardNav, ListKeyboardNavOptions } from "./useListKeyboardNav";
 export type { InputSize } from "./fieldStyles";
+export { useKeptWhileSame } from "./useKeptWhileSame";
 export { useRowWindow } from "./useRowWindow";
 export type { RowWindow } from "./useRowWindow";

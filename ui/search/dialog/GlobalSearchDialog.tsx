@@ -5,7 +5,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { X } from "lucide-react";
-import { Modal, type EngineType } from "../../foundation";
+import { Modal, useKeptWhileSame, type EngineType } from "../../foundation";
 import type { GlobalSearchFilter } from "../../shell/shellTypes";
 import { listKnownAssets } from "../finders/assetFinder";
 import { listCharacterGraphics } from "../finders/eventFinders";
@@ -97,11 +97,11 @@ export function GlobalSearchDialog(props: GlobalSearchDialogProps) {
   useDialogRules(state, update, lists, engineType);
 
   const describe = useMemo(() => (index ? commandDescriber(index, mapFiles) : null), [index, mapFiles]);
-  const inputs = searchInputs(state);
   // Only what the shown tab reads reruns the search.
+  const searched = useKeptWhileSame(state, searchInputs(state));
   const results = useMemo(
-    () => (index && describe ? findResults(index, state, describe) : []),
-    [index, describe, ...inputs],
+    () => (index && describe ? findResults(index, searched, describe) : []),
+    [index, describe, searched],
   );
   const scoped = useMemo(() => (index ? scopedIndex(index, state.scope) : null), [index, state.scope]);
   const graphics = useMemo(
@@ -215,16 +215,16 @@ export function GlobalSearchDialog(props: GlobalSearchDialogProps) {
   );
 }
 
-/** The inputs the shown tab's search reads, always nine long. */
+/** The inputs the shown tab's search reads. */
 function searchInputs(state: DialogState): unknown[] {
   const common = [state.tab, state.scope];
   switch (state.tab) {
     case "switches":
-      return [...common, state.selectedSwitch, 0, 0, 0, 0, 0, 0];
+      return [...common, state.selectedSwitch];
     case "variables":
-      return [...common, state.selectedVariable, 0, 0, 0, 0, 0, 0];
+      return [...common, state.selectedVariable];
     case "commands":
-      return [...common, state.selectedCommand, state.paramConditions, 0, 0, 0, 0, 0];
+      return [...common, state.selectedCommand, state.paramConditions];
     case "events":
       return [
         ...common,
@@ -237,6 +237,6 @@ function searchInputs(state: DialogState): unknown[] {
         state.commandListQuery,
       ];
     case "assets":
-      return [...common, state.assetQuery, state.exactAssetMatch, 0, 0, 0, 0, 0];
+      return [...common, state.assetQuery, state.exactAssetMatch];
   }
 }

@@ -26,11 +26,12 @@ export function useCharacterSheets(
   projectPath: string,
   placed: readonly PlacedEvent[],
 ): ReadonlyMap<string, HTMLImageElement> {
-  const names = useMemo(
-    () => [...new Set(placed.map(characterName).filter((n): n is string => n !== null))].sort(),
+  // Keyed by content: the placed events change on every move, their sheet names seldom.
+  const key = useMemo(
+    () => [...new Set(placed.map(characterName).filter((n): n is string => n !== null))].sort().join("\n"),
     [placed],
   );
-  const key = names.join("\n");
+  const names = useMemo(() => (key === "" ? [] : key.split("\n")), [key]);
   const [sheets, setSheets] = useState<{ project: string; map: Map<string, HTMLImageElement> }>({
     project: projectPath,
     map: new Map(),
@@ -63,7 +64,6 @@ export function useCharacterSheets(
           : { project: projectPath, map: new Map([...(old.project === projectPath ? old.map : []), ...found]) },
       );
     });
-    // `key` stands for the names.
-  }, [projectPath, key]);
+  }, [projectPath, names]);
   return sheets.project === projectPath ? sheets.map : NONE;
 }

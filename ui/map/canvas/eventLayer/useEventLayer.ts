@@ -148,10 +148,8 @@ export function useEventLayer(input: EventLayerInput) {
       window.removeEventListener("blur", cancel);
     };
   }, [active, cancel, select]);
-  useEffect(() => {
-    input.redraw();
-    // Draw again whenever what the layer shows changes.
-  }, [drag, marquee, placed, selection]);
+  // Draw again whenever what the layer shows changes.
+  useEffect(() => latest.current.redraw(), [drag, marquee, placed, selection]);
 
   const mouseDown = (event: ReactMouseEvent, cell: Cell) => {
     setMenu(null);

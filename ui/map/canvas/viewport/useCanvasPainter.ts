@@ -1,7 +1,7 @@
 // Keeps the painter of the canvas's two surfaces, its clock and its scene in step with React.
 
 import { useEffect, useLayoutEffect, useRef, useState, type RefObject } from "react";
-import { loadParallaxImage } from "../../../foundation";
+import { loadParallaxImage, useKeptWhileSame } from "../../../foundation";
 import { waterFrame } from "../view/viewModel";
 import { CanvasPainter, type CanvasScene } from "./canvasPainter";
 import type { PixelRect } from "./tileChunks";
@@ -58,10 +58,11 @@ export function useCanvasPainter(
     painter.request({ overlay: true });
   });
 
+  // The caller lists what the tile surface shows.
+  const tileInputs = useKeptWhileSame(tileDeps, tileDeps);
   useLayoutEffect(() => {
     painter?.request({ tiles: true });
-    // The caller lists what the tile surface shows.
-  }, [painter, ...tileDeps]);
+  }, [painter, tileInputs]);
 
   useEffect(() => {
     if (!painter) return;
