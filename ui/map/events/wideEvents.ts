@@ -124,7 +124,7 @@ export function expandWideEvents(events: MapEvents, ghostMap: GhostMap, options:
   const out: MapEvents = {};
   const used = new Set<number>();
   let largest = 0;
-  const use = (id: number) => {
+  const take = (id: number) => {
     used.add(id);
     largest = Math.max(largest, id);
   };
@@ -133,17 +133,14 @@ export function expandWideEvents(events: MapEvents, ghostMap: GhostMap, options:
     if (!isRecord(event)) continue;
     const id = eventIdOfKey(key) ?? (isEventId(event.id) ? event.id : undefined);
     if (id === undefined || used.has(id)) continue;
-    use(id);
+    take(id);
     const copy: MapEvent = { ...event, id };
     delete copy.common_event_id;
     prepared.push(copy);
   }
   // Old ghost ids stay free for their own master; new ghosts go above all of them.
   for (const ids of Object.values(ghostMap)) for (const id of ids) largest = Math.max(largest, id);
-  for (const id of options.reservedIds ?? []) {
-    used.add(id);
-    largest = Math.max(largest, id);
-  }
+  for (const id of options.reservedIds ?? []) take(id);
   const freshId = () => {
     while (used.has(++largest));
     return largest;
@@ -172,7 +169,7 @@ export function expandWideEvents(events: MapEvents, ghostMap: GhostMap, options:
         if (dx === 0 && dy === 0) continue;
         const old = oldGhosts[index++];
         const id = old !== undefined && !used.has(old) ? old : freshId();
-        use(id);
+        take(id);
         ghostIds.push(id);
         masterOf[String(id)] = event.id;
         out[String(id)] = ghostOf(event, id, dx, dy, options.engine);
