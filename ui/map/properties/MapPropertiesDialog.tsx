@@ -1,6 +1,6 @@
 // One map's settings in four tabs. The dialog only collects and checks the values; the caller's
 // onSave writes them, and the dialog stays open with the error when that fails.
-import { useEffect, useMemo, useState } from "react";
+import { useEffect, useEffectEvent, useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { X } from "lucide-react";
 import { Modal, NumberInput, errorText } from "../../foundation";
@@ -50,13 +50,14 @@ export function MapPropertiesDialog({
   const [saving, setSaving] = useState(false);
   const [error, setError] = useState("");
 
-  // Read afresh each time the dialog opens.
-  useEffect(() => {
-    if (!isOpen) return;
+  // Read afresh each time the dialog opens; a new map object while it is open resets nothing.
+  const resetForm = useEffectEvent(() => {
     setForm(startForm(mapId, mapName, mapData, mapInfos));
     setTab("general");
     setError("");
-    // Only an opening resets the form, not a new map object while it is open.
+  });
+  useEffect(() => {
+    if (isOpen) resetForm();
   }, [isOpen]);
 
   const shown = useMemo(() => fieldVisibility(engineType, tilesets, mapData), [engineType, tilesets, mapData]);

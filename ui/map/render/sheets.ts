@@ -2,6 +2,7 @@
 
 import { useEffect, useState } from "react";
 import { loadImage, loadTilesetImage } from "../../foundation/services";
+import { useKeptWhileSame } from "../../foundation";
 import {
   resolveTilesetSheetName,
   tilesetSheetFallback,
@@ -122,18 +123,19 @@ const NO_SHEETS: LoadedSheets = { sheets: {}, loading: false };
  */
 export function useTilesetSheets(projectPath: string, requests: readonly SheetRequest[]): LoadedSheets {
   const key = `${projectPath}\n${JSON.stringify(requests)}`;
+  // Kept by content: callers often pass fresh but equal requests.
+  const asked = useKeptWhileSame(requests, [key]);
   const [state, setState] = useState<{ key: string } & LoadedSheets>({ key: "", ...NO_SHEETS });
   useEffect(() => {
     let live = true;
-    setState({ key, sheets: {}, loading: requests.length > 0 });
-    void loadTilesetSheets(projectPath, requests).then((sheets) => {
+    setState({ key, sheets: {}, loading: asked.length > 0 });
+    void loadTilesetSheets(projectPath, asked).then((sheets) => {
       if (live) setState({ key, sheets, loading: false });
     });
     return () => {
       live = false;
     };
-    // The key stands for the project and the requests.
-  }, [key]);
+  }, [key, projectPath, asked]);
   // Until the effect has run for new inputs, the old sheets must not show.
   return state.key === key ? state : { sheets: {}, loading: requests.length > 0 };
 }

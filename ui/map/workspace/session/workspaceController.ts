@@ -91,6 +91,15 @@ export function t(key: string, options?: Record<string, unknown>): string {
   return i18next.t(key, options);
 }
 
+/** The file's MapInfos entries with the names typed in the header but not yet written. */
+export function withPendingNames(plain: MapInfosPlain, pendingNames: Readonly<Record<string, string>>): MapInfosPlain {
+  const pending = Object.entries(pendingNames);
+  if (pending.length === 0) return plain;
+  const shown: MapInfosPlain = { ...plain };
+  for (const [id, name] of pending) shown[id] = { ...(mapInfoEntry(plain, Number(id)) ?? {}), name };
+  return shown;
+}
+
 export class WorkspaceController {
   private state: WorkspaceState = INITIAL;
   private readonly listeners = new Set<() => void>();
@@ -224,12 +233,7 @@ export class WorkspaceController {
 
   /** MapInfos as shown: the file's entries with the names typed in the header. */
   shownMapInfos(): MapInfosPlain {
-    const pending = Object.entries(this.state.pendingNames);
-    const plain = this.mapInfos.source.plain;
-    if (pending.length === 0) return plain;
-    const shown: MapInfosPlain = { ...plain };
-    for (const [id, name] of pending) shown[id] = { ...(mapInfoEntry(plain, Number(id)) ?? {}), name };
-    return shown;
+    return withPendingNames(this.mapInfos.source.plain, this.state.pendingNames);
   }
 
   // ---------------------------------------------------------------- map files and targets

@@ -16,6 +16,7 @@ import type { RenderEventEditor } from "../eventEditor/eventEditorSlot";
 import { mapTileset } from "../model/mapTileset";
 import { deleteTemplate, navigateToTemplate, placeTemplateAtPicker } from "../session/templateFlows";
 import { applyMapProperties } from "../session/propertiesSave";
+import { withPendingNames } from "../session/workspaceController";
 import { CanvasArea } from "./CanvasArea";
 import { EventEditorHost } from "./EventEditorHost";
 import { MapHeader } from "./MapHeader";
@@ -44,12 +45,18 @@ function keepFieldUndo(event: KeyboardEvent): void {
 export function MapEditor(props: MapEditorProps) {
   const { t } = useTranslation();
   const { controller, state, mapInfos } = useWorkspace(props);
-  const shownMapInfos = useMemo(() => controller.shownMapInfos(), [controller, mapInfos.source, state.pendingNames]);
+  const infosPlain = mapInfos.source.plain;
+  const shownMapInfos = useMemo(
+    () => withPendingNames(infosPlain, state.pendingNames),
+    [infosPlain, state.pendingNames],
+  );
   const context = useCommandContext(props.projectPath, props.engineType, state.mapFiles, shownMapInfos);
   const session = controller.session();
+  // The session stays while its plain copy is replaced on every change.
+  const mapPlain = session?.plain ?? null;
   const tileset = useMemo(
-    () => (session ? mapTileset(session.plain, state.tilesets, props.engineType) : null),
-    [session, session?.plain, state.tilesets, props.engineType],
+    () => (mapPlain ? mapTileset(mapPlain, state.tilesets, props.engineType) : null),
+    [mapPlain, state.tilesets, props.engineType],
   );
   const mapId = controller.mapId();
   const notifyFailure = (work: Promise<void>) => void work.catch((error) => controller.reportMapInfosFailure(error));
