@@ -37,20 +37,21 @@ export default function MonacoEditor({ documentKey, value, onChange, onSave, dar
 
   useEffect(() => {
     if (!host.current) return;
+    const pending = pendingSaves.current;
     const instance = monaco.editor.create(host.current, { ...OPTIONS, value, language: "ruby", readOnly });
     editor.current = instance;
     instance.onDidChangeModelContent(() => callbacks.current.onChange(instance.getValue() ?? ""));
     instance.addCommand(monaco.KeyMod.CtrlCmd | monaco.KeyCode.KeyS, () => {
       const saving = Promise.resolve(callbacks.current.onSave(instance.getValue())).catch(() => undefined);
-      pendingSaves.current.add(saving);
-      void saving.finally(() => pendingSaves.current.delete(saving));
+      pending.add(saving);
+      void saving.finally(() => pending.delete(saving));
     });
     return () => {
       // The editor goes first: its own watchers still read the model while it is attached.
       const model = instance.getModel();
       instance.dispose();
       editor.current = null;
-      void Promise.allSettled([...pendingSaves.current]).then(() => model?.dispose());
+      void Promise.allSettled([...pending]).then(() => model?.dispose());
     };
     // The editor is made once; later prop changes are applied below.
     // eslint-disable-next-line react-hooks/exhaustive-deps
