@@ -15,7 +15,7 @@ export function defaultEventPage(engine: EngineType): EventPage {
     move_type: 0,
     move_speed: 3,
     move_frequency: 3,
-    move_route: defaultMoveRoute(),
+    move_route: routeFor(engine),
     walk_anime: true,
     step_anime: false,
     direction_fix: false,
@@ -26,6 +26,12 @@ export function defaultEventPage(engine: EngineType): EventPage {
   };
   if (engine === "xp") delete page.priority_type;
   return withObjectDefaults(engine, "page", { ...page, graphic: xpLess(engine, page.graphic as EventGraphic) });
+}
+
+// XP's route has no wait flag.
+function routeFor(engine: EngineType) {
+  const { wait: _unused, ...xpRoute } = defaultMoveRoute();
+  return engine === "xp" ? xpRoute : defaultMoveRoute();
 }
 
 function xpLess(engine: EngineType, graphic: EventGraphic): EventGraphic {

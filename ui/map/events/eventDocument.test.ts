@@ -46,6 +46,7 @@ describe("writing one event", () => {
       move_route: { repeat: true, list: [{ code: 0, parameters: [] }] },
     });
     expect("priority_type" in page).toBe(false);
+    expect(Object.keys(page.move_route as object).sort()).toEqual(["list", "repeat", "skippable"]);
     expect(tagsByPath(text)).toMatchObject({
       "events.1": "Event",
       "events.1.pages.0": "Event::Page",
