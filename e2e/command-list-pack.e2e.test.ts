@@ -3,10 +3,8 @@
 // are written into a real project's common events through the merge and packed: the engine must
 // load every line with its indent and every route and step with its class.
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import type { EngineType } from "../ui/foundation";
 import {
   parseYamlList,
@@ -26,30 +24,11 @@ import {
   normalizeCommandList,
   type EventCommand,
 } from "../ui/events";
-import { installHostBridge, repoRoot, startDevhost, type Devhost } from "./harness";
+import { ENGINES, setUpFixtureProjects } from "./fixtureProjects";
+import { repoRoot } from "./harness";
 
-const PROJECTS = join(repoRoot, "src/rvpacker/testdata/projects/make_projects.rb");
 const STRUCTURE = join(repoRoot, "e2e/fixtures/command-structure.rb");
-const ENGINES: [EngineType, string][] = [
-  ["xp", "rxdata"],
-  ["vx", "rvdata"],
-  ["vxace", "rvdata2"],
-];
-
-let host: Devhost;
-let root: string;
-
-beforeAll(async () => {
-  root = mkdtempSync(join(tmpdir(), "velk-command-list-"));
-  execFileSync("ruby", [PROJECTS, root]);
-  host = await startDevhost();
-  installHostBridge(host);
-});
-
-afterAll(async () => {
-  await host?.stop();
-  rmSync(root, { recursive: true, force: true });
-});
+const projects = setUpFixtureProjects("velk-command-list-", { host: "bridged" });
 
 function built(engine: EngineType): EventCommand[] {
   const xp = engine === "xp";
@@ -105,7 +84,7 @@ describe.each(ENGINES)("lists built by the command list on %s", (engine, extensi
   it("pack with every line, indent and class the engine expects", async () => {
     const lines = built(engine);
     expect(checkCommandList(lines, engine)).toEqual([]);
-    const projectPath = join(root, engine);
+    const projectPath = join(projects.root, engine);
     await runRvpacker("unpack", projectPath);
     const file = "YAML/CommonEvents.yaml";
     const { doc } = parseYamlList(await readProjectFile(projectPath, file));

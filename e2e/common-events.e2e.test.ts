@@ -1,37 +1,30 @@
 // The common-events tab in Chromium against the test host, on the VX Ace project of the test
 // projects: a comment inserted above the weather command of common event 1 and saved keeps the
 // weather's Symbol; exported, Ruby loads the new list and finds every other data file alike.
-import { execFileSync } from "node:child_process";
-import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { cpSync, mkdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { openProjectPage, repoRoot, startDevhost, type Devhost } from "./harness";
+import { dataDifferences, describeData, setUpFixtureProjects } from "./fixtureProjects";
+import { openProjectPage, startDevhost, type Devhost } from "./harness";
 
-const PROJECTS = join(repoRoot, "src/rvpacker/testdata/projects/make_projects.rb");
-const DESCRIBE = join(__dirname, "fixtures", "describe-data.rb");
-const COMPARE = join(__dirname, "fixtures", "compare-data.rb");
 const ARTIFACTS = join(__dirname, "artifacts");
 
-let root: string;
+const projects = setUpFixtureProjects("velk-common-events-e2e-");
 let project: string;
 let devhost: Devhost;
 let page: Page;
 
 beforeAll(async () => {
   mkdirSync(ARTIFACTS, { recursive: true });
-  root = mkdtempSync(join(tmpdir(), "velk-common-events-e2e-"));
-  execFileSync("ruby", [PROJECTS, root]);
-  project = join(root, "vxace");
-  cpSync(join(project, "Data"), join(root, "original"), { recursive: true });
+  project = join(projects.root, "vxace");
+  cpSync(join(project, "Data"), join(projects.root, "original"), { recursive: true });
   devhost = await startDevhost({ pickFolder: project, confirm: "yes" });
   page = await openProjectPage(devhost);
 });
 
 afterAll(async () => {
   await devhost?.stop();
-  if (root) rmSync(root, { recursive: true, force: true });
 });
 
 const line = (k: number) => page.locator(`[data-line="${k}"]`);
@@ -62,26 +55,14 @@ describe("common events on VX Ace", () => {
   it("exports a list Ruby loads with the comment, the Symbol and nothing else changed", async () => {
     await page.getByTestId("export-button").click();
     await page.getByText(/Exported binary data successfully!/).waitFor({ timeout: 15_000 });
-    const found = execFileSync("ruby", [COMPARE, join(root, "original"), join(project, "Data"), "rvdata2"], {
-      encoding: "utf8",
-    });
-    expect(found.trim().split("\n")).toEqual(["CommonEvents.rvdata2[1].@list: 2 items became 3"]);
+    const found = dataDifferences(join(projects.root, "original"), join(project, "Data"), "rvdata2");
+    expect(found).toEqual(["CommonEvents.rvdata2[1].@list: 2 items became 3"]);
     const facts = {
       "CommonEvents.1.list.0.code": "108",
       "CommonEvents.1.list.0.parameters.0": '"Storm over the bay"',
       "CommonEvents.1.list.1.code": "236",
       "CommonEvents.1.list.1.parameters.0": "Symbol",
     };
-    const described = execFileSync("ruby", [DESCRIBE, join(project, "Data"), "rvdata2", ...Object.keys(facts)], {
-      encoding: "utf8",
-    });
-    expect(
-      Object.fromEntries(
-        described
-          .trim()
-          .split("\n")
-          .map((row) => row.split(" => ")),
-      ),
-    ).toEqual(facts);
+    expect(describeData(join(project, "Data"), "rvdata2", Object.keys(facts))).toEqual(facts);
   });
 });

@@ -2,31 +2,13 @@
 // through the test host: undos give the file back byte for byte, and the redone edits pack into
 // data that Ruby loads with the same classes, the new values and the binary text unchanged.
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { installHostBridge, repoRoot, startDevhost } from "./harness";
-import { ROUND_TRIP_TABS, fieldEdit, fixtureText, type FixtureEngine } from "../ui/database/testing/roundTripFixtures";
+import { describe, expect, it } from "vitest";
+import { DATA_EXT, PROJECTS, setUpFixtureProjects } from "./fixtureProjects";
+import { ROUND_TRIP_TABS, fieldEdit, fixtureText } from "../ui/database/testing/roundTripFixtures";
 
-const PROJECTS = join(repoRoot, "src", "rvpacker", "testdata", "projects");
-const EXT: Record<FixtureEngine, string> = { xp: "rxdata", vx: "rvdata", vxace: "rvdata2" };
-
-type Devhost = Awaited<ReturnType<typeof startDevhost>>;
-let root: string;
-let devhost: Devhost;
-
-beforeAll(async () => {
-  root = mkdtempSync(join(tmpdir(), "velk-database-pack-"));
-  execFileSync("ruby", [join(PROJECTS, "make_projects.rb"), root]);
-  devhost = await startDevhost();
-  installHostBridge(devhost);
-});
-
-afterAll(async () => {
-  await devhost?.stop();
-  rmSync(root, { recursive: true, force: true });
-});
+const projects = setUpFixtureProjects("velk-database-pack-", { host: "bridged" });
 
 // Prints what Ruby sees of each file: classes, names, the edited key, the binary text as hex.
 const RUBY_VIEW = `
@@ -43,8 +25,8 @@ end
 describe.each(["xp", "vx", "vxace"] as const)("database files of %s", (engine) => {
   it("undo gives the text back; redone edits pack into what Ruby loads", async () => {
     const { ShellController } = await import("../ui/shell/shellController");
-    const project = join(root, engine);
-    await devhost.call("run_rvpacker", { action: "unpack", projectPath: project, database: null });
+    const project = join(projects.root, engine);
+    await projects.host.call("run_rvpacker", { action: "unpack", projectPath: project, database: null });
     for (const tab of ROUND_TRIP_TABS) writeFileSync(join(project, "YAML", `${tab}.yaml`), fixtureText(engine, tab));
 
     const shell = new ShellController();
@@ -65,10 +47,10 @@ describe.each(["xp", "vx", "vxace"] as const)("database files of %s", (engine) =
       shell.redo();
       expect(await shell.saveCurrentTab()).toBe(true);
     }
-    await devhost.call("run_rvpacker", { action: "pack", projectPath: project, database: null });
+    await projects.host.call("run_rvpacker", { action: "pack", projectPath: project, database: null });
 
     const args = ROUND_TRIP_TABS.flatMap((tab) => [
-      join(project, "Data", `${tab}.${EXT[engine]}`),
+      join(project, "Data", `${tab}.${DATA_EXT[engine]}`),
       fieldEdit(engine, tab).key,
     ]);
     const view = execFileSync("ruby", ["-r", join(PROJECTS, "rpg_classes.rb"), "-e", RUBY_VIEW, ...args], {
@@ -78,7 +60,7 @@ describe.each(["xp", "vx", "vxace"] as const)("database files of %s", (engine) =
       const { value } = fieldEdit(engine, tab);
       const klass = tab === "Classes" ? "RPG::Class" : `RPG::${tab.replace(/ies$/, "y").replace(/s$/, "")}`;
       return [
-        `${tab}.${EXT[engine]}`,
+        `${tab}.${DATA_EXT[engine]}`,
         klass,
         "Renamed",
         String(value),

@@ -6,10 +6,10 @@ import { tmpdir } from "node:os";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { openPage, repoRoot, startDevhost } from "./harness";
+import { PROJECTS } from "./fixtureProjects";
+import { openProjectPage, startDevhost } from "./harness";
 
 const ARTIFACTS = join(__dirname, "artifacts");
-const PROJECTS = join(repoRoot, "src", "rvpacker", "testdata", "projects");
 const TABS = [
   "Actors",
   "Classes",
@@ -99,11 +99,7 @@ describe.each(CASES)("database editor on $engine", (c) => {
     projectDir = c.make(root);
     cpSync(join(projectDir, "Data"), join(root, "original"), { recursive: true });
     devhost = await startDevhost({ pickFolder: projectDir, confirm: "yes" });
-    page = await openPage(devhost);
-    await page.getByRole("button", { name: "Open Project Folder" }).click();
-    await page.getByTestId("sidebar").waitFor();
-    await page.getByTestId("loading-project").waitFor({ state: "detached", timeout: 15_000 });
-    await page.getByTestId("busy-overlay").waitFor({ state: "detached", timeout: 15_000 });
+    page = await openProjectPage(devhost, 15_000);
   });
 
   afterAll(async () => {

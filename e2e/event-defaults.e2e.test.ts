@@ -1,22 +1,15 @@
 // Every command the insert dialog offers, written with its default parameters into a real
 // project's common events and packed: the engine's classes must load them as each engine expects.
 import { execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
 import { join } from "node:path";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import type { EngineType } from "../ui/foundation";
 import { parseYamlList, setYamlListItemFields, stringifyYamlDocument } from "../ui/foundation";
 import { commandParameterShape, defaultCommandParameters, listAddableCommands, type ParameterSlot } from "../ui/events";
-import { repoRoot, startDevhost, type Devhost } from "./harness";
+import { ENGINES, setUpFixtureProjects } from "./fixtureProjects";
+import { repoRoot } from "./harness";
 
-const PROJECTS = join(repoRoot, "src/rvpacker/testdata/projects/make_projects.rb");
 const CLASSES = join(repoRoot, "e2e/fixtures/command-classes.rb");
-const ENGINES: [EngineType, string][] = [
-  ["xp", "rxdata"],
-  ["vx", "rvdata"],
-  ["vxace", "rvdata2"],
-];
 const SOUND_CLASS = { bgm: "RPG::BGM", bgs: "RPG::BGS", me: "RPG::ME", se: "RPG::SE" } as const;
 
 /** The class the engine should load for a parameter of this slot. */
@@ -54,29 +47,17 @@ function expectedClass(engine: EngineType, slot: ParameterSlot): unknown {
   }
 }
 
-let host: Devhost;
-let root: string;
-
-beforeAll(async () => {
-  root = mkdtempSync(join(tmpdir(), "velk-event-defaults-"));
-  execFileSync("ruby", [PROJECTS, root]);
-  host = await startDevhost();
-});
-
-afterAll(async () => {
-  await host?.stop();
-  rmSync(root, { recursive: true, force: true });
-});
+const projects = setUpFixtureProjects("velk-event-defaults-", { host: "plain" });
 
 async function call(command: string, args: Record<string, unknown>): Promise<unknown> {
-  const answer = await host.call(command, args);
+  const answer = await projects.host.call(command, args);
   if (answer.status !== 200) throw new Error(`${command}: ${JSON.stringify(answer.body)}`);
   return answer.body;
 }
 
 describe.each(ENGINES)("default commands on %s", (engine, extension) => {
   it("pack into the engine's classes", async () => {
-    const projectPath = join(root, engine);
+    const projectPath = join(projects.root, engine);
     await call("run_rvpacker", { action: "unpack", projectPath, database: null });
     const file = "YAML/CommonEvents.yaml";
     const text = (await call("read_project_file", { projectPath, relativePath: file })) as string;

@@ -4,37 +4,29 @@
 // loads the exported map with them while every other data file stays alike. Escape closes nested
 // dialogs one at a time. XP: a new page is saved complete for the engine.
 import { execFileSync } from "node:child_process";
-import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { cpSync, mkdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { tagsByPath, tagsUnder } from "../ui/foundation/testing/yamlTags";
+import { PROJECTS, setUpFixtureProjects } from "./fixtureProjects";
 import { openProjectPage, repoRoot, startDevhost, type Devhost } from "./harness";
 import type { Described, PackedMap } from "./packedEvents";
 import { savedPlain, type SavedMap, type SavedMoveCommand, type SavedMoveRoute } from "./savedYaml";
 
-const PROJECTS = join(repoRoot, "src/rvpacker/testdata/projects/make_projects.rb");
 const CLASSES = join(repoRoot, "e2e/fixtures/map-events-classes.rb");
-const CHECK = join(repoRoot, "src/rvpacker/testdata/projects/check_projects.rb");
+const CHECK = join(PROJECTS, "check_projects.rb");
 const ARTIFACTS = join(__dirname, "artifacts");
 
-let root: string;
-
+const projects = setUpFixtureProjects("velk-event-editor-e2e-");
 beforeAll(() => {
   mkdirSync(ARTIFACTS, { recursive: true });
-  root = mkdtempSync(join(tmpdir(), "velk-event-editor-e2e-"));
-  execFileSync("ruby", [PROJECTS, root]);
-});
-
-afterAll(() => {
-  if (root) rmSync(root, { recursive: true, force: true });
 });
 
 /** Opens the project of an engine in a fresh page, with a copy of its data as the engine wrote it. */
 async function openProject(engine: string): Promise<{ devhost: Devhost; page: Page; project: string }> {
-  const project = join(root, engine);
-  cpSync(join(project, "Data"), join(root, `${engine}-original`), { recursive: true });
+  const project = join(projects.root, engine);
+  cpSync(join(project, "Data"), join(projects.root, `${engine}-original`), { recursive: true });
   const devhost = await startDevhost({ pickFolder: project, confirm: "yes" });
   const page = await openProjectPage(devhost);
   await page.getByTestId("canvas-tiles").waitFor();
@@ -68,6 +60,7 @@ async function exportAll(page: Page) {
 }
 
 function packedMap(engine: string, extension: string): PackedMap {
+  const { root } = projects;
   const map = `Map001.${extension}`;
   return JSON.parse(
     execFileSync("ruby", [CLASSES, join(root, `${engine}-original`, map), join(root, engine, "Data", map)], {
@@ -78,6 +71,7 @@ function packedMap(engine: string, extension: string): PackedMap {
 
 /** What check_projects.rb says of every data file but the edited map: the engine's and the export's. */
 function othersAlike(engine: string, extension: string): string {
+  const { root } = projects;
   const edited = `Map001.${extension}`;
   const without = (from: string, to: string) =>
     cpSync(from, to, { recursive: true, filter: (path) => !path.endsWith(edited) });

@@ -4,10 +4,9 @@
 // are the engine's own, the weather stays a Symbol, ghosts never share an id with a real event,
 // and whatever was not edited is equal to the original.
 import { execFileSync } from "node:child_process";
-import { cpSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { cpSync, readFileSync, rmSync } from "node:fs";
 import { join } from "node:path";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import type { EngineType } from "../ui/foundation";
 import { parseYamlDocument, readProjectFile, stringifyYamlMappingDocument, writeProjectFile } from "../ui/foundation";
 import {
@@ -25,31 +24,12 @@ import {
   saveMapEvents,
   type MapEvent,
 } from "../ui/map";
-import { installHostBridge, repoRoot, startDevhost, type Devhost } from "./harness";
+import { ENGINES, PROJECTS, setUpFixtureProjects } from "./fixtureProjects";
+import { repoRoot } from "./harness";
 import { foreignSounds, objectsIn, type Described, type PackedMap } from "./packedEvents";
 
-const PROJECTS = join(repoRoot, "src/rvpacker/testdata/projects");
 const CLASSES = join(repoRoot, "e2e/fixtures/map-events-classes.rb");
-const ENGINES: [EngineType, string][] = [
-  ["xp", "rxdata"],
-  ["vx", "rvdata"],
-  ["vxace", "rvdata2"],
-];
-
-let root: string;
-let host: Devhost;
-
-beforeAll(async () => {
-  root = mkdtempSync(join(tmpdir(), "velk-map-events-"));
-  execFileSync("ruby", [join(PROJECTS, "make_projects.rb"), root]);
-  host = await startDevhost();
-  installHostBridge(host);
-});
-
-afterAll(async () => {
-  await host?.stop();
-  if (root) rmSync(root, { recursive: true, force: true });
-});
+const projects = setUpFixtureProjects("velk-map-events-", { host: "bridged" });
 
 const commandsOf = (event: Described) => (event.pages as Described[])[0].list as Described[];
 const commandOf = (event: Described, code: number) => commandsOf(event).find((c) => c.code === code)!;
@@ -78,10 +58,12 @@ function expectGateObjects(event: Described, engine: EngineType) {
 
 describe.each(ENGINES)("map events on %s", (engine, extension) => {
   it("pack into the engine's classes after paste, place, refresh and a new event", async () => {
-    const projectPath = join(root, engine);
-    const original = join(root, `${engine}-original`);
+    const projectPath = join(projects.root, engine);
+    const original = join(projects.root, `${engine}-original`);
     cpSync(join(projectPath, "Data"), original, { recursive: true });
-    expect((await host.call("run_rvpacker", { action: "unpack", projectPath, database: null })).status).toBe(200);
+    expect((await projects.host.call("run_rvpacker", { action: "unpack", projectPath, database: null })).status).toBe(
+      200,
+    );
 
     const text = await readProjectFile(projectPath, "YAML/Map004.yaml");
     // The unit tests' fixtures are this map as unpacked.
@@ -125,10 +107,12 @@ describe.each(ENGINES)("map events on %s", (engine, extension) => {
     const saved = saveMapEvents(doc, events, ghostMap, { engine, map: size, templates });
     expect(saved.ghostMap).toEqual({ 4: [5, 6, 7], 13: [17, 18, 19] });
     await writeProjectFile(projectPath, "YAML/Map004.yaml", stringifyYamlMappingDocument(doc));
-    expect((await host.call("run_rvpacker", { action: "pack", projectPath, database: null })).status).toBe(200);
+    expect((await projects.host.call("run_rvpacker", { action: "pack", projectPath, database: null })).status).toBe(
+      200,
+    );
 
     // Every other data file is as it was.
-    const others = join(root, `${engine}-others`);
+    const others = join(projects.root, `${engine}-others`);
     cpSync(original, others, { recursive: true });
     rmSync(join(others, `Map004.${extension}`));
     execFileSync("ruby", [join(PROJECTS, "check_projects.rb"), others, join(projectPath, "Data"), extension]);

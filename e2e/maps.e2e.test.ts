@@ -4,40 +4,26 @@
 // Ctrl+S. The YAML on disk changes only where edited and keeps its classes; the packed data loads
 // in Ruby with the engine's classes. A map that cannot be written stays open and unsaved.
 import { execFileSync } from "node:child_process";
-import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { cpSync, mkdirSync, readFileSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { EngineType } from "../ui/foundation";
 import { tagsByPath } from "../ui/foundation/testing/yamlTags";
 import { decodeTable } from "../ui/map";
 import { cellPoint as cellPointOf, dragCells } from "./canvasPointer";
+import { ENGINES, PROJECTS, setUpFixtureProjects } from "./fixtureProjects";
 import { openPage, repoRoot, startDevhost, type Devhost } from "./harness";
 import { foreignSounds, objectsIn, type PackedMap } from "./packedEvents";
 import { savedPlain, type SavedMap, type SavedMapInfos } from "./savedYaml";
 
-const PROJECTS = join(repoRoot, "src/rvpacker/testdata/projects");
 const CLASSES = join(repoRoot, "e2e/fixtures/map-events-classes.rb");
 const ARTIFACTS = join(__dirname, "artifacts");
-const ENGINES: [EngineType, string][] = [
-  ["xp", "rxdata"],
-  ["vx", "rvdata"],
-  ["vxace", "rvdata2"],
-];
 const W = 16;
 const H = 12;
 
-let root: string;
-
+const projects = setUpFixtureProjects("velk-maps-e2e-");
 beforeAll(() => {
   mkdirSync(ARTIFACTS, { recursive: true });
-  root = mkdtempSync(join(tmpdir(), "velk-maps-e2e-"));
-  execFileSync("ruby", [join(PROJECTS, "make_projects.rb"), root]);
-});
-
-afterAll(() => {
-  if (root) rmSync(root, { recursive: true, force: true });
 });
 
 describe.each(ENGINES)("the Maps tab on %s", (engine, extension) => {
@@ -91,8 +77,8 @@ describe.each(ENGINES)("the Maps tab on %s", (engine, extension) => {
   }
 
   beforeAll(async () => {
-    project = join(root, engine);
-    cpSync(join(project, "Data"), join(root, `${engine}-original`), { recursive: true });
+    project = join(projects.root, engine);
+    cpSync(join(project, "Data"), join(projects.root, `${engine}-original`), { recursive: true });
     devhost = await startDevhost({ pickFolder: project, confirm: "yes" });
     page = await openPage(devhost);
     await page.getByRole("button", { name: "Open Project Folder" }).click();
@@ -260,8 +246,8 @@ describe.each(ENGINES)("the Maps tab on %s", (engine, extension) => {
     expect((await devhost.call("run_rvpacker", { action: "pack", projectPath: project, database: null })).status).toBe(
       200,
     );
-    const originalData = join(root, `${engine}-original`);
-    const others = join(root, `${engine}-others`);
+    const originalData = join(projects.root, `${engine}-original`);
+    const others = join(projects.root, `${engine}-others`);
     cpSync(originalData, others, { recursive: true });
     rmSync(join(others, `Map020.${extension}`));
     rmSync(join(others, `MapInfos.${extension}`));

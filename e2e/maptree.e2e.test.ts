@@ -1,13 +1,12 @@
 // The map tree and the map properties dialog in Chromium against the test host: folding,
 // dragging and renaming change MapInfos.yaml on disk exactly there, and a MapInfos.yaml that does
 // not parse stays byte for byte as it was while every change is refused in sight.
-import { execFileSync } from "node:child_process";
-import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { mkdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { openTestPage, repoRoot, startDevhost, type Devhost } from "./harness";
+import { beforeAll, describe, expect, it } from "vitest";
+import { setUpFixtureProjects } from "./fixtureProjects";
+import { openTestPage } from "./harness";
 
 const ARTIFACTS = join(__dirname, "artifacts");
 const MAP_FILES = ["Map001.yaml", "Map002.yaml", "Map003.yaml"];
@@ -16,10 +15,9 @@ const entry = (id: number, name: string, parent: number, expanded: boolean) =>
   `${id}: !ruby/object:RPG::MapInfo\n  name: ${name}\n  parent_id: ${parent}\n  order: ${id}\n  expanded: ${expanded}\n  scroll_x: 0\n  scroll_y: 0\n`;
 const MAP_INFOS = "---\n" + entry(1, "Harbour", 0, true) + entry(2, "Town", 1, true) + entry(3, "Inn", 2, false);
 
-let root: string;
+const projects = setUpFixtureProjects("velk-maptree-e2e-", { host: "plain" });
 let project: string;
 let infosPath: string;
-let devhost: Devhost;
 let page: Page;
 
 function row(id: number) {
@@ -58,19 +56,11 @@ function infos(): string {
 
 beforeAll(async () => {
   mkdirSync(ARTIFACTS, { recursive: true });
-  root = mkdtempSync(join(tmpdir(), "velk-maptree-e2e-"));
-  execFileSync("ruby", [join(repoRoot, "src/rvpacker/testdata/projects/make_projects.rb"), root]);
-  project = join(root, "vxace");
+  project = join(projects.root, "vxace");
   infosPath = join(project, "YAML", "MapInfos.yaml");
-  devhost = await startDevhost();
-  expect((await devhost.call("run_rvpacker", { action: "unpack", projectPath: project })).status).toBe(200);
+  expect((await projects.host.call("run_rvpacker", { action: "unpack", projectPath: project })).status).toBe(200);
   writeFileSync(infosPath, MAP_INFOS);
-  page = await openTestPage(devhost, "mapTree");
-});
-
-afterAll(async () => {
-  await devhost?.stop();
-  if (root) rmSync(root, { recursive: true, force: true });
+  page = await openTestPage(projects.host, "mapTree");
 });
 
 describe("map tree and properties on a project", () => {

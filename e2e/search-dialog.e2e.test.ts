@@ -3,31 +3,23 @@
 // opened in its editor; a Replace All of a music name over several maps while a map has unsaved
 // edits (saved first), exported and loaded by Ruby; and a Replace All answered no.
 import { execFileSync } from "node:child_process";
-import { cpSync, mkdirSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { cpSync, mkdirSync, readFileSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { decodeTable } from "../ui/map";
 import { cellPoint } from "./canvasPointer";
+import { PROJECTS, setUpFixtureProjects } from "./fixtureProjects";
 import { openProjectPage, repoRoot, startDevhost, type Devhost } from "./harness";
 import { savedPlain, type SavedMap } from "./savedYaml";
 
-const PROJECTS = join(repoRoot, "src/rvpacker/testdata/projects");
 const FIXTURE = join(repoRoot, "e2e/fixtures/search-dialog-project.rb");
 const ARTIFACTS = join(__dirname, "artifacts");
 
-let root: string;
-
+const projects = setUpFixtureProjects("velk-search-dialog-");
 beforeAll(() => {
   mkdirSync(ARTIFACTS, { recursive: true });
-  root = mkdtempSync(join(tmpdir(), "velk-search-dialog-"));
-  execFileSync("ruby", [join(PROJECTS, "make_projects.rb"), root]);
-  execFileSync("ruby", [FIXTURE, join(root, "vxace")]);
-});
-
-afterAll(() => {
-  if (root) rmSync(root, { recursive: true, force: true });
+  execFileSync("ruby", [FIXTURE, join(projects.root, "vxace")]);
 });
 
 async function openProject(project: string, confirm: "yes" | "no"): Promise<{ devhost: Devhost; page: Page }> {
@@ -67,13 +59,13 @@ async function replaceAllTown1(page: Page) {
 }
 
 describe("the global search dialog", () => {
-  const project = () => join(root, "vxace");
+  const project = () => join(projects.root, "vxace");
   const yaml = (file: string) => readFileSync(join(project(), "YAML", file), "utf8");
   let devhost: Devhost;
   let page: Page;
 
   beforeAll(async () => {
-    cpSync(join(project(), "Data"), join(root, "vxace-original"), { recursive: true });
+    cpSync(join(project(), "Data"), join(projects.root, "vxace-original"), { recursive: true });
     ({ devhost, page } = await openProject(project(), "yes"));
   }, 120_000);
 
@@ -154,9 +146,9 @@ describe("the global search dialog", () => {
 
 describe("a Replace All answered no", () => {
   it("changes no file", async () => {
-    const project = join(root, "vxace-no");
-    cpSync(join(root, "vxace-original"), join(project, "Data"), { recursive: true });
-    cpSync(join(root, "vxace", "Game.rvproj2"), join(project, "Game.rvproj2"));
+    const project = join(projects.root, "vxace-no");
+    cpSync(join(projects.root, "vxace-original"), join(project, "Data"), { recursive: true });
+    cpSync(join(projects.root, "vxace", "Game.rvproj2"), join(project, "Game.rvproj2"));
     const { devhost, page } = await openProject(project, "no");
     try {
       const folder = join(project, "YAML");

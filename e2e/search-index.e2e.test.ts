@@ -2,12 +2,11 @@
 // (the test host's run_rvpacker), read through the page's fake services: maps sorted by id, names
 // from MapInfos or the file, the files it could not use recorded, the cache keyed by project and
 // engine, and the engine's own meaning of commands in the finders.
-import { execFileSync } from "node:child_process";
-import { mkdtempSync, readdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { readdirSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { afterAll, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
-import { openTestPage, repoRoot, startDevhost, type Devhost } from "./harness";
+import { beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
+import { setUpFixtureProjects } from "./fixtureProjects";
+import { openTestPage } from "./harness";
 import { searchDigest } from "./pages/searchDigest";
 
 vi.mock("../ui/foundation/services", async (original) => {
@@ -34,8 +33,7 @@ const describeAsCode = (command: unknown) => `code ${(command as { c?: unknown }
 const original = <T extends { mapId?: number }>(hits: T[]) =>
   hits.filter((hit) => hit.mapId === undefined || hit.mapId < 10 || hit.mapId === 90);
 
-let root: string;
-let devhost: Devhost;
+const projects = setUpFixtureProjects("velk-search-e2e-", { host: "plain" });
 
 /** A map in the converter's layout, about `megabytes` large through its Table rows, with one event. */
 function largeMap(megabytes: number): string {
@@ -66,9 +64,7 @@ function largeMap(megabytes: number): string {
 }
 
 beforeAll(async () => {
-  root = mkdtempSync(join(tmpdir(), "velk-search-e2e-"));
-  execFileSync("ruby", [join(repoRoot, "src/rvpacker/testdata/projects/make_projects.rb"), root]);
-  devhost = await startDevhost();
+  const { root, host: devhost } = projects;
   for (const engine of ENGINES) {
     const answer = await devhost.call("run_rvpacker", { action: "unpack", projectPath: join(root, engine) });
     expect(answer.status).toBe(200);
@@ -82,18 +78,13 @@ beforeAll(async () => {
     writeFileSync(join(root, "xp", "YAML", `Map0${id}.yaml`), readFileSync(join(root, "xp", "YAML", "Map002.yaml")));
 }, 120_000);
 
-afterAll(async () => {
-  await devhost?.stop();
-  if (root) rmSync(root, { recursive: true, force: true });
-});
-
 /** The unpacked YAML folder in the fake project; answers the shell's map file list. */
 function useProject(engine: Engine): { path: string; mapFiles: string[] } {
   resetProject();
-  const folder = join(root, engine, "YAML");
+  const folder = join(projects.root, engine, "YAML");
   const names = readdirSync(folder).sort();
   for (const name of names) project.files.set(`YAML/${name}`, readFileSync(join(folder, name), "utf8"));
-  return { path: join(root, engine), mapFiles: mapFilesOf(names) };
+  return { path: join(projects.root, engine), mapFiles: mapFilesOf(names) };
 }
 
 describe.each(ENGINES)("the search index of the %s project", (engine) => {
@@ -127,7 +118,7 @@ describe.each(ENGINES)("the search index of the %s project", (engine) => {
   });
 
   it("is cached per project and engine", async () => {
-    const path = join(root, engine);
+    const path = join(projects.root, engine);
     expect(await loadSearchIndex(path, mapFiles, engine)).toBe(index);
     const forced = await loadSearchIndex(path, mapFiles, engine, true);
     expect(forced).not.toBe(index);
@@ -213,7 +204,7 @@ describe("in Chromium, through the page's real services", () => {
     clearSearchIndexCache();
     const { path, mapFiles } = useProject(engine);
     const expected = searchDigest(await loadSearchIndex(path, mapFiles, engine), mapFiles);
-    const page = await openTestPage(devhost, "searchIndex");
+    const page = await openTestPage(projects.host, "searchIndex");
     try {
       await page.evaluate((props) => window.__testPage!.mount(props), {
         projectPath: path,

@@ -2,13 +2,11 @@
 // every engine, each followed by a pack: Ruby finds exactly the replaced values changed (the same
 // code merged in place, an asset name, a Symbol, a new code with the engine's sound class), the
 // map editor's template copies are refused, and each written file keeps its class tags.
-import { execFileSync, spawnSync } from "node:child_process";
-import { cpSync, mkdtempSync, readFileSync, readdirSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { spawnSync } from "node:child_process";
+import { cpSync, readFileSync, readdirSync } from "node:fs";
 import { join } from "node:path";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { beforeAll, describe, expect, it } from "vitest";
 import "../ui/foundation/i18n";
-import type { EngineType } from "../ui/foundation";
 import {
   commandDescriber,
   findAssetUsages,
@@ -20,34 +18,14 @@ import {
   type ParamCondition,
   type ReplaceOutcome,
 } from "../ui/search";
-import { installHostBridge, repoRoot, startDevhost, type Devhost } from "./harness";
+import { ENGINES, PROJECTS, setUpFixtureProjects } from "./fixtureProjects";
 
-const PROJECTS = join(repoRoot, "src/rvpacker/testdata/projects");
-const ENGINES: [EngineType, string][] = [
-  ["xp", "rxdata"],
-  ["vx", "rvdata"],
-  ["vxace", "rvdata2"],
-];
-
-let root: string;
-let host: Devhost;
-
-beforeAll(async () => {
-  root = mkdtempSync(join(tmpdir(), "velk-search-replace-"));
-  execFileSync("ruby", [join(PROJECTS, "make_projects.rb"), root]);
-  host = await startDevhost();
-  installHostBridge(host);
-});
-
-afterAll(async () => {
-  await host?.stop();
-  if (root) rmSync(root, { recursive: true, force: true });
-});
+const projects = setUpFixtureProjects("velk-search-replace-", { host: "bridged" });
 
 const rows = (...values: string[]): ParamCondition[] => values.map((value, index) => ({ index, value }));
 
 describe.each(ENGINES)("replacing on %s", (engine, ext) => {
-  const project = () => join(root, engine);
+  const project = () => join(projects.root, engine);
   const yamlDir = () => join(project(), "YAML");
   const mapFiles = () => readdirSync(yamlDir()).filter((name) => /^Map\d+\.yaml$/.test(name));
   const objectTags = (file: string) =>
@@ -56,10 +34,10 @@ describe.each(ENGINES)("replacing on %s", (engine, ext) => {
   const differences: RegExp[] = [];
 
   beforeAll(async () => {
-    cpSync(join(project(), "Data"), join(root, `${engine}-original`), { recursive: true });
-    expect((await host.call("run_rvpacker", { action: "unpack", projectPath: project(), database: null })).status).toBe(
-      200,
-    );
+    cpSync(join(project(), "Data"), join(projects.root, `${engine}-original`), { recursive: true });
+    expect(
+      (await projects.host.call("run_rvpacker", { action: "unpack", projectPath: project(), database: null })).status,
+    ).toBe(200);
   });
 
   async function search() {
@@ -73,12 +51,12 @@ describe.each(ENGINES)("replacing on %s", (engine, ext) => {
       expect(objectTags(file), file).toBe(count + (tagsAdded[file] ?? 0));
     tagCounts = Object.fromEntries(Object.keys(tagCounts).map((file) => [file, objectTags(file)]));
     differences.push(...expected);
-    expect((await host.call("run_rvpacker", { action: "pack", projectPath: project(), database: null })).status).toBe(
-      200,
-    );
+    expect(
+      (await projects.host.call("run_rvpacker", { action: "pack", projectPath: project(), database: null })).status,
+    ).toBe(200);
     const check = spawnSync(
       "ruby",
-      [join(PROJECTS, "check_projects.rb"), join(root, `${engine}-original`), join(project(), "Data"), ext],
+      [join(PROJECTS, "check_projects.rb"), join(projects.root, `${engine}-original`), join(project(), "Data"), ext],
       { encoding: "utf8" },
     );
     const lines = check.stdout.trim().split("\n").sort();

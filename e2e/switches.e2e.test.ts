@@ -2,33 +2,20 @@
 // projects: renames and counts reach System.yaml and nothing else, the packed data loads in Ruby
 // as the original with only those names changed, and a failed write shows as one.
 import { execFileSync } from "node:child_process";
-import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { cpSync, mkdirSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { parse } from "yaml";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { openPage, repoRoot, startDevhost, type Devhost } from "./harness";
+import { ENGINES, PROJECTS, setUpFixtureProjects } from "./fixtureProjects";
+import { openPage, startDevhost, type Devhost } from "./harness";
 
-const PROJECTS = join(repoRoot, "src/rvpacker/testdata/projects");
 const SET_NAMES = join(__dirname, "fixtures", "set-system-names.rb");
 const ARTIFACTS = join(__dirname, "artifacts");
-const ENGINES = [
-  ["xp", "rxdata"],
-  ["vx", "rvdata"],
-  ["vxace", "rvdata2"],
-] as const;
 
-let root: string;
-
+const projects = setUpFixtureProjects("velk-switches-e2e-");
 beforeAll(() => {
   mkdirSync(ARTIFACTS, { recursive: true });
-  root = mkdtempSync(join(tmpdir(), "velk-switches-e2e-"));
-  execFileSync("ruby", [join(PROJECTS, "make_projects.rb"), root]);
-});
-
-afterAll(() => {
-  if (root) rmSync(root, { recursive: true, force: true });
 });
 
 async function openProject(devhost: Devhost): Promise<Page> {
@@ -61,9 +48,9 @@ describe.each(ENGINES)("Switches & Variables on %s", (engine, ext) => {
   let systemPath: string;
 
   beforeAll(async () => {
-    project = join(root, engine);
+    project = join(projects.root, engine);
     systemPath = join(project, "YAML", "System.yaml");
-    cpSync(join(project, "Data"), join(root, `${engine}-original`), { recursive: true });
+    cpSync(join(project, "Data"), join(projects.root, `${engine}-original`), { recursive: true });
     devhost = await startDevhost({ pickFolder: project });
     page = await openProject(devhost);
   });
@@ -102,7 +89,7 @@ describe.each(ENGINES)("Switches & Variables on %s", (engine, ext) => {
 
     const packed = await devhost.call("run_rvpacker", { action: "pack", projectPath: project });
     expect(packed.status).toBe(200);
-    const expected = join(root, `${engine}-original`);
+    const expected = join(projects.root, `${engine}-original`);
     execFileSync("ruby", [SET_NAMES, expected, ext, JSON.stringify({ switches, variables })]);
     const check = execFileSync("ruby", [join(PROJECTS, "check_projects.rb"), expected, join(project, "Data"), ext], {
       encoding: "utf8",

@@ -2,11 +2,10 @@
 // generated projects of every engine, packed by the test host and loaded by Ruby: only the edited
 // values differ from the original data, and every object the edits created has the engine's class.
 import { execFileSync } from "node:child_process";
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { cpSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import type { EngineType } from "../ui/foundation";
+import { beforeAll, describe, expect, it } from "vitest";
+import type { EngineType, TagEngine } from "../ui/foundation";
 import { stringifyYamlMappingDocument } from "../ui/foundation";
 import type { PlainRecord, TabId } from "../ui/shell/shellTypes";
 import { frameMaxPatch } from "../ui/database/forms/animations/animationModel";
@@ -15,34 +14,20 @@ import { withAddedMember } from "../ui/database/forms/troops/troopModel";
 import { setTermsCurrency } from "../ui/database/terms/TermsEditor";
 import { addTestBattler, setSlotSound, setToneChannel } from "../ui/database/system/systemEdits";
 import { SystemDocument, readSystemText } from "../ui/database/systemFile/systemDocument";
-import { installHostBridge, repoRoot, startDevhost, type Devhost } from "./harness";
+import { DATA_EXT, dataDifferences, describeData, setUpFixtureProjects } from "./fixtureProjects";
+import { repoRoot } from "./harness";
 
-const PROJECTS = join(repoRoot, "src/rvpacker/testdata/projects");
-const DESCRIBE = join(repoRoot, "e2e/fixtures/describe-data.rb");
-const COMPARE = join(repoRoot, "e2e/fixtures/compare-data.rb");
-const EXT: Record<string, string> = { xp: "rxdata", vx: "rvdata", vxace: "rvdata2" };
+const projects = setUpFixtureProjects("velk-system-pack-", { host: "bridged" });
 
-let root: string;
-let host: Devhost;
-
-beforeAll(async () => {
-  root = mkdtempSync(join(tmpdir(), "velk-system-pack-"));
-  execFileSync("ruby", [join(PROJECTS, "make_projects.rb"), root]);
-  execFileSync("ruby", [join(repoRoot, "e2e/fixtures/make-project.rb"), join(root, "quest")]);
-  host = await startDevhost();
-  installHostBridge(host);
-});
-
-afterAll(async () => {
-  await host?.stop();
-  if (root) rmSync(root, { recursive: true, force: true });
+beforeAll(() => {
+  execFileSync("ruby", [join(repoRoot, "e2e/fixtures/make-project.rb"), join(projects.root, "quest")]);
 });
 
 type ItemEdit = [TabId, number, (engine: EngineType, item: PlainRecord) => PlainRecord];
 
 interface Case {
   project: string;
-  engine: EngineType;
+  engine: TagEngine;
   system: (system: SystemDocument) => void;
   items: ItemEdit[];
   /** The differences Ruby finds from the original data, and what it finds at the paths. */
@@ -172,10 +157,10 @@ const CASES: Case[] = [
 describe.each(CASES)("$project", (c) => {
   it("packs the edits into data Ruby loads with the engine's classes and nothing else changed", async () => {
     const { ShellController } = await import("../ui/shell/shellController");
-    const project = join(root, c.project);
-    const ext = EXT[c.engine];
-    cpSync(join(project, "Data"), join(root, `${c.project}-original`), { recursive: true });
-    await host.call("run_rvpacker", { action: "unpack", projectPath: project, database: null });
+    const project = join(projects.root, c.project);
+    const ext = DATA_EXT[c.engine];
+    cpSync(join(project, "Data"), join(projects.root, `${c.project}-original`), { recursive: true });
+    await projects.host.call("run_rvpacker", { action: "unpack", projectPath: project, database: null });
 
     const systemPath = join(project, "YAML", "System.yaml");
     const read = readSystemText(readFileSync(systemPath, "utf8"));
@@ -192,24 +177,11 @@ describe.each(CASES)("$project", (c) => {
       shell.changeItem(id, patch(c.engine, item));
       expect(await shell.saveCurrentTab()).toBe(true);
     }
-    const packed = await host.call("run_rvpacker", { action: "pack", projectPath: project, database: null });
+    const packed = await projects.host.call("run_rvpacker", { action: "pack", projectPath: project, database: null });
     expect(packed.status).toBe(200);
 
-    const check = execFileSync("ruby", [COMPARE, join(root, `${c.project}-original`), join(project, "Data"), ext], {
-      encoding: "utf8",
-    });
-    expect(check.trim().split("\n").sort()).toEqual([...c.differences].sort());
-
-    const facts = execFileSync("ruby", [DESCRIBE, join(project, "Data"), ext, ...Object.keys(c.facts)], {
-      encoding: "utf8",
-    });
-    expect(
-      Object.fromEntries(
-        facts
-          .trim()
-          .split("\n")
-          .map((line) => line.split(" => ")),
-      ),
-    ).toEqual(c.facts);
+    const check = dataDifferences(join(projects.root, `${c.project}-original`), join(project, "Data"), ext);
+    expect(check.sort()).toEqual([...c.differences].sort());
+    expect(describeData(join(project, "Data"), ext, Object.keys(c.facts))).toEqual(c.facts);
   }, 60_000);
 });

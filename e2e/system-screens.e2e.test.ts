@@ -1,30 +1,19 @@
 // The Terms and System screens and the troop form in Chromium against the test host, on the
 // generated projects of every engine: edits are saved into System.yaml and Troops.yaml, exported,
 // and Ruby loads the new values with the engine's classes, nothing else changed.
-import { execFileSync } from "node:child_process";
-import { cpSync, mkdirSync, mkdtempSync, readFileSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { cpSync, mkdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
 import type { Page } from "playwright-core";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { openPage, repoRoot, startDevhost, type Devhost } from "./harness";
+import { dataDifferences, describeData, setUpFixtureProjects } from "./fixtureProjects";
+import { openProjectPage, startDevhost, type Devhost } from "./harness";
 
-const PROJECTS = join(repoRoot, "src/rvpacker/testdata/projects");
-const DESCRIBE = join(__dirname, "fixtures", "describe-data.rb");
-const COMPARE = join(__dirname, "fixtures", "compare-data.rb");
 const ARTIFACTS = join(__dirname, "artifacts");
 const SYSTEM_TABS = ["general", "starting", "types", "audio", "graphics", "battleTest"];
 
-let root: string;
-
+const projects = setUpFixtureProjects("velk-system-e2e-");
 beforeAll(() => {
   mkdirSync(ARTIFACTS, { recursive: true });
-  root = mkdtempSync(join(tmpdir(), "velk-system-e2e-"));
-  execFileSync("ruby", [join(PROJECTS, "make_projects.rb"), root]);
-});
-
-afterAll(() => {
-  if (root) rmSync(root, { recursive: true, force: true });
 });
 
 interface Case {
@@ -150,14 +139,10 @@ describe.each(CASES)("Terms and System on $engine", (c) => {
   let project: string;
 
   beforeAll(async () => {
-    project = join(root, c.engine);
-    cpSync(join(project, "Data"), join(root, `${c.engine}-original`), { recursive: true });
+    project = join(projects.root, c.engine);
+    cpSync(join(project, "Data"), join(projects.root, `${c.engine}-original`), { recursive: true });
     devhost = await startDevhost({ pickFolder: project, confirm: "yes" });
-    page = await openPage(devhost);
-    await page.getByRole("button", { name: "Open Project Folder" }).click();
-    await page.getByTestId("sidebar").waitFor();
-    await page.getByTestId("loading-project").waitFor({ state: "detached", timeout: 15_000 });
-    await page.getByTestId("busy-overlay").waitFor({ state: "detached", timeout: 15_000 });
+    page = await openProjectPage(devhost, 15_000);
   });
 
   afterAll(async () => {
@@ -174,20 +159,8 @@ describe.each(CASES)("Terms and System on $engine", (c) => {
   it("exports data Ruby loads with the new values and the engine's classes", async () => {
     await page.getByTestId("export-button").click();
     await page.getByText(/Exported binary data successfully!/).waitFor({ timeout: 15_000 });
-    const found = execFileSync("ruby", [COMPARE, join(root, `${c.engine}-original`), join(project, "Data"), c.ext], {
-      encoding: "utf8",
-    });
-    expect(found.trim().split("\n").sort()).toEqual([...c.differences].sort());
-    const facts = execFileSync("ruby", [DESCRIBE, join(project, "Data"), c.ext, ...Object.keys(c.facts)], {
-      encoding: "utf8",
-    });
-    expect(
-      Object.fromEntries(
-        facts
-          .trim()
-          .split("\n")
-          .map((line) => line.split(" => ")),
-      ),
-    ).toEqual(c.facts);
+    const found = dataDifferences(join(projects.root, `${c.engine}-original`), join(project, "Data"), c.ext);
+    expect(found.sort()).toEqual([...c.differences].sort());
+    expect(describeData(join(project, "Data"), c.ext, Object.keys(c.facts))).toEqual(c.facts);
   });
 });

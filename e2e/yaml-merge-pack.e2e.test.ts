@@ -3,10 +3,9 @@
 // its document and put back from its plain value through the merge; packed by the test host, the
 // data must load in Ruby exactly as it was stored, Symbols and move-step sounds included.
 import { execFileSync } from "node:child_process";
-import { cpSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
-import { tmpdir } from "node:os";
+import { cpSync, readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
-import { afterAll, beforeAll, describe, expect, it } from "vitest";
+import { describe, expect, it } from "vitest";
 import {
   newNode,
   parseYamlDocument,
@@ -17,25 +16,9 @@ import {
   stringifyYamlMappingDocument,
 } from "../ui/foundation";
 import type { ObjectKind, TagEngine } from "../ui/foundation";
-import { repoRoot, startDevhost } from "./harness";
+import { DATA_EXT, PROJECTS, setUpFixtureProjects } from "./fixtureProjects";
 
-const PROJECTS = join(repoRoot, "src", "rvpacker", "testdata", "projects");
-const EXT: Record<TagEngine, string> = { xp: "rxdata", vx: "rvdata", vxace: "rvdata2" };
-
-type Devhost = Awaited<ReturnType<typeof startDevhost>>;
-let root: string;
-let devhost: Devhost;
-
-beforeAll(async () => {
-  root = mkdtempSync(join(tmpdir(), "velk-merge-pack-"));
-  execFileSync("ruby", [join(PROJECTS, "make_projects.rb"), root]);
-  devhost = await startDevhost();
-});
-
-afterAll(async () => {
-  await devhost?.stop();
-  rmSync(root, { recursive: true, force: true });
-});
+const projects = setUpFixtureProjects("velk-merge-pack-", { host: "plain" });
 
 const yamlFile = (project: string, name: string) => join(project, "YAML", name);
 
@@ -53,10 +36,14 @@ function remakeFields(project: string, name: string, engine: TagEngine, kind: Ob
 
 describe.each(["xp", "vx", "vxace"] as const)("%s", (engine) => {
   it("objects made anew from their plain values pack into the stored classes", async () => {
-    const project = join(root, engine);
-    const original = join(root, `${engine}-original`);
+    const project = join(projects.root, engine);
+    const original = join(projects.root, `${engine}-original`);
     cpSync(join(project, "Data"), original, { recursive: true });
-    const unpacked = await devhost.call("run_rvpacker", { action: "unpack", projectPath: project, database: null });
+    const unpacked = await projects.host.call("run_rvpacker", {
+      action: "unpack",
+      projectPath: project,
+      database: null,
+    });
     expect(unpacked.status).toBe(200);
 
     // Every event of the map (pages, graphics, routes, commands and their parameters), and its sounds.
@@ -94,13 +81,13 @@ describe.each(["xp", "vx", "vxace"] as const)("%s", (engine) => {
     ];
     expect(remakeFields(project, "System.yaml", engine, "system", systemKeys).length).toBeGreaterThan(2);
 
-    const packed = await devhost.call("run_rvpacker", { action: "pack", projectPath: project, database: null });
+    const packed = await projects.host.call("run_rvpacker", { action: "pack", projectPath: project, database: null });
     expect(packed.status, String(packed.body)).toBe(200);
     let check: string;
     try {
       check = execFileSync(
         "ruby",
-        [join(PROJECTS, "check_projects.rb"), original, join(project, "Data"), EXT[engine]],
+        [join(PROJECTS, "check_projects.rb"), original, join(project, "Data"), DATA_EXT[engine]],
         { encoding: "utf8" },
       );
     } catch (error) {
@@ -120,7 +107,7 @@ describe.each(["xp", "vx", "vxace"] as const)("%s", (engine) => {
     );
     writeFileSync(yamlFile(project, "Troops.yaml"), stringifyYamlDocument(troops.doc));
     expect(
-      (await devhost.call("run_rvpacker", { action: "pack", projectPath: project, database: "Troops" })).status,
+      (await projects.host.call("run_rvpacker", { action: "pack", projectPath: project, database: "Troops" })).status,
     ).toBe(200);
 
     const member = execFileSync(
@@ -130,7 +117,7 @@ describe.each(["xp", "vx", "vxace"] as const)("%s", (engine) => {
         join(PROJECTS, "rpg_classes.rb"),
         "-e",
         "t = Marshal.load(File.binread(ARGV[0]))[1]; m = t.instance_variable_get(:@members)[0]; puts m.class, m.instance_variable_get(:@x)",
-        join(project, "Data", `Troops.${EXT[engine]}`),
+        join(project, "Data", `Troops.${DATA_EXT[engine]}`),
       ],
       { encoding: "utf8" },
     );
