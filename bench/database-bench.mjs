@@ -4,20 +4,13 @@
 // list scrolls from top to bottom, and a keystroke in the name field (patch applied, list and panel
 // updated). Prints the figures beside their aims; never fails on them.
 //   node bench/database-bench.mjs            (uses $VELK_BUILD_DIR/velk-devhost, default build/)
-import { execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
-import { launchChromium, requireDevhost, startDevhost } from "./devhost.mjs";
+import { rmSync } from "node:fs";
+import { launchChromium, makeBenchProject, openProjectPage, requireDevhost, startDevhost } from "./devhost.mjs";
+import { aim, median, ms } from "./figures.mjs";
 
-const repo = resolve(import.meta.dirname, "..");
 const FILTER_AIM_MS = 50;
 const FRAME_AIM_MS = 50;
 const KEYSTROKE_AIM_MS = 16;
-
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const ms = (value) => `${value.toFixed(1)} ms`;
-const aim = (value, limit) => (value <= limit ? "" : "  ABOVE AIM");
 
 // In the page: the time from a filter change to the frame after the list shows it.
 async function filterTimes(page) {
@@ -98,19 +91,11 @@ async function heapMb(page) {
 }
 
 requireDevhost();
-const root = mkdtempSync(join(tmpdir(), "velk-database-bench-"));
-const projectDir = join(root, "Project");
-execFileSync("ruby", [join(repo, "bench", "make_large_project.rb"), projectDir]);
+const { root, projectDir } = makeBenchProject("velk-database-bench-", [["bench/make_large_project.rb"]]);
 const host = await startDevhost(projectDir, 18_900);
 const browser = await launchChromium(["--js-flags=--expose-gc", "--enable-precise-memory-info"]);
 try {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 840 } });
-  await context.addInitScript(host.scripts);
-  const page = await context.newPage();
-  await page.goto(host.url);
-  await page.getByRole("button", { name: "Open Project Folder" }).click();
-  await page.getByTestId("loading-project").waitFor({ state: "detached", timeout: 120_000 });
-  await page.getByTestId("busy-overlay").waitFor({ state: "detached", timeout: 120_000 });
+  const { context, page } = await openProjectPage(browser, host);
   await page.locator('[data-tab="Items"]').click();
   await page.getByTestId("database-row").first().waitFor();
   const count = await page.locator('[data-tab="Items"]').textContent();

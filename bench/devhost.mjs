@@ -1,5 +1,5 @@
 // The test host and Chromium for the benchmarks that time the built page.
-import { spawn } from "node:child_process";
+import { execFileSync, spawn } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { extname, join, resolve } from "node:path";
@@ -30,6 +30,17 @@ export async function startDevhost(projectDir, port) {
   return { url, scripts, stop: () => child.kill("SIGTERM") };
 }
 
+/**
+ * A fresh temporary folder with `Project` in it, made by the Ruby scripts in turn: each is a path
+ * in the repository and the arguments that follow the project's folder.
+ */
+export function makeBenchProject(prefix, scripts) {
+  const root = mkdtempSync(join(tmpdir(), prefix));
+  const projectDir = join(root, "Project");
+  for (const [script, ...args] of scripts) execFileSync("ruby", [join(repo, script), projectDir, ...args]);
+  return { root, projectDir };
+}
+
 /** Debian's Chromium, headless, with the given extra switches. */
 export function launchChromium(extraArgs = []) {
   return chromium.launch({
@@ -45,6 +56,18 @@ export function launchChromium(extraArgs = []) {
       ...extraArgs,
     ],
   });
+}
+
+/** The built page in a new context of `browser`, once it has opened the project the host's picker answers. */
+export async function openProjectPage(browser, host, timeout = 120_000) {
+  const context = await browser.newContext({ viewport: { width: 1280, height: 840 } });
+  await context.addInitScript(host.scripts);
+  const page = await context.newPage();
+  await page.goto(host.url);
+  await page.getByRole("button", { name: "Open Project Folder" }).click();
+  await page.getByTestId("loading-project").waitFor({ state: "detached", timeout });
+  await page.getByTestId("busy-overlay").waitFor({ state: "detached", timeout });
+  return { context, page };
 }
 
 const BENCH_PAGES = join(repo, "bench/pages");

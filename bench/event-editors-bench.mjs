@@ -12,6 +12,7 @@ import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { launchChromium, requireDevhost, startDevhost } from "./devhost.mjs";
+import { aim, ms } from "./figures.mjs";
 
 const repo = resolve(import.meta.dirname, "..");
 const COMMANDS = 5000;
@@ -19,9 +20,6 @@ const OPEN_AIM_MS = 300;
 const FRAME_AIM_MS = 16;
 const EDIT_AIM_MS = 50;
 const EDIT_RUNS = 5;
-
-const aim = (value, limit) => (value > limit ? "  ABOVE AIM" : "");
-const ms = (value) => `${value.toFixed(1)} ms`;
 
 function percentile(values, p) {
   const sorted = [...values].sort((a, b) => a - b);

@@ -6,21 +6,21 @@
 // Playwright's routing on the host's own origin, so its command calls reach the host as the
 // program's do. Prints the figures beside their aims; never fails on them.
 //   node bench/search-bench.mjs            (uses $VELK_BUILD_DIR/velk-devhost, default build/)
-import { execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
-import { buildBenchPage, launchChromium, openBenchPage, requireDevhost, startDevhost } from "./devhost.mjs";
+import { rmSync } from "node:fs";
+import {
+  buildBenchPage,
+  launchChromium,
+  makeBenchProject,
+  openBenchPage,
+  requireDevhost,
+  startDevhost,
+} from "./devhost.mjs";
+import { aim, median, ms } from "./figures.mjs";
 
-const repo = resolve(import.meta.dirname, "..");
 const LOAD_AIM_MS = 2000;
 const QUERY_AIM_MS = 100;
 const LOADS = 5;
 const RUNS = 7;
-
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const ms = (value) => `${value.toFixed(1)} ms`;
-const aim = (value, limit) => (value <= limit ? "" : "  ABOVE AIM");
 
 // In the page: unpack, list the maps, then the loads and the queries.
 async function measure(page, projectPath) {
@@ -95,9 +95,7 @@ async function measure(page, projectPath) {
 }
 
 requireDevhost();
-const root = mkdtempSync(join(tmpdir(), "velk-search-bench-"));
-const projectDir = join(root, "Project");
-execFileSync("ruby", [join(repo, "bench", "make_large_project.rb"), projectDir, "--search"]);
+const { root, projectDir } = makeBenchProject("velk-search-bench-", [["bench/make_large_project.rb", "--search"]]);
 const pageDir = await buildBenchPage("searchBench.html");
 const host = await startDevhost(projectDir, 18_950);
 const browser = await launchChromium(["--js-flags=--expose-gc", "--enable-precise-memory-info"]);

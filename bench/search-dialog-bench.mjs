@@ -6,22 +6,25 @@
 // served by Playwright's routing on the host's own origin, so its commands reach the host as the
 // program's do. Prints the figures beside their aims; never fails on them.
 //   node bench/search-dialog-bench.mjs      (uses $VELK_BUILD_DIR/velk-devhost, default build/)
-import { execFileSync } from "node:child_process";
-import { mkdtempSync, readdirSync, rmSync, statSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
+import { readdirSync, rmSync, statSync } from "node:fs";
+import { join } from "node:path";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
-import { buildBenchPage, launchChromium, openBenchPage, requireDevhost, startDevhost } from "./devhost.mjs";
-import { aim, median } from "./figures.mjs";
+import {
+  buildBenchPage,
+  launchChromium,
+  makeBenchProject,
+  openBenchPage,
+  requireDevhost,
+  startDevhost,
+} from "./devhost.mjs";
+import { aim, median, ms } from "./figures.mjs";
 
-const repo = resolve(import.meta.dirname, "..");
 const REPLACE_AIM_MS = 5000;
 const KEYSTROKE_AIM_MS = 100;
 const FRAME_AIM_MS = 50;
 const REPLACED_USES = 5000;
 
-const ms = (value) => `${value.toFixed(1)} ms`;
 const mb = (bytes) => `${(bytes / 1024 / 1024).toFixed(1)} MB`;
 
 /** Types `text` one character at a time into the field; the time of each keystroke. */
@@ -41,9 +44,9 @@ function keystrokeLine(what, times) {
 }
 
 requireDevhost();
-const root = mkdtempSync(join(tmpdir(), "velk-search-dialog-bench-project-"));
-const projectDir = join(root, "Project");
-execFileSync("ruby", [join(repo, "bench", "make_large_project.rb"), projectDir, "--search"]);
+const { root, projectDir } = makeBenchProject("velk-search-dialog-bench-project-", [
+  ["bench/make_large_project.rb", "--search"],
+]);
 const pageDir = await buildBenchPage("searchDialogBench.html", [react(), tailwindcss()]);
 const host = await startDevhost(projectDir, 18_960);
 // Frames are drawn as fast as they can be, so their times are the work and not the display's rate.

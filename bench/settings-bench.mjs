@@ -4,19 +4,12 @@
 // keystroke on System and on Terms, a member edit on Troops, and gathering the sheet choices.
 // Prints the figures beside their aims; never fails on them.
 //   node bench/settings-bench.mjs            (uses $VELK_BUILD_DIR/velk-devhost, default build/)
-import { execFileSync } from "node:child_process";
-import { mkdtempSync, rmSync } from "node:fs";
-import { tmpdir } from "node:os";
-import { join, resolve } from "node:path";
-import { launchChromium, requireDevhost, startDevhost } from "./devhost.mjs";
+import { rmSync } from "node:fs";
+import { launchChromium, makeBenchProject, openProjectPage, requireDevhost, startDevhost } from "./devhost.mjs";
+import { aim, median, ms } from "./figures.mjs";
 
-const repo = resolve(import.meta.dirname, "..");
 const KEYSTROKE_AIM_MS = 16;
 const GATHER_AIM_MS = 200;
-
-const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
-const ms = (value) => `${value.toFixed(1)} ms`;
-const aim = (value, limit) => (value <= limit ? "" : "  ABOVE AIM");
 
 // In the page: the script time of each keystroke into a field, and the time to the next frame.
 async function typing(page, testId, count = 40) {
@@ -96,20 +89,14 @@ async function gatherTimes(page, runs = 6) {
 }
 
 requireDevhost();
-const root = mkdtempSync(join(tmpdir(), "velk-settings-bench-"));
-const projectDir = join(root, "Project");
-execFileSync("ruby", [join(repo, "e2e", "fixtures", "make-project.rb"), projectDir]);
-execFileSync("ruby", [join(repo, "bench", "make_settings_project.rb"), projectDir]);
+const { root, projectDir } = makeBenchProject("velk-settings-bench-", [
+  ["e2e/fixtures/make-project.rb"],
+  ["bench/make_settings_project.rb"],
+]);
 const host = await startDevhost(projectDir, 18_950);
 const browser = await launchChromium();
 try {
-  const context = await browser.newContext({ viewport: { width: 1280, height: 840 } });
-  await context.addInitScript(host.scripts);
-  const page = await context.newPage();
-  await page.goto(host.url);
-  await page.getByRole("button", { name: "Open Project Folder" }).click();
-  await page.getByTestId("loading-project").waitFor({ state: "detached", timeout: 120_000 });
-  await page.getByTestId("busy-overlay").waitFor({ state: "detached", timeout: 120_000 });
+  const { context, page } = await openProjectPage(browser, host);
   console.log("System.yaml with 5,000 switches and 5,000 variables; 2,000 troops; 2,000 tileset sheets");
 
   await showTab(page, "System", "system-game_title");

@@ -11,7 +11,7 @@ import { mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { importBundled } from "./bundle.mjs";
-import { aim, median, time } from "./figures.mjs";
+import { aim, median, ms, time } from "./figures.mjs";
 
 if (!globalThis.gc) {
   const again = spawnSync(process.execPath, ["--expose-gc", ...process.argv.slice(1)], { stdio: "inherit" });
@@ -26,8 +26,6 @@ const OPEN_AIM_MS = 1000;
 const SAVE_AIM_MS = 1000;
 const UNDO_AIM_MS = 50;
 const HEAP_AIM_MB = 50;
-
-const ms = (value) => `${value.toFixed(1)} ms`;
 
 function mapText() {
   const lines = [
