@@ -124,14 +124,6 @@ export function foreignEntryIds(doc: Document | null | undefined): number[] {
   return ids;
 }
 
-/**
- * Sets the tag of a node (a scalar too) that is no alias; anything else is ignored. The writers
- * take every tag from the engine tag table through the merge; this is for a node built by hand.
- */
-export function setRubyTag(node: unknown, tag: string): void {
-  if (isScalar(node) || isMap(node) || isSeq(node)) node.tag = tag;
-}
-
 // ---------------------------------------------------------------- free ids
 
 /**
