@@ -3,7 +3,7 @@
 // change survive, and every new object takes its class from the engine tag table.
 import { Scalar, isMap, isScalar, isSeq } from "yaml";
 import type { Document, Node, Pair, YAMLMap } from "yaml";
-import { copyOf, keyText, mergeFields, mergeValue, newNode, withObjectDefaults } from "../../foundation";
+import { keyText, mergeFields, mergeValue, newNode, withObjectDefaults } from "../../foundation";
 import type { EngineType } from "../../foundation";
 import { COMMENT_CODE } from "./commands";
 import { blankGraphic } from "./defaultPage";
@@ -283,11 +283,4 @@ export function deleteEventsFromDocument(
     }
   }
   return remaining;
-}
-
-// ---------------------------------------------------------------- copies of nodes
-
-/** A copy of a node for another place: no comments, anchors or source ranges of the original. */
-export function copyNode(node: Node): Node {
-  return copyOf(node);
 }

@@ -2,9 +2,9 @@
 // event merged into the document, entries that are gone deleted).
 import { isMap } from "yaml";
 import type { Document, Node } from "yaml";
+import { copyOf } from "../../foundation";
 import {
   EventsIndex,
-  copyNode,
   ensureEventsNode,
   eventsNodeOf,
   foreignEntryIds,
@@ -80,7 +80,7 @@ export function writeMapEvents(
     // A ghost is built on a copy of its master's node, so the master's tags carry over; its own
     // stored node serves when it is still this master's ghost.
     const own = ghostMasterOfNode(index.find(ghost.id)) === masterId;
-    putEventInDocument(doc, ghost, { ...options, index, into: own || !master ? undefined : copyNode(master) });
+    putEventInDocument(doc, ghost, { ...options, index, into: own || !master ? undefined : copyOf(master) });
   }
   return { ghostMap: expanded.ghostMap };
 }
