@@ -2,5 +2,5 @@
 
 export { MapCanvas } from "./MapCanvas";
 export type { CanvasMapData, LayerChange, MapCanvasProps } from "./mapCanvasProps";
-export { ZOOM_STEPS, zoomIn, zoomOut, canvasMapSize, editableLayerCount } from "./view/viewModel";
-export type { CanvasMode, Cell, CellRect, TileTool } from "./view/viewModel";
+export { zoomIn, zoomOut } from "./view/viewModel";
+export type { CanvasMode, Cell, CellRect } from "./view/viewModel";
