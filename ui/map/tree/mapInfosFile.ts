@@ -14,7 +14,7 @@ import {
   writeWatchedChange,
 } from "../../foundation";
 import { setMapInfoField, newMapInfosDocument } from "./mapInfos";
-import { mapDescendants } from "./mapTree";
+import { isRecord, mapDescendants } from "./mapTree";
 import type { MapInfosPlain } from "./mapTree";
 
 export const MAP_INFOS_PATH = "YAML/MapInfos.yaml";
@@ -27,10 +27,6 @@ export type MapInfosSource =
   | { state: "unreadable"; doc: null; plain: MapInfosPlain; error: string };
 
 export const MISSING_MAP_INFOS: MapInfosSource = { state: "missing", doc: null, plain: {} };
-
-function isRecord(value: unknown): value is MapInfosPlain {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
 
 /** The source for a file's text: unreadable when it has errors or no mapping at the root. */
 export function mapInfosFromText(text: string): MapInfosSource {

@@ -14,13 +14,7 @@ export interface MapTreeNode {
   children: MapTreeNode[];
 }
 
-export interface MapTreeRow {
-  id: number;
-  file: string;
-  name: string;
-  parentId: number;
-  order: number;
-  expanded: boolean;
+export interface MapTreeRow extends Omit<MapTreeNode, "children"> {
   depth: number;
   hasChildren: boolean;
   childrenCount: number;
@@ -48,7 +42,7 @@ export function mapIdOfKey(key: string): number {
   return Number.isSafeInteger(id) ? id : 0;
 }
 
-function isRecord(value: unknown): value is Record<string, unknown> {
+export function isRecord(value: unknown): value is Record<string, unknown> {
   return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
