@@ -2,7 +2,7 @@
 import { Document, isMap } from "yaml";
 import { mergeFields, newNode } from "../../foundation";
 import type { YAMLMap } from "yaml";
-import { defaultMapName, mapInfoEntry } from "./mapTree";
+import { defaultMapName, mapInfoEntry, numberOr } from "./mapTree";
 import type { MapInfosPlain } from "./mapTree";
 
 /** An empty MapInfos document, for a project that has no MapInfos.yaml yet. */
@@ -14,10 +14,6 @@ function rootOf(doc: Document): YAMLMap {
   if (doc.errors.length > 0) throw new Error(`MapInfos.yaml cannot be changed: ${doc.errors[0].message}`);
   if (!isMap(doc.contents)) throw new Error("MapInfos.yaml cannot be changed: it does not hold a mapping");
   return doc.contents as YAMLMap;
-}
-
-function numberOr(value: unknown, fallback: number): number {
-  return typeof value === "number" && Number.isFinite(value) ? value : fallback;
 }
 
 // The keys of a new entry, in the order the engine's own files have them.

@@ -59,7 +59,8 @@ function nameOf(entry: Record<string, unknown> | undefined, file: string): strin
   return file.replace(/\.yaml$/, "");
 }
 
-function numberOr(value: unknown, fallback: number): number {
+/** A finite number, or the fallback. */
+export function numberOr(value: unknown, fallback: number): number {
   return typeof value === "number" && Number.isFinite(value) ? value : fallback;
 }
 
