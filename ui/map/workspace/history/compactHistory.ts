@@ -40,10 +40,15 @@ export function canRedo(history: CompactHistory): boolean {
   return history.index < history.steps.length - 1;
 }
 
+/** A step to revert or apply again, the selection to go back to and the history afterwards. */
+export interface HistoryMove {
+  step: HistoryStep;
+  selection: readonly string[];
+  history: CompactHistory;
+}
+
 /** The step to revert and the selection to go back to, or undefined at the start. */
-export function undoStep(
-  history: CompactHistory,
-): { step: HistoryStep; selection: readonly string[]; history: CompactHistory } | undefined {
+export function undoStep(history: CompactHistory): HistoryMove | undefined {
   if (!canUndo(history)) return undefined;
   const index = history.index - 1;
   return {
@@ -54,9 +59,7 @@ export function undoStep(
 }
 
 /** The step to apply again, or undefined at the end. */
-export function redoStep(
-  history: CompactHistory,
-): { step: HistoryStep; selection: readonly string[]; history: CompactHistory } | undefined {
+export function redoStep(history: CompactHistory): HistoryMove | undefined {
   if (!canRedo(history)) return undefined;
   const index = history.index + 1;
   const step = history.steps[index];

@@ -17,6 +17,7 @@ import {
   startHistory,
   undoStep,
   type CompactHistory,
+  type HistoryMove,
   type HistoryStep,
 } from "../history/compactHistory";
 import { applyEventDiffs, recordEventChange, type EventHolder } from "../history/eventDiff";
@@ -224,18 +225,16 @@ export class MapSession implements EventHolder {
   }
 
   undo(): boolean {
-    const found = undoStep(this.history);
-    if (!found) return false;
-    this.apply(found.step, "before");
-    this.history = found.history;
-    this.selection = found.selection;
-    return true;
+    return this.move(undoStep(this.history), "before");
   }
 
   redo(): boolean {
-    const found = redoStep(this.history);
+    return this.move(redoStep(this.history), "after");
+  }
+
+  private move(found: HistoryMove | undefined, side: "before" | "after"): boolean {
     if (!found) return false;
-    this.apply(found.step, "after");
+    this.apply(found.step, side);
     this.history = found.history;
     this.selection = found.selection;
     return true;
