@@ -8,7 +8,7 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { askYesNo, Modal, type EngineType } from "../../foundation";
-import { defaultEventPage, type MapEvent, type TemplateInstance, type UnlinkMode } from "../../map";
+import { defaultEventPage, type MapEvent } from "../../map";
 import type { CommandContext, CommandListQuery } from "../../shell/shellTypes";
 import { CommandList } from "../list/CommandList";
 import { ConditionsPanel } from "./ConditionsPanel";
@@ -34,9 +34,9 @@ import { PageBar } from "./PageBar";
 import { copiedPage, copyPage, hasCopiedPage } from "./pageClipboard";
 import { TemplateNameDialog, TemplateRemovalDialog } from "./TemplateDialogs";
 import { TriggerPanel } from "./TriggerPanel";
-import { useEventTemplate } from "./useEventTemplate";
+import { useEventTemplate, type EventTemplateOptions } from "./useEventTemplate";
 
-export interface EventEditorProps {
+export interface EventEditorProps extends Pick<EventTemplateOptions, "onSaveAsTemplate" | "onRemoveTemplate"> {
   event: MapEvent;
   context: CommandContext;
   projectPath?: string;
@@ -44,14 +44,6 @@ export interface EventEditorProps {
   mapId?: number;
   isTemplate?: boolean;
   onSaveEvent: (event: MapEvent) => void;
-  /** May reject when the templates file cannot be written; the event then stays no template. */
-  onSaveAsTemplate?: (name: string, event: MapEvent) => void | Promise<void>;
-  onRemoveTemplate?: (
-    mapId: number,
-    eventId: number,
-    mode: UnlinkMode,
-    instances: readonly TemplateInstance[],
-  ) => void | Promise<void>;
   onClose: () => void;
   onSearchCommandList?: (query: CommandListQuery) => void;
 }

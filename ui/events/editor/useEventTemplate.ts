@@ -11,6 +11,7 @@ export interface EventTemplateOptions {
   context: CommandContext;
   mapId: number | undefined;
   isTemplate: boolean;
+  /** May reject when the templates file cannot be written; the event then stays no template. */
   onSaveAsTemplate?: (name: string, event: MapEvent) => void | Promise<void>;
   onRemoveTemplate?: (
     mapId: number,
