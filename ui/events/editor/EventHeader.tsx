@@ -1,8 +1,9 @@
 // The event editor's header: id badge, name, footprint, the template button, Save and close.
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
-import { Loader2, Star, X } from "lucide-react";
+import { Loader2, Star } from "lucide-react";
 import type { MapEvent } from "../../map";
+import { CloseButton } from "../fields/DialogParts";
 import { footprintSide, sideOf, type PlainRecord } from "./eventEditorModel";
 import type { EventTemplate } from "./useEventTemplate";
 
@@ -92,14 +93,7 @@ export function EventHeader({ event, template, onChange, onSave, onClose }: Even
       >
         {t("eventEditor.saveEvent")}
       </button>
-      <button
-        type="button"
-        aria-label={t("eventEditor.cancel")}
-        onClick={onClose}
-        className="rounded p-1 text-slate-500 hover:bg-slate-500/10"
-      >
-        <X size={16} />
-      </button>
+      <CloseButton label={t("eventEditor.cancel")} onClose={onClose} />
     </header>
   );
 }

@@ -1,4 +1,4 @@
-// The frame parts the command dialogs share: a header with its close button, a footer, buttons.
+// The frame parts the event dialogs share: a header with its close button, a footer, buttons.
 import type { ReactNode } from "react";
 import { X } from "lucide-react";
 
@@ -22,15 +22,22 @@ export function DialogHeader({
         <h2 className="text-sm font-bold text-slate-800 dark:text-slate-100">{title}</h2>
         {subtitle && <p className="text-xs text-slate-500">{subtitle}</p>}
       </div>
-      <button
-        type="button"
-        aria-label={closeLabel}
-        onClick={onClose}
-        className="rounded p-1 text-slate-500 hover:bg-slate-500/10"
-      >
-        <X size={16} />
-      </button>
+      <CloseButton label={closeLabel} onClose={onClose} />
     </header>
+  );
+}
+
+/** The cross at the end of a dialog's header. */
+export function CloseButton({ label, onClose }: { label: string; onClose: () => void }) {
+  return (
+    <button
+      type="button"
+      aria-label={label}
+      onClick={onClose}
+      className="rounded p-1 text-slate-500 hover:bg-slate-500/10"
+    >
+      <X size={16} />
+    </button>
   );
 }
 

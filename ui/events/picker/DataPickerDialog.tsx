@@ -6,6 +6,7 @@ import { useTranslation } from "react-i18next";
 import { Search, X } from "lucide-react";
 import { Modal, useListKeyboardNav, useRowWindow } from "../../foundation";
 import type { CommandContext } from "../../shell/shellTypes";
+import { CloseButton } from "../fields/DialogParts";
 import { PickerFooter, RangeChips } from "./PickerParts";
 import { PickerRowView } from "./PickerRowView";
 import {
@@ -115,14 +116,7 @@ function OpenPicker({ type, selectedId, context, onSelect, onClose, title }: Dat
         <span className="rounded-full bg-slate-100 px-2 py-0.5 text-[10px] font-semibold text-slate-600 dark:bg-white/10 dark:text-slate-300">
           {t("dataPicker.totalCount", { count: rows.length })}
         </span>
-        <button
-          type="button"
-          aria-label={t("dataPicker.cancel")}
-          onClick={onClose}
-          className="rounded p-1 text-slate-500 hover:bg-slate-500/10"
-        >
-          <X size={16} />
-        </button>
+        <CloseButton label={t("dataPicker.cancel")} onClose={onClose} />
       </div>
       <div className="space-y-2 border-b border-slate-200 px-4 py-3 dark:border-white/10">
         <div className="relative">
