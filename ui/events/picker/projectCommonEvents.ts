@@ -1,15 +1,14 @@
 // The common events of the project file, for pickers whose context knows none.
 import { useEffect, useState } from "react";
+import { COMMON_EVENTS_PATH } from "../../database";
 import { parseYamlList, readProjectFile } from "../../foundation";
 import type { NamedEntry } from "../../shell/shellTypes";
 import { isPositiveId } from "./pickerModel";
 
-export const COMMON_EVENTS_FILE = "YAML/CommonEvents.yaml";
-
 /** Id and name of every common event in the project's file; nothing when it cannot be read. */
-export async function readProjectCommonEvents(projectPath: string): Promise<NamedEntry[]> {
+async function readProjectCommonEvents(projectPath: string): Promise<NamedEntry[]> {
   try {
-    const { items } = parseYamlList(await readProjectFile(projectPath, COMMON_EVENTS_FILE));
+    const { items } = parseYamlList(await readProjectFile(projectPath, COMMON_EVENTS_PATH));
     const events: NamedEntry[] = [];
     for (const item of items) {
       if (isPositiveId(item.id)) events.push({ id: item.id, name: typeof item.name === "string" ? item.name : "" });
