@@ -7,6 +7,7 @@
 import { isSeq, type Document } from "yaml";
 import { readYamlText } from "../../foundation";
 import type { NamedEntry } from "../../shell/shellTypes";
+import { isRecord } from "../structure/commandLines";
 
 export type PlainItem = Record<string, unknown>;
 
@@ -20,10 +21,6 @@ export interface CommonEventRow {
 }
 
 export type CommonEventsRead = { doc: Document; rows: CommonEventRow[] } | { error: string };
-
-function isRecord(value: unknown): value is PlainItem {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
 
 /** An id as a whole number: stored as one, or as a text of digits; anything else is none. */
 export function idNumber(value: unknown): number | undefined {

@@ -10,7 +10,8 @@ import { integerOr } from "../fields/formValues";
 import { InfoTooltip } from "../list/InfoTooltip";
 import { DataPickerField } from "../picker/DataPickerField";
 import type { PickerType } from "../picker/pickerModel";
-import { idValue, isRecord, type PlainRecord } from "./eventEditorModel";
+import { isRecord } from "../structure/commandLines";
+import { idValue, type PlainRecord } from "./eventEditorModel";
 import { PANEL_CLASS, PANEL_TITLE_CLASS } from "./panelStyles";
 
 export interface ConditionsPanelProps {

@@ -8,7 +8,8 @@ import {
   type AssetSelectionExtra,
   type EngineType,
 } from "../../foundation";
-import { isRecord, type PlainRecord } from "./eventEditorModel";
+import { isRecord } from "../structure/commandLines";
+import type { PlainRecord } from "./eventEditorModel";
 import { PANEL_CLASS, PANEL_TITLE_CLASS } from "./panelStyles";
 
 export interface GraphicPanelProps {

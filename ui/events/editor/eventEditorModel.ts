@@ -6,12 +6,9 @@
 //   onSaveEvent(eventToSave(next, "vxace"));            // graphics completed, XP's page keys added
 import { withObjectDefaults, type EngineType } from "../../foundation";
 import { blankGraphic, defaultEventPage, getWideEventSize, type EventPage, type MapEvent } from "../../map";
+import { isRecord } from "../structure/commandLines";
 
 export type PlainRecord = Record<string, unknown>;
-
-export function isRecord(value: unknown): value is PlainRecord {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
 
 /** Deep copy of plain values (no functions, no cycles), keeping numbers JSON cannot write. */
 export function deepCopy<T>(value: T): T {

@@ -4,12 +4,12 @@ import { summarizeMoveCommand, type Translate } from "../../map";
 import type { CommandContext } from "../../shell/shellTypes";
 import { catalogueText, fillPlaceholders, type PlaceholderValues } from "../catalogue/catalogueText";
 import { listContextMaps } from "../catalogue/commandCatalog";
+import { isRecord } from "../structure/commandLines";
 import { compactJsonHead } from "./compactJson";
 import {
   entryName,
   findEntry,
   isNonZeroNumber,
-  isRecord,
   itemName,
   noneText,
   onOff,

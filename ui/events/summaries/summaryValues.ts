@@ -2,6 +2,7 @@
 // and answers a text: project data may hold any kind where a number is expected.
 import type { CommandContext, NamedEntry } from "../../shell/shellTypes";
 import { catalogueFormat, catalogueText, type PlaceholderValues } from "../catalogue/catalogueText";
+import { isRecord } from "../structure/commandLines";
 import { compactJsonHead } from "./compactJson";
 
 /** X or D: D when X is missing, null, false, 0 or an empty text. */
@@ -34,10 +35,6 @@ export function show(value: unknown): string {
 
 export function isNonZeroNumber(value: unknown): boolean {
   return typeof value === "number" && value !== 0 && !Number.isNaN(value);
-}
-
-export function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
 /** A `commandSummaries` text with its placeholders filled. */
