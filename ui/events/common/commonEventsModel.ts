@@ -5,7 +5,7 @@
 //   filterRows(rows, "1")           → rows whose id or name contains the text
 //   contextNames({ system, mapInfos, items, actors }) → switches, variables, maps, items, actors
 import { isSeq, type Document } from "yaml";
-import { readYamlText } from "../../foundation";
+import { commandCode, readYamlText } from "../../foundation";
 import type { NamedEntry } from "../../shell/shellTypes";
 import { isRecord } from "../structure/commandLines";
 
@@ -71,8 +71,7 @@ export function commandCount(list: unknown): number {
   if (!Array.isArray(list)) return 0;
   let count = 0;
   for (const command of list) {
-    if (!isRecord(command)) continue;
-    const code = "c" in command ? command.c : command.code;
+    const code = commandCode(command);
     if (code !== 0 && code !== undefined && code !== null) count += 1;
   }
   return count;

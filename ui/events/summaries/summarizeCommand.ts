@@ -1,5 +1,5 @@
 // The one-line summary of an event command's parameters, with names from the context.
-import type { EngineType } from "../../foundation";
+import { commandCode, type EngineType } from "../../foundation";
 import { summarizeMoveCommand, type Translate } from "../../map";
 import type { CommandContext } from "../../shell/shellTypes";
 import { catalogueText, fillPlaceholders, type PlaceholderValues } from "../catalogue/catalogueText";
@@ -296,10 +296,6 @@ const RULES: Record<number, Rule> = {
   355: (p) => show(p[0]),
   655: (p) => show(p[0]),
 };
-
-function commandCode(command: Record<string, unknown>): unknown {
-  return "c" in command ? command.c : command.code;
-}
 
 function commandParameters(command: Record<string, unknown>): Params {
   const list = orElse(command.p, command.parameters);
