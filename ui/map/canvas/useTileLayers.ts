@@ -2,24 +2,19 @@
 // it keeps its own undo), the sheets, the parallax and the passability overlay.
 
 import { useMemo } from "react";
-import type { PassageFlags } from "../model/passability";
-import type { MapTableData } from "../model/table";
-import { tileIdSpace, type TilesetRecord } from "../model/tileIds";
+import { tileIdSpace } from "../model/tileIds";
 import { sheetRequests, useTilesetSheets } from "../render/sheets";
-import type { CanvasMapData } from "./mapCanvasProps";
+import type { MapCanvasProps } from "./mapCanvasProps";
 import type { CanvasView } from "./useCanvasView";
 import { useFallbackHistory } from "./useFallbackHistory";
 import { canvasMapSize, editableLayerCount } from "./view/viewModel";
 import type { TileSource } from "./viewport/tileChunks";
 import { useParallaxImage } from "./viewport/useCanvasPainter";
 
-export interface TileLayersInput {
-  projectPath: string;
-  engineType: string;
-  mapData: CanvasMapData | null | undefined;
-  tableData: MapTableData | null | undefined;
-  currentTileset: TilesetRecord | null | undefined;
-  tilesetFlags: PassageFlags | null | undefined;
+export interface TileLayersInput extends Pick<
+  MapCanvasProps,
+  "projectPath" | "engineType" | "mapData" | "tableData" | "currentTileset" | "tilesetFlags"
+> {
   /** Whether the owner keeps the undo steps. */
   ownerUndo: boolean;
   view: CanvasView;
