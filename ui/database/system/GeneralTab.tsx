@@ -5,7 +5,7 @@ import { FormSection } from "../fields/FormSection";
 import { NumberField } from "../fields/NumberField";
 import { shownText } from "../fields/fieldValues";
 import { shownCurrency } from "../terms/termsModel";
-import { isRecord } from "../systemFile/systemDocument";
+import { isRecord } from "../model/records";
 import { setSystemCurrency, setToneChannel } from "./systemEdits";
 import { TONE_CHANNELS, readTone, windowTonePreviewColor } from "./systemModel";
 import type { SystemTabProps } from "./tabProps";

@@ -5,7 +5,7 @@ import { FormSection } from "../fields/FormSection";
 import { NumberField } from "../fields/NumberField";
 import { shownText } from "../fields/fieldValues";
 import { AddButton, RemoveButton } from "../kit/buttons";
-import { isRecord } from "../systemFile/systemDocument";
+import { isRecord } from "../model/records";
 import { addTestBattler, removeTestBattler } from "./systemEdits";
 import { graphicFields } from "./systemModel";
 import type { SystemTabProps } from "./tabProps";

@@ -1,7 +1,8 @@
 // The System screen's edits of System.yaml that depend on the engine or on what is stored.
 import { isMap, isSeq } from "yaml";
 import { XP_SYSTEM_SOUND_KEYS, objectDefaults } from "../../foundation";
-import { isRecord, type SoundChoice, type SystemDocument } from "../systemFile/systemDocument";
+import { isRecord } from "../model/records";
+import type { SoundChoice, SystemDocument } from "../systemFile/systemDocument";
 import { readTone, type ToneChannel } from "./systemModel";
 
 /** XP keeps the currency in its words, VX in its terms; VX Ace at the root, and in the terms when they hold one. */

@@ -19,12 +19,9 @@ import {
   type ObjectKind,
 } from "../../foundation";
 import type { PlainRecord } from "../../shell/shellTypes";
+import { isRecord } from "../model/records";
 
 export type SystemRead = { doc: Document; plain: PlainRecord } | { error: string };
-
-export function isRecord(value: unknown): value is PlainRecord {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
 
 /** Reads System.yaml; an empty file is an empty system, errors and other roots are refused. */
 export function readSystemText(text: string): SystemRead {

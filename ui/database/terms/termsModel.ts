@@ -2,7 +2,7 @@
 // by name, VX's `terms` by name, VX Ace's `terms` as four lists read by position.
 import { objectDefaults, type EngineType } from "../../foundation";
 import type { PlainRecord } from "../../shell/shellTypes";
-import { isRecord } from "../systemFile/systemDocument";
+import { isRecord } from "../model/records";
 
 export type TermsLayout = "words" | "named" | "lists";
 

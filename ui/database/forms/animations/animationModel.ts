@@ -3,13 +3,10 @@
 import { objectDefaults, type EngineType } from "../../../foundation";
 import type { PlainRecord } from "../../../shell/shellTypes";
 import { parseIntOr } from "../../model/numbers";
+import { isRecord } from "../../model/records";
 
 /** The most frames Total Frames writes; above it the value is refused. */
 export const MAX_FRAMES = 999;
-
-function isRecord(value: unknown): value is PlainRecord {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
 
 function frameCount(item: PlainRecord): number {
   return Array.isArray(item.frames) ? item.frames.length : 0;

@@ -2,12 +2,9 @@
 // whole list, each entry with every key it was read with: the merge drops keys a mapping lacks.
 import { withObjectDefaults, type EngineType } from "../../../foundation";
 import type { PlainRecord } from "../../../shell/shellTypes";
+import { isRecord } from "../../model/records";
 
 export type MemberKey = "enemy_id" | "x" | "y" | "hidden" | "immortal";
-
-function isRecord(value: unknown): value is PlainRecord {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
 
 /** The stored members, or none when `members` is not a list. */
 export function membersOf(item: PlainRecord): unknown[] {
