@@ -24,16 +24,14 @@ function tableForm(name: string, sections: readonly SectionSpec[]): ComponentTyp
   return Form;
 }
 
-export const ActorForm = tableForm("ActorForm", ACTOR_SECTIONS);
-export const ClassForm = tableForm("ClassForm", CLASS_SECTIONS);
-export const SkillForm = tableForm("SkillForm", SKILL_SECTIONS);
-export const ItemForm = tableForm("ItemForm", ITEM_SECTIONS);
-export const WeaponForm = tableForm("WeaponForm", WEAPON_SECTIONS);
-export const ArmorForm = tableForm("ArmorForm", ARMOR_SECTIONS);
-export const EnemyForm = tableForm("EnemyForm", ENEMY_SECTIONS);
-export const StateForm = tableForm("StateForm", STATE_SECTIONS);
-
-export { AnimationForm, TilesetForm, TroopForm };
+const ActorForm = tableForm("ActorForm", ACTOR_SECTIONS);
+const ClassForm = tableForm("ClassForm", CLASS_SECTIONS);
+const SkillForm = tableForm("SkillForm", SKILL_SECTIONS);
+const ItemForm = tableForm("ItemForm", ITEM_SECTIONS);
+const WeaponForm = tableForm("WeaponForm", WEAPON_SECTIONS);
+const ArmorForm = tableForm("ArmorForm", ARMOR_SECTIONS);
+const EnemyForm = tableForm("EnemyForm", ENEMY_SECTIONS);
+const StateForm = tableForm("StateForm", STATE_SECTIONS);
 
 export const TYPE_FORMS: Partial<Record<DatabaseTab, ComponentType<TypeFormProps>>> = {
   Actors: ActorForm,

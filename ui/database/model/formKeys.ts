@@ -2,7 +2,7 @@
 // fields are offered under Other Properties.
 import type { DatabaseTab } from "../../shell/shellTypes";
 
-export const BASE_FORM_KEYS: ReadonlySet<string> = new Set([
+const BASE_FORM_KEYS: ReadonlySet<string> = new Set([
   "id",
   "name",
   "icon_index",
@@ -26,7 +26,7 @@ export const BASE_FORM_KEYS: ReadonlySet<string> = new Set([
 
 const keys = (text: string): ReadonlySet<string> => new Set(text.trim().split(/\s+/));
 
-export const FORM_KEYS_BY_TYPE: Readonly<Record<DatabaseTab, ReadonlySet<string>>> = {
+const FORM_KEYS_BY_TYPE: Readonly<Record<DatabaseTab, ReadonlySet<string>>> = {
   Enemies: keys(`maxhp maxmp maxsp atk def pdef mdef spi str dex int agi hit eva exp gold battler_name
     battler_hue has_critical levitate item_id weapon_id armor_id treasure_prob`),
   Items: keys(`price consumable occasion scope speed animation_id animation1_id animation2_id

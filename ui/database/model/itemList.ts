@@ -8,9 +8,9 @@ export type ItemLock = "noId" | "duplicateId";
 /** For each item, in the order of the items, the keys stored as binary text (none: undefined). */
 export type BinaryFields = readonly (ReadonlySet<string> | undefined)[];
 
-export const NO_KEYS: ReadonlySet<string> = new Set();
+const NO_KEYS: ReadonlySet<string> = new Set();
 
-export function hasUsableId(item: PlainRecord): boolean {
+function hasUsableId(item: PlainRecord): boolean {
   const id = item.id;
   return (typeof id === "number" && Number.isFinite(id)) || (typeof id === "string" && id !== "");
 }

@@ -13,7 +13,7 @@ export interface ChangeMaximumDialogProps {
 }
 
 /** The typed text as an integer, 1 when it is not one. */
-export function readSlotCount(text: string): number {
+function readSlotCount(text: string): number {
   const value = Number.parseInt(text, 10);
   return Number.isFinite(value) ? value : 1;
 }

@@ -18,7 +18,7 @@ export function namesOf(list: unknown): string[] {
 }
 
 /** Entry 0 names nothing. */
-export function slotCount(names: readonly string[]): number {
+function slotCount(names: readonly string[]): number {
   return Math.max(names.length - 1, 0);
 }
 

@@ -71,7 +71,7 @@ const CHANNEL_LABELS = {
   gray: "windowToneGray",
 } as const;
 
-export function WindowToneSection({ plain, edit }: SystemTabProps) {
+function WindowToneSection({ plain, edit }: SystemTabProps) {
   const { t } = useTranslation();
   const tone = readTone(plain.window_tone);
   return (

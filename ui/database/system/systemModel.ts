@@ -17,7 +17,7 @@ export const SYSTEM_TABS: { id: SystemTab; label: string }[] = [
 const se = (...names: string[]) => names.map((name) => `systemSettings.se${name}`);
 
 // XP keeps twelve sounds under their own keys (XP_SYSTEM_SOUND_KEYS, same order).
-export const XP_SOUND_SLOTS = se(
+const XP_SOUND_SLOTS = se(
   "Cursor",
   "Decision",
   "Cancel",
@@ -32,7 +32,7 @@ export const XP_SOUND_SLOTS = se(
   "EnemyCollapse",
 );
 // VX's `sounds` list has twenty slots, VX Ace's twenty-four.
-export const VX_SOUND_SLOTS = se(
+const VX_SOUND_SLOTS = se(
   "Cursor",
   "Decision",
   "Cancel",
@@ -54,7 +54,7 @@ export const VX_SOUND_SLOTS = se(
   "UseItem",
   "UseSkill",
 );
-export const SOUND_SLOTS = se(
+const SOUND_SLOTS = se(
   "Cursor",
   "Decision",
   "Cancel",
@@ -177,7 +177,7 @@ const typeList = (key: TypeListKey, name: string, singular: string): TypeList =>
   placeholder: `systemSettings.${singular}Name`,
 });
 
-export const TYPE_LISTS: TypeList[] = [
+const TYPE_LISTS: TypeList[] = [
   typeList("elements", "elements", "element"),
   typeList("skill_types", "skillTypes", "skillType"),
   typeList("weapon_types", "weaponTypes", "weaponType"),
