@@ -7,10 +7,10 @@
 import { rmSync } from "node:fs";
 import { launchChromium, makeBenchProject, openProjectPage, requireDevhost, startDevhost } from "./devhost.mjs";
 import { aim, median, ms } from "./figures.mjs";
+import { reportKeystrokes, typingTimes } from "./typing.mjs";
 
 const FILTER_AIM_MS = 50;
 const FRAME_AIM_MS = 50;
-const KEYSTROKE_AIM_MS = 16;
 
 // In the page: the time from a filter change to the frame after the list shows it.
 async function filterTimes(page) {
@@ -57,32 +57,6 @@ async function scrollFrames(page) {
   });
 }
 
-// In the page: script time of one keystroke in the name field, and the time to the next frame.
-async function keystrokeTimes(page) {
-  return page.evaluate(async () => {
-    const input = document.querySelector('[data-testid="database-name"]');
-    const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
-    const frame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
-    document.querySelector('[data-testid="database-list"]').scrollTop = 0;
-    const script = [];
-    const total = [];
-    let text = input.value;
-    for (let i = 0; i < 40; i++) {
-      await frame();
-      text += String.fromCharCode(97 + (i % 26));
-      const start = performance.now();
-      setValue.call(input, text);
-      input.dispatchEvent(new Event("input", { bubbles: true }));
-      script.push(performance.now() - start);
-      await frame();
-      total.push(performance.now() - start);
-    }
-    const row = document.querySelector('[data-testid="database-row"][aria-selected="true"]');
-    if (!row?.textContent.includes(text)) throw new Error("the list does not show the typed name");
-    return { script, total };
-  });
-}
-
 async function heapMb(page) {
   return page.evaluate(() => {
     globalThis.gc?.();
@@ -113,11 +87,15 @@ try {
   );
 
   const before = await heapMb(page);
-  const { script, total } = await keystrokeTimes(page);
+  await page.evaluate(() => {
+    document.querySelector('[data-testid="database-list"]').scrollTop = 0;
+  });
+  const keystrokes = await typingTimes(page, "database-name");
   const after = await heapMb(page);
-  console.log(
-    `name keystroke: script median ${ms(median(script))}, max ${ms(Math.max(...script))}; to next frame median ${ms(median(total))} (aim: under ${KEYSTROKE_AIM_MS} ms of script)${aim(median(script), KEYSTROKE_AIM_MS)}`,
-  );
+  const selected = page.locator('[data-testid="database-row"][aria-selected="true"]');
+  if (!(await selected.textContent())?.includes(keystrokes.text))
+    throw new Error("the list does not show the typed name");
+  reportKeystrokes("name keystroke", keystrokes);
   console.log(
     `heap after 40 keystrokes: ${before.toFixed(1)} MB -> ${after.toFixed(1)} MB (aim: no per-keystroke copy of the items)`,
   );

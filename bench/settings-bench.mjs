@@ -7,43 +7,9 @@
 import { rmSync } from "node:fs";
 import { launchChromium, makeBenchProject, openProjectPage, requireDevhost, startDevhost } from "./devhost.mjs";
 import { aim, median, ms } from "./figures.mjs";
+import { reportKeystrokes, typingTimes } from "./typing.mjs";
 
-const KEYSTROKE_AIM_MS = 16;
 const GATHER_AIM_MS = 200;
-
-// In the page: the script time of each keystroke into a field, and the time to the next frame.
-async function typing(page, testId, count = 40) {
-  return page.evaluate(
-    async ({ testId, count }) => {
-      const input = document.querySelector(`[data-testid="${testId}"]`);
-      const setValue = Object.getOwnPropertyDescriptor(HTMLInputElement.prototype, "value").set;
-      const frame = () => new Promise((resolve) => requestAnimationFrame(() => setTimeout(resolve, 0)));
-      const script = [];
-      const total = [];
-      let text = input.value;
-      for (let i = 0; i < count; i++) {
-        await frame();
-        text = input.type === "number" ? String(100 + i) : text + String.fromCharCode(97 + (i % 26));
-        const start = performance.now();
-        setValue.call(input, text);
-        input.dispatchEvent(new Event("input", { bubbles: true }));
-        script.push(performance.now() - start);
-        await frame();
-        total.push(performance.now() - start);
-      }
-      if (document.querySelector(`[data-testid="${testId}"]`).value !== text)
-        throw new Error(`${testId} does not show the typed text`);
-      return { script, total };
-    },
-    { testId, count },
-  );
-}
-
-function report(name, { script, total }) {
-  console.log(
-    `${name}: script median ${ms(median(script))}, max ${ms(Math.max(...script))}; to next frame median ${ms(median(total))} (aim: under ${KEYSTROKE_AIM_MS} ms of script)${aim(median(script), KEYSTROKE_AIM_MS)}`,
-  );
-}
 
 async function showTab(page, tab, testId) {
   await page.locator(`[data-tab="${tab}"]`).click();
@@ -100,12 +66,12 @@ try {
   console.log("System.yaml with 5,000 switches and 5,000 variables; 2,000 troops; 2,000 tileset sheets");
 
   await showTab(page, "System", "system-game_title");
-  report("System keystroke (game title)", await typing(page, "system-game_title"));
+  reportKeystrokes("System keystroke (game title)", await typingTimes(page, "system-game_title"));
   await page.keyboard.press("Control+s");
   await page.getByTestId("toast").getByText("Saved changes to System.yaml").waitFor();
 
   await showTab(page, "Terms", "term-commands-12");
-  report("Terms keystroke (a command)", await typing(page, "term-commands-12"));
+  reportKeystrokes("Terms keystroke (a command)", await typingTimes(page, "term-commands-12"));
 
   await showTab(page, "Troops", "troop-member");
   const memberY = await page
@@ -117,7 +83,7 @@ try {
       return input.value;
     });
   if (memberY === "") throw new Error("no member field");
-  report("Troops member edit (Y Position)", await typing(page, "bench-member-y"));
+  reportKeystrokes("Troops member edit (Y Position)", await typingTimes(page, "bench-member-y"));
 
   await showTab(page, "Tilesets", "database-row");
   const { gather, open } = await gatherTimes(page);

@@ -40,15 +40,10 @@ function TextAreaSection({ title, subtitle, value, rows, placeholder, binary, te
   );
 }
 
-export function DescriptionSection({
-  value,
-  binary,
-  onText,
-}: {
-  value: unknown;
-  binary: boolean;
-  onText: (text: string) => void;
-}) {
+/** An item's text field: the stored value, whether it is stored as binary text, the edit. */
+type ItemTextProps = Pick<TextAreaSectionProps, "value" | "binary" | "onText">;
+
+export function DescriptionSection({ value, binary, onText }: ItemTextProps) {
   const { t } = useTranslation();
   return (
     <TextAreaSection
@@ -63,15 +58,7 @@ export function DescriptionSection({
   );
 }
 
-export function NoteSection({
-  value,
-  binary,
-  onText,
-}: {
-  value: unknown;
-  binary: boolean;
-  onText: (text: string) => void;
-}) {
+export function NoteSection({ value, binary, onText }: ItemTextProps) {
   const { t } = useTranslation();
   return (
     <TextAreaSection
