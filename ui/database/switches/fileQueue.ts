@@ -4,7 +4,7 @@
 const tails = new Map<string, Promise<unknown>>();
 
 /** Runs `task` after every task queued before it under the same key, failed or not. */
-export function inTurn<T>(key: string, task: () => Promise<T>): Promise<T> {
+function inTurn<T>(key: string, task: () => Promise<T>): Promise<T> {
   const previous = tails.get(key) ?? Promise.resolve();
   const result = previous.then(task, task);
   const tail = result.then(

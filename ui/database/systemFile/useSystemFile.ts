@@ -14,7 +14,7 @@ import {
   type EngineType,
 } from "../../foundation";
 import type { PlainRecord, SaveHandler, SavedFiles } from "../../shell/shellTypes";
-import { inTurn } from "../switches/fileQueue";
+import { inFileTurn } from "../switches/fileQueue";
 import { SYSTEM_PATH } from "../switches/nameOperations";
 import { SystemDocument, readSystemText } from "./systemDocument";
 
@@ -47,8 +47,6 @@ export interface SystemFile {
   dirty: boolean;
   status: Status | null;
 }
-
-const fileKey = (projectPath: string) => `${projectPath}\n${SYSTEM_PATH}`;
 
 export function useSystemFile(options: SystemFileOptions): SystemFile {
   const { projectPath, engineType, onDirtyChange, onRegisterSave } = options;
@@ -96,7 +94,7 @@ export function useSystemFile(options: SystemFileOptions): SystemFile {
     }
     setLoad({ phase: "loading" });
     let live = true;
-    inTurn(fileKey(projectPath), () => readWatchedFile(projectPath, SYSTEM_PATH)).then(
+    inFileTurn(projectPath, SYSTEM_PATH, () => readWatchedFile(projectPath, SYSTEM_PATH)).then(
       (text) => {
         if (live) show(text);
       },
@@ -134,10 +132,12 @@ export function useSystemFile(options: SystemFileOptions): SystemFile {
     const mark = edits.current;
     try {
       const text = stringifyYamlMappingDocument(current.doc);
-      const key = fileKey(projectPath);
-      if ((await inTurn(key, () => writeWatchedFile(projectPath, SYSTEM_PATH, text))) === "kept") {
+      const written = await inFileTurn(projectPath, SYSTEM_PATH, () =>
+        writeWatchedFile(projectPath, SYSTEM_PATH, text),
+      );
+      if (written === "kept") {
         // The user kept what another program wrote: show that instead of the edits.
-        show(await inTurn(key, () => readWatchedFile(projectPath, SYSTEM_PATH)));
+        show(await inFileTurn(projectPath, SYSTEM_PATH, () => readWatchedFile(projectPath, SYSTEM_PATH)));
         setStatus({ type: "info", text: i18next.t("app.outsideChangeKept", { file: SYSTEM_PATH }) });
         return [];
       }
