@@ -19,13 +19,12 @@ import {
   writeWatchedChange,
 } from "../../foundation";
 import { inFileTurn } from "./fileQueue";
+import type { NameKind } from "./nameRows";
 
 export const SYSTEM_PATH = "YAML/System.yaml";
 export const COMMON_EVENTS_PATH = "YAML/CommonEvents.yaml";
 /** The most switches or variables a project can name. */
 export const MAX_SLOTS = 9999;
-
-export type NameListKey = "switches" | "variables";
 
 /** Runs one change of a file in turn with the others on it, logging and passing on a failure. */
 function change(projectPath: string, path: string, failMessage: string, step: () => Promise<void>): Promise<void> {
@@ -53,7 +52,7 @@ async function readSystem(projectPath: string): Promise<{ doc: Document; root: Y
 }
 
 /** The name list node; a missing list, or anything else in its place, becomes an empty list. */
-function nameList(doc: Document, root: YAMLMap, key: NameListKey): YAMLSeq {
+function nameList(doc: Document, root: YAMLMap, key: NameKind): YAMLSeq {
   if (!isSeq(root.get(key, true))) mergeFields(doc, root, { [key]: [] });
   const list = root.get(key, true) as unknown as YAMLSeq;
   // An empty list written as [] gets its names one per line, as the converter writes lists.
@@ -77,9 +76,9 @@ function editSystem(
   });
 }
 
-const KIND_LABEL: Record<NameListKey, string> = { switches: "Switch", variables: "Variable" };
+const KIND_LABEL: Record<NameKind, string> = { switches: "Switch", variables: "Variable" };
 
-function renameInList(key: NameListKey, failMessage: string) {
+function renameInList(key: NameKind, failMessage: string) {
   return (projectPath: string, id: number, name: string): Promise<void> => {
     if (!projectPath || id < 1) return Promise.resolve();
     if (!Number.isInteger(id) || id > MAX_SLOTS) {
@@ -94,7 +93,7 @@ function renameInList(key: NameListKey, failMessage: string) {
   };
 }
 
-function countOfList(key: NameListKey, failMessage: string) {
+function countOfList(key: NameKind, failMessage: string) {
   return (projectPath: string, count: number): Promise<void> => {
     if (!projectPath || count < 1) return Promise.resolve();
     if (!Number.isInteger(count) || count > MAX_SLOTS) {
