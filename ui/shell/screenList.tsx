@@ -1,6 +1,6 @@
 // The one list of the shell's screens: the sidebar, the routing and the placeholders all come
 // from it. A feature adds its screen here, in one entry.
-import { useMemo, type ReactNode } from "react";
+import { useMemo, type ComponentType, type ReactNode } from "react";
 import {
   Boxes,
   Cog,
@@ -94,6 +94,29 @@ function databaseEntry(tab: DatabaseTab, icon: LucideIcon): ScreenEntry {
   };
 }
 
+/** The contract's props a System.yaml screen takes. */
+type ContractScreen = ComponentType<
+  Pick<EditingScreenProps, "projectPath" | "engineType" | "onDirtyChange" | "onRegisterSave">
+>;
+
+/** A database entry whose screen takes the screen contract alone. */
+function contractEntry(id: "System" | "Terms", icon: LucideIcon, Screen: ContractScreen): ScreenEntry {
+  return {
+    id,
+    section: "database",
+    labelKey: `sidebar.${id.toLowerCase()}`,
+    icon,
+    render: ({ contract }) => (
+      <Screen
+        projectPath={contract.projectPath}
+        engineType={contract.engineType}
+        onDirtyChange={contract.onDirtyChange}
+        onRegisterSave={contract.onRegisterSave}
+      />
+    ),
+  };
+}
+
 export const SCREENS: readonly ScreenEntry[] = [
   {
     id: "Maps",
@@ -173,34 +196,8 @@ export const SCREENS: readonly ScreenEntry[] = [
     // VX keeps no tilesets in its data; show them there only when a file has some.
     showsFor: (engine, counts) => engine === "vxace" || engine === "xp" || (counts.Tilesets ?? 0) !== 0,
   },
-  {
-    id: "System",
-    section: "database",
-    labelKey: "sidebar.system",
-    icon: Cog,
-    render: ({ contract }) => (
-      <SystemSettingsEditor
-        projectPath={contract.projectPath}
-        engineType={contract.engineType}
-        onDirtyChange={contract.onDirtyChange}
-        onRegisterSave={contract.onRegisterSave}
-      />
-    ),
-  },
-  {
-    id: "Terms",
-    section: "database",
-    labelKey: "sidebar.terms",
-    icon: Type,
-    render: ({ contract }) => (
-      <TermsEditor
-        projectPath={contract.projectPath}
-        engineType={contract.engineType}
-        onDirtyChange={contract.onDirtyChange}
-        onRegisterSave={contract.onRegisterSave}
-      />
-    ),
-  },
+  contractEntry("System", Cog, SystemSettingsEditor),
+  contractEntry("Terms", Type, TermsEditor),
   {
     id: "Settings",
     section: "footer",
