@@ -63,15 +63,6 @@ export function parameterKeysOf(command: YAMLMap): string[] {
   return keys.length > 0 ? keys : ["p"];
 }
 
-/** The parameter list node the engine reads: `p`, else `parameters`. */
-export function parametersNode(command: unknown): YAMLSeq | undefined {
-  for (const key of PARAMETER_KEYS) {
-    const value = mapValue(command, key);
-    if (value !== undefined) return isSeq(value) ? value : undefined;
-  }
-  return undefined;
-}
-
 /** The plain value of a node, or undefined when it cannot be read (a broken alias). */
 export function plainOf(doc: Document, node: unknown): unknown {
   if (node === null || node === undefined || typeof node !== "object" || !("toJS" in node)) return node;
