@@ -6,13 +6,12 @@ vi.mock("../../foundation/services", async (original) => {
   return { ...(await original<object>()), ...fakeServices };
 });
 
-import { parse } from "yaml";
 import type { EngineType } from "../../foundation";
-import { customTagsOf, readYamlText } from "../../foundation";
+import { readYamlText } from "../../foundation";
 import { fakeServices, project, resetProject } from "../../shell/fakeProject";
 import { findAssetUsages } from "../finders/assetFinder";
 import { cmd, end, event, events, page } from "../testing/tinyIndex";
-import { fileText, indexOf, writeCommonEvents, writeMap, writesOf } from "../testing/replaceProject";
+import { fileText, indexOf, plainFile, writeCommonEvents, writeMap, writesOf } from "../testing/replaceProject";
 import { replaceAssets } from "./replaceRun";
 import { replaceAssetText } from "./assetInDocument";
 
@@ -62,11 +61,6 @@ function gameMap(engine: EngineType) {
   ]);
 }
 
-function readBack(name: string) {
-  const text = fileText(name)!;
-  return parse(text, { customTags: customTagsOf(text) });
-}
-
 async function replace(engine: EngineType, query: string, newName: string, exact = false) {
   const index = await indexOf(engine);
   const results = findAssetUsages(index, query, exact);
@@ -79,7 +73,7 @@ describe.each<EngineType>(["xp", "vx", "vxace"])("replacing an asset name (%s)",
     gameMap(engine);
     const { results, outcome } = await replace(engine, "actor", "Hero");
     expect(outcome).toEqual({ successCount: results.length, errors: [] });
-    const map = readBack("Map001.yaml");
+    const map = plainFile("Map001.yaml");
     expect([map.bgm.name, map.bgs.name, map.parallax_name]).toEqual(["Hero_theme", "Wind", "Herosky"]);
     const [pageOne] = map.events[1].pages;
     expect(pageOne.graphic.character_name).toBe("Hero1");
@@ -91,14 +85,14 @@ describe.each<EngineType>(["xp", "vx", "vxace"])("replacing an asset name (%s)",
     expect(p(3)[0].name).toBe("HeroSong");
     expect([p(4)[1], p(4)[3]]).toEqual(["Hero10", "Hero1"]);
     expect(p(5)[1].list[0].parameters[0]).toBe("Hero2");
-    expect(readBack("CommonEvents.yaml")[1].list[0].p[0].name).toBe("Hero_se");
+    expect(plainFile("CommonEvents.yaml")[1].list[0].p[0].name).toBe("Hero_se");
   });
 
   it("renames only the exact name when asked, and writes nothing for a name that comes out the same", async () => {
     gameMap(engine);
     const exact = await replace(engine, "actor1", "Hero", true);
     expect(exact.outcome.successCount).toBe(engine === "xp" ? 2 : 3);
-    const pageOne = readBack("Map001.yaml").events[1].pages[0];
+    const pageOne = plainFile("Map001.yaml").events[1].pages[0];
     expect([pageOne.graphic.character_name, pageOne.list[4].p[1], pageOne.list[4].p[3]]).toEqual([
       "Hero",
       "Actor10",
@@ -133,7 +127,7 @@ describe("new names", () => {
     const { outcome } = await replace("vxace", "Wind", name, true);
     expect(outcome.successCount).toBe(1);
     const text = fileText("Map001.yaml")!;
-    expect(readBack("Map001.yaml").bgs.name).toBe(name);
+    expect(plainFile("Map001.yaml").bgs.name).toBe(name);
     expect((readYamlText(text).plain as { bgs: { name: unknown } }).bgs.name).toBe(name);
   });
 

@@ -6,16 +6,12 @@ vi.mock("../../foundation/services", async (original) => {
   return { ...(await original<object>()), ...fakeServices };
 });
 
-import { parse } from "yaml";
 import type { EngineType } from "../../foundation";
-import { customTagsOf } from "../../foundation";
 import { project, resetProject } from "../../shell/fakeProject";
-import { findCommandUsages } from "../finders/commandFinder";
 import type { ParamCondition } from "../finders/commandFinder";
-import { cmd, describeAsCode, end, event, events, page } from "../testing/tinyIndex";
-import { fileText, indexOf, writeMap, writesOf } from "../testing/replaceProject";
+import { cmd, end, event, events, page } from "../testing/tinyIndex";
+import { fileText, plainFile, replaceFoundCommands, writeMap, writesOf } from "../testing/replaceProject";
 import { replacementCommand } from "./parameterValues";
-import { replaceCommands } from "./replaceRun";
 
 const ENGINES: EngineType[] = ["xp", "vx", "vxace"];
 const MAP = "Map001.yaml";
@@ -29,8 +25,8 @@ afterEach(() => vi.restoreAllMocks());
 
 const rows = (...values: string[]): ParamCondition[] => values.map((value, index) => ({ index, value }));
 
-function readBack(text = fileText(MAP)!) {
-  return parse(text, { customTags: customTagsOf(text) }) as {
+function readBack() {
+  return plainFile(MAP) as {
     events: Record<string, { pages: { list: unknown[] }[] }>;
   };
 }
@@ -46,16 +42,9 @@ interface Replacing {
 
 /** Finds `find` in the project as it is, and replaces every hit. */
 async function replaceFound(engine: EngineType, how: Replacing) {
-  const index = await indexOf(engine);
-  const filter = { paramConditions: how.conditions ?? [] };
-  const results = findCommandUsages(index, how.find, filter, describeAsCode);
   const before = fileText(MAP);
-  const outcome = await replaceCommands("/project", results, replacementCommand(how.code, how.rows), {
-    engineType: engine,
-    filter,
-    index,
-  });
-  return { results, outcome, before };
+  const replacement = replacementCommand(how.code, how.rows);
+  return { ...(await replaceFoundCommands(engine, how.find, replacement, how.conditions)), before };
 }
 
 function oneEventMap(engine: EngineType, list: unknown[]) {

@@ -6,13 +6,19 @@ vi.mock("../../foundation/services", async (original) => {
   return { ...(await original<object>()), ...fakeServices };
 });
 
-import { parse } from "yaml";
 import type { EngineType } from "../../foundation";
-import { customTagsOf } from "../../foundation";
 import { project, resetProject } from "../../shell/fakeProject";
 import { findCommandUsages } from "../finders/commandFinder";
 import { cmd, describeAsCode, end, event, events, page } from "../testing/tinyIndex";
-import { fileText, indexOf, writeCommonEvents, writeMap, writesOf } from "../testing/replaceProject";
+import {
+  fileText,
+  indexOf,
+  plainFile,
+  replaceFoundCommands,
+  writeCommonEvents,
+  writeMap,
+  writesOf,
+} from "../testing/replaceProject";
 import { replacementCommand } from "./parameterValues";
 import { replaceCommands } from "./replaceRun";
 
@@ -29,8 +35,7 @@ const comment = (text: string) => cmd(108, [text]);
 const say = (text: string) => cmd(355, [text]);
 
 function lists() {
-  const text = fileText(MAP)!;
-  const plain = parse(text, { customTags: customTagsOf(text) }) as {
+  const plain = plainFile(MAP) as {
     events: Record<string, { pages: { list: { c: number; p: unknown[] }[] }[] }>;
   };
   return (id: number, pageIndex = 0) => plain.events[id].pages[pageIndex].list.map((c) => [c.c, ...c.p]);
@@ -43,15 +48,7 @@ async function replaceAll(
   value: string,
   conditions: { index: number; value: string }[] = [],
 ) {
-  const index = await indexOf(engine);
-  const filter = { paramConditions: conditions };
-  const results = findCommandUsages(index, find, filter, describeAsCode);
-  const outcome = await replaceCommands("/project", results, replacementCommand(code, [{ index: 0, value }]), {
-    engineType: engine,
-    filter,
-    index,
-  });
-  return { results, outcome };
+  return replaceFoundCommands(engine, find, replacementCommand(code, [{ index: 0, value }]), conditions);
 }
 
 describe.each<EngineType>(["xp", "vxace"])("what the map editor owns (%s)", (engine) => {

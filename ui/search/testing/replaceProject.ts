@@ -1,10 +1,15 @@
 // Small projects for replacement tests: plain maps and common events written as tagged YAML into
-// the fake project, and the search index loaded from those files by the real loader.
-import { Document } from "yaml";
+// the fake project, the search index loaded from those files by the real loader, a found command
+// replaced the way the dialog does it, and the files read back as plain values.
+import { Document, parse } from "yaml";
 import type { EngineType, ObjectKind } from "../../foundation";
-import { newNode } from "../../foundation";
+import { customTagsOf, newNode } from "../../foundation";
 import { project } from "../../shell/fakeProject";
+import { findCommandUsages, type ParamCondition } from "../finders/commandFinder";
 import { clearSearchIndexCache, loadSearchIndex } from "../indexing/loadSearchIndex";
+import type { ReplacementCommand } from "../replace/parameterValues";
+import { replaceCommands } from "../replace/replaceRun";
+import { describeAsCode } from "./tinyIndex";
 import type { SearchIndex } from "../indexing/searchIndex";
 import type { PlainRecord } from "../indexing/searchIndex";
 
@@ -27,6 +32,12 @@ export function writeCommonEvents(engine: EngineType, commonEvents: PlainRecord[
 
 export const fileText = (name: string) => project.files.get(`YAML/${name}`);
 
+/** A file of the fake project read back as plain values. */
+export function plainFile(name: string) {
+  const text = fileText(name)!;
+  return parse(text, { customTags: customTagsOf(text) });
+}
+
 /** The index of what the fake project holds now, read by the real loader. */
 export async function indexOf(engine: EngineType): Promise<SearchIndex> {
   clearSearchIndexCache();
@@ -37,3 +48,17 @@ export async function indexOf(engine: EngineType): Promise<SearchIndex> {
 }
 
 export const writesOf = () => project.log.filter((line) => line.startsWith("write "));
+
+/** Finds the command `find` (with the conditions) in the project as it is, and replaces every hit. */
+export async function replaceFoundCommands(
+  engine: EngineType,
+  find: number,
+  replacement: ReplacementCommand,
+  conditions: ParamCondition[] = [],
+) {
+  const index = await indexOf(engine);
+  const filter = { paramConditions: conditions };
+  const results = findCommandUsages(index, find, filter, describeAsCode);
+  const outcome = await replaceCommands("/project", results, replacement, { engineType: engine, filter, index });
+  return { results, outcome };
+}
