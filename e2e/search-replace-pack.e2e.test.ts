@@ -45,6 +45,18 @@ describe.each(ENGINES)("replacing on %s", (engine, ext) => {
     return { index, describe: commandDescriber(index, mapFiles()) };
   }
 
+  /** Replaces every command `find` matching the conditions with `code` and its parameters. */
+  async function replaceFound(find: number, conditions: ParamCondition[], code: number, parameters: ParamCondition[]) {
+    const { index, describe } = await search();
+    const filter = { paramConditions: conditions };
+    const results = findCommandUsages(index, find, filter, describe);
+    return replaceCommands(project(), results, replacementCommand(code, parameters), {
+      engineType: engine,
+      filter,
+      index,
+    });
+  }
+
   /** Packs, and compares every data file with the original: only the expected lines may differ. */
   async function packAndCompare(outcome: ReplaceOutcome, expected: RegExp[], tagsAdded: Record<string, number> = {}) {
     for (const [file, count] of Object.entries(tagCounts))
@@ -79,15 +91,7 @@ describe.each(ENGINES)("replacing on %s", (engine, ext) => {
 
   it("merges a sound's new name in place, in wide events and their ghosts, refusing template copies", async () => {
     tagCounts = Object.fromEntries(mapFiles().map((file) => [file, objectTags(file)]));
-    const { index, describe } = await search();
-    const filter = { paramConditions: rows("Theme") };
-    const results = findCommandUsages(index, 241, filter, describe);
-    const outcome = await replaceCommands(
-      project(),
-      results,
-      replacementCommand(241, rows('{"name": "Theme2", "volume": 90, "pitch": 100}')),
-      { engineType: engine, filter, index },
-    );
+    const outcome = await replaceFound(241, rows("Theme"), 241, rows('{"name": "Theme2", "volume": 90, "pitch": 100}'));
     expect(outcome.errors).toEqual([expect.stringContaining(refusedCopy("Map004.yaml", 9))]);
     expect(outcome.successCount).toBe(3);
     const theme = (map: string, id: number, line: number) =>
@@ -114,14 +118,11 @@ describe.each(ENGINES)("replacing on %s", (engine, ext) => {
   });
 
   it("gives a command of a new code the engine's classes", async () => {
-    const { index, describe } = await search();
-    const filter = { paramConditions: rows("gate is shut") };
-    const results = findCommandUsages(index, 101, filter, describe);
-    const outcome = await replaceCommands(
-      project(),
-      results,
-      replacementCommand(250, rows('{"name": "Bell", "volume": 80, "pitch": 100}')),
-      { engineType: engine, filter, index },
+    const outcome = await replaceFound(
+      101,
+      rows("gate is shut"),
+      250,
+      rows('{"name": "Bell", "volume": 80, "pitch": 100}'),
     );
     expect(outcome.successCount).toBe(1);
     const sound = engine === "xp" ? "RPG::AudioFile" : "RPG::SE";
@@ -135,15 +136,7 @@ describe.each(ENGINES)("replacing on %s", (engine, ext) => {
   });
 
   it.runIf(engine === "vxace")("keeps the weather a Symbol", async () => {
-    const { index, describe } = await search();
-    const filter = { paramConditions: rows("rain", "5", "20") };
-    const results = findCommandUsages(index, 236, filter, describe);
-    const outcome = await replaceCommands(
-      project(),
-      results,
-      replacementCommand(236, rows("snow", "5", "20", "false")),
-      { engineType: engine, filter, index },
-    );
+    const outcome = await replaceFound(236, rows("rain", "5", "20"), 236, rows("snow", "5", "20", "false"));
     expect(outcome.successCount).toBe(3);
     const weather = (map: string, id: number, line: number) =>
       new RegExp(`^${event(map, id)}\\.@list\\[${line}\\]\\.@parameters\\[0\\]: :rain became :snow$`);
