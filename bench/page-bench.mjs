@@ -14,6 +14,7 @@ import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { brotliCompressSync, gzipSync } from "node:zlib";
 import { build } from "vite";
+import { median } from "./figures.mjs";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "..");
 const SIZE_AIM = 400 * 1024;
@@ -155,11 +156,6 @@ function mapFile(quoted, rows = 1500, columns = 500, events = 200, layers = 3) {
   }
   lines.push("height: 500", "width: 500");
   return lines.join("\n") + "\n";
-}
-
-function median(values) {
-  const sorted = [...values].sort((a, b) => a - b);
-  return sorted[Math.floor(sorted.length / 2)];
 }
 
 /** Bundles page modules as the page does and imports them; `entries` maps names to files under ui/. */
