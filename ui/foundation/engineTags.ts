@@ -14,6 +14,7 @@
 // Kinds name what stands at a node: a class kind ("event", "command", "se", ...), a list of one
 // ("command[]"), or a mapping from ids to one ("event{}", as a map's `events`). A command's
 // parameters take their kinds from the code (PARAMETER_ROWS), Tone and Color also by their keys.
+import { isRecord } from "./plainRecord";
 import type { EngineType } from "./services";
 
 export type TagEngine = Exclude<EngineType, "unknown">;
@@ -213,10 +214,6 @@ export function tagOfKind(engine: EngineType | undefined, kind: ObjectKind | und
 
 export const CODE_KEYS = ["c", "code"] as const;
 export const PARAMETER_KEYS = ["p", "parameters"] as const;
-
-function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
 
 /** The code of a plain event or move command, or undefined when the value has none. */
 export function commandCode(value: unknown): unknown {

@@ -9,7 +9,7 @@
 // The histories are plain values: a screen keeps one in its state and writes each restore into its
 // document (set the fields through the merge, delete the keys of `remove`).
 
-type PlainRecord = Record<string, unknown>;
+import type { PlainRecord } from "./plainRecord";
 
 export const HISTORY_LIMIT = 60;
 export const HISTORY_MERGE_WINDOW_MS = 800;

@@ -10,5 +10,6 @@ export * from "./yamlMerge";
 export * from "./yamlDocument";
 export * from "./yamlList";
 export * from "./history";
+export * from "./plainRecord";
 export * from "./assetKinds";
 export * from "./assets";

@@ -28,6 +28,7 @@ import {
   type ObjectKind,
   type Place,
 } from "./engineTags";
+import { isRecord, type PlainRecord } from "./plainRecord";
 import type { EngineType } from "./services";
 
 export interface MergeOptions {
@@ -37,7 +38,6 @@ export interface MergeOptions {
 }
 
 type PlainScalar = null | boolean | number | string;
-type PlainRecord = Record<string, unknown>;
 
 interface Context {
   doc: Document;
@@ -57,10 +57,6 @@ function tooDeep(): never {
 
 export function isPlainScalar(value: unknown): value is PlainScalar {
   return value === null || ["boolean", "number", "string", "bigint"].includes(typeof value);
-}
-
-function isRecord(value: unknown): value is PlainRecord {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
 export function keyText(pair: Pair): string | undefined {

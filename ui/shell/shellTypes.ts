@@ -1,6 +1,6 @@
 // Shared shapes of the application shell: screens, tabs and the screen contract.
 
-import type { EngineType } from "../foundation";
+import type { EngineType, PlainRecord } from "../foundation";
 import type { CommandListSource } from "../search";
 
 export const DATABASE_TABS = [
@@ -85,7 +85,7 @@ export interface EditingScreenProps {
   onRegisterHistory: (history: ScreenHistory | null) => void;
 }
 
-export type PlainRecord = Record<string, unknown>;
+export type { PlainRecord };
 
 // Search shapes handed between the screens and the search dialog.
 export type { CommandListSource };

@@ -1,11 +1,9 @@
 // Reading event data as the YAML files hold it: commands with short keys (c, i, p) or long ones
 // (code, indent, parameters), and values of any shape, since files can be edited by hand.
 import { commandCode } from "../../foundation/engineTags";
-import type { PlainRecord } from "./searchIndex";
+import { isRecord, type PlainRecord } from "../../foundation/plainRecord";
 
-export function isRecord(value: unknown): value is PlainRecord {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
+export { isRecord };
 
 /** The code of an event command: `c`, or `code` when `c` is absent. */
 export const codeOf: (command: unknown) => unknown = commandCode;

@@ -11,10 +11,10 @@
 // SearchMap.events holds the events as the file holds them (plain values, in the mapping's order);
 // SearchMap.links says, for an event of that list, whether it is a wide event's ghost or a placed
 // template copy and where its marker comments are.
-import type { EngineType } from "../../foundation";
+import type { EngineType, PlainRecord } from "../../foundation";
 import type { MarkerKind, TemplateLink } from "../results/searchResult";
 
-export type PlainRecord = Record<string, unknown>;
+export type { PlainRecord };
 
 /** The finders' rules: "unknown" reads as VX Ace, as the command catalogue does. */
 export type SearchEngine = "xp" | "vx" | "vxace";
