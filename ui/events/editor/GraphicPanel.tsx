@@ -8,6 +8,7 @@ import {
   type AssetSelectionExtra,
   type EngineType,
 } from "../../foundation";
+import { numberOr } from "../fields/formValues";
 import { isRecord } from "../structure/commandLines";
 import type { PlainRecord } from "./eventEditorModel";
 import { PANEL_CLASS, PANEL_TITLE_CLASS } from "./panelStyles";
@@ -17,10 +18,6 @@ export interface GraphicPanelProps {
   engineType: EngineType;
   projectPath: string;
   onChange: (fields: PlainRecord) => void;
-}
-
-function numberOr(value: unknown, fallback: number): number {
-  return typeof value === "number" && Number.isFinite(value) ? value : fallback;
 }
 
 function directionKey(direction: number): string {

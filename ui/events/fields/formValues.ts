@@ -16,6 +16,11 @@ export function integerOr(text: string, fallback: number): number {
   return n === undefined || n === 0 ? fallback : n;
 }
 
+/** A parameter that holds a finite number, else the fallback. */
+export function numberOr(value: unknown, fallback: number): number {
+  return typeof value === "number" && Number.isFinite(value) ? value : fallback;
+}
+
 export function clamp(value: number, low: number, high: number): number {
   return Math.min(high, Math.max(low, value));
 }

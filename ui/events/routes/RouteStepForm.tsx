@@ -11,7 +11,7 @@ import {
   PresetButtons,
   WAIT_PRESETS,
 } from "../fields/FormFields";
-import { fieldText, integerOr, orElse, readInteger } from "../fields/formValues";
+import { fieldText, integerOr, numberOr, orElse, readInteger } from "../fields/formValues";
 import { stepParameters, type RouteStep } from "./routeModel";
 
 const FORM_CODES = new Set([14, 15, 27, 28, 29, 30, 42, 43, 45]);
@@ -25,10 +25,6 @@ interface RouteStepFormProps {
   position: number;
   context: CommandContext | null | undefined;
   onChange: (parameters: unknown[]) => void;
-}
-
-function numeric(value: unknown, fallback: number): number {
-  return typeof value === "number" && Number.isFinite(value) ? value : fallback;
 }
 
 export function RouteStepForm({ step, position, context, onChange }: RouteStepFormProps) {
@@ -67,7 +63,7 @@ function StepFields({
             min={1}
             max={999999}
             value={frames}
-            description={`${(numeric(frames, 60) / routeWaitUnitsPerSecond(context?.engineType)).toFixed(2)}s`}
+            description={`${(numberOr(frames, 60) / routeWaitUnitsPerSecond(context?.engineType)).toFixed(2)}s`}
             onText={(text) => onChange([Math.max(1, readInteger(text) ?? 1)])}
           />
           <PresetButtons
@@ -132,7 +128,7 @@ function StepFields({
               type="range"
               min={0}
               max={255}
-              value={numeric(opacity, 255)}
+              value={numberOr(opacity, 255)}
               onChange={(event) => onChange([readInteger(event.target.value) ?? 0])}
               className="mt-1 block w-full accent-amber-500"
             />

@@ -3,14 +3,10 @@
 import { useTranslation } from "react-i18next";
 import { AssetField } from "../../../foundation";
 import { ChoiceField, IdField, NumberField } from "../../fields/FormFields";
-import { clamp, integerOr, orElse } from "../../fields/formValues";
+import { clamp, integerOr, numberOr, orElse } from "../../fields/formValues";
 import { getScreenSize } from "../commandDialogModel";
 import { PicturePlacementPreview } from "../PicturePlacementPreview";
 import { ButtonChoice, type FormProps } from "./formParts";
-
-function numberOr(value: unknown, fallback: number): number {
-  return typeof value === "number" && Number.isFinite(value) ? value : fallback;
-}
 
 export function PictureForm({ p, set, context, engineType }: FormProps) {
   const { t } = useTranslation();

@@ -2,7 +2,7 @@
 import { useTranslation } from "react-i18next";
 import { AssetField } from "../../../foundation";
 import { ChoiceField, IdField, NumberField, PresetButtons, WAIT_PRESETS } from "../../fields/FormFields";
-import { integerOr, orElse } from "../../fields/formValues";
+import { integerOr, numberOr, orElse } from "../../fields/formValues";
 import { isRecord } from "../../structure/commandLines";
 import type { FormProps } from "./formParts";
 
@@ -145,10 +145,6 @@ export function TransferForm({ p, set, context, engineType }: FormProps) {
 }
 
 const SOUND_TYPES: Record<number, string> = { 241: "bgm", 245: "bgs", 249: "me", 250: "se" };
-
-function numberOr(value: unknown, fallback: number): number {
-  return typeof value === "number" && Number.isFinite(value) ? value : fallback;
-}
 
 export function AudioForm({ code, p, set, context }: FormProps) {
   const { t } = useTranslation();
