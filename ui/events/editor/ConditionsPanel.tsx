@@ -5,13 +5,14 @@ import { useTranslation } from "react-i18next";
 import { ChevronDown, ChevronRight } from "lucide-react";
 import { Select, type EngineType } from "../../foundation";
 import type { CommandContext } from "../../shell/shellTypes";
+import { idNumber } from "../common/commonEventsModel";
 import { NumberField } from "../fields/FormFields";
 import { integerOr } from "../fields/formValues";
 import { InfoTooltip } from "../list/InfoTooltip";
 import { DataPickerField } from "../picker/DataPickerField";
 import type { PickerType } from "../picker/pickerModel";
 import { isRecord } from "../structure/commandLines";
-import { idValue, type PlainRecord } from "./eventEditorModel";
+import type { PlainRecord } from "./eventEditorModel";
 import { PANEL_CLASS, PANEL_TITLE_CLASS } from "./panelStyles";
 
 export interface ConditionsPanelProps {
@@ -70,7 +71,7 @@ export function ConditionsPanel({
   const picker = (flag: Flag, key: string, type: PickerType) => (
     <DataPickerField
       type={type}
-      value={idValue(c[key]) || 1}
+      value={idNumber(c[key]) || 1}
       disabled={c[flag] !== true}
       context={context}
       onChange={(id) => onChange({ [key]: id })}

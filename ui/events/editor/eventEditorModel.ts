@@ -114,13 +114,6 @@ export function isWide(event: MapEvent): boolean {
   return sideOf(event.width) > 1 || sideOf(event.height) > 1;
 }
 
-/** An id as a whole number, also when it is stored as a text of digits. */
-export function idValue(value: unknown): number | undefined {
-  if (typeof value === "number" && Number.isInteger(value)) return value;
-  if (typeof value === "string" && /^\s*\d+\s*$/.test(value)) return Number(value);
-  return undefined;
-}
-
 // ---------------------------------------------------------------- saving
 
 /** A page as it is saved: its graphic completed with the engine's keys, XP's page keys added. */
