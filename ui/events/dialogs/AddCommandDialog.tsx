@@ -7,7 +7,6 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import type { KeyboardEvent } from "react";
 import { useTranslation } from "react-i18next";
-import { Search, X } from "lucide-react";
 import { Modal, isComposingKey, type EngineType } from "../../foundation";
 import {
   COMMAND_CATEGORIES,
@@ -16,7 +15,7 @@ import {
   type CommandInfo,
 } from "../catalogue/commandCatalog";
 import { defaultCommandParameters } from "../catalogue/parameterShapes";
-import { DialogButton, DialogFooter, DialogHeader, TabBar } from "../fields/DialogParts";
+import { DialogButton, DialogFooter, DialogHeader, FilterBox, TabBar } from "../fields/DialogParts";
 import type { EventCommand } from "../structure/commandLines";
 import { filterCommands, type CategoryTab } from "./commandDialogModel";
 
@@ -57,28 +56,14 @@ export function AddCommandDialog({ engineType, onAddCommand, onClose }: AddComma
     <Modal isOpen onClose={onClose} className="h-[600px] max-h-[90vh] max-w-2xl" ariaLabel={t("addCommand.title")}>
       <DialogHeader title={t("addCommand.title")} closeLabel={t("addCommand.cancel")} onClose={onClose} />
       <div className="space-y-2 border-b border-slate-200 px-4 py-3 dark:border-white/10">
-        <div className="relative">
-          <Search size={14} className="pointer-events-none absolute top-2.5 left-2.5 text-slate-400" />
-          <input
-            ref={box}
-            value={filter}
-            onChange={(event) => type(event.target.value)}
-            onKeyDown={onKeyDown}
-            placeholder={t("addCommand.filterPlaceholder")}
-            className="h-9 w-full rounded-md border border-slate-300 bg-white pr-8 pl-8 text-xs text-slate-800 outline-none focus:border-amber-500 dark:border-white/10 dark:bg-white/5 dark:text-slate-100"
-          />
-          {filter !== "" && (
-            <button
-              type="button"
-              title={t("addCommand.clearSearch")}
-              aria-label={t("addCommand.clearSearch")}
-              onClick={() => setFilter("")}
-              className="absolute top-2 right-2 rounded p-0.5 text-slate-400 hover:text-slate-600"
-            >
-              <X size={14} />
-            </button>
-          )}
-        </div>
+        <FilterBox
+          inputRef={box}
+          value={filter}
+          placeholder={t("addCommand.filterPlaceholder")}
+          clearLabel={t("addCommand.clearSearch")}
+          onChange={type}
+          onKeyDown={onKeyDown}
+        />
         <TabBar tabs={tabs} value={tab} onChange={setTab} />
       </div>
       <ul className="min-h-0 flex-1 overflow-y-auto p-2">

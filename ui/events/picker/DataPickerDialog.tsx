@@ -3,10 +3,9 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import type { KeyboardEvent } from "react";
 import { useTranslation } from "react-i18next";
-import { Search, X } from "lucide-react";
 import { Modal, useListKeyboardNav, useRowWindow } from "../../foundation";
 import type { CommandContext } from "../../shell/shellTypes";
-import { CloseButton } from "../fields/DialogParts";
+import { CloseButton, FilterBox } from "../fields/DialogParts";
 import { PickerFooter, RangeChips } from "./PickerParts";
 import { PickerRowView } from "./PickerRowView";
 import {
@@ -119,27 +118,14 @@ function OpenPicker({ type, selectedId, context, onSelect, onClose, title }: Dat
         <CloseButton label={t("dataPicker.cancel")} onClose={onClose} />
       </div>
       <div className="space-y-2 border-b border-slate-200 px-4 py-3 dark:border-white/10">
-        <div className="relative">
-          <Search size={14} className="pointer-events-none absolute top-2.5 left-2.5 text-slate-400" />
-          <input
-            ref={filterBox}
-            value={filter}
-            onChange={(event) => setFilter(event.target.value)}
-            onKeyDown={nav.handleSearchKeyDown}
-            placeholder={t("dataPicker.filterPlaceholder", { plural })}
-            className="h-9 w-full rounded-md border border-slate-300 bg-white pr-8 pl-8 text-xs text-slate-800 outline-none focus:border-amber-500 dark:border-white/10 dark:bg-white/5 dark:text-slate-100"
-          />
-          {filter !== "" && (
-            <button
-              type="button"
-              aria-label={t("dataPicker.clearFilter")}
-              onClick={() => setFilter("")}
-              className="absolute top-2 right-2 rounded p-0.5 text-slate-400 hover:text-slate-600"
-            >
-              <X size={14} />
-            </button>
-          )}
-        </div>
+        <FilterBox
+          inputRef={filterBox}
+          value={filter}
+          placeholder={t("dataPicker.filterPlaceholder", { plural })}
+          clearLabel={t("dataPicker.clearFilter")}
+          onChange={setFilter}
+          onKeyDown={nav.handleSearchKeyDown}
+        />
         {filter.trim() === "" && chips.length >= 2 && <RangeChips chips={chips} range={range} onRange={setRange} />}
       </div>
       <div
