@@ -1,14 +1,10 @@
 // Reading event commands in either key form, and the comments that carry the editor's markers.
+import { commandCode } from "../../foundation";
 import type { EventCommand } from "./eventTypes";
 import { isRecord } from "./eventTypes";
 
 export const COMMENT_CODE = 108;
 export const COMMENT_MORE_CODE = 408;
-
-export function commandCodeOf(command: unknown): unknown {
-  if (!isRecord(command)) return undefined;
-  return "c" in command ? command.c : command.code;
-}
 
 export function commandParametersOf(command: unknown): unknown {
   if (!isRecord(command)) return undefined;
@@ -20,7 +16,7 @@ export function commentText(
   command: unknown,
   codes: readonly number[] = [COMMENT_CODE, COMMENT_MORE_CODE],
 ): string | undefined {
-  const code = commandCodeOf(command);
+  const code = commandCode(command);
   if (typeof code !== "number" || !codes.includes(code)) return undefined;
   const parameters = commandParametersOf(command);
   const first = Array.isArray(parameters) ? parameters[0] : undefined;
