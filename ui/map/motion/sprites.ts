@@ -1,6 +1,6 @@
 // Which frame of a character sheet shows an event, and its stepping animation.
 
-import { directionToRow, isSingleCharacterSheet, sheetPatternCount } from "../../foundation/assetKinds";
+import { characterFrame, sheetPatternCount } from "../../foundation";
 
 export interface SpriteFrame {
   sx: number;
@@ -54,21 +54,16 @@ export function getSpriteFrame(
   clock: number,
 ): SpriteFrame {
   const g = record(graphic);
-  const xp = engineType === "xp";
-  const single = isSingleCharacterSheet(characterName, engineType);
-  const [columns, rows] = xp ? [4, 4] : single ? [3, 4] : [12, 8];
-  const frameW = Math.floor(sheetWidth / columns);
-  const frameH = Math.floor(sheetHeight / rows);
-  let blockColumn = 0;
-  let blockRow = 0;
-  if (!single) {
-    const index = integer(g?.character_index, 0, 0, 7);
-    blockColumn = (index % 4) * 3;
-    blockRow = Math.floor(index / 4) * 4;
-  }
   const direction = g?.direction;
-  const row = directionToRow(direction === 4 || direction === 6 || direction === 8 ? direction : 2);
   const animated = record(page)?.step_anime === true;
-  const pattern = animated ? stepAnimationPattern(page, clock, engineType) : basePattern(g, engineType);
-  return { sx: (blockColumn + pattern) * frameW, sy: (blockRow + row) * frameH, frameW, frameH };
+  const frame = characterFrame(
+    sheetWidth,
+    sheetHeight,
+    characterName,
+    engineType,
+    integer(g?.character_index, 0, 0, 7),
+    direction === 4 || direction === 6 || direction === 8 ? direction : 2,
+    animated ? stepAnimationPattern(page, clock, engineType) : basePattern(g, engineType),
+  );
+  return { sx: frame.sx, sy: frame.sy, frameW: frame.width, frameH: frame.height };
 }
