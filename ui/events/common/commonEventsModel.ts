@@ -5,9 +5,8 @@
 //   filterRows(rows, "1")           → rows whose id or name contains the text
 //   contextNames({ system, mapInfos, items, actors }) → switches, variables, maps, items, actors
 import { isSeq, type Document } from "yaml";
-import { commandCode, readYamlText } from "../../foundation";
+import { isRecord, commandCode, readYamlText } from "../../foundation";
 import type { NamedEntry } from "../../shell/shellTypes";
-import { isRecord } from "../structure/commandLines";
 
 export type PlainItem = Record<string, unknown>;
 

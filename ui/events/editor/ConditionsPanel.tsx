@@ -3,7 +3,7 @@
 import type { KeyboardEvent, ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { ChevronDown, ChevronRight } from "lucide-react";
-import { Select, type EngineType } from "../../foundation";
+import { isRecord, Select, type EngineType } from "../../foundation";
 import type { CommandContext } from "../../shell/shellTypes";
 import { idNumber } from "../common/commonEventsModel";
 import { NumberField } from "../fields/FormFields";
@@ -11,7 +11,6 @@ import { integerOr } from "../fields/formValues";
 import { InfoTooltip } from "../list/InfoTooltip";
 import { DataPickerField } from "../picker/DataPickerField";
 import type { PickerType } from "../picker/pickerModel";
-import { isRecord } from "../structure/commandLines";
 import type { PlainRecord } from "./eventEditorModel";
 import { PANEL_CLASS, PANEL_TITLE_CLASS } from "./panelStyles";
 

@@ -2,6 +2,7 @@
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import {
+  isRecord,
   AssetPicker,
   CharacterSprite,
   isSingleCharacterSheet,
@@ -9,7 +10,6 @@ import {
   type EngineType,
 } from "../../foundation";
 import { numberOr } from "../fields/formValues";
-import { isRecord } from "../structure/commandLines";
 import type { PlainRecord } from "./eventEditorModel";
 import { PANEL_CLASS, PANEL_TITLE_CLASS } from "./panelStyles";
 

@@ -8,7 +8,7 @@ import { ChoiceField, SMALL_BUTTON_CLASS } from "../fields/FormFields";
 import { InfoTooltip } from "../list/InfoTooltip";
 import { MoveRouteEditor } from "../routes/MoveRouteEditor";
 import { RoutePreview } from "../routes/RoutePreview";
-import { isRecord } from "../structure/commandLines";
+import { isRecord } from "../../foundation";
 import type { PlainRecord } from "./eventEditorModel";
 import { PANEL_CLASS, PANEL_TITLE_CLASS } from "./panelStyles";
 

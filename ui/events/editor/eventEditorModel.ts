@@ -4,9 +4,8 @@
 //   const copy = openEvent(event);                      // deep copy, size from markers, no common_event_id
 //   const next = setPageField(copy, 1, "trigger", 3, "vxace");
 //   onSaveEvent(eventToSave(next, "vxace"));            // graphics completed, XP's page keys added
-import { withObjectDefaults, type EngineType } from "../../foundation";
+import { isRecord, withObjectDefaults, type EngineType } from "../../foundation";
 import { blankGraphic, defaultEventPage, getWideEventSize, type EventPage, type MapEvent } from "../../map";
-import { isRecord } from "../structure/commandLines";
 
 export type PlainRecord = Record<string, unknown>;
 

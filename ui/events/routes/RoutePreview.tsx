@@ -4,7 +4,7 @@ import { useMemo } from "react";
 import { useTranslation } from "react-i18next";
 import { summarizeMoveCommand, type Translate } from "../../map";
 import type { CommandContext } from "../../shell/shellTypes";
-import { isRecord } from "../structure/commandLines";
+import { isRecord } from "../../foundation";
 
 /** The steps a preview lists: every step but null entries and end steps. */
 export function previewSteps(route: unknown): Record<string, unknown>[] {

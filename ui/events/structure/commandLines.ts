@@ -1,15 +1,12 @@
 // Event-command lines as the editors hold them: {c, i, p}, the list ending with the end command.
 // Files may write the long keys (code, indent, parameters); every reader here takes both.
+import { isRecord } from "../../foundation";
 
 /** One line of a command list in memory. Values are kept as the file gave them. */
 export interface EventCommand {
   c: unknown;
   i: unknown;
   p: unknown;
-}
-
-export function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
 /** A key counts as given when it is present, whatever its value. */

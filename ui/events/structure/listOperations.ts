@@ -6,8 +6,8 @@
 // Each operation takes a list in the short form ending with the end command (normalizeCommandList)
 // and answers a new list, or undefined when the operation does not apply at that line. Moves,
 // copies and deletions that would add a fault to a broken list are refused.
-import type { EngineType } from "../../foundation";
-import { copyPlain, isRecord, lineIndent, readLine, withIndent, type EventCommand } from "./commandLines";
+import { isRecord, type EngineType } from "../../foundation";
+import { copyPlain, lineIndent, readLine, withIndent, type EventCommand } from "./commandLines";
 import { commandWithStructure, missingBranches, routeLines } from "./commandStructure";
 import { analyzeCommandList, type ListAnalysis } from "./listStructure";
 import { ROUTE_LINE_CODES, isRouteCommand } from "./structureTables";

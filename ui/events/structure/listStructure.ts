@@ -7,8 +7,8 @@
 //
 // A unit is what list operations move, copy and delete as one: a command with its continuation
 // lines, or an opener with its whole block.
-import type { EngineType } from "../../foundation";
-import { isRecord, lineCode, lineIndent, lineParameters } from "./commandLines";
+import { isRecord, type EngineType } from "../../foundation";
+import { lineCode, lineIndent, lineParameters } from "./commandLines";
 import {
   BLOCK_RULES,
   STRUCTURAL_CODES,

@@ -1,10 +1,9 @@
 // The one-line summary of an event command's parameters, with names from the context.
-import { commandCode, type EngineType } from "../../foundation";
+import { isRecord, commandCode, type EngineType } from "../../foundation";
 import { summarizeMoveCommand, type Translate } from "../../map";
 import type { CommandContext } from "../../shell/shellTypes";
 import { catalogueText, fillPlaceholders, type PlaceholderValues } from "../catalogue/catalogueText";
 import { listContextMaps } from "../catalogue/commandCatalog";
-import { isRecord } from "../structure/commandLines";
 import { compactJsonHead } from "./compactJson";
 import {
   entryName,

@@ -2,7 +2,7 @@
 // and answers a text: project data may hold any kind where a number is expected.
 import type { CommandContext, NamedEntry } from "../../shell/shellTypes";
 import { catalogueFormat, catalogueText, type PlaceholderValues } from "../catalogue/catalogueText";
-import { isRecord } from "../structure/commandLines";
+import { isRecord } from "../../foundation";
 import { compactJsonHead } from "./compactJson";
 
 /** X or D: D when X is missing, null, false, 0 or an empty text. */

@@ -1,9 +1,8 @@
 // Wait, Common Event, Transfer Player and the sound commands.
 import { useTranslation } from "react-i18next";
-import { AssetField } from "../../../foundation";
+import { isRecord, AssetField } from "../../../foundation";
 import { ChoiceField, IdField, NumberField, PresetButtons, WAIT_PRESETS } from "../../fields/FormFields";
 import { integerOr, numberOr, orElse } from "../../fields/formValues";
-import { isRecord } from "../../structure/commandLines";
 import type { FormProps } from "./formParts";
 
 // XP's Wait (106) counts twentieths of a second; the later engines' (230) frames at 60 a second.
