@@ -3,8 +3,9 @@ import type { Document } from "yaml";
 import type { EngineType } from "../../foundation";
 import { EventsIndex, ensureEventsNode, nextFreeEventId, putEventInDocument } from "./eventDocument";
 import type { GhostMap, MapEvent, MapEvents, MapWithEvents } from "./eventTypes";
-import { defaultEventName, intOr, isRecord, mapSizeOf, plainCopy } from "./eventTypes";
+import { defaultEventName, intOr, mapSizeOf, plainCopy } from "./eventTypes";
 import { clampFootprintCell, footprintBounds, footprintOf } from "./geometry";
+import { isRecord } from "../../foundation";
 
 export interface EventClipboard {
   sourceMapFile: string;

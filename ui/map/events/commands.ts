@@ -1,7 +1,6 @@
 // Reading event commands in either key form, and the comments that carry the editor's markers.
-import { commandCode } from "../../foundation";
+import { commandCode, isRecord } from "../../foundation";
 import type { EventCommand } from "./eventTypes";
-import { isRecord } from "./eventTypes";
 
 export const COMMENT_CODE = 108;
 export const COMMENT_MORE_CODE = 408;

@@ -3,13 +3,12 @@
 // change survive, and every new object takes its class from the engine tag table.
 import { Scalar, isMap, isScalar, isSeq } from "yaml";
 import type { Document, Node, Pair, YAMLMap } from "yaml";
-import { keyText, mergeFields, mergeValue, newNode, withObjectDefaults } from "../../foundation";
+import { isRecord, keyText, mergeFields, mergeValue, newNode, withObjectDefaults } from "../../foundation";
 import type { EngineType } from "../../foundation";
 import { COMMENT_CODE } from "./commands";
 import { blankGraphic } from "./defaultPage";
 import { eventIdOfKey, largestEventId, plainEventIds } from "./eventIds";
 import type { EventPage, GhostMap, MapEvent } from "./eventTypes";
-import { isRecord } from "./eventTypes";
 import { parseGhostMarker } from "./wideMarkers";
 
 export interface EventWriteOptions {

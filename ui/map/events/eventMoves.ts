@@ -3,8 +3,9 @@ import type { Document } from "yaml";
 import { updateEventInDocument, type EventWriteOptions } from "./eventDocument";
 import { eventIdOfKey } from "./eventIds";
 import type { MapEvent, MapEvents, MapWithEvents } from "./eventTypes";
-import { isRecord, mapSizeOf } from "./eventTypes";
+import { mapSizeOf } from "./eventTypes";
 import { clampFootprintCell, footprintOf } from "./geometry";
+import { isRecord } from "../../foundation";
 
 export interface EventMove {
   /** The event id as text or number. */

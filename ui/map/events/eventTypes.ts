@@ -63,10 +63,6 @@ export interface MapWithEvents {
 
 export const DEFAULT_MAP_SIZE: MapSize = { width: 20, height: 15 };
 
-export function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
-}
-
 /** A map's own width and height (20 and 15 when missing or unreadable). */
 export function mapSizeOf(map: MapWithEvents | null | undefined): MapSize {
   const side = (value: unknown, fallback: number) =>

@@ -6,7 +6,7 @@ import { commentText, endCommand, listOf } from "./commands";
 import { blankGraphic, defaultEventPage } from "./defaultPage";
 import { eventIdOfKey, isEventId } from "./eventIds";
 import type { GhostMap, MapEvent, MapEvents, MapSize } from "./eventTypes";
-import { intOr, isRecord } from "./eventTypes";
+import { intOr } from "./eventTypes";
 import {
   clampWideSize,
   getWideEventSize,
@@ -17,6 +17,7 @@ import {
   wideMarker,
   type WideSize,
 } from "./wideMarkers";
+import { isRecord } from "../../foundation";
 
 export interface CollapsedEvents {
   events: MapEvents;

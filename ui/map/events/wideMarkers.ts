@@ -3,7 +3,8 @@
 // repeats, so reading a long name or comment takes linear time.
 import { commentCommand, digitsValue, firstMarker } from "./commands";
 import type { EventCommand, MapSize } from "./eventTypes";
-import { intOr, isRecord } from "./eventTypes";
+import { intOr } from "./eventTypes";
+import { isRecord } from "../../foundation";
 
 /** The event editor's limits for a side of a wide event. */
 export const MAX_WIDE_SIDE = 20;

@@ -1,13 +1,13 @@
 // The map workspace's template actions: save an event as a template, place one, delete one,
 // remove one from the event editor, and refresh every instance when a map is saved.
 import type { Document } from "yaml";
-import { errorText, isKeptOnDisk } from "../../foundation";
+import { errorText, isKeptOnDisk, isRecord } from "../../foundation";
 import type { EngineType } from "../../foundation";
 import { endCommand, listOf } from "../events/commands";
 import { defaultEventPage } from "../events/defaultPage";
 import { nextFreeEventId } from "../events/eventDocument";
 import type { EventPage, GhostMap, MapEvent, MapEvents, MapSize } from "../events/eventTypes";
-import { isRecord, plainCopy } from "../events/eventTypes";
+import { plainCopy } from "../events/eventTypes";
 import { writeMapEvents, type MapEventsWritten } from "../events/mapEvents";
 import { clampFootprintCell } from "../events/geometry";
 import { clampWideSize, getWideEventSize } from "../events/wideMarkers";

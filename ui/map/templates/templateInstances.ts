@@ -4,6 +4,7 @@ import { isMap, isSeq } from "yaml";
 import type { Document, YAMLMap } from "yaml";
 import {
   errorText,
+  isRecord,
   mergeFields,
   mergeValue,
   parseYamlDocument,
@@ -15,7 +16,7 @@ import type { EngineType } from "../../foundation";
 import { commentText } from "../events/commands";
 import { EventsIndex, eventsNodeOf, ghostMasterOfNode } from "../events/eventDocument";
 import { eventIdOfKey } from "../events/eventIds";
-import { defaultEventName, isRecord } from "../events/eventTypes";
+import { defaultEventName } from "../events/eventTypes";
 import { parseGhostMarker } from "../events/wideMarkers";
 import { mapIdOfFile } from "../tree/mapTree";
 import { getTemplateRef, isTemplateComment, templateRefOfName, textMentionsTemplate } from "./templateMarkers";

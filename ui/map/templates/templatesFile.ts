@@ -6,12 +6,12 @@ import {
   errorText,
   isKeptOnDisk,
   isMissingFileError,
+  isRecord,
   readProjectFile,
   readWatchedFile,
   writeWatchedChange,
 } from "../../foundation";
 import type { EventPage } from "../events/eventTypes";
-import { isRecord } from "../events/eventTypes";
 
 export const TEMPLATES_PATH = "templates/events.json";
 

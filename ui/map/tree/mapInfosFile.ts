@@ -8,13 +8,14 @@ import {
   errorText,
   isKeptOnDisk,
   isMissingFileError,
+  isRecord,
   parseYamlDocument,
   readWatchedFile,
   stringifyYamlMappingDocument,
   writeWatchedChange,
 } from "../../foundation";
 import { setMapInfoField, newMapInfosDocument } from "./mapInfos";
-import { isRecord, mapDescendants } from "./mapTree";
+import { mapDescendants } from "./mapTree";
 import type { MapInfosPlain } from "./mapTree";
 
 export const MAP_INFOS_PATH = "YAML/MapInfos.yaml";

@@ -1,5 +1,6 @@
 // The map tree: every map file and MapInfos entry as nodes in the parent and order MapInfos gives,
 // with broken links and cycles mended so that every node is reachable from a root.
+import { isRecord } from "../../foundation";
 
 export type MapInfosPlain = Record<string, unknown>;
 
@@ -40,10 +41,6 @@ export function mapIdOfKey(key: string): number {
   if (!/^\d+$/.test(key)) return 0;
   const id = Number(key);
   return Number.isSafeInteger(id) ? id : 0;
-}
-
-export function isRecord(value: unknown): value is Record<string, unknown> {
-  return typeof value === "object" && value !== null && !Array.isArray(value);
 }
 
 /** The MapInfos entry of a map when it is a mapping. */

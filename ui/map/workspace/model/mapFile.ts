@@ -3,10 +3,9 @@
 // empty or holds no mapping opens nothing, so no other map's data can be written under its name.
 import { isMap } from "yaml";
 import type { Document } from "yaml";
-import { parseYamlDocument } from "../../../foundation";
+import { isRecord, parseYamlDocument } from "../../../foundation";
 import { readMapEvents } from "../../events/mapEvents";
 import type { GhostMap, MapEvents } from "../../events/eventTypes";
-import { isRecord } from "../../events/eventTypes";
 import { decodeTable, type MapTableData } from "../../model/table";
 import { mapIdOfFile, padMapId } from "../../tree/mapTree";
 
