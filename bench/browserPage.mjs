@@ -10,8 +10,12 @@ import { build } from "vite";
 
 const root = resolve(import.meta.dirname, "..");
 
-/** Builds `entry` (a path from the repository root) into one script and one style sheet. */
-export async function bundleForBrowser(entry) {
+/**
+ * Builds `entry` (a path from the repository root) into one module script and one style sheet;
+ * the entry announces itself by setting `window[global]`. A module, since the page's start-up
+ * awaits its catalogues at the top level.
+ */
+export async function bundleForBrowser(entry, global) {
   const out = mkdtempSync(join(tmpdir(), "velk-bench-page-"));
   try {
     await build({
@@ -23,12 +27,14 @@ export async function bundleForBrowser(entry) {
         outDir: out,
         minify: true,
         cssCodeSplit: false,
-        lib: { entry: join(root, entry), formats: ["iife"], name: "bench", fileName: "bench" },
+        lib: { entry: join(root, entry), formats: ["es"], fileName: "bench" },
+        rollupOptions: { output: { codeSplitting: false } },
       },
     });
     const files = readdirSync(out);
     const css = files.find((f) => f.endsWith(".css"));
     return {
+      global,
       script: readFileSync(
         join(
           out,
@@ -44,7 +50,7 @@ export async function bundleForBrowser(entry) {
 }
 
 /** Runs `measure(page)` on a 1280 x 840 page holding the bundle and a `#root` element. */
-export async function withBenchPage({ script, style }, measure) {
+export async function withBenchPage({ global, script, style }, measure) {
   const browser = await chromium.launch({
     executablePath: process.env.VELK_CHROMIUM ?? "/usr/bin/chromium",
     headless: true,
@@ -54,7 +60,8 @@ export async function withBenchPage({ script, style }, measure) {
     const page = await browser.newPage({ viewport: { width: 1280, height: 840 } });
     await page.setContent('<!doctype html><html><body><div id="root"></div></body></html>');
     await page.addStyleTag({ content: style });
-    await page.addScriptTag({ content: script });
+    await page.addScriptTag({ content: script, type: "module" });
+    await page.waitForFunction((name) => name in window, global);
     return await measure(page);
   } finally {
     await browser.close();

@@ -138,7 +138,7 @@ async function measureOperations() {
 }
 
 async function measureMount(lines) {
-  const page = await bundleForBrowser("bench/command-list-page-entry.tsx");
+  const page = await bundleForBrowser("bench/command-list-page-entry.tsx", "commandListBench");
   const result = await withBenchPage(page, (tab) =>
     tab.evaluate((list) => {
       const bench = window.commandListBench;

@@ -101,7 +101,7 @@ async function measureSummaries() {
 }
 
 async function measurePicker() {
-  const page = await bundleForBrowser("bench/picker-bench-entry.tsx");
+  const page = await bundleForBrowser("bench/picker-bench-entry.tsx", "pickerBench");
   const result = await withBenchPage(page, (tab) =>
     tab.evaluate((count) => {
       const bench = window.pickerBench;
