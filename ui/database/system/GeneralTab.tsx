@@ -1,11 +1,10 @@
 // General: title and currency, the options, and the window tone with its preview.
 import { useTranslation } from "react-i18next";
-import { TextInput, Toggle } from "../../foundation";
+import { isRecord, TextInput, Toggle } from "../../foundation";
 import { FormSection } from "../fields/FormSection";
 import { NumberField } from "../fields/NumberField";
 import { shownText } from "../fields/fieldValues";
 import { shownCurrency } from "../terms/termsModel";
-import { isRecord } from "../model/records";
 import { setSystemCurrency, setToneChannel } from "./systemEdits";
 import { TONE_CHANNELS, readTone, windowTonePreviewColor } from "./systemModel";
 import type { SystemTabProps } from "./tabProps";

@@ -1,11 +1,10 @@
 // Graphics: the title and system pictures of the engine. Battle Test: the troop and the party.
 import { useTranslation } from "react-i18next";
-import { AssetField } from "../../foundation";
+import { isRecord, AssetField } from "../../foundation";
 import { FormSection } from "../fields/FormSection";
 import { NumberField } from "../fields/NumberField";
 import { shownText } from "../fields/fieldValues";
 import { AddButton, RemoveButton } from "../kit/buttons";
-import { isRecord } from "../model/records";
 import { addTestBattler, removeTestBattler } from "./systemEdits";
 import { graphicFields } from "./systemModel";
 import type { SystemTabProps } from "./tabProps";

@@ -1,7 +1,6 @@
 // What the System screen shows of System.yaml per engine: sound slots, graphics, type lists, the
 // window tone and its preview colour, and how stored values of any kind read.
-import { XP_SYSTEM_SOUND_KEYS, type AssetType, type EngineType } from "../../foundation";
-import { isRecord } from "../model/records";
+import { isRecord, XP_SYSTEM_SOUND_KEYS, type AssetType, type EngineType } from "../../foundation";
 
 export type SystemTab = "general" | "starting" | "types" | "audio" | "graphics" | "battleTest";
 

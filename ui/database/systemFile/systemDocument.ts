@@ -8,6 +8,7 @@
 //   system.setNested("terms", "gold", "G");     // in place, or a whole new terms object
 import { isMap, isScalar, isSeq, type Document, type Node, type YAMLMap, type YAMLSeq } from "yaml";
 import {
+  isRecord,
   mergeFields,
   mergeValue,
   newNode,
@@ -19,7 +20,6 @@ import {
   type ObjectKind,
 } from "../../foundation";
 import type { PlainRecord } from "../../shell/shellTypes";
-import { isRecord } from "../model/records";
 
 export type SystemRead = { doc: Document; plain: PlainRecord } | { error: string };
 

@@ -1,9 +1,8 @@
 // An animation's frame count and timings as the form shows them, and the Total Frames edit: the
 // engine plays frame_max frames, so the frames list never holds fewer.
-import { objectDefaults, type EngineType } from "../../../foundation";
+import { isRecord, objectDefaults, type EngineType } from "../../../foundation";
 import type { PlainRecord } from "../../../shell/shellTypes";
 import { parseIntOr } from "../../model/numbers";
-import { isRecord } from "../../model/records";
 
 /** The most frames Total Frames writes; above it the value is refused. */
 export const MAX_FRAMES = 999;
