@@ -1,6 +1,7 @@
 import { describe, expect, it } from "vitest";
 import {
   assetFolders,
+  characterFrame,
   filterAssetFiles,
   groupAssetFiles,
   imageMimeType,
@@ -12,7 +13,6 @@ import {
   sheetCellToPose,
   sheetGrid,
 } from "./assetKinds";
-import { characterFrame } from "./assets/CharacterSprite";
 
 describe("asset kinds", () => {
   it("groups files of one name across folders and plays the best audio file", () => {

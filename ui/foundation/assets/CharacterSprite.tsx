@@ -1,7 +1,7 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import { User } from "lucide-react";
 import { loadImage } from "../services";
-import { directionToRow, isSingleCharacterSheet } from "../assetKinds";
+import { characterFrame } from "../assetKinds";
 
 export interface CharacterSpriteProps {
   projectPath?: string;
@@ -15,50 +15,6 @@ export interface CharacterSpriteProps {
   title?: string;
   engineType?: string;
   characterHue?: number;
-}
-
-export interface FrameRect {
-  sx: number;
-  sy: number;
-  width: number;
-  height: number;
-}
-
-function clamp(value: number, low: number, high: number): number {
-  return Math.min(high, Math.max(low, value));
-}
-
-/** The source rectangle of one pose on a character sheet of the given size. */
-export function characterFrame(
-  sheetWidth: number,
-  sheetHeight: number,
-  name: string,
-  engine: string | undefined,
-  characterIndex: number,
-  direction: number,
-  pattern: number | undefined,
-): FrameRect {
-  const xp = engine === "xp";
-  const single = isSingleCharacterSheet(name, engine);
-  const columns = xp ? 4 : single ? 3 : 12;
-  const rows = xp || single ? 4 : 8;
-  const width = Math.floor(sheetWidth / columns);
-  const height = Math.floor(sheetHeight / rows);
-  const lastPattern = xp ? 3 : 2;
-  const column = clamp(pattern ?? (xp ? 0 : 1), 0, lastPattern);
-  let blockColumn = 0;
-  let blockRow = 0;
-  if (!single) {
-    const k = clamp(characterIndex, 0, 7);
-    blockColumn = (k % 4) * 3;
-    blockRow = Math.floor(k / 4) * 4;
-  }
-  return {
-    sx: (blockColumn + column) * width,
-    sy: (blockRow + directionToRow(direction)) * height,
-    width,
-    height,
-  };
 }
 
 /** One frame of a character sheet, or a person symbol while it loads or when it cannot. */
