@@ -2,8 +2,8 @@
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { Loader2, Star } from "lucide-react";
+import { CloseButton } from "../../foundation";
 import type { MapEvent } from "../../map";
-import { CloseButton } from "../fields/DialogParts";
 import { footprintSide, sideOf, type PlainRecord } from "./eventEditorModel";
 import type { EventTemplate } from "./useEventTemplate";
 

@@ -1,6 +1,7 @@
-// The frame parts the event dialogs share: a header with its close button, a filter box, a footer,
+// The frame parts the event dialogs share: a header with the close button, a filter box, a footer,
 // buttons.
 import type { KeyboardEvent, ReactNode, Ref } from "react";
+import { CloseButton } from "../../foundation";
 import { Search, X } from "lucide-react";
 
 export function DialogHeader({
@@ -25,20 +26,6 @@ export function DialogHeader({
       </div>
       <CloseButton label={closeLabel} onClose={onClose} />
     </header>
-  );
-}
-
-/** The cross at the end of a dialog's header. */
-export function CloseButton({ label, onClose }: { label: string; onClose: () => void }) {
-  return (
-    <button
-      type="button"
-      aria-label={label}
-      onClick={onClose}
-      className="rounded p-1 text-slate-500 hover:bg-slate-500/10"
-    >
-      <X size={16} />
-    </button>
   );
 }
 

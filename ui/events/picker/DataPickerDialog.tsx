@@ -3,9 +3,9 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import type { KeyboardEvent } from "react";
 import { useTranslation } from "react-i18next";
-import { Modal, useListKeyboardNav, useRowWindow } from "../../foundation";
+import { CloseButton, Modal, useListKeyboardNav, useRowWindow } from "../../foundation";
 import type { CommandContext } from "../../shell/shellTypes";
-import { CloseButton, FilterBox } from "../fields/DialogParts";
+import { FilterBox } from "../fields/DialogParts";
 import { PickerFooter, RangeChips } from "./PickerParts";
 import { PickerRowView } from "./PickerRowView";
 import {

@@ -16,3 +16,4 @@ export type { InputSize } from "./fieldStyles";
 export { useKeptWhileSame } from "./useKeptWhileSame";
 export { useRowWindow } from "./useRowWindow";
 export type { RowWindow } from "./useRowWindow";
+export { CloseButton } from "./CloseButton";

@@ -2,8 +2,8 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import type { Ref } from "react";
 import { useTranslation } from "react-i18next";
-import { Search, Trash2, X } from "lucide-react";
-import { Modal, askYesNo, useListKeyboardNav } from "../../foundation";
+import { Search, Trash2 } from "lucide-react";
+import { CloseButton, Modal, askYesNo, useListKeyboardNav } from "../../foundation";
 import { templatePageCount, templatePickerRows } from "./templatePickerModel";
 import type { EventTemplate, EventTemplates } from "./templatesFile";
 
@@ -71,14 +71,7 @@ function OpenTemplatePicker({
             {t("mapCanvas.coordStatus", { x: targetCoords.x, y: targetCoords.y })}
           </span>
         )}
-        <button
-          type="button"
-          aria-label={t("common.cancel")}
-          onClick={onClose}
-          className="rounded p-1 text-slate-500 hover:bg-slate-500/10"
-        >
-          <X size={16} />
-        </button>
+        <CloseButton label={t("common.cancel")} onClose={onClose} />
       </div>
       <div className="relative border-b border-slate-200 px-4 py-3 dark:border-white/10">
         <Search size={14} className="pointer-events-none absolute top-5.5 left-6.5 text-slate-400" />
