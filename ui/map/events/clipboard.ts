@@ -5,7 +5,7 @@ import { EventsIndex, ensureEventsNode, nextFreeEventId, putEventInDocument } fr
 import type { GhostMap, MapEvent, MapEvents, MapWithEvents } from "./eventTypes";
 import { defaultEventName, intOr, mapSizeOf, plainCopy } from "./eventTypes";
 import { clampFootprintCell, footprintBounds, footprintOf } from "./geometry";
-import { isRecord } from "../../foundation";
+import { isRecord } from "../../foundation/plainRecord";
 
 export interface EventClipboard {
   sourceMapFile: string;

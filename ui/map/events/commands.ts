@@ -1,5 +1,6 @@
 // Reading event commands in either key form, and the comments that carry the editor's markers.
-import { commandCode, isRecord } from "../../foundation";
+import { commandCode } from "../../foundation/engineTags";
+import { isRecord } from "../../foundation/plainRecord";
 import type { EventCommand } from "./eventTypes";
 
 export const COMMENT_CODE = 108;

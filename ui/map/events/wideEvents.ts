@@ -17,7 +17,7 @@ import {
   wideMarker,
   type WideSize,
 } from "./wideMarkers";
-import { isRecord } from "../../foundation";
+import { isRecord } from "../../foundation/plainRecord";
 
 export interface CollapsedEvents {
   events: MapEvents;

@@ -4,7 +4,7 @@
 import { commentCommand, digitsValue, firstMarker } from "./commands";
 import type { EventCommand, MapSize } from "./eventTypes";
 import { intOr } from "./eventTypes";
-import { isRecord } from "../../foundation";
+import { isRecord } from "../../foundation/plainRecord";
 
 /** The event editor's limits for a side of a wide event. */
 export const MAX_WIDE_SIDE = 20;

@@ -1,6 +1,7 @@
 // Which frame of a character sheet shows an event, and its stepping animation.
 
-import { characterFrame, sheetPatternCount } from "../../foundation";
+// The sheet arithmetic alone: the canvas check bundles this without the page's start-up.
+import { characterFrame, sheetPatternCount } from "../../foundation/assetKinds";
 
 export interface SpriteFrame {
   sx: number;

@@ -3,7 +3,7 @@
 // repeats, so they run in linear time.
 import { COMMENT_CODE, commentCommand, digitsValue, firstMarker } from "../events/commands";
 import type { EventCommand } from "../events/eventTypes";
-import { isRecord } from "../../foundation";
+import { isRecord } from "../../foundation/plainRecord";
 
 export interface TemplateRef {
   mapId: number;
