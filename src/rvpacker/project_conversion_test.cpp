@@ -224,21 +224,33 @@ TEST_F(PackedProject, ABadYamlFileLeavesDataAsItWas) {
   struct Case {
     const char* text;
     const char* error_start;
+    const char* detail = "";  // the reason and the place, where the value was refused
   };
   const Case cases[] = {
       {"", "Failed to parse "},
       {"--- 1\n--- 2\n", "Failed to parse "},
       {"--- \xff\n", "Failed to read "},
       {"--- !binary '@@'\n", "Failed to parse "},
-      // Ruby cannot load an object of a class it cannot name.
-      {"--- !ruby/object:\nid: 1\n", "Failed to parse "},
-      {"---\n- !ruby/object:RPG:: {id: 1}\n", "Failed to parse "},
+      // Ruby cannot load an object of a class it cannot name...
+      {"--- !ruby/object:\nid: 1\n", "Failed to parse ", "names no Ruby class at line 1, column 5"},
+      {"---\n- !ruby/object:RPG:: {id: 1}\n", "Failed to parse ", "at line 2, column 3"},
+      {"--- !foo\nid: 1\n", "Failed to parse ", "the class tag !foo names no Ruby class at line 1"},
+      {"---\nlist:\n  - !ruby/struct:Foo {a: 1}\n", "Failed to parse ",
+       "!ruby/struct:Foo names no Ruby class at line 3"},
+      {"---\n- !ruby/hash:Foo {a: 1}\n", "Failed to parse ", "!ruby/hash:Foo names no Ruby class at line 2"},
+      {"---\n- !ruby/dump: AQAAAA==\n", "Failed to parse ", "!ruby/dump: names no Ruby class at line 2"},
+      // ...nor a Table whose header does not count its values.
+      {"--- !ruby/object:RPG::Tileset\nflags: !ruby/object:Table\n  x: 3\n  y: 2\n  data: ['0001 0002']\n",
+       "Failed to parse ", "Table of 3 x 2 x 1 needs 6 values but holds 2 at line 2, column 8"},
+      {"---\n- !ruby/object:Table {x: 100000, y: 100000, z: 100000}\n", "Failed to parse ",
+       "has more values than a Table can hold (2147483647) at line 2, column 3"},
   };
   write("Data/System.rvdata2", "old system");
   for (const auto& c : cases) {
     write("YAML/Zzz.yaml", c.text);
     const std::string result = pack();
     EXPECT_TRUE(result.starts_with(std::string("error: ") + c.error_start + path("YAML/Zzz.yaml") + ": ")) << result;
+    EXPECT_NE(result.find(c.detail), std::string::npos) << result;
     EXPECT_EQ(read("Data/System.rvdata2"), "old system");
     EXPECT_FALSE(exists("Data/Map001.rvdata2"));
     EXPECT_FALSE(exists("Data/Scripts.rvdata2"));

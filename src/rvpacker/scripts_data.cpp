@@ -10,6 +10,7 @@
 #include "base/file_system.h"
 #include "base/system_text.h"
 #include "base/unicode_space.h"
+#include "base/utf8.h"
 #include "rvpacker/marshal_reader.h"
 #include "rvpacker/marshal_writer.h"
 #include "rvpacker/yaml_reader.h"
@@ -28,6 +29,7 @@ constexpr size_t kZlibBuffer = 32 * 1024;
 constexpr int kCompressionLevel = 6;
 // A script text beyond this is damaged data or a decompression bomb, not a script.
 constexpr size_t kMaxScriptBytes = size_t{256} << 20;
+constexpr size_t kMaxFileNameBytes = 255;
 
 Node node_of(Kind kind, std::string bytes = {}) {
   Node node;
@@ -150,15 +152,27 @@ std::string script_manifest_name(std::string_view title, std::string_view text) 
 }
 
 std::string script_file_name(size_t number, std::string_view title, std::string_view text) {
+  const std::string prefix = pad_number(number) + "_";
+  constexpr std::string_view kSuffix = ".rb";
   std::string base(trim_white_space(title));
-  if (base.empty()) {
-    base = is_blank_text(text) ? "Separator" : "Script";
-  } else {
-    for (char& c : base) {
-      if (std::string_view("\"*/:<>?\\|").find(c) != std::string_view::npos) c = '_';
-    }
+  if (base.empty()) return prefix + (is_blank_text(text) ? "Separator" : "Script") + std::string(kSuffix);
+  for (char& c : base) {
+    if (c == '\0' || std::string_view("\"*/:<>?\\|").find(c) != std::string_view::npos) c = '_';
   }
-  return pad_number(number) + "_" + base + ".rb";
+  // File systems take names of at most 255 bytes; the number keeps shortened names apart.
+  const size_t room = kMaxFileNameBytes - prefix.size() - kSuffix.size();
+  if (base.size() > room) {
+    size_t cut = 0;
+    for (size_t at = 0; at < base.size();) {
+      const Utf8Char c = decode_utf8(base, at);
+      const size_t length = c.length != 0 ? c.length : c.invalid_length;
+      if (at + length > room) break;
+      at += length;
+      cut = at;
+    }
+    base = std::string(trim_white_space(std::string_view(base).substr(0, cut)));
+  }
+  return prefix + base + std::string(kSuffix);
 }
 
 Result<std::string> inflate_script(std::string_view compressed) {

@@ -30,7 +30,8 @@ Result<std::string> pack_scripts(const std::filesystem::path& project_folder, st
 std::vector<std::string> unlisted_script_files(const std::filesystem::path& project_folder);
 
 // "0001_<base>.rb": the base is the trimmed title with the characters that file systems
-// refuse replaced by "_", or "Separator" / "Script" when the title is blank.
+// refuse (NUL included) replaced by "_", shortened at a character boundary so that the name
+// fits in 255 bytes, or "Separator" / "Script" when the title is blank.
 std::string script_file_name(size_t number, std::string_view title, std::string_view text);
 // The manifest name of a title: the title as read, or the same fallback as the file name.
 std::string script_manifest_name(std::string_view title, std::string_view text);

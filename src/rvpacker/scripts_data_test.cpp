@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 #include <random>
+#include <set>
 
 #include "base/atomic_file.h"
 #include "rvpacker/conversion_test_support.h"
@@ -48,12 +49,16 @@ struct ScriptsBuilder {
 };
 
 TEST(ScriptFileNames, TitlesAndFallbacks) {
+  using namespace std::string_literals;
+  const std::string long_title(300, 'x');
+  std::string wide_title;
+  for (int k = 0; k < 100; ++k) wide_title += "\u65e5";  // three bytes each
   struct Case {
     size_t number;
-    const char* title;
-    const char* text;
-    const char* file;
-    const char* name;
+    std::string title;
+    std::string text;
+    std::string file;
+    std::string name;
   };
   const Case cases[] = {
       {1, "Main", "x", "0001_Main.rb", "Main"},
@@ -63,10 +68,21 @@ TEST(ScriptFileNames, TitlesAndFallbacks) {
       {5, "\t ", "# one comment\n", "0005_Script.rb", "Script"},
       {6, "\u3000", " \r\n\t", "0006_Separator.rb", "Separator"},
       {12345, "a\"*\\|b", "", "12345_a____b.rb", "a\"*\\|b"},
+      {7, "a\0b/\0"s, "", "0007_a_b__.rb", "a\0b/\0"s},
+      {8, "tab\tand\nline", "", "0008_tab\tand\nline.rb", "tab\tand\nline"},
+      // Names stay within the 255 bytes file systems allow, cut between characters.
+      {9, long_title, "", "0009_" + std::string(247, 'x') + ".rb", long_title},
+      {10, std::string(247, 'y'), "", "0010_" + std::string(247, 'y') + ".rb", std::string(247, 'y')},
+      {10000, long_title, "", "10000_" + std::string(246, 'x') + ".rb", long_title},
+      {11, wide_title, "", "0011_" + wide_title.substr(0, 246) + ".rb", wide_title},
+      {12, std::string(246, 'z') + " tail", "", "0012_" + std::string(246, 'z') + ".rb",
+       std::string(246, 'z') + " tail"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(script_file_name(c.number, c.title, c.text), c.file);
-    EXPECT_EQ(script_manifest_name(c.title, c.text), c.name);
+    const std::string file = script_file_name(c.number, c.title, c.text);
+    EXPECT_EQ(file, c.file) << c.number;
+    EXPECT_LE(file.size(), 255u) << c.number;
+    EXPECT_EQ(script_manifest_name(c.title, c.text), c.name) << c.number;
   }
 }
 
@@ -114,6 +130,44 @@ TEST_F(ScriptsProject, UnpackWritesFilesAndManifest) {
   ASSERT_EQ(manifest->size(), 2u);
   EXPECT_EQ((*manifest)[1].id, 2);  // nil id: its 0-based position
   EXPECT_EQ((*manifest)[1].filename, "0003_Sym.rb");
+}
+
+// Titles that make no file name of their own still unpack into distinct files, and the pack
+// gives the game back every title byte for byte.
+TEST_F(ScriptsProject, AwkwardTitlesUnpackAndPackBackExactly) {
+  using namespace std::string_literals;
+  const std::string titles[] = {
+      std::string(300, 'x'), std::string(300, 'x') + "y", "Nul\0in title"s, "a/b\\c", "../../escape", "\0"s};
+  ScriptsBuilder b;
+  for (size_t k = 0; k < std::size(titles); ++k) b.script(static_cast<int32_t>(k), titles[k], "p " + std::to_string(k));
+  ASSERT_TRUE(unpack_scripts(b.bytes(), root_).ok());
+
+  const auto manifest = parse_script_manifest(read("YAML/Scripts.yaml"));
+  ASSERT_TRUE(manifest.ok()) << manifest.error();
+  ASSERT_EQ(manifest->size(), std::size(titles));
+  std::set<std::string> files;
+  for (size_t k = 0; k < manifest->size(); ++k) {
+    const auto& entry = (*manifest)[k];
+    EXPECT_EQ(entry.name, titles[k]);
+    EXPECT_EQ(read("Scripts/" + entry.filename), "p " + std::to_string(k)) << entry.filename;
+    files.insert(entry.filename);
+  }
+  EXPECT_EQ(files.size(), std::size(titles));
+  size_t on_disk = 0;
+  for (const auto& entry : fs::directory_iterator(root_ / "Scripts")) on_disk += entry.is_regular_file();
+  EXPECT_EQ(on_disk, std::size(titles));
+
+  auto packed = pack_scripts(root_, "rvdata2");
+  ASSERT_TRUE(packed.ok()) << packed.error();
+  auto tree = marshal::read(*packed);
+  ASSERT_TRUE(tree.ok());
+  const auto& root = (*tree)[tree->root];
+  ASSERT_EQ(root.items.size(), std::size(titles));
+  for (size_t k = 0; k < std::size(titles); ++k) {
+    const auto& record = (*tree)[root.items[k]];
+    EXPECT_EQ((*tree)[record.items[1]].bytes, titles[k]);
+    EXPECT_EQ(*inflate_script((*tree)[record.items[2]].bytes), "p " + std::to_string(k));
+  }
 }
 
 TEST_F(ScriptsProject, UnpackErrors) {

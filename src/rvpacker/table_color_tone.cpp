@@ -62,17 +62,22 @@ Mapping table_header(int32_t x, int32_t y, int32_t z) {
   return m;
 }
 
-// A size key: an integer's low 32 bits as a signed number, else the default.
-int32_t table_size(const Mapping& mapping, std::string_view key, int32_t fallback) {
+// A size key: a whole number a Table header can hold, else the default when the key is missing.
+Result<int32_t> table_size(const Mapping& mapping, std::string_view key, int32_t fallback) {
   const Value* found = mapping.find(key);
   if (!found) return fallback;
-  const Value& v = found->untagged();
-  if (const auto* u = v.get<uint64_t>()) {
-    if (*u >= (uint64_t{1} << 63)) return fallback;
-    return static_cast<int32_t>(static_cast<uint32_t>(*u));
+  const auto size = found->untagged().as_int64();
+  if (!size || *size < 0 || *size > std::numeric_limits<int32_t>::max()) {
+    return fail("Table size " + std::string(key) + " is not a whole number from 0 to 2147483647");
   }
-  if (const auto* n = v.get<yaml::NegInt>()) return static_cast<int32_t>(static_cast<uint32_t>(n->value));
-  return fallback;
+  return static_cast<int32_t>(*size);
+}
+
+// A stored count of dimensions outside 1 to 3, or of another kind, counts as missing.
+int32_t stored_dims(const Mapping& mapping) {
+  const Value* found = mapping.find("dims"sv);
+  const auto dims = found ? found->untagged().as_int64() : std::nullopt;
+  return dims && *dims >= 1 && *dims <= 3 ? static_cast<int32_t>(*dims) : 0;
 }
 
 int hex_value(char c) {
@@ -104,7 +109,9 @@ size_t separator_length(std::string_view row, size_t i) {
   return white_space_length(row, i);
 }
 
-void append_row_values(std::string& out, std::string_view row) {
+// Appends the row's values and answers how many it held.
+uint64_t append_row_values(std::string& out, std::string_view row) {
+  uint64_t count = 0;
   size_t i = 0;
   while (i < row.size()) {
     if (const size_t ws = separator_length(row, i)) {
@@ -116,7 +123,9 @@ void append_row_values(std::string& out, std::string_view row) {
     const uint16_t v = token_value(row.substr(start, i - start));
     out.push_back(static_cast<char>(v & 0xFF));
     out.push_back(static_cast<char>(v >> 8));
+    ++count;
   }
+  return count;
 }
 
 Value colour_to_yaml(std::string_view dump, std::string_view tag, const char* fourth) {
@@ -171,9 +180,12 @@ Result<Value> table_to_yaml(std::string_view dump) {
   const int32_t z = clamp(read_i32(dump, 12));
   const int32_t total = clamp(read_i32(dump, 16));
 
+  // Rows follow the sizes, whatever the stored count of dimensions says, so that every
+  // value has its row; "dims" below keeps that count. A header without dimensions gives
+  // its total as one row.
   const uint64_t row_length = static_cast<uint64_t>(dims >= 1 ? x : total);
-  const uint64_t layers = static_cast<uint64_t>(dims >= 3 ? z : 1);
-  const uint64_t rows_per_layer = static_cast<uint64_t>(dims >= 2 ? y : 1);
+  const uint64_t layers = static_cast<uint64_t>(dims >= 1 ? z : 1);
+  const uint64_t rows_per_layer = static_cast<uint64_t>(dims >= 1 ? y : 1);
   const uint64_t available = (dump.size() - kTableHeaderBytes) / 2;
 
   yaml::Sequence rows;
@@ -211,32 +223,43 @@ Result<Value> table_to_yaml(std::string_view dump) {
   return tagged(kTableTag, std::move(m));
 }
 
-std::string table_from_yaml(const Mapping& mapping) {
-  const int32_t x = table_size(mapping, "x", 0);
-  const int32_t y = table_size(mapping, "y", 1);
-  const int32_t z = table_size(mapping, "z", 1);
-  const int32_t stored_dims = table_size(mapping, "dims", 0);
-  const int32_t dims = stored_dims >= 1 && stored_dims <= 3 ? stored_dims : implied_dims(y, z);
-  const auto total =
-      static_cast<int32_t>(static_cast<uint32_t>(x) * static_cast<uint32_t>(y) * static_cast<uint32_t>(z));
-  std::string out;
-  append_i32(out, dims);
-  append_i32(out, x);
-  append_i32(out, y);
-  append_i32(out, z);
-  append_i32(out, total);
-  const Value* data = mapping.find("data"sv);
-  if (!data) return out;
-  const auto* rows = data->get<yaml::Sequence>();
-  if (!rows) return out;
-  // Reserve by what the rows hold (five characters a value), never by the claimed sizes.
-  size_t text_length = 0;
-  for (const Value& item : *rows) {
-    if (const auto* row = item.untagged().get<std::string>()) text_length += row->size() + 1;
+Result<std::string> table_from_yaml(const Mapping& mapping) {
+  const auto x = table_size(mapping, "x", 0);
+  if (!x) return fail(x.error());
+  const auto y = table_size(mapping, "y", 1);
+  if (!y) return fail(y.error());
+  const auto z = table_size(mapping, "z", 1);
+  if (!z) return fail(z.error());
+  const std::string sizes = std::to_string(*x) + " x " + std::to_string(*y) + " x " + std::to_string(*z);
+  // Three sizes below 2^31 multiply within 64 bits.
+  const uint64_t total = static_cast<uint64_t>(*x) * static_cast<uint64_t>(*y) * static_cast<uint64_t>(*z);
+  if (total > static_cast<uint64_t>(std::numeric_limits<int32_t>::max())) {
+    return fail("Table of " + sizes + " has more values than a Table can hold (2147483647)");
   }
-  out.reserve(kTableHeaderBytes + text_length / 5 * 2 + 2);
-  for (const Value& item : *rows) {
-    if (const auto* row = item.untagged().get<std::string>()) append_row_values(out, *row);
+  const int32_t dims = stored_dims(mapping);
+  std::string out;
+  append_i32(out, dims != 0 ? dims : implied_dims(*y, *z));
+  append_i32(out, *x);
+  append_i32(out, *y);
+  append_i32(out, *z);
+  append_i32(out, static_cast<int32_t>(total));
+  const Value* data = mapping.find("data"sv);
+  const auto* rows = data ? data->get<yaml::Sequence>() : nullptr;
+  uint64_t count = 0;
+  if (rows) {
+    // Reserve by what the rows hold (five characters a value), never by the claimed sizes.
+    size_t text_length = 0;
+    for (const Value& item : *rows) {
+      if (const auto* row = item.untagged().get<std::string>()) text_length += row->size() + 1;
+    }
+    out.reserve(kTableHeaderBytes + text_length / 5 * 2 + 2);
+    for (const Value& item : *rows) {
+      if (const auto* row = item.untagged().get<std::string>()) count += append_row_values(out, *row);
+    }
+  }
+  // The game refuses a Table whose header does not count its values.
+  if (count != total) {
+    return fail("Table of " + sizes + " needs " + std::to_string(total) + " values but holds " + std::to_string(count));
   }
   return out;
 }

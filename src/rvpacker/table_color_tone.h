@@ -19,8 +19,10 @@ Result<yaml::Value> table_to_yaml(std::string_view dump);
 yaml::Value color_to_yaml(std::string_view dump);
 yaml::Value tone_to_yaml(std::string_view dump);
 
-// Inner mapping (without its tag) -> dump bytes.
-std::string table_from_yaml(const yaml::Mapping& mapping);
+// Inner mapping (without its tag) -> dump bytes. A Table whose sizes are no whole numbers,
+// exceed what its header can count, or disagree with the number of values it holds is
+// refused: the game could not load it.
+Result<std::string> table_from_yaml(const yaml::Mapping& mapping);
 std::string color_from_yaml(const yaml::Mapping& mapping);
 std::string tone_from_yaml(const yaml::Mapping& mapping);
 

@@ -25,6 +25,14 @@ constexpr std::string_view kStandardPrefix = "tag:yaml.org,2002:";
 // use aliases; this leaves room for hand-written ones and stops "billion laughs".
 constexpr uint64_t kMaxAliasCost = uint64_t{1} << 22;
 
+// A tagged value remembers where it starts; other values need no place.
+void place(Value& value, const yaml_mark_t& mark) {
+  if (auto* tagged = value.get<Tagged>()) {
+    tagged->line = static_cast<uint32_t>(mark.line + 1);
+    tagged->column = static_cast<uint32_t>(mark.column + 1);
+  }
+}
+
 std::string at(const yaml_mark_t& mark) {
   return "line " + std::to_string(mark.line + 1) + ", column " + std::to_string(mark.column + 1);
 }
@@ -443,6 +451,7 @@ struct Frame {
   Mapping mapping;
   std::optional<Value> key;
   yaml_mark_t key_mark{};
+  yaml_mark_t start_mark{};
   uint64_t cost = 1;
   int child_depth = 0;
 };
@@ -468,6 +477,7 @@ class Builder {
       } else {
         value = Value::tagged(std::string(tag), Value(std::move(text)));
       }
+      place(value, e.start_mark);
     }
     return deliver(Built{std::move(value), cost, 0}, anchor_of(s.anchor), e.start_mark);
   }
@@ -492,6 +502,7 @@ class Builder {
     const yaml_char_t* raw_anchor = is_mapping ? e.data.mapping_start.anchor : e.data.sequence_start.anchor;
     Frame frame;
     frame.is_mapping = is_mapping;
+    frame.start_mark = e.start_mark;
     frame.anchor = anchor_of(raw_anchor);
     if (raw_tag) {
       std::string_view tag(reinterpret_cast<const char*>(raw_tag));
@@ -521,7 +532,10 @@ class Builder {
     Frame frame = std::move(stack_.back());
     stack_.pop_back();
     Value value = frame.is_mapping ? Value(std::move(frame.mapping)) : Value(std::move(frame.sequence));
-    if (frame.tag) value = Value::tagged(std::move(*frame.tag), std::move(value));
+    if (frame.tag) {
+      value = Value::tagged(std::move(*frame.tag), std::move(value));
+      place(value, frame.start_mark);
+    }
     return deliver(Built{std::move(value), frame.cost, frame.child_depth + 1}, frame.anchor, e.start_mark);
   }
 

@@ -254,17 +254,21 @@ class Builder {
     const Value& inner = tagged.inner ? *tagged.inner : kNull;
     const std::string tag = normalise_tag(tagged.tag);
     const auto* mapping = inner.get<Mapping>();
-    if (!mapping) return build_tagged_scalar(tag, inner, depth);
+    if (!mapping) return build_tagged_scalar(tagged, tag, inner, depth);
 
-    const bool object_tag = tag.starts_with(kObjectTagPrefix);
-    const std::string class_name = object_tag ? tag.substr(kObjectTagPrefix.size()) : tag;
-    // Ruby refuses to load an object whose class it cannot name.
-    if (object_tag && !is_constant_path(class_name)) {
-      return fail("the class tag " + lossy_utf8(tag) + " names no Ruby class");
+    // Only an object tag names a class on a mapping; any other tag would become the name of a
+    // class that no Ruby program can have, and the game would refuse the whole file.
+    const std::string class_name = tag.starts_with(kObjectTagPrefix) ? tag.substr(kObjectTagPrefix.size()) : "";
+    if (!is_constant_path(class_name)) {
+      return refuse(tagged, "the class tag " + lossy_utf8(tag) + " names no Ruby class");
     }
     if (class_name == "Tone") return build_raw(Kind::UserDefined, tone_from_yaml(*mapping), "Tone");
     if (class_name == "Color") return build_raw(Kind::UserDefined, color_from_yaml(*mapping), "Color");
-    if (class_name == "Table") return build_raw(Kind::UserDefined, table_from_yaml(*mapping), "Table");
+    if (class_name == "Table") {
+      auto dump = table_from_yaml(*mapping);
+      if (!dump) return refuse(tagged, dump.error());
+      return build_raw(Kind::UserDefined, std::move(dump).value(), "Table");
+    }
 
     const bool command = is_command_class(class_name);
     std::vector<std::pair<std::string, NodeId>> ivars;
@@ -283,20 +287,31 @@ class Builder {
 
   // A tag on a value that is no mapping means nothing, except the three scalar forms
   // that unpacking writes for Symbols, binary Strings and foreign user-defined dumps.
-  Result<NodeId> build_tagged_scalar(const std::string& tag, const Value& inner, int depth) {
+  Result<NodeId> build_tagged_scalar(const yaml::Tagged& tagged, const std::string& tag, const Value& inner,
+                                     int depth) {
     const auto* text = inner.get<std::string>();
     if (text && (tag == kSymbolTag || tag == "!ruby/sym")) return build_symbol(*text);
     if (text && tag == kBinaryTag) {
       auto bytes = base64_decode(*text);
-      if (!bytes) return fail("invalid Base64 text in a " + std::string(kBinaryTag) + " value");
+      if (!bytes) return refuse(tagged, "invalid Base64 text in a " + std::string(kBinaryTag) + " value");
       return build_raw(Kind::String, std::move(*bytes));
     }
     if (text && tag.starts_with(kUserDumpTagPrefix)) {
+      std::string class_name = tag.substr(kUserDumpTagPrefix.size());
+      if (!is_constant_path(class_name)) {
+        return refuse(tagged, "the class tag " + lossy_utf8(tag) + " names no Ruby class");
+      }
       auto bytes = base64_decode(*text);
-      if (!bytes) return fail("invalid Base64 text in a " + tag + " value");
-      return build_raw(Kind::UserDefined, std::move(*bytes), tag.substr(kUserDumpTagPrefix.size()));
+      if (!bytes) return refuse(tagged, "invalid Base64 text in a " + lossy_utf8(tag) + " value");
+      return build_raw(Kind::UserDefined, std::move(*bytes), std::move(class_name));
     }
     return build(inner, depth + 1);
+  }
+
+  // The reason, with the place of the value when it was read from text.
+  static Err<std::string> refuse(const yaml::Tagged& tagged, const std::string& reason) {
+    if (tagged.line == 0) return fail(reason);
+    return fail(reason + " at line " + std::to_string(tagged.line) + ", column " + std::to_string(tagged.column));
   }
 
   marshal::Tree& tree_;

@@ -7,8 +7,10 @@
 namespace velk::rvpacker {
 
 // Builds the node for `value` (children first) inside `tree` and answers its id.
-// Fails only on a `!binary` or user-dump scalar whose Base64 text is damaged, or on
-// nesting deeper than any data file has.
+// Refuses what the game could not load, naming the line where the value was read: a tag
+// on a mapping other than an object tag of a Ruby constant path (A::B), a user-dump tag
+// without one, a Table whose sizes do not fit its header or disagree with its values, and
+// damaged Base64 text. Also fails on nesting deeper than any data file has.
 Result<marshal::NodeId> yaml_to_marshal(const yaml::Value& value, marshal::Tree& tree);
 
 }  // namespace velk::rvpacker

@@ -30,14 +30,42 @@ Built build_value(const yaml::Value& v) {
 
 Built build(std::string_view text) { return build_value(parse(text)); }
 
-// Ruby cannot load an object whose class it cannot name, so such a tag stops the pack.
-TEST(YamlToMarshal, RefusesClassTagsThatNameNoClass) {
-  for (const char* text : {"!ruby/object: {}", "!ruby/object:rpg {}", "!ruby/object:RPG:: {}", "!ruby/object:::Map {}",
-                           "!ruby/object:RPG::::Map {}", "!ruby/object:1Map {}", "[!ruby/object: {a: 1}]"}) {
+// Ruby cannot load an object whose class it cannot name, nor a Table whose header does not
+// count its values, so such a value stops the pack, named by its place in the file.
+TEST(YamlToMarshal, RefusesWhatTheGameCannotLoad) {
+  struct Case {
+    const char* yaml;
+    const char* error;
+  };
+  const Case cases[] = {
+      {"!ruby/object: {}", "the class tag !ruby/object: names no Ruby class at line 1, column 1"},
+      {"!ruby/object:rpg {}", "names no Ruby class"},
+      {"!ruby/object:RPG:: {}", "names no Ruby class"},
+      {"!ruby/object:::Map {}", "names no Ruby class"},
+      {"!ruby/object:RPG::::Map {}", "names no Ruby class"},
+      {"!ruby/object:1Map {}", "names no Ruby class"},
+      {"[1, !ruby/object: {a: 1}]", "names no Ruby class at line 1, column 5"},
+      {"!foo {a: 1}", "the class tag !foo names no Ruby class"},
+      {"!Custom {a: 1}", "the class tag !Custom names no Ruby class"},
+      {"! {a: 1}", "names no Ruby class"},
+      {"!ruby/struct:Foo {a: 1}", "the class tag !ruby/struct:Foo names no Ruby class"},
+      {"!ruby/hash:Foo {a: 1}", "the class tag !ruby/hash:Foo names no Ruby class"},
+      {"!ruby/dump:Rect {a: 1}", "the class tag !ruby/dump:Rect names no Ruby class"},
+      {"!ruby/symbol {a: 1}", "names no Ruby class"},
+      {"a:\n  b: !ruby/dump: AQAAAA==", "the class tag !ruby/dump: names no Ruby class at line 2, column 6"},
+      {"!ruby/dump:rect AQAAAA==", "the class tag !ruby/dump:rect names no Ruby class"},
+      {"!ruby/dump:Rect 'not base64!'", "invalid Base64 text in a !ruby/dump:Rect value at line 1, column 1"},
+      {"!binary 'not base64!'", "invalid Base64 text in a !binary value"},
+      {"!ruby/object:RPG::Map\ndata: !ruby/object:Table\n  x: 3\n  y: 2\n  data: ['0001 0002']\n",
+       "Table of 3 x 2 x 1 needs 6 values but holds 2 at line 2, column 7"},
+      {"- !ruby/object:Table {x: 100000, y: 100000, z: 100000}",
+       "Table of 100000 x 100000 x 100000 has more values than a Table can hold (2147483647) at line 1, column 3"},
+  };
+  for (const auto& c : cases) {
     marshal::Tree tree;
-    auto id = yaml_to_marshal(parse(text), tree);
-    ASSERT_FALSE(id.ok()) << text;
-    EXPECT_NE(id.error().find("names no Ruby class"), std::string::npos) << id.error();
+    auto id = yaml_to_marshal(parse(c.yaml), tree);
+    ASSERT_FALSE(id.ok()) << c.yaml;
+    EXPECT_NE(id.error().find(c.error), std::string::npos) << c.yaml << ": " << id.error();
   }
 }
 
@@ -121,9 +149,6 @@ TEST(YamlToMarshal, TagsChooseTheClass) {
   EXPECT_EQ(ivar_names(build("!ruby/object:RPG::EventCommand {c: 1, code: 2}")), (Names{"@code", "@code"}));
 
   EXPECT_EQ(build("!ruby/object:RPG::Map [1, 2]").node().kind, Kind::Array);
-  EXPECT_EQ(build("!Custom {a: 1}").node().class_name, "!Custom");
-  EXPECT_EQ(build("!<Custom> {a: 1}").node().class_name, "!Custom");
-  EXPECT_EQ(build("! {a: 1}").node().class_name, "!!");
   EXPECT_EQ(build("!ruby/object:Game_Ext::Map_1 {}").node().class_name, "Game_Ext::Map_1");
   const Built table = build("!ruby/object:Table {x: 1, data: ['0005']}");
   EXPECT_EQ(table.node().kind, Kind::UserDefined);
@@ -154,11 +179,7 @@ TEST(YamlToMarshal, SymbolsBinaryAndForeignDumpsComeBack) {
   EXPECT_EQ(rect.node().class_name, "Rect");
   EXPECT_EQ(rect.node().bytes, std::string("\x01\0\0\0", 4));
   EXPECT_EQ(build("!ruby/object:Foo bar").node().kind, Kind::String);  // other tags on scalars mean nothing
-
-  marshal::Tree tree;
-  auto bad = yaml_to_marshal(parse("!binary 'not base64!'"), tree);
-  ASSERT_FALSE(bad.ok());
-  EXPECT_NE(bad.error().find("Base64"), std::string::npos);
+  EXPECT_EQ(build("!ruby/struct:Foo [1]").node().kind, Kind::Array);
 }
 
 }  // namespace

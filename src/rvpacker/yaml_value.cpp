@@ -161,11 +161,16 @@ bool Mapping::operator==(const Mapping& other) const { return entries_ == other.
 
 Tagged::Tagged(std::string t, Value in) : tag(std::move(t)), inner(std::make_unique<Value>(std::move(in))) {}
 Tagged::Tagged(const Tagged& other)
-    : tag(other.tag), inner(std::make_unique<Value>(other.inner ? *other.inner : Value())) {}
+    : tag(other.tag),
+      inner(std::make_unique<Value>(other.inner ? *other.inner : Value())),
+      line(other.line),
+      column(other.column) {}
 Tagged& Tagged::operator=(const Tagged& other) {
   if (this != &other) {
     tag = other.tag;
     inner = std::make_unique<Value>(other.inner ? *other.inner : Value());
+    line = other.line;
+    column = other.column;
   }
   return *this;
 }

@@ -70,6 +70,11 @@ class Mapping {
 struct Tagged {
   std::string tag;
   std::unique_ptr<Value> inner;
+  // Where the node starts in the text it was read from (1-based), so that a value the
+  // converter refuses can be named by its place; 0 for a value made in memory. Equality
+  // ignores it.
+  uint32_t line = 0;
+  uint32_t column = 0;
 
   Tagged(std::string tag, Value inner);
   Tagged(const Tagged&);

@@ -58,7 +58,9 @@ def value_kinds
     'colours' => [Color.new(255, 128, 0, 200), Tone.new(-34, 17.5, 0, 255), Color.new(0, 0, 0, 0)],
     'tables' => [Table.new(4), Table.new(3, 2), Table.new(2, 2, 2), Table.new(0, 1, 1),
                  # headers whose sizes imply fewer dimensions than they have (an empty animation frame is 0 x 0)
-                 Table.new(0, 0), Table.new(5, 1), Table.new(0), Table.new(2, 0, 0), Table.new(3, 1, 1)],
+                 Table.new(0, 0), Table.new(5, 1), Table.new(0), Table.new(2, 0, 0), Table.new(3, 1, 1),
+                 # one dimension over five rows: every value must still come back
+                 Table._load([1, 2, 5, 1, 10].pack('l5') + (1..10).to_a.pack('s*'))],
     'rect' => Rect.new(1, 2, 30, 40),
     'shared' => [shared, shared, { 'again' => shared }],
     'object' => obj(RPG::Item, id: 1, name: 'Potion', note: "Heals\n50 HP", price: 50)
@@ -118,7 +120,10 @@ def scripts_data
     [13, ' Game_Map ', "class Game_Map\n  def setup(id)\n    @map_id = id\n  end\nend\r\n"],
     [14, 'Win/Mac: a <b> ?', "# one comment\n"],
     [15, 'Ünïcødé 日本', "p 'ok'\n"],
-    [2**31 - 1, '', "# a comment only\n"]
+    [2**31 - 1, '', "# a comment only\n"],
+    # titles that make no file name as they are: too long for one, and with a NUL byte
+    [16, "Long #{'é' * 150}", "p 16\n"],
+    [17, "Nul\0Title", "p 17\n"]
   ]
   texts.map { |id, title, text| [id, title.dup.force_encoding('UTF-8'), Zlib::Deflate.deflate(text)] }
 end
