@@ -22,6 +22,14 @@ FileDescriptor::~FileDescriptor() {
   if (fd_ >= 0) ::close(fd_);
 }
 
+FileDescriptor& FileDescriptor::operator=(FileDescriptor&& other) noexcept {
+  if (this != &other) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = other.release();
+  }
+  return *this;
+}
+
 int FileDescriptor::close() {
   const int rc = ::close(fd_);
   fd_ = -1;
@@ -66,14 +74,19 @@ Result<std::string> read_whole_file(const path& p) {
   if (::fstat(fd.get(), &st) != 0) return fail(system_error_text(errno));
   if (S_ISDIR(st.st_mode)) return fail(system_error_text(EISDIR));
   if (!S_ISREG(st.st_mode)) return fail(std::string(kNotRegularFile));
-  const auto size = static_cast<size_t>(st.st_size);
+  auto bytes = read_up_to(fd.get(), static_cast<size_t>(st.st_size));
+  if (!bytes) return fail(system_error_text(bytes.error()));
+  return std::move(bytes).value();
+}
+
+SysResult<std::string> read_up_to(int fd, size_t size) {
   std::string bytes(size, '\0');
   size_t filled = 0;
   while (filled < size) {
-    const ssize_t n = ::read(fd.get(), bytes.data() + filled, size - filled);
+    const ssize_t n = ::read(fd, bytes.data() + filled, size - filled);
     if (n < 0) {
       if (errno == EINTR) continue;
-      return fail(system_error_text(errno));
+      return sys_fail(errno);
     }
     if (n == 0) break;  // the file shrank while we read it
     filled += static_cast<size_t>(n);
@@ -104,45 +117,6 @@ SysResult<path> canonical(const path& p) {
   path result(resolved);
   ::free(resolved);
   return result;
-}
-
-namespace {
-
-std::optional<path> resolved_place(const path& p, int hops) {
-  if (hops > 40) return std::nullopt;
-  const path here = p.empty() ? path(".") : p;
-  if (auto canonical_path = fsys::canonical(here)) return *canonical_path;
-  const auto entry = link_status_of(here);
-  if (entry && S_ISLNK(entry->st_mode)) {
-    char buffer[PATH_MAX];
-    const ssize_t n = ::readlink(here.c_str(), buffer, sizeof buffer);
-    if (n < 0) return std::nullopt;
-    const path target(std::string(buffer, static_cast<size_t>(n)));
-    return resolved_place(target.is_absolute() ? target : here.parent_path() / target, hops + 1);
-  }
-  const path name = here.filename();
-  const path parent = here.parent_path();
-  if (parent == here) return here;  // the root
-  auto base = resolved_place(parent, hops);
-  if (!base) return std::nullopt;
-  if (name == "..") return base->parent_path();
-  if (name.empty() || name == ".") return base;
-  return *base / name;
-}
-
-}  // namespace
-
-std::optional<path> resolved_place(const path& p) {
-  if (has_nul(p)) return std::nullopt;
-  return resolved_place(p, 0);
-}
-
-bool is_within(const path& place, const path& folder) {
-  auto inner = place.begin();
-  for (auto outer = folder.begin(); outer != folder.end(); ++outer, ++inner) {
-    if (inner == place.end() || *inner != *outer) return false;
-  }
-  return true;
 }
 
 SysResult<Ok> create_folders(const path& folder) {

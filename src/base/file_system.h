@@ -22,9 +22,17 @@ class FileDescriptor {
   explicit FileDescriptor(int fd) : fd_(fd) {}
   FileDescriptor(const FileDescriptor&) = delete;
   FileDescriptor& operator=(const FileDescriptor&) = delete;
+  FileDescriptor(FileDescriptor&& other) noexcept : fd_(other.release()) {}
+  FileDescriptor& operator=(FileDescriptor&& other) noexcept;
   ~FileDescriptor();
   int get() const { return fd_; }
   int close();
+  // Gives the descriptor up without closing it.
+  int release() {
+    const int fd = fd_;
+    fd_ = -1;
+    return fd;
+  }
 
  private:
   int fd_;
@@ -55,21 +63,15 @@ std::optional<uint64_t> modification_seconds(const struct stat& st);
 // had when opened is read.
 Result<std::string> read_whole_file(const path& p);
 
+// Reads up to `size` bytes of an open file; fewer when it shrinks meanwhile.
+SysResult<std::string> read_up_to(int fd, size_t size);
+
 // Names of a folder's entries in listing order, without "." and "..". An entry that
 // cannot be read ends the listing quietly.
 SysResult<std::vector<std::string>> list_names(const path& folder);
 
 // Absolute path with every link, "." and ".." resolved; the path must exist.
 SysResult<path> canonical(const path& p);
-
-// Where a path leads once every link on the way is followed, also a dangling link at its
-// end (where a write would create the file) and a path whose last parts do not exist
-// yet: the canonical form of its longest existing part, with the rest added. None when
-// links loop or nest too deeply.
-std::optional<path> resolved_place(const path& p);
-
-// Whether `place` is `folder` or lies below it; both must be resolved places.
-bool is_within(const path& place, const path& folder);
 
 // Creates the folder and every missing folder above it (0777 before the umask).
 SysResult<Ok> create_folders(const path& folder);

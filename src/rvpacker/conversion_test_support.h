@@ -10,7 +10,6 @@
 #include <string>
 #include <string_view>
 
-#include "base/atomic_file.h"
 #include "base/file_system.h"
 #include "rvpacker/marshal_value.h"
 #include "rvpacker/yaml_reader.h"

@@ -1,7 +1,6 @@
 #include "rvpacker/data_extension.h"
 
 #include <array>
-#include <system_error>
 
 #include "base/system_text.h"
 
@@ -9,13 +8,6 @@ namespace velk::rvpacker {
 namespace fs = std::filesystem;
 
 namespace {
-
-// Whether the file system can report the path's status (any kind of entry counts).
-bool status_readable(const fs::path& path) {
-  std::error_code ec;
-  (void)fs::status(path, ec);
-  return !ec;
-}
 
 struct Engine {
   const char* marker;
@@ -37,31 +29,29 @@ std::string file_extension(const std::string& file_name) {
   return file_name.substr(dot + 1);
 }
 
-std::string detect_data_extension(const fs::path& data_folder) {
-  if (data_folder.has_parent_path()) {
-    const fs::path project = data_folder.parent_path();
-    for (const auto& engine : kEngines) {
-      if (status_readable(project / engine.marker)) return engine.extension;
-    }
+std::string detect_data_extension(const confined::ProjectFolder& project) {
+  for (const auto& engine : kEngines) {
+    if (project.exists(engine.marker)) return engine.extension;
   }
   for (const auto& engine : kEngines) {
     const std::string ext = engine.extension;
-    if (status_readable(data_folder / ("System." + ext)) || status_readable(data_folder / ("Scripts." + ext)))
-      return ext;
+    if (project.exists("Data/System." + ext) || project.exists("Data/Scripts." + ext)) return ext;
   }
-  std::error_code ec;
-  fs::directory_iterator it(data_folder, ec);
-  if (ec) return "rvdata";
-  for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-    if (ec) break;
-    const std::string name = it->path().filename().native();
-    const std::string ext = file_extension(name);
+  auto entries = project.list("Data");
+  if (!entries) return "rvdata";
+  for (const auto& entry : *entries) {
+    const std::string ext = file_extension(entry.name);
     if (!is_valid_utf8(ext)) continue;
     for (const auto& engine : kEngines) {
       if (ext == engine.extension) return ext;
     }
   }
   return "rvdata";
+}
+
+std::string detect_data_extension(const fs::path& data_folder) {
+  auto project = confined::ProjectFolder::open(data_folder.parent_path());
+  return project ? detect_data_extension(*project) : "rvdata";
 }
 
 }  // namespace velk::rvpacker

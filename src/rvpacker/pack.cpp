@@ -1,7 +1,5 @@
 #include "rvpacker/pack.h"
 
-#include "base/atomic_file.h"
-#include "base/file_system.h"
 #include "base/system_text.h"
 #include "rvpacker/map_normalisation.h"
 #include "rvpacker/marshal_writer.h"
@@ -33,10 +31,11 @@ void normalise(yaml::Value& root, Normaliser normaliser, CommandSet commands) {
   }
 }
 
-Result<std::string> yaml_file_to_data(const std::filesystem::path& path, std::string_view name, CommandSet commands) {
-  const std::string shown = display_path(path);
-  auto text = fsys::read_whole_file(path);
-  if (!text) return fail("Failed to read " + shown + ": " + text.error());
+Result<std::string> yaml_file_to_data(const confined::ProjectFolder& project, std::string_view relative,
+                                      std::string_view name, CommandSet commands) {
+  const std::string shown = display_path(project.shown(relative));
+  auto text = project.read_file(relative);
+  if (!text) return fail(text.error().message(relative, "Failed to read " + shown + ": "));
   if (!is_valid_utf8(*text)) return fail("Failed to read " + shown + ": stream did not contain valid UTF-8");
   auto value = yaml::parse_document(*text);
   if (!value) return fail("Failed to parse " + shown + ": " + value.error());

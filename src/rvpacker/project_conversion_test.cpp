@@ -10,7 +10,6 @@
 #include <fstream>
 #include <random>
 
-#include "base/atomic_file.h"
 #include "base/system_text.h"
 #include "rvpacker/conversion_test_support.h"
 #include "rvpacker/marshal_reader.h"

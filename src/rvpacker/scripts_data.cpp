@@ -6,8 +6,8 @@
 #include <set>
 #include <system_error>
 
-#include "base/atomic_file.h"
 #include "base/file_system.h"
+#include "base/staged_files.h"
 #include "base/system_text.h"
 #include "base/unicode_space.h"
 #include "base/utf8.h"
@@ -108,10 +108,9 @@ Result<ScriptManifestEntry> manifest_entry(const yaml::Value& item, size_t posit
 }
 
 // How many records the existing Scripts data holds; unreadable data counts as some.
-size_t existing_script_count(const fs::path& data_file) {
-  std::error_code ec;
-  if (!fs::exists(data_file, ec)) return 0;
-  auto bytes = fsys::read_whole_file(data_file);
+size_t existing_script_count(const confined::ProjectFolder& project, const std::string& data_file) {
+  if (!project.exists(data_file)) return 0;
+  auto bytes = project.read_file(data_file);
   if (!bytes) return 1;
   auto tree = marshal::read(*bytes);
   if (!tree) return 1;
@@ -119,24 +118,23 @@ size_t existing_script_count(const fs::path& data_file) {
   return root.kind == Kind::Array ? root.items.size() : 1;
 }
 
-Result<std::vector<ScriptManifestEntry>> entries_from_script_files(const fs::path& project_folder,
+bool is_script_name(std::string_view name) {
+  const auto dot = name.rfind('.');
+  return dot != std::string::npos && dot != 0 && name.substr(dot + 1) == "rb";
+}
+
+Result<std::vector<ScriptManifestEntry>> entries_from_script_files(const confined::ProjectFolder& project,
                                                                    std::string_view data_extension) {
-  const fs::path folder = project_folder / "Scripts";
-  std::error_code ec;
-  fs::directory_iterator it(folder, ec);
-  if (ec) return fail("Failed to read Scripts folder: " + system_error_text(ec));
+  const fs::path folder = project.shown("Scripts");
+  auto listed = project.list("Scripts");
+  if (!listed) return fail(listed.error().message("Scripts", "Failed to read Scripts folder: "));
   std::vector<std::string> names;
-  for (const fs::directory_iterator end; it != end; it.increment(ec)) {
-    if (ec) return fail("Failed to read Scripts folder: " + system_error_text(ec));
-    std::string name = it->path().filename().native();
-    const auto dot = name.rfind('.');
-    if (dot != std::string::npos && dot != 0 && std::string_view(name).substr(dot + 1) == "rb") {
-      names.push_back(std::move(name));
-    }
+  for (confined::FolderEntry& entry : *listed) {
+    if (is_script_name(entry.name)) names.push_back(std::move(entry.name));
   }
   const std::string data_name = "Scripts." + std::string(data_extension);
   if (names.empty()) {
-    if (const size_t count = existing_script_count(project_folder / "Data" / data_name); count > 0) {
+    if (const size_t count = existing_script_count(project, "Data/" + data_name); count > 0) {
       return fail("No script files in " + display_path(folder) + " and no Scripts.yaml: refusing to replace the " +
                   std::to_string(count) + " scripts of " + data_name + " with none");
     }
@@ -278,15 +276,20 @@ std::vector<ScriptManifestEntry> manifest_from_file_names(std::vector<std::strin
 }
 
 Status<> unpack_scripts(std::string_view scripts_data, const fs::path& project_folder) {
+  auto project = confined::ProjectFolder::open(project_folder);
+  if (!project) return fail("Failed to create Scripts folder: " + project.error().reason("Scripts"));
+  return unpack_scripts(scripts_data, *project);
+}
+
+Status<> unpack_scripts(std::string_view scripts_data, const confined::ProjectFolder& project) {
   auto tree = marshal::read(scripts_data);
   if (!tree) return fail("Failed to parse Scripts.rvdata: " + tree.error().describe());
   const Node& root = (*tree)[tree->root];
   if (root.kind != Kind::Array) return fail("Scripts.rvdata root is not an Array");
 
-  const fs::path scripts_folder = project_folder / "Scripts";
-  std::error_code ec;
-  fs::create_directories(scripts_folder, ec);
-  if (ec) return fail("Failed to create Scripts folder: " + system_error_text(ec));
+  if (auto made = project.create_folders("Scripts"); !made) {
+    return fail(made.error().message("Scripts", "Failed to create Scripts folder: "));
+  }
 
   std::vector<ScriptManifestEntry> entries;
   for (size_t position = 0; position < root.items.size(); ++position) {
@@ -300,65 +303,70 @@ Status<> unpack_scripts(std::string_view scripts_data, const fs::path& project_f
       return fail("Failed to decompress script '" + title + "' (id: " + std::to_string(id) + "): " + text.error());
     }
     const std::string file_name = script_file_name(position + 1, title, *text);
-    const fs::path path = scripts_folder / file_name;
-    if (auto written = write_file_atomically(path, *text); !written) {
-      return fail("Failed to write " + display_path(path) + ": " + written.error());
+    const std::string relative = "Scripts/" + file_name;
+    if (auto written = confined::replace_file(project, relative, *text, confined::Durability::Plain); !written) {
+      return fail(written.error().message(relative, "Failed to write " + display_path(project.shown(relative)) + ": "));
     }
     entries.push_back({id, script_manifest_name(title, *text), file_name});
   }
 
-  const fs::path yaml_folder = project_folder / "YAML";
-  fs::create_directories(yaml_folder, ec);
-  if (ec) return fail("Failed to create YAML directory: " + system_error_text(ec));
+  if (auto made = project.create_folders("YAML"); !made) {
+    return fail(made.error().message("YAML", "Failed to create YAML directory: "));
+  }
   auto manifest = write_script_manifest(entries);
   if (!manifest) return fail("Failed to serialize Scripts.yaml: " + manifest.error());
-  if (auto written = write_file_atomically(yaml_folder / "Scripts.yaml", *manifest); !written) {
-    return fail("Failed to write Scripts.yaml: " + written.error());
+  constexpr std::string_view kManifest = "YAML/Scripts.yaml";
+  if (auto written = confined::replace_file(project, kManifest, *manifest, confined::Durability::Plain); !written) {
+    return fail(written.error().message(kManifest, "Failed to write Scripts.yaml: "));
   }
   return Ok{};
 }
 
-std::vector<std::string> unlisted_script_files(const fs::path& project_folder) {
-  auto text = fsys::read_whole_file(project_folder / "YAML" / "Scripts.yaml");
+std::vector<std::string> unlisted_script_files(const confined::ProjectFolder& project) {
+  auto text = project.read_file("YAML/Scripts.yaml");
   if (!text || !is_valid_utf8(*text)) return {};
   auto entries = parse_script_manifest(*text);
   if (!entries) return {};
   std::set<std::string> listed;
   for (const auto& entry : *entries) listed.insert(entry.filename);
   std::vector<std::string> unlisted;
-  std::error_code ec;
-  fs::directory_iterator it(project_folder / "Scripts", ec);
-  for (const fs::directory_iterator end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().native();
-    const auto dot = name.rfind('.');
-    if (dot == std::string::npos || dot == 0 || std::string_view(name).substr(dot + 1) != "rb") continue;
-    std::error_code kind_ec;
-    if (!fs::is_regular_file(it->path(), kind_ec) || listed.contains(name)) continue;
-    unlisted.push_back(lossy_utf8(name));
+  auto files = project.list("Scripts");
+  if (!files) return {};
+  for (const confined::FolderEntry& entry : *files) {
+    if (!is_script_name(entry.name) || !entry.status || !S_ISREG(entry.status->st_mode)) continue;
+    if (!listed.contains(entry.name)) unlisted.push_back(lossy_utf8(entry.name));
   }
   std::sort(unlisted.begin(), unlisted.end());
   return unlisted;
 }
 
 Result<std::string> pack_scripts(const fs::path& project_folder, std::string_view data_extension) {
-  const fs::path manifest_path = project_folder / "YAML" / "Scripts.yaml";
+  auto project = confined::ProjectFolder::open(project_folder);
+  if (!project) return fail("Failed to read Scripts folder: " + project.error().reason("Scripts"));
+  return pack_scripts(*project, data_extension);
+}
+
+Result<std::string> pack_scripts(const confined::ProjectFolder& project, std::string_view data_extension) {
+  constexpr std::string_view kManifest = "YAML/Scripts.yaml";
   std::vector<ScriptManifestEntry> entries;
-  std::error_code ec;
-  (void)fs::status(manifest_path, ec);
-  if (!ec) {
-    auto text = fsys::read_whole_file(manifest_path);
-    if (!text) return fail("Failed to read Scripts.yaml: " + text.error());
+  // A manifest that leads out of the project is refused, not taken for a missing one.
+  const auto manifest_status = project.status(kManifest);
+  if (!manifest_status && manifest_status.error().is_outside()) return fail(confined::outside_refusal(kManifest));
+  if (manifest_status) {
+    auto text = project.read_file(kManifest);
+    if (!text) return fail(text.error().message(kManifest, "Failed to read Scripts.yaml: "));
     if (!is_valid_utf8(*text)) return fail("Failed to read Scripts.yaml: stream did not contain valid UTF-8");
     auto parsed = parse_script_manifest(*text);
     if (!parsed) return fail("Failed to parse Scripts.yaml: " + parsed.error());
     entries = std::move(parsed).value();
     // Without the folder every listed script would pack as empty: the game would lose them all.
     if (!entries.empty()) {
-      (void)fs::status(project_folder / "Scripts", ec);
-      if (ec) return fail("Failed to read Scripts folder: " + system_error_text(ec));
+      if (auto folder = project.status("Scripts"); !folder) {
+        return fail(folder.error().message("Scripts", "Failed to read Scripts folder: "));
+      }
     }
   } else {
-    auto listed = entries_from_script_files(project_folder, data_extension);
+    auto listed = entries_from_script_files(project, data_extension);
     if (!listed) return fail(listed.error());
     entries = std::move(listed).value();
   }
@@ -367,15 +375,15 @@ Result<std::string> pack_scripts(const fs::path& project_folder, std::string_vie
   const marshal::NodeId true_node = tree.add(node_of(Kind::True));
   Node scripts = node_of(Kind::Array);
   scripts.items.reserve(entries.size());
-  const fs::path scripts_folder = project_folder / "Scripts";
   for (const auto& entry : entries) {
-    const fs::path path = scripts_folder / entry.filename;
+    const std::string relative = "Scripts/" + entry.filename;
+    // A listed file that is missing packs as an empty script; one leading outside is refused.
     std::string text;
-    (void)fs::status(path, ec);
-    if (!ec) {
-      auto bytes = fsys::read_whole_file(path);
-      if (!bytes) return fail("Failed to read " + display_path(path) + ": " + bytes.error());
+    auto bytes = project.read_file(relative);
+    if (bytes) {
       text = std::move(bytes).value();
+    } else if (!bytes.error().is_missing()) {
+      return fail(bytes.error().message(relative, "Failed to read " + display_path(project.shown(relative)) + ": "));
     }
     auto compressed = deflate_script(text, entry.name);
     if (!compressed) return fail(compressed.error());

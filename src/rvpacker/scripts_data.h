@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "base/confined_files.h"
 #include "base/result.h"
 
 namespace velk::rvpacker {
@@ -18,16 +19,18 @@ struct ScriptManifestEntry {
 };
 
 // Writes Scripts/NNNN_<title>.rb for every record and YAML/Scripts.yaml.
+Status<> unpack_scripts(std::string_view scripts_data, const confined::ProjectFolder& project);
 Status<> unpack_scripts(std::string_view scripts_data, const std::filesystem::path& project_folder);
 
 // Builds the Scripts data from the manifest, or without one from the script files.
 // `data_extension` names the existing Scripts data file, which a pack never replaces
 // with an empty one when the script files are missing.
+Result<std::string> pack_scripts(const confined::ProjectFolder& project, std::string_view data_extension);
 Result<std::string> pack_scripts(const std::filesystem::path& project_folder, std::string_view data_extension);
 
 // The script files in Scripts (name ending ".rb") that the manifest does not list, sorted: a pack
 // leaves them out. None without a readable manifest (then the script files themselves are packed).
-std::vector<std::string> unlisted_script_files(const std::filesystem::path& project_folder);
+std::vector<std::string> unlisted_script_files(const confined::ProjectFolder& project);
 
 // "0001_<base>.rb": the base is the trimmed title with the characters that file systems
 // refuse (NUL included) replaced by "_", shortened at a character boundary so that the name

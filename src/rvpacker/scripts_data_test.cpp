@@ -7,7 +7,6 @@
 #include <random>
 #include <set>
 
-#include "base/atomic_file.h"
 #include "rvpacker/conversion_test_support.h"
 #include "rvpacker/marshal_reader.h"
 #include "rvpacker/marshal_writer.h"

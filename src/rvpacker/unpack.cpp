@@ -1,7 +1,5 @@
 #include "rvpacker/unpack.h"
 
-#include "base/atomic_file.h"
-#include "base/file_system.h"
 #include "base/system_text.h"
 #include "rvpacker/marshal_reader.h"
 #include "rvpacker/marshal_to_yaml.h"
@@ -9,9 +7,11 @@
 
 namespace velk::rvpacker {
 
-Result<std::string> data_file_to_yaml(const std::filesystem::path& path, const std::string& stem) {
-  auto bytes = fsys::read_whole_file(path);
-  if (!bytes) return fail("Failed to read " + display_path(path) + ": " + bytes.error());
+Result<std::string> data_file_to_yaml(const confined::ProjectFolder& project, std::string_view relative,
+                                      const std::string& stem) {
+  const std::filesystem::path path = project.shown(relative);
+  auto bytes = project.read_file(relative);
+  if (!bytes) return fail(bytes.error().message(relative, "Failed to read " + display_path(path) + ": "));
   auto tree = marshal::read(*bytes);
   if (!tree) return fail("Failed to parse " + display_path(path) + ": " + tree.error().describe());
   bytes->clear();

@@ -118,8 +118,7 @@ Answer check_project_sync_command(const fs::path& project, const ArgumentReader&
 }
 
 Answer dismiss_project_sync_command(const fs::path& project, const ArgumentReader&, const CommandContext&) {
-  write_sync_metadata(project, "unpack");
-  return CommandAnswer(nullptr);
+  return answer_null(write_sync_metadata(project, "unpack"));
 }
 
 Answer check_playtest_status_command(const fs::path& project, const ArgumentReader&, const CommandContext& context) {

@@ -23,7 +23,8 @@ Result<std::string> run_rvpacker(std::string_view action, const std::filesystem:
   }
   // A failed conversion leaves the record as it was.
   if (!converted) return converted;
-  write_sync_metadata(*canonical, action);
+  // The conversion's answer stands whether or not the stamp could be written.
+  (void)write_sync_metadata(*canonical, action);
   return converted;
 }
 

@@ -125,17 +125,20 @@ TEST(SpecialFiles, ReadsAndPacksAnswerAtOnce) {
   EXPECT_EQ(call("read_project_file", {{"relativePath", "YAML/Zero.yaml"}}),
             "Refusing a path outside the project folder: YAML/Zero.yaml");
 
-  // Packing reads the scripts the manifest names; conversion follows links.
-  for (const char* script : {"fifo", "/dev/zero"}) {
-    const fs::path main = project / "Scripts/0001_Main.rb";
+  // Packing reads the scripts the manifest names: a pipe is no file, a device outside is refused.
+  const fs::path main = project / "Scripts/0001_Main.rb";
+  const std::pair<const char*, std::string> scripts[] = {
+      {"fifo", "Failed to read " + main.string() + ": not a regular file"},
+      {"/dev/zero", "Refusing a path outside the project folder: Scripts/0001_Main.rb"},
+  };
+  for (const auto& [script, error] : scripts) {
     fs::remove(main);
     if (std::string_view(script) == "fifo") {
       ASSERT_EQ(::mkfifo(main.c_str(), 0644), 0);
     } else {
       fs::create_symlink(script, main);
     }
-    EXPECT_EQ(call("run_rvpacker", {{"action", "pack"}, {"database", "Scripts"}}),
-              "Failed to read " + main.string() + ": not a regular file");
+    EXPECT_EQ(call("run_rvpacker", {{"action", "pack"}, {"database", "Scripts"}}), error);
     EXPECT_FALSE(fs::exists(project / "Data/Scripts.rvdata2"));
   }
   // The next command is answered as usual.

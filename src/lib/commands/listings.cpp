@@ -3,35 +3,55 @@
 #include <algorithm>
 #include <functional>
 
-#include "base/file_system.h"
+#include "base/confined_files.h"
 #include "base/system_text.h"
 #include "base/unicode_space.h"
-#include "lib/commands/project_paths.h"
 #include "lib/commands/text_rules.h"
 
 namespace velk::commands {
 
 namespace fs = std::filesystem;
+using confined::FolderEntry;
+using confined::ProjectFolder;
 
 namespace {
 
 // Scripts larger than this always hold code; smaller ones are read and tested.
 constexpr off_t kLargestCommentOnlyScript = 299;
 
-using NameFilter = std::function<bool(std::string_view name, const fs::path& entry)>;
-
-// The names of the folder's entries that pass the filter, sorted in byte order.
-// Names that are not valid UTF-8 are never listed.
-Result<std::vector<std::string>> list_matching(const fs::path& folder, const NameFilter& keep) {
-  auto names = fsys::list_names(folder);
-  if (!names) return fail(system_error_text(names.error()));
-  std::vector<std::string> kept;
-  for (std::string& name : *names) {
-    if (!is_valid_utf8(name)) continue;
-    if (keep(name, folder / name)) kept.push_back(std::move(name));
+// A listed folder's entries, or the command's error: `missing` when there is no folder
+// at the place, the refusal for a folder outside the project, else the system's text.
+Result<std::vector<FolderEntry>> folder_entries(const confined::Access<ProjectFolder>& root, std::string_view relative,
+                                                const std::function<Result<std::vector<FolderEntry>>()>& missing) {
+  if (!root) {
+    if (root.error().is_missing()) return missing();
+    return fail(root.error().message(relative));
   }
-  std::sort(kept.begin(), kept.end());
+  auto entries = root->list(relative);
+  if (entries) return std::move(entries).value();
+  // A file where the folder should be is listed as the system says; a missing one is not.
+  if (entries.error().is_missing() && !root->exists(relative)) return missing();
+  return fail(entries.error().message(relative));
+}
+
+// Regular files (links count by what they lead to inside the project) whose names are
+// valid UTF-8 and pass the filter, sorted in byte order.
+std::vector<FolderEntry> regular_files(std::vector<FolderEntry>& entries,
+                                       const std::function<bool(std::string_view name)>& keep) {
+  std::vector<FolderEntry> kept;
+  for (FolderEntry& entry : entries) {
+    if (!entry.status || !S_ISREG(entry.status->st_mode) || !is_valid_utf8(entry.name)) continue;
+    if (keep(entry.name)) kept.push_back(std::move(entry));
+  }
+  std::sort(kept.begin(), kept.end(), [](const FolderEntry& a, const FolderEntry& b) { return a.name < b.name; });
   return kept;
+}
+
+std::vector<std::string> names_of(std::vector<FolderEntry> entries) {
+  std::vector<std::string> names;
+  names.reserve(entries.size());
+  for (FolderEntry& entry : entries) names.push_back(std::move(entry.name));
+  return names;
 }
 
 bool has_extension(std::string_view name, std::initializer_list<std::string_view> wanted) {
@@ -39,12 +59,10 @@ bool has_extension(std::string_view name, std::initializer_list<std::string_view
   return extension && std::find(wanted.begin(), wanted.end(), *extension) != wanted.end();
 }
 
-bool script_is_empty(const fs::path& file) {
-  const auto st = fsys::status_of(file);
-  if (!st) return false;
-  if (st->st_size == 0) return true;
-  if (st->st_size > kLargestCommentOnlyScript) return false;
-  auto text = fsys::read_whole_file(file);
+bool script_is_empty(const ProjectFolder& root, const std::string& name, const struct stat& status) {
+  if (status.st_size == 0) return true;
+  if (status.st_size > kLargestCommentOnlyScript) return false;
+  auto text = root.read_file("Scripts/" + name);
   if (!text || !is_valid_utf8(*text)) return false;
   return is_comment_only_script(*text);
 }
@@ -81,36 +99,35 @@ CommandAnswer script_entries_json(const std::vector<ScriptFileEntry>& entries) {
 
 Result<std::vector<ScriptFileEntry>> list_script_files(const fs::path& project) {
   const fs::path folder = project / "Scripts";
-  if (!fsys::exists(folder)) return fail("Scripts directory not found at " + display_path(folder));
-  auto names = list_matching(folder, [](std::string_view name, const fs::path& entry) {
-    return has_extension(name, {"rb"}) && fsys::is_regular_file(entry);
+  const auto root = ProjectFolder::open(project);
+  auto entries = folder_entries(root, "Scripts", [&]() -> Result<std::vector<FolderEntry>> {
+    return fail("Scripts directory not found at " + display_path(folder));
   });
-  if (!names) return fail(names.take_error());
-  std::vector<ScriptFileEntry> entries;
-  entries.reserve(names->size());
-  for (std::string& name : *names) {
-    const bool empty = script_is_empty(folder / name);
-    entries.push_back({std::move(name), empty});
+  if (!entries) return fail(entries.take_error());
+  std::vector<ScriptFileEntry> listed;
+  for (FolderEntry& script :
+       regular_files(*entries, [](std::string_view name) { return has_extension(name, {"rb"}); })) {
+    const bool empty = script_is_empty(*root, script.name, *script.status);
+    listed.push_back({std::move(script.name), empty});
   }
-  sort_script_entries(entries);
-  return entries;
+  sort_script_entries(listed);
+  return listed;
 }
 
 Result<std::vector<std::string>> list_yaml_files(const fs::path& project) {
   const fs::path folder = project / "YAML";
-  if (!fsys::exists(folder)) return fail("YAML directory not found at " + display_path(folder));
-  return list_matching(folder, [](std::string_view name, const fs::path& entry) {
-    return has_extension(name, {"yml", "yaml"}) && fsys::is_regular_file(entry);
+  auto entries = folder_entries(ProjectFolder::open(project), "YAML", [&]() -> Result<std::vector<FolderEntry>> {
+    return fail("YAML directory not found at " + display_path(folder));
   });
+  if (!entries) return fail(entries.take_error());
+  return names_of(regular_files(*entries, [](std::string_view name) { return has_extension(name, {"yml", "yaml"}); }));
 }
 
 Result<std::vector<std::string>> list_project_files(const fs::path& project, std::string_view sub_dir) {
-  auto folder = join_inside_project(project, sub_dir);
-  if (!folder) return fail(folder.take_error());
-  if (!fsys::exists(*folder)) return std::vector<std::string>{};
-  return list_matching(*folder, [](std::string_view name, const fs::path& entry) {
-    return name.front() != '.' && fsys::is_regular_file(entry);
-  });
+  auto entries = folder_entries(ProjectFolder::open(project), sub_dir,
+                                []() -> Result<std::vector<FolderEntry>> { return std::vector<FolderEntry>{}; });
+  if (!entries) return fail(entries.take_error());
+  return names_of(regular_files(*entries, [](std::string_view name) { return name.front() != '.'; }));
 }
 
 }  // namespace velk::commands

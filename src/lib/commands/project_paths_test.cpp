@@ -57,26 +57,5 @@ TEST(ResolveProjectPath, WorksWithoutWorkingFolderOrExecutable) {
   EXPECT_EQ(resolve_project_path("Game", environment()), fs::path("Game"));
 }
 
-TEST(JoinInsideProject, RefusesPathsThatLeaveTheProject) {
-  const fs::path project = "/home/a/Game";
-  const std::vector<std::pair<std::string, std::string>> allowed = {
-      {"YAML/System.yaml", "/home/a/Game/YAML/System.yaml"},
-      {"Graphics/../YAML/x.yaml", "/home/a/Game/Graphics/../YAML/x.yaml"},
-      {"./mkxp.json", "/home/a/Game/./mkxp.json"},
-      {"", "/home/a/Game/"},
-      {"a/..", "/home/a/Game/a/.."},
-  };
-  for (const auto& [relative, expected] : allowed) {
-    auto joined = join_inside_project(project, relative);
-    ASSERT_TRUE(joined.ok()) << relative;
-    EXPECT_EQ(joined->string(), expected);
-  }
-  for (const std::string relative : {"/etc/passwd", "..", "../Other/x", "YAML/../../x", "a/../../b", "//x"}) {
-    auto joined = join_inside_project(project, relative);
-    ASSERT_FALSE(joined.ok()) << relative;
-    EXPECT_EQ(joined.error(), "Refusing a path outside the project folder: " + relative);
-  }
-}
-
 }  // namespace
 }  // namespace velk::commands

@@ -4,8 +4,8 @@
 #include <nlohmann/json.hpp>
 #include <set>
 
-#include "base/atomic_file.h"
-#include "base/file_system.h"
+#include "base/confined_files.h"
+#include "base/staged_files.h"
 #include "base/system_text.h"
 
 namespace velk::commands {
@@ -76,9 +76,9 @@ std::optional<SyncMetadata> parse_sync_metadata(std::string_view text) {
 }
 
 std::optional<SyncMetadata> read_sync_metadata(const fs::path& project) {
-  const fs::path file = project / kSyncRecordName;
-  if (!fsys::exists(file)) return std::nullopt;
-  auto text = fsys::read_whole_file(file);
+  auto root = confined::ProjectFolder::open(project);
+  if (!root) return std::nullopt;
+  auto text = root->read_file(kSyncRecordName);
   if (!text) return std::nullopt;
   return parse_sync_metadata(*text);
 }
@@ -94,17 +94,25 @@ uint64_t current_unix_seconds() {
   return seconds < 0 ? 0 : static_cast<uint64_t>(seconds);
 }
 
-void write_sync_metadata(const fs::path& project, std::string_view action) {
-  if (action != "unpack" && action != "pack") return;
+Status<> write_sync_metadata(const fs::path& project, std::string_view action) {
+  if (action != "unpack" && action != "pack") return Ok{};
+  auto root = confined::ProjectFolder::open(project);
+  // No folder, no record: nothing is created.
+  if (!root && root.error().is_missing()) return Ok{};
+  const std::string shown = display_path(project / kSyncRecordName);
+  if (!root) return fail("Failed to write " + shown + ": " + root.error().reason(kSyncRecordName));
   const uint64_t now = current_unix_seconds();
   SyncMetadata record = read_sync_metadata(project).value_or(SyncMetadata{});
   if (action == "unpack") {
     record.last_unpacked_at = now;
-  } else if (action == "pack") {
+  } else {
     record.last_packed_at = now;
   }
   // Written whole through a temporary file, so a failed write keeps the old record.
-  [[maybe_unused]] auto written = replace_file_contents(project / kSyncRecordName, format_sync_metadata(record));
+  auto written =
+      confined::replace_file(*root, kSyncRecordName, format_sync_metadata(record), confined::Durability::Flushed);
+  if (!written) return fail(written.error().message(kSyncRecordName, "Failed to write " + shown + ": "));
+  return Ok{};
 }
 
 }  // namespace velk::commands

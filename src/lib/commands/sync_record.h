@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+#include "base/result.h"
+
 namespace velk::commands {
 
 inline constexpr std::string_view kSyncRecordName = ".velk-sync.json";
@@ -27,9 +29,11 @@ std::optional<SyncMetadata> parse_sync_metadata(std::string_view text);
 // The record's file text: four lines, no line end after the closing brace.
 std::string format_sync_metadata(const SyncMetadata& record);
 
-// Stamps the current time as the last "pack" or "unpack", keeping the other stamp.
-// Reports nothing; a failed write leaves the old file in place.
-void write_sync_metadata(const std::filesystem::path& project, std::string_view action);
+// Stamps the current time as the last "pack" or "unpack", keeping the other stamp. A
+// failed write leaves the old file in place and answers "Failed to write <record>: ..."
+// (or the refusal of a record that links out of the project); a folder that does not
+// exist gets no record and is no failure.
+Status<> write_sync_metadata(const std::filesystem::path& project, std::string_view action);
 
 // Seconds since 1970 now; 0 for a clock set before 1970.
 uint64_t current_unix_seconds();

@@ -80,7 +80,7 @@ TEST(SyncRecord, StampsKeepTheOtherStamp) {
     TempFolder project;
     if (c.old_text) project.file(".velk-sync.json", *c.old_text);
     const uint64_t before = current_unix_seconds();
-    write_sync_metadata(project.path(), c.action);
+    ASSERT_TRUE(write_sync_metadata(project.path(), c.action).ok());
     const uint64_t after = current_unix_seconds();
 
     const std::string text = read_text(project / ".velk-sync.json");
@@ -109,7 +109,7 @@ TEST(SyncRecord, ReadingFailuresAreAbsent) {
 
 TEST(SyncRecord, WritingIntoAMissingFolderCreatesNothing) {
   TempFolder root;
-  write_sync_metadata(root / "missing", "unpack");
+  EXPECT_TRUE(write_sync_metadata(root / "missing", "unpack").ok());
   EXPECT_FALSE(fs::exists(root / "missing"));
 }
 

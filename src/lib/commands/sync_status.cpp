@@ -2,6 +2,7 @@
 
 #include <initializer_list>
 
+#include "base/confined_files.h"
 #include "base/file_system.h"
 #include "base/system_text.h"
 #include "lib/commands/sync_record.h"
@@ -38,19 +39,19 @@ struct FolderScan {
 
 // Regular files directly in `folder` with one of the extensions (any letter case);
 // the first of several files with the same newest second is kept.
-FolderScan scan_folder(const fs::path& folder, std::initializer_list<std::string_view> extensions) {
+FolderScan scan_folder(const confined::ProjectFolder& project, std::string_view folder,
+                       std::initializer_list<std::string_view> extensions) {
   FolderScan scan;
-  auto names = fsys::list_names(folder);
-  if (!names) return scan;
-  for (const std::string& name : *names) {
-    if (!extension_in(name, extensions)) continue;
-    const auto st = fsys::status_of(folder / name);
-    if (!st || !S_ISREG(st->st_mode)) continue;
+  auto entries = project.list(folder);
+  if (!entries) return scan;
+  for (const confined::FolderEntry& entry : *entries) {
+    if (!extension_in(entry.name, extensions)) continue;
+    if (!entry.status || !S_ISREG(entry.status->st_mode)) continue;
     scan.any = true;
-    const auto time = fsys::modification_seconds(*st);
+    const auto time = fsys::modification_seconds(*entry.status);
     if (time && (!scan.newest_time || *scan.newest_time < *time)) {
       scan.newest_time = time;
-      scan.newest_name = is_valid_utf8(name) ? std::optional<std::string>(name) : std::nullopt;
+      scan.newest_name = is_valid_utf8(entry.name) ? std::optional<std::string>(entry.name) : std::nullopt;
     }
   }
   return scan;
@@ -68,35 +69,45 @@ std::optional<uint64_t> reference_time(const std::optional<SyncMetadata>& record
   return newest_yaml;
 }
 
-std::string engine_from_system_yaml(const fs::path& yaml_folder) {
-  auto text = fsys::read_whole_file(yaml_folder / "System.yaml");
+std::string engine_from_system_yaml(const confined::ProjectFolder& project) {
+  auto text = project.read_file("YAML/System.yaml");
   if (text && is_valid_utf8(*text)) {
     if (text->find("words:") != std::string::npos) return "xp";
     if (text->find("magic_number:") != std::string::npos) return "xp";
     if (text->find("terms:") != std::string::npos) return "vxace";
   }
-  return fsys::exists(yaml_folder / "Tilesets.yaml") ? "vxace" : "vx";
+  return project.exists("YAML/Tilesets.yaml") ? "vxace" : "vx";
+}
+
+std::string engine_of(const confined::ProjectFolder& project) {
+  if (project.exists("Game.rvproj2") || project.exists("Data/System.rvdata2")) return "vxace";
+  if (project.exists("Game.rxproj") || project.exists("Data/System.rxdata")) return "xp";
+  if (project.exists("Game.rvproj") || project.exists("Data/System.rvdata")) return "vx";
+  const std::string extension = rvpacker::detect_data_extension(project);
+  if (extension == "rvdata2") return "vxace";
+  if (extension == "rxdata") return "xp";
+  return engine_from_system_yaml(project);
 }
 
 }  // namespace
 
 std::string detect_engine_type(const fs::path& project) {
-  const fs::path data = project / "Data";
-  if (fsys::exists(project / "Game.rvproj2") || fsys::exists(data / "System.rvdata2")) return "vxace";
-  if (fsys::exists(project / "Game.rxproj") || fsys::exists(data / "System.rxdata")) return "xp";
-  if (fsys::exists(project / "Game.rvproj") || fsys::exists(data / "System.rvdata")) return "vx";
-  const std::string extension = rvpacker::detect_data_extension(data);
-  if (extension == "rvdata2") return "vxace";
-  if (extension == "rxdata") return "xp";
-  return engine_from_system_yaml(project / "YAML");
+  auto root = confined::ProjectFolder::open(project);
+  return root ? engine_of(*root) : "vx";
 }
 
 ProjectSyncStatus check_project_sync(const fs::path& project) {
   ProjectSyncStatus status;
+  // A path that exists but is no folder counts as an empty folder.
   if (!fsys::exists(project)) return status;
+  auto root = confined::ProjectFolder::open(project);
+  if (!root) {
+    status.engine_type = "vx";
+    return status;
+  }
 
-  const FolderScan yaml = scan_folder(project / "YAML", {"yml", "yaml"});
-  const FolderScan data = scan_folder(project / "Data", {"rvdata2", "rvdata", "rxdata"});
+  const FolderScan yaml = scan_folder(*root, "YAML", {"yml", "yaml"});
+  const FolderScan data = scan_folder(*root, "Data", {"rvdata2", "rvdata", "rxdata"});
   status.has_yaml = yaml.any;
   status.newest_yaml_time = yaml.newest_time;
   status.has_data = data.any;
@@ -107,7 +118,7 @@ ProjectSyncStatus check_project_sync(const fs::path& project) {
   status.rvdata_newer = status.has_yaml && status.has_data && status.newest_data_time && reference &&
                         *reference <= UINT64_MAX - kSyncToleranceSeconds &&
                         *status.newest_data_time > *reference + kSyncToleranceSeconds;
-  status.engine_type = detect_engine_type(project);
+  status.engine_type = engine_of(*root);
   return status;
 }
 

@@ -1,0 +1,166 @@
+#include "base/staged_files.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <random>
+
+#include "base/confined_walk.h"
+
+namespace velk::confined {
+namespace {
+
+constexpr std::string_view kTemporaryMark = ".velk-";
+constexpr std::string_view kTemporaryEnd = ".tmp";
+constexpr size_t kTemporaryNameKept = 64;
+
+// "." + at most 64 bytes of the target's name + ".velk-" + digits + ".tmp".
+bool is_temporary_name(std::string_view name) {
+  if (!name.starts_with('.') || !name.ends_with(kTemporaryEnd)) return false;
+  const size_t mark = name.rfind(kTemporaryMark);
+  if (mark == std::string_view::npos || mark < 2 || mark - 1 > kTemporaryNameKept) return false;
+  const std::string_view digits =
+      name.substr(mark + kTemporaryMark.size(), name.size() - kTemporaryEnd.size() - mark - kTemporaryMark.size());
+  return !digits.empty() && std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+Access<Ok> write_all(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return refuse(AccessError::system(errno));
+    }
+    bytes.remove_prefix(static_cast<size_t>(n));
+  }
+  return Ok{};
+}
+
+// Syncs a folder held as a path descriptor, which cannot be synced itself.
+void sync_folder(int folder) {
+  const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return;
+  ::fsync(fd);
+  ::close(fd);
+}
+
+// Fills a new temporary file; `old` is the status of the file it will replace, if any.
+Access<Ok> fill(int fd, std::string_view bytes, const struct stat* old, Durability durability) {
+  if (auto written = write_all(fd, bytes); !written) return written;
+  if (old && durability == Durability::Flushed && (old->st_uid != ::geteuid() || old->st_gid != ::getegid())) {
+    // Keeping the owner needs the right to do so; without it the file stays ours.
+    [[maybe_unused]] const int ignored = ::fchown(fd, old->st_uid, old->st_gid);
+  }
+  // A file being replaced keeps its permissions.
+  if (old) (void)::fchmod(fd, old->st_mode & 07777);
+  if (durability == Durability::Flushed && ::fsync(fd) != 0) return refuse(AccessError::system(errno));
+  return Ok{};
+}
+
+}  // namespace
+
+StagedFiles::~StagedFiles() {
+  for (size_t k = committed_; k < staged_.size(); ++k) {
+    ::unlinkat(staged_[k].folder->get(), staged_[k].temporary.c_str(), 0);
+  }
+}
+
+SharedDescriptor StagedFiles::shared_folder(SharedDescriptor folder) {
+  struct stat mine {};
+  if (::fstat(folder->get(), &mine) != 0) return folder;
+  for (const Staged& other : staged_) {
+    struct stat theirs {};
+    if (other.folder == folder) return folder;
+    if (::fstat(other.folder->get(), &theirs) == 0 && theirs.st_dev == mine.st_dev && theirs.st_ino == mine.st_ino) {
+      return other.folder;
+    }
+  }
+  return folder;
+}
+
+Access<Ok> StagedFiles::stage(std::string_view relative, std::string_view bytes, Durability durability) {
+  if (relative.find('\0') != std::string_view::npos) return refuse(AccessError::system(EINVAL));
+  auto place = locate(root_, relative);
+  if (!place) return refuse(place.error());
+  if (place->name == ".") return refuse(AccessError::system(EISDIR));
+  const int folder = place->folder->get();
+  struct stat old {};
+  const bool replacing = ::fstatat(folder, place->name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
+  if (replacing && S_ISDIR(old.st_mode)) return refuse(AccessError::system(EISDIR));
+  if (replacing && !S_ISREG(old.st_mode)) return refuse(AccessError::system(EINVAL));
+
+  std::random_device random;
+  // A short prefix of the name keeps the temporary name within the name-length limit.
+  const std::string base = "." + place->name.substr(0, kTemporaryNameKept) + std::string(kTemporaryMark);
+  for (int attempt = 0; attempt < 16; ++attempt) {
+    std::string temporary = base + std::to_string(random()) + std::string(kTemporaryEnd);
+    // 0666 less the file-creation mask, as a plainly created file gets.
+    fsys::FileDescriptor fd(
+        ::openat(folder, temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+    if (fd.get() < 0) {
+      if (errno == EEXIST) continue;
+      return refuse(AccessError::system(errno));
+    }
+    auto filled = fill(fd.get(), bytes, replacing ? &old : nullptr, durability);
+    if (filled && fd.close() != 0) filled = refuse(AccessError::system(errno));
+    if (!filled) {
+      ::unlinkat(folder, temporary.c_str(), 0);
+      return filled;
+    }
+    staged_.push_back(
+        {shared_folder(std::move(place->folder)), std::move(temporary), std::move(place->name), std::string(relative)});
+    return Ok{};
+  }
+  return refuse(AccessError::system(EEXIST));
+}
+
+Result<Ok, StagedFiles::Failure> StagedFiles::commit_all() {
+  for (; committed_ < staged_.size(); ++committed_) {
+    const Staged& file = staged_[committed_];
+    const int folder = file.folder->get();
+    if (::renameat(folder, file.temporary.c_str(), folder, file.target.c_str()) != 0) {
+      const int error = errno;
+      ::unlinkat(folder, file.temporary.c_str(), 0);
+      ++committed_;
+      return Err<Failure>{{file.relative, AccessError::system(error)}};
+    }
+  }
+  return Ok{};
+}
+
+void StagedFiles::sync_folders() const {
+  for (size_t k = 0; k < staged_.size(); ++k) {
+    if (k == 0 || staged_[k].folder != staged_[k - 1].folder) sync_folder(staged_[k].folder->get());
+  }
+}
+
+Access<Ok> replace_file(const ProjectFolder& root, std::string_view relative, std::string_view bytes,
+                        Durability durability) {
+  StagedFiles batch(root);
+  if (auto staged = batch.stage(relative, bytes, durability); !staged) return staged;
+  if (auto committed = batch.commit_all(); !committed) return refuse(committed.error().error);
+  if (durability == Durability::Flushed) batch.sync_folders();
+  return Ok{};
+}
+
+void remove_stale_temporaries(const ProjectFolder& root, std::string_view folder,
+                              std::chrono::system_clock::time_point run_started) {
+  auto fd = root.open_folder(folder);
+  if (!fd) return;
+  DIR* dir = ::fdopendir(fd->get());
+  if (dir == nullptr) return;
+  fd->release();
+  const auto started = std::chrono::duration_cast<std::chrono::nanoseconds>(run_started.time_since_epoch()).count();
+  while (const dirent* entry = ::readdir(dir)) {
+    if (!is_temporary_name(entry->d_name)) continue;
+    struct stat st {};
+    if (::fstatat(::dirfd(dir), entry->d_name, &st, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISREG(st.st_mode)) continue;
+    const long long changed = static_cast<long long>(st.st_mtim.tv_sec) * 1'000'000'000LL + st.st_mtim.tv_nsec;
+    if (changed < started) ::unlinkat(::dirfd(dir), entry->d_name, 0);
+  }
+  ::closedir(dir);
+}
+
+}  // namespace velk::confined

@@ -1,0 +1,72 @@
+#pragma once
+// Whole-file writes below an opened project folder that never leave a half-written file
+// behind: the bytes go to a temporary file made inside the folder that holds the target,
+// which is then renamed over it in that same opened folder. The target is found by the
+// confined walk, so a link at it is followed only while it stays inside the project (its
+// target then gets the bytes and the link stays).
+#include <chrono>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "base/confined_files.h"
+
+namespace velk::confined {
+
+// How a replaced file reaches the disk. `Flushed`, for files the user edits: the old
+// file's owner is kept where the process may, and file and folder are synced before the
+// write answers. `Plain` leaves the syncing to the system.
+enum class Durability { Plain, Flushed };
+
+// Files written under temporary names and renamed into place together; whatever was not
+// renamed is removed when the batch ends.
+class StagedFiles {
+ public:
+  explicit StagedFiles(const ProjectFolder& root) : root_(root) {}
+  StagedFiles(const StagedFiles&) = delete;
+  StagedFiles& operator=(const StagedFiles&) = delete;
+  ~StagedFiles();
+
+  // Writes the bytes beside the target. A folder at the target is refused (EISDIR), as is
+  // a device, pipe or socket (EINVAL). A target that does not exist but differs only in
+  // letter case from an existing file is that file. The old file's permissions stay.
+  Access<Ok> stage(std::string_view relative, std::string_view bytes, Durability durability = Durability::Plain);
+
+  // Renames the staged files in staging order. The first that fails stops the batch; it
+  // is named by its relative path.
+  struct Failure {
+    std::string relative;
+    AccessError error;
+  };
+  Result<Ok, Failure> commit_all();
+
+  // Brings the folders of the staged files to the disk, with the renames done in them.
+  void sync_folders() const;
+
+ private:
+  struct Staged {
+    SharedDescriptor folder;
+    std::string temporary;
+    std::string target;
+    std::string relative;
+  };
+  // One descriptor per distinct folder, however many files are staged in it.
+  SharedDescriptor shared_folder(SharedDescriptor folder);
+
+  const ProjectFolder& root_;
+  std::vector<Staged> staged_;
+  size_t committed_ = 0;
+};
+
+// Replaces one file as `StagedFiles` does. On failure the old file is untouched and no
+// temporary file stays.
+Access<Ok> replace_file(const ProjectFolder& root, std::string_view relative, std::string_view bytes,
+                        Durability durability);
+
+// Removes the temporary files that a killed run left in `folder`: regular files named
+// exactly as the staged writes name them, last changed before `run_started`. Nothing else
+// is touched; failures are ignored.
+void remove_stale_temporaries(const ProjectFolder& root, std::string_view folder,
+                              std::chrono::system_clock::time_point run_started);
+
+}  // namespace velk::confined
