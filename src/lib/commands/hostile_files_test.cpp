@@ -1,15 +1,24 @@
 // Projects from elsewhere may hold links that lead out of the project and files that are
 // not files: the path commands stay inside the project and answer at once.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <stdio.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <functional>
+#include <map>
+#include <set>
+#include <thread>
+
 #include "lib/commands/command_handler.h"
 #include "lib/commands/file_commands.h"
 #include "lib/commands/listings.h"
 #include "lib/commands/test_support.h"
+#include "rvpacker/project_conversion.h"
 
 namespace velk::commands {
 namespace {
@@ -145,6 +154,260 @@ TEST(SpecialFiles, ReadsAndPacksAnswerAtOnce) {
   EXPECT_EQ(call("check_mkxp_config_exists", nlohmann::json::object()), "ok: false");
   ::alarm(0);
   ::close(sock);
+}
+
+// Everything under `root` but the project: each entry with its kind and contents.
+std::map<std::string, std::string> outside_snapshot(const fs::path& root) {
+  std::map<std::string, std::string> seen;
+  for (auto it = fs::recursive_directory_iterator(root); it != fs::recursive_directory_iterator(); ++it) {
+    const std::string relative = fs::relative(it->path(), root).string();
+    if (relative == "Game" || relative.starts_with("Game/")) {
+      if (relative == "Game") it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_symlink()) {
+      seen[relative] = "link " + fs::read_symlink(it->path()).string();
+    } else if (it->is_directory()) {
+      seen[relative] = "folder";
+    } else {
+      seen[relative] = "file " + read_text(it->path());
+    }
+  }
+  return seen;
+}
+
+bool have_ruby() { return std::system("ruby -e 'exit 0' >/dev/null 2>&1") == 0; }
+
+// Ruby loads every data file the pack wrote in Data (links there are the layout's own).
+void expect_ruby_loads(const fs::path& data, const std::string& what) {
+  if (!have_ruby()) return;
+  const fs::path classes = fs::path(VELK_SOURCE_DIR) / "src/rvpacker/testdata/projects/rpg_classes.rb";
+  const std::string command = "ruby -r '" + classes.string() +
+                              "' -e 'Dir[ARGV[0] + \"/*.rvdata2\"].reject { |f| File.symlink?(f) }"
+                              ".each { |f| Marshal.load(File.binread(f)) }' '" +
+                              data.string() + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0) << what;
+}
+
+// A small VX Ace project with data, YAML and scripts, beside the user's own files.
+struct GameBesideUserFiles {
+  TempFolder root;
+  fs::path project = root.folder("Game");
+  fs::path outside = root.folder("Elsewhere");
+
+  GameBesideUserFiles() {
+    root.file("Game/Game.rvproj2");
+    root.file("Game/YAML/Actors.yaml", "---\n- \n- Ralph\n");
+    root.file("Game/YAML/Scripts.yaml", "---\n- id: 1\n  name: Main\n  filename: 0001_Main.rb\n");
+    root.file("Game/Scripts/0001_Main.rb", "p :main\n");
+    root.file("Game/Graphics/Characters/Actor1.png", "picture");
+    auto packed = rvpacker::pack_project(project, std::nullopt);
+    EXPECT_TRUE(packed.ok()) << packed.error();
+    root.file("Elsewhere/bashrc", "the user's shell settings");
+    root.file("Elsewhere/folder/Actors.yaml", "the user's notes");
+    root.file("Elsewhere/folder/0001_Main.rb", "the user's script");
+  }
+
+  // Moves a folder of the game outside and leaves a link to it in its place.
+  void move_out(const std::string& folder) const {
+    fs::rename(project / folder, outside / folder);
+    fs::create_symlink(outside / folder, project / folder);
+  }
+  void replace_by_link(const std::string& relative, const fs::path& target) const {
+    fs::remove_all(project / relative);
+    fs::create_symlink(target, project / relative);
+  }
+
+  std::string call(std::string_view name, nlohmann::json args) const {
+    FakeDesktop desktop;
+    args["projectPath"] = project.string();
+    auto answer = handle_command(name, CommandPayload{args}, desktop, testing::environment());
+    return answer.ok() ? "ok: " + answer->dump() : answer.error();
+  }
+};
+
+// Every command that takes a path, and the conversion, against links that lead out of
+// the project at every level they touch: nothing outside changes, and the ones that meet
+// the link answer the refusal.
+TEST(HostileLayouts, NothingOutsideTheProjectIsReadOrWritten) {
+  using Setup = std::function<void(const GameBesideUserFiles&)>;
+  struct Layout {
+    const char* name;
+    Setup setup;
+    std::string target;              // the path read, written and Base64-read
+    std::set<std::string> refusing;  // the calls that must answer the refusal
+  };
+  const std::set<std::string> target_calls = {"read", "write", "base64"};
+  const auto with = [&](std::set<std::string> calls) {
+    calls.insert(target_calls.begin(), target_calls.end());
+    return calls;
+  };
+  const Layout layouts[] = {
+      {"script file linked to an outside file",
+       [](const auto& g) { g.replace_by_link("Scripts/0001_Main.rb", "../../Elsewhere/bashrc"); },
+       "Scripts/0001_Main.rb", with({"unpack", "pack", "pack Scripts"})},
+      {"script file linked to a missing outside file",
+       [](const auto& g) { g.replace_by_link("Scripts/0001_Main.rb", "../../Elsewhere/new.rb"); },
+       "Scripts/0001_Main.rb", with({"unpack", "pack", "pack Scripts"})},
+      {"YAML linked to an outside folder", [](const auto& g) { g.move_out("YAML"); }, "YAML/Actors.yaml",
+       with({"unpack", "pack", "pack Scripts", "pack Actors", "list_yaml_files"})},
+      {"Scripts linked to an outside folder", [](const auto& g) { g.move_out("Scripts"); }, "Scripts/0001_Main.rb",
+       with({"unpack", "pack", "pack Scripts", "list_script_files"})},
+      {"Data linked to an outside folder", [](const auto& g) { g.move_out("Data"); }, "Data/Actors.rvdata2",
+       with({"unpack", "pack", "pack Scripts", "pack Actors"})},
+      {"YAML file linked to an outside file",
+       [](const auto& g) { g.replace_by_link("YAML/Actors.yaml", g.outside / "folder/Actors.yaml"); },
+       "YAML/Actors.yaml", with({"unpack", "pack", "pack Actors"})},
+      {"YAML file reaching outside through a chain of links",
+       [](const auto& g) {
+         g.replace_by_link("YAML/Actors.yaml", "../hop");
+         fs::create_symlink("Scripts/../../Elsewhere/folder/Actors.yaml", g.project / "hop");
+       },
+       "YAML/Actors.yaml", with({"unpack", "pack", "pack Actors"})},
+      {"YAML file linked outside through the process's root",
+       [](const auto& g) { g.replace_by_link("YAML/Actors.yaml", "/proc/self/root" / g.outside / "bashrc"); },
+       "YAML/Actors.yaml", with({"unpack", "pack", "pack Actors"})},
+      {"data file linked to an outside file",
+       [](const auto& g) { g.replace_by_link("Data/Actors.rvdata2", g.outside / "bashrc"); }, "Data/Actors.rvdata2",
+       with({"unpack", "pack", "pack Actors"})},
+      {"sync record linked to an outside file",
+       [](const auto& g) { g.replace_by_link(".velk-sync.json", g.outside / "bashrc"); }, ".velk-sync.json",
+       with({"dismiss_project_sync"})},
+      {"asset folder linked to an outside folder",
+       [](const auto& g) {
+         fs::create_directories(g.outside / "folder/Characters");
+         g.replace_by_link("Graphics", g.outside / "folder");
+       },
+       "Graphics/Characters/Actor1.png", with({"list_project_files"})},
+  };
+  using Call = std::function<std::string(const GameBesideUserFiles&, const std::string& target)>;
+  const auto convert = [](std::string action, std::optional<std::string> database) -> Call {
+    return [=](const GameBesideUserFiles& g, const std::string&) {
+      nlohmann::json args = {{"action", action}};
+      if (database) args["database"] = *database;
+      return g.call("run_rvpacker", args);
+    };
+  };
+  const std::pair<std::string, Call> calls[] = {
+      {"read",
+       [](const auto& g, const auto& t) {
+         return g.call("read_project_file", {{"relativePath", t}});
+       }},
+      {"write",
+       [](const auto& g, const auto& t) {
+         return g.call("write_project_file", {{"relativePath", t}, {"content", "hostile"}});
+       }},
+      {"base64",
+       [](const auto& g, const auto& t) {
+         return g.call("read_file_base64", {{"relativePath", t}});
+       }},
+      {"list_yaml_files", [](const auto& g, const auto&) { return g.call("list_yaml_files", {}); }},
+      {"list_script_files", [](const auto& g, const auto&) { return g.call("list_script_files", {}); }},
+      {"list_project_files",
+       [](const auto& g, const auto&) {
+         return g.call("list_project_files", {{"subDir", "Graphics/Characters"}});
+       }},
+      {"check_project_sync", [](const auto& g, const auto&) { return g.call("check_project_sync", {}); }},
+      {"dismiss_project_sync", [](const auto& g, const auto&) { return g.call("dismiss_project_sync", {}); }},
+      {"unpack", convert("unpack", std::nullopt)},
+      {"pack", convert("pack", std::nullopt)},
+      {"pack Scripts", convert("pack", "Scripts")},
+      {"pack Actors", convert("pack", "Actors")},
+  };
+  for (const Layout& layout : layouts) {
+    GameBesideUserFiles game;
+    layout.setup(game);
+    const auto before = outside_snapshot(game.root.path());
+    bool packed = false;
+    for (const auto& [name, call] : calls) {
+      const std::string answer = call(game, layout.target);
+      const std::string where = std::string(layout.name) + ", " + name + ": " + answer;
+      if (layout.refusing.contains(name)) {
+        EXPECT_TRUE(answer.starts_with("Refusing a path outside the project folder: ")) << where;
+      }
+      packed = packed || (name.starts_with("pack") && answer.starts_with("ok: "));
+      EXPECT_EQ(outside_snapshot(game.root.path()), before) << where;
+    }
+    if (packed) expect_ruby_loads(game.project / "Data", layout.name);
+  }
+}
+
+// Links that stay inside the project keep working for the conversion too.
+TEST(HostileLayouts, LinksInsideTheProjectConvert) {
+  using Setup = std::function<void(const GameBesideUserFiles&)>;
+  const std::pair<const char*, Setup> layouts[] = {
+      {"Scripts linked to a folder inside",
+       [](const auto& g) {
+         fs::create_directories(g.project / "Shared");
+         fs::rename(g.project / "Scripts", g.project / "Shared/Scripts");
+         fs::create_symlink("Shared/Scripts", g.project / "Scripts");
+       }},
+      {"YAML file linked to a file inside",
+       [](const auto& g) {
+         fs::rename(g.project / "YAML/Actors.yaml", g.project / "Actors.yaml");
+         fs::create_symlink("../Actors.yaml", g.project / "YAML/Actors.yaml");
+       }},
+      {"Data linked by its absolute path inside",
+       [](const auto& g) {
+         fs::rename(g.project / "Data", g.project / "Packed");
+         fs::create_symlink(g.project / "Packed", g.project / "Data");
+       }},
+  };
+  for (const auto& [name, setup] : layouts) {
+    GameBesideUserFiles game;
+    setup(game);
+    const auto before = outside_snapshot(game.root.path());
+    EXPECT_EQ(game.call("run_rvpacker", {{"action", "unpack"}}),
+              "ok: \"Successfully unpacked 2 data files to YAML & Scripts\"")
+        << name;
+    EXPECT_EQ(game.call("run_rvpacker", {{"action", "pack"}}),
+              "ok: \"Successfully packed 2 files to Data/ (*.rvdata2)\"")
+        << name;
+    expect_ruby_loads(game.project / "Data", name);
+    EXPECT_EQ(read_text(game.project / "YAML/Actors.yaml"), "---\n- null\n- Ralph\n") << name;
+    EXPECT_EQ(outside_snapshot(game.root.path()), before) << name;
+  }
+}
+
+// A local process swaps a real folder of the project with a link to an outside folder as
+// fast as it can while the commands run: no read returns the outside file, no write or
+// conversion changes anything outside or leaves a temporary file there.
+TEST(HostileLayouts, ASwappedLinkNeverLeadsOut) {
+  TempFolder root;
+  const fs::path project = root.folder("Game");
+  root.file("Game/Game.rvproj2");
+  root.file("Game/YAML/Actors.yaml", "---\n- \n- Ralph\n");
+  root.file("Game/Data/Items.rvdata2", std::string("\x04\x08[\x06I\"\x06x\x06:\x06ET", 12));
+  root.file("Elsewhere/Actors.yaml", "outside");
+  root.file("Elsewhere/Items.rvdata2", "outside");
+  root.link("Game/Swap", root / "Elsewhere");
+  const auto before = outside_snapshot(root.path());
+
+  std::atomic<bool> done = false;
+  std::thread swapper([&] {
+    const std::string a = (project / "YAML").string(), b = (project / "Swap").string();
+    while (!done) ::renameat2(AT_FDCWD, a.c_str(), AT_FDCWD, b.c_str(), RENAME_EXCHANGE);
+  });
+  FakeDesktop desktop;
+  const HostEnvironment host = testing::environment();
+  const auto call = [&](std::string_view name, nlohmann::json args) {
+    args["projectPath"] = project.string();
+    auto answer = handle_command(name, CommandPayload{args}, desktop, host);
+    return answer.ok() ? answer->dump() : answer.error();
+  };
+  for (int attempt = 0; attempt < 300; ++attempt) {
+    EXPECT_NE(call("read_project_file", {{"relativePath", "YAML/Actors.yaml"}}), "\"outside\"");
+    EXPECT_NE(call("read_file_base64", {{"relativePath", "YAML/Actors.yaml"}}), "\"b3V0c2lkZQ==\"");
+    (void)call("write_project_file", {{"relativePath", "YAML/Actors.yaml"}, {"content", "written"}});
+    EXPECT_EQ(call("list_project_files", {{"subDir", "YAML"}}).find("Items"), std::string::npos);
+    if (attempt % 10 == 0) {
+      (void)call("run_rvpacker", {{"action", "unpack"}});
+      (void)call("run_rvpacker", {{"action", "pack"}, {"database", "Actors"}});
+    }
+  }
+  done = true;
+  swapper.join();
+  EXPECT_EQ(outside_snapshot(root.path()), before);
 }
 
 }  // namespace
