@@ -3,6 +3,7 @@ import {
   assetFolders,
   characterFrame,
   filterAssetFiles,
+  findAssetGroup,
   groupAssetFiles,
   imageMimeType,
   audioMimeType,
@@ -54,6 +55,16 @@ describe("asset kinds", () => {
     );
     expect(groups.map((g) => g.name)).toEqual(["Abc", "hero", "Hero"]);
     expect(groups.find((g) => g.name === "hero")?.primaryRelativePath).toBe("Graphics/Tilesets/hero.jpg");
+  });
+
+  it.each<[string, string[], string | undefined]>([
+    ["Hero", ["hero", "Hero", "HERO"], "Hero"],
+    ["hERO", ["hero", "Hero", "HERO"], "HERO"],
+    ["Iconset", ["IconSet"], "IconSet"],
+    ["Villain", ["Hero"], undefined],
+  ])("finds the group of %s, exactly first, else in another letter case", (name, present, found) => {
+    const groups = present.map((n) => ({ name: n }));
+    expect(findAssetGroup(groups, name)?.name).toBe(found);
   });
 
   it.each<[string, string[] | undefined, boolean, boolean]>([

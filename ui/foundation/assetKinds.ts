@@ -211,6 +211,22 @@ export function groupAssetFiles(entries: readonly AssetFileEntry[], audio: boole
     .sort((a, b) => nameCollator.compare(a.name, b.name));
 }
 
+/**
+ * The group a stored asset name stands for. Game data names files in whatever letter case
+ * its makers' systems allowed, so a name with no exact group takes the first group, in
+ * code-unit order, that differs from it only in letter case.
+ */
+export function findAssetGroup<G extends { name: string }>(groups: readonly G[], name: string): G | undefined {
+  const exact = groups.find((group) => group.name === name);
+  if (exact) return exact;
+  const wanted = name.toLowerCase();
+  let found: G | undefined;
+  for (const group of groups) {
+    if (group.name.toLowerCase() === wanted && (!found || group.name < found.name)) found = group;
+  }
+  return found;
+}
+
 // ---------------------------------------------------------------- character sheets
 
 export interface SheetPose {

@@ -7,6 +7,7 @@ import { listProjectFiles, readFileBase64 } from "../services";
 import {
   assetSearchFolders,
   filterAssetFiles,
+  findAssetGroup,
   groupAssetFiles,
   imageMimeType,
   isAudioAssetType,
@@ -61,7 +62,7 @@ export async function loadAssetGroups(
   }
   const groups = groupAssetFiles(entries, audio);
   const wanted = value.trim();
-  if (wanted && !groups.some((g) => g.name === wanted)) {
+  if (wanted && !findAssetGroup(groups, wanted)) {
     groups.unshift({ name: wanted, extensions: [], primaryRelativePath: "", subDirs: [], isMissing: true });
   }
   return groups;
@@ -150,7 +151,7 @@ export function AssetPicker(props: AssetPickerProps) {
     onClose();
   }, [stop, onClose]);
 
-  const chosen = groups.find((g) => g.name === choice);
+  const chosen = findAssetGroup(groups, choice);
   const single = isCharacter && isSingleCharacterSheet(choice, engineType);
 
   const pick = (name: string) => {
@@ -295,7 +296,7 @@ export function AssetPicker(props: AssetPickerProps) {
                 {shown.map((group) => (
                   <AssetRow
                     key={group.name}
-                    active={choice === group.name}
+                    active={chosen === group}
                     onPick={() => pick(group.name)}
                     onConfirm={() => confirm(group.name)}
                     icon={
@@ -303,7 +304,7 @@ export function AssetPicker(props: AssetPickerProps) {
                         <CharacterSprite
                           projectPath={projectPath}
                           characterName={group.name}
-                          characterIndex={choice === group.name ? characterIndex : 0}
+                          characterIndex={chosen === group ? characterIndex : 0}
                           direction={2}
                           pattern={1}
                           size={24}

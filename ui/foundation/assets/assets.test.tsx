@@ -59,6 +59,17 @@ describe("AssetPicker", () => {
     expect(onSelect).toHaveBeenCalledWith("Gone", { characterIndex: 3, direction: 4, pattern: 0 });
   });
 
+  it("takes a value naming a file in another letter case for that file, not a missing one", async () => {
+    const onSelect = openPicker({ value: "actor1" });
+    const rows = await screen.findAllByRole("option");
+    expect(rows.map((r) => r.textContent)).not.toContainEqual(expect.stringContaining("Missing from project folder"));
+    expect(rows.filter((r) => r.getAttribute("aria-selected") === "true").map((r) => r.textContent)).toEqual([
+      expect.stringContaining("Actor1"),
+    ]);
+    fireEvent.click(screen.getByRole("button", { name: "Select" }));
+    expect(onSelect).toHaveBeenCalledWith("actor1", expect.anything());
+  });
+
   it("keeps the character index below 8 on an eight-character sheet and resets it on a $ sheet", async () => {
     const onSelect = openPicker({ value: "Actor1", characterIndex: 5 });
     fireEvent.click(await screen.findByText("Actor2"));
