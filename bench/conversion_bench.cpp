@@ -1,10 +1,15 @@
 // Times our unpack and pack of a large synthetic project next to Ruby doing the same work
 // with Marshal.load + YAML.dump and YAML.unsafe_load + Marshal.dump, and prints both
-// figures, their ratio and the peak memory. Needs `ruby`; the project is generated once
-// and cached in /tmp. Build in Release for meaningful figures.
+// figures, their ratio and the peak memory. Then it times what opening every file of the
+// project through the confined lookup costs beside a plain open of its path, and what
+// the confined whole-file writes cost beside a plain temporary file and rename, as a share
+// of the unpack and pack. Needs `ruby`; the project is generated once and cached in /tmp.
+// Build in Release for meaningful figures.
+#include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +17,10 @@
 #include <fstream>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "base/confined_files.h"
+#include "base/staged_files.h"
 #include "rvpacker/project_conversion.h"
 
 namespace fs = std::filesystem;
@@ -40,6 +48,77 @@ double seconds(const Work& work) {
   const auto start = std::chrono::steady_clock::now();
   work();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Every file of the unpacked and packed project, relative to it.
+std::vector<std::string> project_files(const fs::path& project) {
+  std::vector<std::string> files;
+  for (const char* folder : {"Data", "YAML", "Scripts"}) {
+    for (const auto& entry : fs::directory_iterator(project / folder)) {
+      if (entry.is_regular_file()) files.push_back(std::string(folder) + "/" + entry.path().filename().string());
+    }
+  }
+  return files;
+}
+
+constexpr int kRounds = 20;
+
+// Seconds for one round of opening (and closing) every file, the best of `kRounds`.
+template <class Open>
+double best_round(const std::vector<std::string>& files, const Open& open) {
+  double best = 1e9;
+  for (int round = 0; round < kRounds; ++round) {
+    best = std::min(best, seconds([&] {
+                      for (const std::string& file : files) open(file);
+                    }));
+  }
+  return best;
+}
+
+void print_confined_costs(const fs::path& project, double unpack, double pack) {
+  const std::vector<std::string> files = project_files(project);
+  const auto plain = best_round(files, [&](const std::string& file) {
+    const int fd = ::open((project / file).c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+  });
+  const auto confined = [&](velk::confined::Lookup lookup) {
+    auto root = velk::confined::ProjectFolder::open(project, lookup);
+    return best_round(files, [&](const std::string& file) { (void)root->open_for_reading(file); });
+  };
+  const double kernel = confined(velk::confined::Lookup::KernelFirst);
+  const double walk = confined(velk::confined::Lookup::WalkOnly);
+
+  // Writes: one small file per project file into a scratch folder, replaced whole.
+  const fs::path scratch = project / "bench-writes";
+  fs::create_directories(scratch);
+  std::vector<std::string> names;
+  for (size_t i = 0; i < files.size(); ++i) names.push_back("bench-writes/" + std::to_string(i) + ".txt");
+  const auto plain_writes = best_round(names, [&](const std::string& name) {
+    const fs::path target = project / name, temporary = project / (name + ".tmp");
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) return;
+    (void)!::write(fd, "x", 1);
+    ::close(fd);
+    ::rename(temporary.c_str(), target.c_str());
+  });
+  auto root = velk::confined::ProjectFolder::open(project);
+  const auto confined_writes = best_round(names, [&](const std::string& name) {
+    (void)velk::confined::replace_file(*root, name, "x", velk::confined::Durability::Plain);
+  });
+  fs::remove_all(scratch);
+
+  const double conversion = unpack + pack;
+  std::printf("confined open of all %zu files: %.2f ms (walk only %.2f ms), plain open %.2f ms\n", files.size(),
+              kernel * 1e3, walk * 1e3, plain * 1e3);
+  std::printf("confined write of %zu files: %.2f ms, plain temporary file and rename %.2f ms\n", names.size(),
+              confined_writes * 1e3, plain_writes * 1e3);
+  // An unpack and a pack each open every file about once and write every file of one side.
+  const double added = 2 * (kernel - plain) + (confined_writes - plain_writes);
+  const double added_walk = 2 * (walk - plain) + (confined_writes - plain_writes);
+  std::printf(
+      "added by confinement: %.2f ms (walk only %.2f ms) = %.2f %% (%.2f %%) of unpack + pack %.3f s; aim "
+      "within 5 %%\n",
+      added * 1e3, added_walk * 1e3, 100 * added / conversion, 100 * added_walk / conversion, conversion);
 }
 
 long peak_kib(int who) {
@@ -103,6 +182,7 @@ int main() {
   std::printf("unpack: ours %.3f s, Ruby %.3f s, %.1fx faster\n", unpack, ruby_unpack, ruby_unpack / unpack);
   std::printf("pack:   ours %.3f s, Ruby %.3f s, %.1fx faster\n", pack, ruby_pack, ruby_pack / pack);
   std::printf("peak memory: ours %.1f MiB, Ruby %.1f MiB\n", our_peak / 1024.0, ruby_peak / 1024.0);
+  print_confined_costs(work, unpack, pack);
   fs::remove_all(work);
   return 0;
 }

@@ -85,15 +85,13 @@ Access<struct stat> ProjectFolder::status(std::string_view relative) const {
     if (::fstat((*fast)->get(), &st) != 0) return refuse(AccessError::system(errno));
     return st;
   }
-  for (int tries = 0; tries < kMostTries; ++tries) {
-    auto place = locate(*this, relative);
-    if (!place) return refuse(place.error());
-    if (::fstatat(place->folder->get(), place->name.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
-      return refuse(AccessError::system(errno));
-    }
-    if (!S_ISLNK(st.st_mode)) return st;
-  }
-  return refuse(AccessError::system(EAGAIN));
+  auto place = locate(*this, relative);
+  if (!place) return refuse(place.error());
+  if (place->status) return *place->status;
+  if (place->name != ".") return refuse(AccessError::system(ENOENT));
+  // The path names a folder the walk entered.
+  if (::fstat(place->folder->get(), &st) != 0) return refuse(AccessError::system(errno));
+  return st;
 }
 
 Access<fsys::FileDescriptor> ProjectFolder::open_for_reading(std::string_view relative) const {

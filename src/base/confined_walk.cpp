@@ -88,12 +88,12 @@ class Walker {
       if (pending_.empty() && !options_.enter_last) {
         auto last = look_at_last(std::move(name));
         if (!last) return refuse(last.error());
-        if (*last) return Place{folders_.back(), std::move(**last)};
+        if (*last) return std::move(**last);
       } else if (auto entered = enter(std::move(name)); !entered) {
         return refuse(entered.error());
       }
     }
-    return Place{folders_.back(), "."};
+    return Place{folders_.back(), ".", std::nullopt};
   }
 
  private:
@@ -149,23 +149,24 @@ class Walker {
     return refuse(AccessError::system(EAGAIN));
   }
 
-  // The last component: its name when it names no link (or nothing), none when a link was
-  // followed and the walk goes on.
-  Access<std::optional<std::string>> look_at_last(std::string name) {
+  // The place of the last component when it names no link (or nothing), none when a link
+  // was followed and the walk goes on.
+  Access<std::optional<Place>> look_at_last(std::string name) {
     bool searched = false;
     for (int tries = 0; tries < kMostTries; ++tries) {
       struct stat st {};
       if (::fstatat(top(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (!S_ISLNK(st.st_mode)) return std::optional<std::string>(std::move(name));
+        if (!S_ISLNK(st.st_mode)) return std::optional<Place>(Place{folders_.back(), std::move(name), st});
         if (auto target = read_link(top(), name)) {
           if (auto followed = follow(*target); !followed) return refuse(followed.error());
-          return std::optional<std::string>();
+          return std::optional<Place>();
         }
         continue;  // changed while looked at
       }
       if (errno != ENOENT) return refuse(AccessError::system(errno));
       auto other = searched ? std::nullopt : find_in_other_case(top(), name);
-      if (!other) return std::optional<std::string>(std::move(name));  // missing: the place to create it
+      // Missing: the place to create it.
+      if (!other) return std::optional<Place>(Place{folders_.back(), std::move(name), std::nullopt});
       searched = true;
       name = std::move(*other);
     }

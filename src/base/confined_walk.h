@@ -20,6 +20,8 @@ namespace velk::confined {
 struct Place {
   SharedDescriptor folder;
   std::string name;
+  // The entry's own status as the walk saw it; none when it was missing (or is the folder).
+  std::optional<struct stat> status;
 };
 
 struct WalkOptions {

@@ -68,6 +68,7 @@ StagedFiles::~StagedFiles() {
 }
 
 SharedDescriptor StagedFiles::shared_folder(SharedDescriptor folder) {
+  if (staged_.empty() || staged_.back().folder == folder) return folder;
   struct stat mine {};
   if (::fstat(folder->get(), &mine) != 0) return folder;
   for (const Staged& other : staged_) {
@@ -86,10 +87,10 @@ Access<Ok> StagedFiles::stage(std::string_view relative, std::string_view bytes,
   if (!place) return refuse(place.error());
   if (place->name == ".") return refuse(AccessError::system(EISDIR));
   const int folder = place->folder->get();
-  struct stat old {};
-  const bool replacing = ::fstatat(folder, place->name.c_str(), &old, AT_SYMLINK_NOFOLLOW) == 0;
-  if (replacing && S_ISDIR(old.st_mode)) return refuse(AccessError::system(EISDIR));
-  if (replacing && !S_ISREG(old.st_mode)) return refuse(AccessError::system(EINVAL));
+  // What the walk saw there; the rename replaces whatever stands there by then.
+  const std::optional<struct stat>& old = place->status;
+  if (old && S_ISDIR(old->st_mode)) return refuse(AccessError::system(EISDIR));
+  if (old && !S_ISREG(old->st_mode)) return refuse(AccessError::system(EINVAL));
 
   std::random_device random;
   // A short prefix of the name keeps the temporary name within the name-length limit.
@@ -103,7 +104,7 @@ Access<Ok> StagedFiles::stage(std::string_view relative, std::string_view bytes,
       if (errno == EEXIST) continue;
       return refuse(AccessError::system(errno));
     }
-    auto filled = fill(fd.get(), bytes, replacing ? &old : nullptr, durability);
+    auto filled = fill(fd.get(), bytes, old ? &*old : nullptr, durability);
     if (filled && fd.close() != 0) filled = refuse(AccessError::system(errno));
     if (!filled) {
       ::unlinkat(folder, temporary.c_str(), 0);
