@@ -206,6 +206,52 @@ TEST(ReadFileBase64, FallbackOrder) {
   }
 }
 
+// Game folders made on systems whose names ignore letter case: a path that does not exist
+// exactly is found in another letter case, the asked name before its fall-backs.
+TEST(ReadFileBase64, FindsNamesInOtherLetterCases) {
+  struct Case {
+    std::vector<std::string> present;
+    std::string asked;
+    std::string answered;
+  };
+  const std::vector<Case> cases = {
+      {{"Graphics/System/Iconset.png"}, "Graphics/System/IconSet.png", "Graphics/System/Iconset.png"},
+      {{"graphics/characters/actor1.png"}, "Graphics/Characters/Actor1.png", "graphics/characters/actor1.png"},
+      {{"Graphics/Pictures/hero.png", "Graphics/Pictures/Hero.jpg"},
+       "Graphics/Pictures/Hero.png",
+       "Graphics/Pictures/hero.png"},
+      {{"Graphics/Pictures/hero.PNG"}, "Graphics/Pictures/Hero", "Graphics/Pictures/hero.PNG"},
+      {{"Graphics/Pictures/Hero.jpg", "Graphics/Pictures/hero.png"},
+       "Graphics/Pictures/Hero",
+       "Graphics/Pictures/hero.png"},
+      {{"a/Hero.png", "a/hero.png", "a/HERO.png"}, "a/hero.png", "a/hero.png"},
+      {{"a/hero.png", "a/HERO.png"}, "a/Hero.png", "a/HERO.png"},
+  };
+  for (const Case& c : cases) {
+    TempFolder project;
+    for (const std::string& name : c.present) project.file(name, name);
+    auto answer = read_file_base64(project.path(), c.asked);
+    ASSERT_TRUE(answer.ok()) << c.asked << ": " << answer.error();
+    EXPECT_EQ(*answer, base64_encode(c.answered)) << c.asked;
+    // Text reads find the name the same way (they have no fall-back extensions).
+    if (c.asked.find('.') != std::string::npos) {
+      auto text = read_project_file(project.path(), c.asked);
+      EXPECT_EQ(text.ok() ? *text : text.error(), c.answered) << c.asked;
+    }
+  }
+}
+
+// A write never makes a second file (or folder) that differs from an existing one only in letter case.
+TEST(WriteProjectFile, WritesTheFileThatDiffersOnlyInLetterCase) {
+  TempFolder project;
+  project.file("YAML/System.yaml", "old");
+  ASSERT_TRUE(write_project_file(project.path(), "yaml/SYSTEM.yaml", "new").ok());
+  ASSERT_TRUE(write_project_file(project.path(), "yaml/Scripts/0001_Main.rb", "p 1").ok());
+  EXPECT_EQ(folder_names(project.path()), std::vector<std::string>{"YAML"});
+  EXPECT_EQ(folder_names(project / "YAML"), (std::vector<std::string>{"Scripts", "System.yaml"}));
+  EXPECT_EQ(read_text(project / "YAML/System.yaml"), "new");
+}
+
 TEST(ReadFileBase64, TriesTheExtensionsInTableOrder) {
   TempFolder project;
   // Each round removes the winner; the next one in the table must answer.

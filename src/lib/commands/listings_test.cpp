@@ -154,5 +154,18 @@ TEST(ListProjectFiles, RegularVisibleFilesOnly) {
   EXPECT_EQ(outside.error(), "Refusing a path outside the project folder: ../");
 }
 
+TEST(ListProjectFiles, FindsTheFolderInAnotherLetterCase) {
+  TempFolder project;
+  project.file("graphics/characters/actor1.png");
+  project.file("Graphics/Characters/Actor2.png");  // the exact folder wins
+  auto exact = list_project_files(project.path(), "Graphics/Characters");
+  ASSERT_TRUE(exact.ok()) << exact.error();
+  EXPECT_EQ(*exact, std::vector<std::string>{"Actor2.png"});
+  fs::remove_all(project / "Graphics");
+  auto other = list_project_files(project.path(), "Graphics/Characters");
+  ASSERT_TRUE(other.ok()) << other.error();
+  EXPECT_EQ(*other, std::vector<std::string>{"actor1.png"});
+}
+
 }  // namespace
 }  // namespace velk::commands

@@ -1,13 +1,19 @@
 #include "lib/commands/sync_record.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
 
+#include <csignal>
+
+#include "lib/commands/command_handler.h"
 #include "lib/commands/test_support.h"
 
 namespace velk::commands {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::FakeDesktop;
 using testing::read_text;
 using testing::TempFolder;
 
@@ -111,6 +117,44 @@ TEST(SyncRecord, WritingIntoAMissingFolderCreatesNothing) {
   TempFolder root;
   EXPECT_TRUE(write_sync_metadata(root / "missing", "unpack").ok());
   EXPECT_FALSE(fs::exists(root / "missing"));
+}
+
+// Dismissing answers the failure when the record could not be written; a folder that does
+// not exist gets no record and no error.
+TEST(SyncRecord, DismissingAnswersAFailedWrite) {
+  TempFolder root;
+  const fs::path project = root.folder("Game");
+  FakeDesktop desktop;
+  const auto dismiss = [&](const fs::path& folder) {
+    auto answer = handle_command("dismiss_project_sync", CommandPayload{nlohmann::json{{"projectPath", folder}}},
+                                 desktop, testing::environment());
+    return answer.ok() ? answer->dump() : answer.error();
+  };
+  EXPECT_EQ(dismiss(root / "missing"), "null");
+  EXPECT_FALSE(fs::exists(root / "missing"));
+
+  root.folder("Game/.velk-sync.json");
+  EXPECT_EQ(dismiss(project),
+            "Failed to write " + (project / ".velk-sync.json").string() + ": Is a directory (os error 21)");
+  fs::remove(project / ".velk-sync.json");
+
+  // A full disk, as the file-size limit stands in for it.
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    ::signal(SIGXFSZ, SIG_IGN);
+    const struct rlimit limit = {8, 8};
+    ::setrlimit(RLIMIT_FSIZE, &limit);
+    const bool right = dismiss(project) ==
+                       "Failed to write " + (project / ".velk-sync.json").string() + ": File too large (os error 27)";
+    ::_exit(right && !fs::exists(project / ".velk-sync.json") ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+
+  EXPECT_EQ(dismiss(project), "null");
+  EXPECT_TRUE(read_sync_metadata(project).has_value());
 }
 
 }  // namespace
