@@ -88,24 +88,37 @@ void print_confined_costs(const fs::path& project, double unpack, double pack) {
   const double kernel = confined(velk::confined::Lookup::KernelFirst);
   const double walk = confined(velk::confined::Lookup::WalkOnly);
 
-  // Writes: one small file per project file into a scratch folder, replaced whole.
+  // Writes: one small new file per project file into a fresh folder, as a first unpack
+  // makes them.
   const fs::path scratch = project / "bench-writes";
-  fs::create_directories(scratch);
   std::vector<std::string> names;
   for (size_t i = 0; i < files.size(); ++i) names.push_back("bench-writes/" + std::to_string(i) + ".txt");
-  const auto plain_writes = best_round(names, [&](const std::string& name) {
-    const fs::path target = project / name, temporary = project / (name + ".tmp");
-    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd < 0) return;
-    (void)!::write(fd, "x", 1);
-    ::close(fd);
-    ::rename(temporary.c_str(), target.c_str());
+  const auto fresh_rounds = [&](const auto& write_all) {
+    double best = 1e9;
+    for (int round = 0; round < kRounds; ++round) {
+      fs::remove_all(scratch);
+      fs::create_directories(scratch);
+      best = std::min(best, seconds(write_all));
+    }
+    fs::remove_all(scratch);
+    return best;
+  };
+  const double plain_writes = fresh_rounds([&] {
+    for (const std::string& name : names) {
+      const fs::path target = project / name, temporary = project / (name + ".tmp");
+      const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+      if (fd < 0) continue;
+      (void)!::write(fd, "x", 1);
+      ::close(fd);
+      ::rename(temporary.c_str(), target.c_str());
+    }
   });
+  // As the unpack writes: one batch, each file renamed into place at once.
   auto root = velk::confined::ProjectFolder::open(project);
-  const auto confined_writes = best_round(names, [&](const std::string& name) {
-    (void)velk::confined::replace_file(*root, name, "x", velk::confined::Durability::Plain);
+  const double confined_writes = fresh_rounds([&] {
+    velk::confined::StagedFiles writes(*root);
+    for (const std::string& name : names) (void)writes.write_now(name, "x");
   });
-  fs::remove_all(scratch);
 
   const double conversion = unpack + pack;
   std::printf("confined open of all %zu files: %.2f ms (walk only %.2f ms), plain open %.2f ms\n", files.size(),

@@ -261,5 +261,19 @@ TEST(StagedFiles, ShareOneDescriptorPerFolder) {
   EXPECT_EQ(std::distance(fs::directory_iterator(project / "Data"), fs::directory_iterator()), 300);
 }
 
+// A run of writes that makes new files never makes two that differ only in letter case,
+// also when both are its own.
+TEST(StagedFiles, NewFilesOfOneRunTakeTheLetterCaseOfTheFirst) {
+  Folder project;
+  fs::create_directories(project / "YAML");
+  auto opened = ProjectFolder::open(project.path());
+  ASSERT_TRUE(opened.ok());
+  StagedFiles writes(*opened);
+  ASSERT_TRUE(writes.write_now("YAML/New.yaml", "first").ok());
+  ASSERT_TRUE(writes.write_now("yaml/NEW.yaml", "second").ok());
+  EXPECT_EQ(std::distance(fs::directory_iterator(project / "YAML"), fs::directory_iterator()), 1);
+  EXPECT_EQ(project.read("YAML/New.yaml"), "second");
+}
+
 }  // namespace
 }  // namespace velk::confined

@@ -99,6 +99,10 @@ class Walker {
  private:
   int top() const { return folders_.back()->get(); }
 
+  std::optional<std::string> other_case(std::string_view name) {
+    return options_.names ? options_.names->find_in_other_case(top(), name) : find_in_other_case(top(), name);
+  }
+
   void queue_front(const std::vector<std::string>& parts) {
     pending_.insert(pending_.begin(), parts.begin(), parts.end());
   }
@@ -138,7 +142,7 @@ class Walker {
       if (error != ENOENT) return refuse(AccessError::system(error));
       if (!searched) {
         searched = true;
-        if (auto other = find_in_other_case(top(), name)) {
+        if (auto other = other_case(name)) {
           name = std::move(*other);
           continue;
         }
@@ -164,7 +168,7 @@ class Walker {
         continue;  // changed while looked at
       }
       if (errno != ENOENT) return refuse(AccessError::system(errno));
-      auto other = searched ? std::nullopt : find_in_other_case(top(), name);
+      auto other = searched ? std::nullopt : other_case(name);
       // Missing: the place to create it.
       if (!other) return std::optional<Place>(Place{folders_.back(), std::move(name), std::nullopt});
       searched = true;
@@ -216,24 +220,62 @@ bool kernel_can_confine(int folder) {
   return true;
 }
 
-std::optional<std::string> find_in_other_case(int folder, std::string_view name) {
+namespace {
+
+// Calls `take` with every entry name of the folder but "." and "..".
+template <class Take>
+void each_name(int folder, const Take& take) {
   const int fd = ::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (fd < 0) return std::nullopt;
+  if (fd < 0) return;
   DIR* dir = ::fdopendir(fd);
   if (dir == nullptr) {
     ::close(fd);
-    return std::nullopt;
+    return;
   }
-  const std::string wanted = fold_letter_case(name);
-  std::optional<std::string> found;
   while (const dirent* entry = ::readdir(dir)) {
-    const std::string_view candidate = entry->d_name;
-    if (candidate == "." || candidate == ".." || candidate == name) continue;
-    if (found && candidate >= *found) continue;
-    if (fold_letter_case(candidate) == wanted) found = std::string(candidate);
+    const std::string_view name = entry->d_name;
+    if (name != "." && name != "..") take(name);
   }
   ::closedir(dir);
+}
+
+}  // namespace
+
+std::optional<std::string> find_in_other_case(int folder, std::string_view name) {
+  const std::string wanted = fold_letter_case(name);
+  std::optional<std::string> found;
+  each_name(folder, [&](std::string_view candidate) {
+    if (candidate == name || (found && candidate >= *found)) return;
+    if (fold_letter_case(candidate) == wanted) found = std::string(candidate);
+  });
   return found;
+}
+
+FolderNames::Listing* FolderNames::listing_of(int folder) {
+  struct stat st {};
+  if (::fstat(folder, &st) != 0) return nullptr;
+  for (Listing& listing : listings_) {
+    if (listing.device == st.st_dev && listing.inode == st.st_ino) return &listing;
+  }
+  Listing& listing = listings_.emplace_back(Listing{st.st_dev, st.st_ino, {}});
+  each_name(folder,
+            [&](std::string_view name) { listing.by_folded_name.emplace(fold_letter_case(name), std::string(name)); });
+  return &listing;
+}
+
+std::optional<std::string> FolderNames::find_in_other_case(int folder, std::string_view name) {
+  const Listing* listing = listing_of(folder);
+  if (!listing) return confined::find_in_other_case(folder, name);
+  std::optional<std::string> found;
+  const auto [first, last] = listing->by_folded_name.equal_range(fold_letter_case(name));
+  for (auto it = first; it != last; ++it) {
+    if (it->second != name && (!found || it->second < *found)) found = it->second;
+  }
+  return found;
+}
+
+void FolderNames::add(int folder, std::string_view name) {
+  if (Listing* listing = listing_of(folder)) listing->by_folded_name.emplace(fold_letter_case(name), std::string(name));
 }
 
 }  // namespace velk::confined

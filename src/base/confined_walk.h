@@ -6,9 +6,13 @@
 // name a place inside the opened folder's canonical path. Where the kernel offers a
 // confined lookup of its own (openat2 with RESOLVE_BENEATH), it answers first and the
 // walk decides only what it leaves open.
+#include <sys/types.h>
+
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "base/confined_files.h"
 
@@ -24,11 +28,33 @@ struct Place {
   std::optional<struct stat> status;
 };
 
+// The names of folders listed once for many lookups in other letter cases, as a run of
+// writes that makes many new files in one folder needs them; the names it makes are added.
+// A name another process makes or removes meanwhile may be missed, which at worst makes a
+// file that differs from another only in letter case.
+class FolderNames {
+ public:
+  // As `find_in_other_case` below, from the folder's listing taken at its first use.
+  std::optional<std::string> find_in_other_case(int folder, std::string_view name);
+  void add(int folder, std::string_view name);
+
+ private:
+  struct Listing {
+    dev_t device;
+    ino_t inode;
+    std::multimap<std::string, std::string> by_folded_name;
+  };
+  Listing* listing_of(int folder);
+  std::vector<Listing> listings_;
+};
+
 struct WalkOptions {
   // The last component too is entered as a folder; the place is then (it, ".").
   bool enter_last = false;
   // Missing folders on the way are created.
   bool make_folders = false;
+  // Where names in other letter cases are sought; none: in a fresh listing each time.
+  FolderNames* names = nullptr;
 };
 
 Access<Place> locate(const ProjectFolder& root, std::string_view relative, WalkOptions options = {});

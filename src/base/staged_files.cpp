@@ -83,7 +83,7 @@ SharedDescriptor StagedFiles::shared_folder(SharedDescriptor folder) {
 
 Access<Ok> StagedFiles::stage(std::string_view relative, std::string_view bytes, Durability durability) {
   if (relative.find('\0') != std::string_view::npos) return refuse(AccessError::system(EINVAL));
-  auto place = locate(root_, relative);
+  auto place = locate(root_, relative, {.names = &names_});
   if (!place) return refuse(place.error());
   if (place->name == ".") return refuse(AccessError::system(EISDIR));
   const int folder = place->folder->get();
@@ -110,6 +110,8 @@ Access<Ok> StagedFiles::stage(std::string_view relative, std::string_view bytes,
       ::unlinkat(folder, temporary.c_str(), 0);
       return filled;
     }
+    // Later writes in another letter case land in this file too.
+    if (!old) names_.add(folder, place->name);
     staged_.push_back(
         {shared_folder(std::move(place->folder)), std::move(temporary), std::move(place->name), std::string(relative)});
     return Ok{};
@@ -128,6 +130,12 @@ Result<Ok, StagedFiles::Failure> StagedFiles::commit_all() {
       return Err<Failure>{{file.relative, AccessError::system(error)}};
     }
   }
+  return Ok{};
+}
+
+Access<Ok> StagedFiles::write_now(std::string_view relative, std::string_view bytes) {
+  if (auto staged = stage(relative, bytes); !staged) return staged;
+  if (auto committed = commit_all(); !committed) return refuse(committed.error().error);
   return Ok{};
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "base/confined_files.h"
+#include "base/confined_walk.h"
 
 namespace velk::confined {
 
@@ -31,6 +32,10 @@ class StagedFiles {
   // a device, pipe or socket (EINVAL). A target that does not exist but differs only in
   // letter case from an existing file is that file. The old file's permissions stay.
   Access<Ok> stage(std::string_view relative, std::string_view bytes, Durability durability = Durability::Plain);
+
+  // Stages the file and renames it, with what was staged before it, at once: for a run
+  // of writes that each stand on their own but share the listings of their folders.
+  Access<Ok> write_now(std::string_view relative, std::string_view bytes);
 
   // Renames the staged files in staging order. The first that fails stops the batch; it
   // is named by its relative path.
@@ -54,6 +59,7 @@ class StagedFiles {
   SharedDescriptor shared_folder(SharedDescriptor folder);
 
   const ProjectFolder& root_;
+  FolderNames names_;
   std::vector<Staged> staged_;
   size_t committed_ = 0;
 };

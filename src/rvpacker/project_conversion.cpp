@@ -176,6 +176,8 @@ Result<std::string> unpack_into(const ProjectFolder& project, std::chrono::syste
 
   size_t count = 0;
   std::optional<std::string> error;
+  // One batch for the run, so that a first unpack lists the YAML folder once, not per file.
+  confined::StagedFiles writes(project);
   const auto convert = [&](size_t i) -> Result<std::string> {
     if (files[i].stem == "Scripts") return std::string();  // handled in order below: it writes files itself
     return data_file_to_yaml(project, files[i].relative, files[i].stem);
@@ -193,7 +195,7 @@ Result<std::string> unpack_into(const ProjectFolder& project, std::chrono::syste
     } else {
       if (!result) return stop_with(error, result.error());
       const std::string target = "YAML/" + file.stem + ".yaml";
-      if (auto written = confined::replace_file(project, target, *result, confined::Durability::Plain); !written) {
+      if (auto written = writes.write_now(target, *result); !written) {
         return stop_with(error, write_failure(project, target, written.error()));
       }
     }

@@ -292,6 +292,7 @@ Status<> unpack_scripts(std::string_view scripts_data, const confined::ProjectFo
   }
 
   std::vector<ScriptManifestEntry> entries;
+  confined::StagedFiles writes(project);
   for (size_t position = 0; position < root.items.size(); ++position) {
     const Node& record = (*tree)[root.items[position]];
     if (record.kind != Kind::Array || record.items.size() < 3) continue;
@@ -304,7 +305,7 @@ Status<> unpack_scripts(std::string_view scripts_data, const confined::ProjectFo
     }
     const std::string file_name = script_file_name(position + 1, title, *text);
     const std::string relative = "Scripts/" + file_name;
-    if (auto written = confined::replace_file(project, relative, *text, confined::Durability::Plain); !written) {
+    if (auto written = writes.write_now(relative, *text); !written) {
       return fail(written.error().message(relative, "Failed to write " + display_path(project.shown(relative)) + ": "));
     }
     entries.push_back({id, script_manifest_name(title, *text), file_name});
@@ -316,7 +317,7 @@ Status<> unpack_scripts(std::string_view scripts_data, const confined::ProjectFo
   auto manifest = write_script_manifest(entries);
   if (!manifest) return fail("Failed to serialize Scripts.yaml: " + manifest.error());
   constexpr std::string_view kManifest = "YAML/Scripts.yaml";
-  if (auto written = confined::replace_file(project, kManifest, *manifest, confined::Durability::Plain); !written) {
+  if (auto written = writes.write_now(kManifest, *manifest); !written) {
     return fail(written.error().message(kManifest, "Failed to write Scripts.yaml: "));
   }
   return Ok{};
