@@ -189,7 +189,13 @@ export function DatabaseEditor(props: DatabaseEditorProps) {
               />
             )}
             {TypeForm && <TypeForm {...formProps} />}
-            <OtherPropertiesSection type={type} item={item} binaryKeys={binaryKeys} onChange={change} />
+            <OtherPropertiesSection
+              type={type}
+              engineType={props.engineType}
+              item={item}
+              binaryKeys={binaryKeys}
+              onChange={change}
+            />
             {"note" in item && (
               <NoteSection value={item.note} binary={binaryKeys.has("note")} onText={(text) => change("note", text)} />
             )}

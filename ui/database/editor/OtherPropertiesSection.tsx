@@ -1,22 +1,25 @@
 // The item's plain fields that no form handles, each with a control of its value's kind.
 import { useTranslation } from "react-i18next";
-import { TextInput, Toggle } from "../../foundation";
+import { TextInput, Toggle, type EngineType } from "../../foundation";
 import type { DatabaseTab, PlainRecord } from "../../shell/shellTypes";
 import { BinaryField } from "../fields/BinaryField";
 import { FormSection } from "../fields/FormSection";
 import { NumberField } from "../fields/NumberField";
+import { editedKeys } from "../model/formFields";
 import { otherPropertyEntries } from "../model/formKeys";
+import { tableSections } from "../model/formTables";
 
 interface OtherPropertiesProps {
   type: DatabaseTab;
+  engineType: EngineType;
   item: PlainRecord;
   binaryKeys: ReadonlySet<string>;
   onChange: (key: string, value: unknown) => void;
 }
 
-export function OtherPropertiesSection({ type, item, binaryKeys, onChange }: OtherPropertiesProps) {
+export function OtherPropertiesSection({ type, engineType, item, binaryKeys, onChange }: OtherPropertiesProps) {
   const { t } = useTranslation();
-  const entries = otherPropertyEntries(item, type);
+  const entries = otherPropertyEntries(item, type, editedKeys(tableSections(type), type, engineType, item));
   if (entries.length === 0) return null;
   return (
     <FormSection

@@ -1,37 +1,28 @@
 // The form of each database type. Types without an entry show the frame alone.
 import type { ComponentType } from "react";
 import type { DatabaseTab } from "../../shell/shellTypes";
-import {
-  ACTOR_SECTIONS,
-  ARMOR_SECTIONS,
-  CLASS_SECTIONS,
-  ENEMY_SECTIONS,
-  ITEM_SECTIONS,
-  SKILL_SECTIONS,
-  STATE_SECTIONS,
-  WEAPON_SECTIONS,
-} from "../model/formTables";
-import type { SectionSpec } from "../model/fieldSpecs";
+import type { ClassTab } from "../model/engineClasses";
+import { TABLE_SECTIONS } from "../model/formTables";
 import { AnimationForm } from "./animations/AnimationForm";
 import type { TypeFormProps } from "./formContract";
 import { SectionsForm } from "./SectionsForm";
 import { TilesetForm } from "./tilesets/TilesetForm";
 import { TroopForm } from "./troops/TroopForm";
 
-function tableForm(name: string, sections: readonly SectionSpec[]): ComponentType<TypeFormProps> {
-  const Form = (props: TypeFormProps) => <SectionsForm sections={sections} form={props} />;
+function tableForm(name: string, tab: ClassTab): ComponentType<TypeFormProps> {
+  const Form = (props: TypeFormProps) => <SectionsForm tab={tab} sections={TABLE_SECTIONS[tab]} form={props} />;
   Form.displayName = name;
   return Form;
 }
 
-const ActorForm = tableForm("ActorForm", ACTOR_SECTIONS);
-const ClassForm = tableForm("ClassForm", CLASS_SECTIONS);
-const SkillForm = tableForm("SkillForm", SKILL_SECTIONS);
-const ItemForm = tableForm("ItemForm", ITEM_SECTIONS);
-const WeaponForm = tableForm("WeaponForm", WEAPON_SECTIONS);
-const ArmorForm = tableForm("ArmorForm", ARMOR_SECTIONS);
-const EnemyForm = tableForm("EnemyForm", ENEMY_SECTIONS);
-const StateForm = tableForm("StateForm", STATE_SECTIONS);
+const ActorForm = tableForm("ActorForm", "Actors");
+const ClassForm = tableForm("ClassForm", "Classes");
+const SkillForm = tableForm("SkillForm", "Skills");
+const ItemForm = tableForm("ItemForm", "Items");
+const WeaponForm = tableForm("WeaponForm", "Weapons");
+const ArmorForm = tableForm("ArmorForm", "Armors");
+const EnemyForm = tableForm("EnemyForm", "Enemies");
+const StateForm = tableForm("StateForm", "States");
 
 export const TYPE_FORMS: Partial<Record<DatabaseTab, ComponentType<TypeFormProps>>> = {
   Actors: ActorForm,

@@ -16,12 +16,29 @@ export function onSide<T>(value: PerSide<T>, side: EngineSide): T {
   return typeof value === "object" && value !== null && "xp" in value && "vx" in value ? value[side] : (value as T);
 }
 
+/**
+ * Where a field's value stands in the item: a key, or one entry of the list under a key (VX Ace
+ * keeps an item's stats in `params` and an actor's equipment in `equips`).
+ */
+export interface KeyPath {
+  key: string;
+  index?: number;
+}
+
+/** A field's place on VX Ace, where the engine stores the same value under another key. */
+export type AcePlace = KeyPath & {
+  /** The default there, when it differs from the VX one. */
+  def?: number;
+};
+
 interface FieldBase {
   key: PerSide<string>;
   /** Catalogue key of the label. */
   label: PerSide<string>;
-  /** Shown on one engine side only. */
-  side?: EngineSide;
+  /** Shown on one engine side only; "vxace" on VX Ace only. */
+  side?: EngineSide | "vxace";
+  /** On VX Ace the field reads and writes this place instead of its VX key. */
+  ace?: AcePlace;
 }
 
 export type FieldSpec =
@@ -42,7 +59,7 @@ export interface SectionSpec {
   side?: EngineSide;
 }
 
-type NumberOptions = { unit?: "%" | "°"; side?: EngineSide };
+type NumberOptions = { unit?: "%" | "°"; side?: EngineSide | "vxace"; ace?: AcePlace };
 
 export function num(
   key: PerSide<string>,
@@ -55,12 +72,18 @@ export function num(
   return { kind: "number", key, label: labelKey(label), min, max, def, ...options };
 }
 
-export function toggle(key: string, label: string, side?: EngineSide): FieldSpec {
-  return { kind: "toggle", key, label: labelKey(label), side };
+export function toggle(key: string, label: string, side?: EngineSide, ace?: AcePlace): FieldSpec {
+  return { kind: "toggle", key, label: labelKey(label), side, ace };
 }
 
-export function select(key: string, label: string, options: (engine: EngineType) => OptionSpec[], def = 0): FieldSpec {
-  return { kind: "select", key, label: labelKey(label), options, def };
+export function select(
+  key: string,
+  label: string,
+  options: (engine: EngineType) => OptionSpec[],
+  def = 0,
+  ace?: AcePlace,
+): FieldSpec {
+  return { kind: "select", key, label: labelKey(label), options, def, ace };
 }
 
 function labelKey(label: PerSide<string>): PerSide<string> {
@@ -68,6 +91,10 @@ function labelKey(label: PerSide<string>): PerSide<string> {
   return typeof label === "string" ? full(label) : { xp: full(label.xp), vx: full(label.vx) };
 }
 
-export function fieldKey(field: FieldSpec, side: EngineSide): string {
-  return onSide(field.key, side);
+/** Where the field stands on the engine, with its default; null when the engine has no such field. */
+export function fieldPlace(field: FieldSpec, engine: EngineType): AcePlace | null {
+  const side = engineSide(engine);
+  if (field.side === "vxace" ? engine !== "vxace" : field.side !== undefined && field.side !== side) return null;
+  if (engine === "vxace" && field.ace) return field.ace;
+  return { key: onSide(field.key, side) };
 }

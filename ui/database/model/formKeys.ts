@@ -59,12 +59,19 @@ const FORM_KEYS_BY_TYPE: Readonly<Record<DatabaseTab, ReadonlySet<string>>> = {
 
 export type OtherValue = string | number | boolean;
 
-/** The item's remaining plain fields, in its key order: texts, numbers and booleans only. */
-export function otherPropertyEntries(item: Record<string, unknown>, type: DatabaseTab): [string, OtherValue][] {
+/**
+ * The item's remaining plain fields, in its key order: texts, numbers and booleans only, and none
+ * that a shown field of the form edits.
+ */
+export function otherPropertyEntries(
+  item: Record<string, unknown>,
+  type: DatabaseTab,
+  edited: ReadonlySet<string> = new Set(),
+): [string, OtherValue][] {
   const handled = FORM_KEYS_BY_TYPE[type];
   const entries: [string, OtherValue][] = [];
   for (const [key, value] of Object.entries(item)) {
-    if (BASE_FORM_KEYS.has(key) || handled?.has(key)) continue;
+    if (BASE_FORM_KEYS.has(key) || handled?.has(key) || edited.has(key)) continue;
     if (typeof value === "string" || typeof value === "number" || typeof value === "boolean")
       entries.push([key, value]);
   }

@@ -1,7 +1,9 @@
 // The fields of the actor, class, skill, item, weapon, armor, enemy and state forms.
+import type { DatabaseTab } from "../../shell/shellTypes";
+import type { ClassTab } from "./engineClasses";
 import { num, select, toggle, type FieldSpec, type SectionSpec } from "./fieldSpecs";
 import {
-  ARMOR_KIND_OPTIONS,
+  armorKindOptions,
   CLASS_POSITION_OPTIONS,
   OCCASION_OPTIONS,
   parameterTypeOptions,
@@ -19,6 +21,19 @@ const xpAnimations = (): FieldSpec[] => [
   num("animation2_id", "animation2Id", 0, 999, 0, XP),
 ];
 const vxAnimation = (): FieldSpec => num("animation_id", "animationId", 0, 999, 0, VX);
+
+// VX Ace keeps the stats of weapons, armors and enemies in `params`: Max HP, Max MP, ATK, DEF,
+// MAT, MDF, AGI, LUK.
+const PARAM = { mhp: 0, mmp: 1, atk: 2, def: 3, mat: 4, mdf: 5, agi: 6, luk: 7 } as const;
+const inParams = (name: keyof typeof PARAM) => ({ ace: { key: "params", index: PARAM[name] } });
+// The three VX Ace stats that VX has no field for, where VX shows SPI.
+const aceMagicStats = (min: number): FieldSpec[] =>
+  (["mat", "mdf", "luk"] as const).map((name) =>
+    num("params", name, min, 9999, 0, { side: "vxace", ace: { key: "params", index: PARAM[name] } }),
+  );
+// An actor's initial weapon and armors are `equips` 0 to 4 on VX Ace.
+const equip = (key: string, label: string, index: number) =>
+  num(key, label, 0, 999, 0, { ace: { key: "equips", index } });
 
 export const ACTOR_SECTIONS: SectionSpec[] = [
   {
@@ -71,11 +86,11 @@ export const ACTOR_SECTIONS: SectionSpec[] = [
   {
     title: "database.initialEquipment",
     fields: [
-      num("weapon_id", "weaponId", 0, 999, 0),
-      num("armor1_id", "armor1Id", 0, 999, 0),
-      num("armor2_id", "armor2Id", 0, 999, 0),
-      num("armor3_id", "armor3Id", 0, 999, 0),
-      num("armor4_id", "armor4Id", 0, 999, 0),
+      equip("weapon_id", "weaponId", 0),
+      equip("armor1_id", "armor1Id", 1),
+      equip("armor2_id", "armor2Id", 2),
+      equip("armor3_id", "armor3Id", 3),
+      equip("armor4_id", "armor4Id", 4),
     ],
   },
 ];
@@ -116,7 +131,7 @@ export const SKILL_SECTIONS: SectionSpec[] = [
       num("pdef_f", "pdefF", 0, 1000, 0, XP),
       num("mdef_f", "mdefF", 0, 1000, 0, XP),
       num("spi_f", "spiF", 0, 1000, 0, VX),
-      num("hit", "hit", 0, 100, 100, PERCENT),
+      num("hit", "hit", 0, 100, 100, { ...PERCENT, ace: { key: "success_rate" } }),
       toggle("physical_attack", "physicalAttack"),
       toggle("ignore_defense", "ignoreDefense"),
     ],
@@ -161,22 +176,24 @@ export const ITEM_SECTIONS: SectionSpec[] = [
   },
 ];
 
-const stat = (key: string, label: string, side?: "xp" | "vx") => num(key, label, -999, 9999, 0, side ? { side } : {});
+const stat = (key: string, label: string, side?: "xp" | "vx", ace?: { ace: { key: string; index: number } }) =>
+  num(key, label, -999, 9999, 0, { ...(side ? { side } : {}), ...ace });
 
 export const WEAPON_SECTIONS: SectionSpec[] = [
   {
     title: "database.combatStats",
     fields: [
-      stat("atk", "atk"),
+      stat("atk", "atk", undefined, inParams("atk")),
       stat("pdef", "pdef", "xp"),
       stat("mdef", "mdef", "xp"),
       stat("str_plus", "strPlus", "xp"),
       stat("dex_plus", "dexPlus", "xp"),
       stat("agi_plus", "agiPlus", "xp"),
       stat("int_plus", "intPlus", "xp"),
-      stat("def", "def", "vx"),
+      stat("def", "def", "vx", inParams("def")),
       stat("spi", "spi", "vx"),
-      stat("agi", "agi", "vx"),
+      ...aceMagicStats(-999),
+      stat("agi", "agi", "vx", inParams("agi")),
       num("hit", "hit", 0, 100, 95, { ...PERCENT, ...VX }),
       num("critical_bonus", "criticalBonus", 0, 100, 0, { ...PERCENT, ...VX }),
     ],
@@ -198,18 +215,20 @@ export const ARMOR_SECTIONS: SectionSpec[] = [
   {
     title: "database.combatStats",
     fields: [
-      select("kind", "armorKind", () => ARMOR_KIND_OPTIONS),
+      // VX Ace's equipment type: 1 shield to 4 accessory, one above VX's kind.
+      select("kind", "armorKind", armorKindOptions, 0, { key: "etype_id", def: 1 }),
       num("price", "priceGold", 0, 999999, 0),
-      num({ xp: "pdef", vx: "def" }, { xp: "pdef", vx: "def" }, -999, 9999, 0),
+      num({ xp: "pdef", vx: "def" }, { xp: "pdef", vx: "def" }, -999, 9999, 0, inParams("def")),
       stat("mdef", "mdef"),
       num("eva", "eva", -100, 100, 0, PERCENT),
       stat("str_plus", "strPlus", "xp"),
       stat("dex_plus", "dexPlus", "xp"),
       stat("agi_plus", "agiPlus", "xp"),
       stat("int_plus", "intPlus", "xp"),
-      stat("atk", "atk", "vx"),
+      stat("atk", "atk", "vx", inParams("atk")),
       stat("spi", "spi", "vx"),
-      stat("agi", "agi", "vx"),
+      ...aceMagicStats(-999),
+      stat("agi", "agi", "vx", inParams("agi")),
     ],
   },
   {
@@ -224,19 +243,24 @@ export const ARMOR_SECTIONS: SectionSpec[] = [
   },
 ];
 
-const enemyStat = (key: string, label: string, side: "xp" | "vx") => num(key, label, 0, 9999, 0, { side });
+const enemyStat = (key: string, side: "xp" | "vx", ace?: { ace: { key: string; index: number } }) =>
+  num(key, key, 0, 9999, 0, { side, ...ace });
 
 export const ENEMY_SECTIONS: SectionSpec[] = [
   {
     title: "database.combatStats",
     fields: [
-      num("maxhp", "maxhp", 1, 9999999, 1),
+      num("maxhp", "maxhp", 1, 9999999, 1, inParams("mhp")),
       num("maxsp", "maxsp", 0, 99999, 0, XP),
-      num("maxmp", "maxmp", 0, 99999, 0, VX),
-      ...["str", "dex", "agi", "int", "atk", "pdef", "mdef"].map((key) => enemyStat(key, key, "xp")),
+      num("maxmp", "maxmp", 0, 99999, 0, { ...VX, ...inParams("mmp") }),
+      ...["str", "dex", "agi", "int", "atk", "pdef", "mdef"].map((key) => enemyStat(key, "xp")),
       num("eva", "eva", 0, 1000, 0, { ...PERCENT, ...XP }),
       ...xpAnimations(),
-      ...["atk", "def", "spi", "agi"].map((key) => enemyStat(key, key, "vx")),
+      enemyStat("atk", "vx", inParams("atk")),
+      enemyStat("def", "vx", inParams("def")),
+      enemyStat("spi", "vx"),
+      ...aceMagicStats(0),
+      enemyStat("agi", "vx", inParams("agi")),
       num("hit", "hit", 0, 1000, 95, { ...PERCENT, ...VX }),
       num("eva", "eva", 0, 1000, 5, { ...PERCENT, ...VX }),
     ],
@@ -272,8 +296,8 @@ export const STATE_SECTIONS: SectionSpec[] = [
       select("restriction", "restriction", restrictionOptions),
       num("hold_turn", "holdTurn", 0, 99, 0),
       num("auto_release_prob", "autoReleaseProb", 0, 100, 0, PERCENT),
-      toggle("release_by_damage", "releaseByDamage"),
-      toggle("battle_only", "battleOnly"),
+      toggle("release_by_damage", "releaseByDamage", undefined, { key: "remove_by_damage" }),
+      toggle("battle_only", "battleOnly", undefined, { key: "remove_at_battle_end" }),
       toggle("slip_damage", "slipDamage"),
       toggle("reduce_hit_ratio", "reduceHitRatio"),
     ],
@@ -288,3 +312,19 @@ export const STATE_SECTIONS: SectionSpec[] = [
     ],
   },
 ];
+
+export const TABLE_SECTIONS: Readonly<Record<ClassTab, readonly SectionSpec[]>> = {
+  Actors: ACTOR_SECTIONS,
+  Classes: CLASS_SECTIONS,
+  Skills: SKILL_SECTIONS,
+  Items: ITEM_SECTIONS,
+  Weapons: WEAPON_SECTIONS,
+  Armors: ARMOR_SECTIONS,
+  Enemies: ENEMY_SECTIONS,
+  States: STATE_SECTIONS,
+};
+
+/** The table of the tab's form; none for the tabs whose forms are drawn otherwise. */
+export function tableSections(tab: DatabaseTab): readonly SectionSpec[] {
+  return tab in TABLE_SECTIONS ? TABLE_SECTIONS[tab as ClassTab] : [];
+}

@@ -61,7 +61,13 @@ export function parameterTypeOptions(engine: EngineType): OptionSpec[] {
   return engine === "xp" ? XP_PARAMETERS : VX_PARAMETERS;
 }
 
-export const ARMOR_KIND_OPTIONS = list("armorShield", "armorHelmet", "armorBody", "armorAccessory");
+const ARMOR_KINDS = list("armorShield", "armorHelmet", "armorBody", "armorAccessory");
+// VX Ace numbers equipment types from the weapon: an armor's type is VX's kind plus one.
+const ACE_ARMOR_KINDS = ARMOR_KINDS.map((option) => ({ ...option, value: option.value + 1 }));
+
+export function armorKindOptions(engine: EngineType): OptionSpec[] {
+  return engine === "vxace" ? ACE_ARMOR_KINDS : ARMOR_KINDS;
+}
 
 export const CLASS_POSITION_OPTIONS = list("classPosFront", "classPosMiddle", "classPosRear");
 

@@ -4,6 +4,7 @@ import { isRecord, TextInput, Toggle } from "../../foundation";
 import { FormSection } from "../fields/FormSection";
 import { NumberField } from "../fields/NumberField";
 import { shownText } from "../fields/fieldValues";
+import { systemShowsKey } from "../model/engineClasses";
 import { shownCurrency } from "../terms/termsModel";
 import { setSystemCurrency, setToneChannel } from "./systemEdits";
 import { TONE_CHANNELS, readTone, windowTonePreviewColor } from "./systemModel";
@@ -28,16 +29,20 @@ export function GeneralTab(props: SystemTabProps) {
   const { t } = useTranslation();
   const { plain, edit, engineType } = props;
   const xp = engineType === "xp";
+  const shows = (key: string) => systemShowsKey(engineType, plain, key);
+  const options = OPTIONS.filter((option) => (!option.aceOnly || engineType === "vxace") && shows(option.key));
   return (
     <div className="flex flex-col gap-4">
       <FormSection title={t("systemSettings.generalSettings")}>
-        <TextInput
-          label={t("systemSettings.gameTitle")}
-          placeholder={t("systemSettings.gameTitle")}
-          value={shownText(plain.game_title)}
-          onChange={(event) => edit((s) => s.setRoot("game_title", event.target.value))}
-          data-testid="system-game_title"
-        />
+        {shows("game_title") && (
+          <TextInput
+            label={t("systemSettings.gameTitle")}
+            placeholder={t("systemSettings.gameTitle")}
+            value={shownText(plain.game_title)}
+            onChange={(event) => edit((s) => s.setRoot("game_title", event.target.value))}
+            data-testid="system-game_title"
+          />
+        )}
         <TextInput
           label={t("systemSettings.currencyUnit")}
           placeholder={t("systemSettings.currencyPlaceholder")}
@@ -46,9 +51,9 @@ export function GeneralTab(props: SystemTabProps) {
           data-testid="system-currency"
         />
       </FormSection>
-      {!xp && (
+      {!xp && options.length > 0 && (
         <FormSection title={t("systemSettings.options")}>
-          {OPTIONS.filter((option) => !option.aceOnly || engineType === "vxace").map((option) => (
+          {options.map((option) => (
             <Toggle
               key={option.key}
               title={t(`systemSettings.${option.label}`)}
@@ -58,7 +63,7 @@ export function GeneralTab(props: SystemTabProps) {
           ))}
         </FormSection>
       )}
-      {!xp && <WindowToneSection {...props} />}
+      {!xp && shows("window_tone") && <WindowToneSection {...props} />}
     </div>
   );
 }

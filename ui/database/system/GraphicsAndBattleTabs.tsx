@@ -5,6 +5,7 @@ import { FormSection } from "../fields/FormSection";
 import { NumberField } from "../fields/NumberField";
 import { shownText } from "../fields/fieldValues";
 import { AddButton, RemoveButton } from "../kit/buttons";
+import { systemShowsKey } from "../model/engineClasses";
 import { addTestBattler, removeTestBattler } from "./systemEdits";
 import { graphicFields } from "./systemModel";
 import type { SystemTabProps } from "./tabProps";
@@ -13,18 +14,20 @@ export function GraphicsTab({ plain, edit, engineType, projectPath }: SystemTabP
   const { t } = useTranslation();
   return (
     <FormSection title={t("systemSettings.systemGraphics")}>
-      {graphicFields(engineType).map((field) => (
-        <AssetField
-          key={field.key}
-          label={t(field.label)}
-          value={shownText(plain[field.key])}
-          assetType={field.assetType}
-          subDirs={field.subDirs}
-          projectPath={projectPath}
-          engineType={engineType}
-          onChange={(name) => edit((s) => s.setRoot(field.key, name))}
-        />
-      ))}
+      {graphicFields(engineType)
+        .filter((field) => systemShowsKey(engineType, plain, field.key))
+        .map((field) => (
+          <AssetField
+            key={field.key}
+            label={t(field.label)}
+            value={shownText(plain[field.key])}
+            assetType={field.assetType}
+            subDirs={field.subDirs}
+            projectPath={projectPath}
+            engineType={engineType}
+            onChange={(name) => edit((s) => s.setRoot(field.key, name))}
+          />
+        ))}
     </FormSection>
   );
 }

@@ -45,6 +45,22 @@ test_battlers:
     equips: [1, 0, 0, 0, 0]
 `;
 
+// Each engine's own System, without the keys only other engines store.
+const XP_SYSTEM = `--- !ruby/object:RPG::System
+words: !ruby/object:RPG::System::Words
+  gold: G
+elements:
+  - null
+  - Fire
+`;
+const VX_SYSTEM = `--- !ruby/object:RPG::System
+game_title: VX Test
+elements:
+  - null
+  - Fire
+`;
+const OWN: Record<EngineType, string> = { xp: XP_SYSTEM, vx: VX_SYSTEM, vxace: ACE, unknown: ACE };
+
 function mount(engineType: EngineType, text: string, initialTab?: SystemTab) {
   return mountSystemScreen(
     (props) => <SystemSettingsEditor {...props} engineType={engineType} initialTab={initialTab} />,
@@ -56,14 +72,14 @@ const tab = (id: string) => fireEvent.click(screen.getByTestId(`system-tab-${id}
 const type = (testId: string, text: string) =>
   fireEvent.change(screen.getByTestId(testId), { target: { value: text } });
 
-// engine, tab, labels shown, labels not shown
+// engine, tab, labels shown, labels not shown (on the engine's own System)
 const LAYOUTS: [EngineType, SystemTab, string[], string[]][] = [
-  ["xp", "general", ["Game Title", "Currency Unit"], ["Options", "Window Color Tone", "Start in Transparent Mode"]],
+  ["xp", "general", ["Currency Unit"], ["Game Title", "Options", "Window Color Tone", "Start in Transparent Mode"]],
   [
     "vx",
     "general",
-    ["Options", "Window Color Tone", "Knockout from Floor Damage"],
-    ["Show Party Followers", "Display Battle EXP Earned"],
+    ["Game Title", "Currency Unit"],
+    ["Options", "Window Color Tone", "Knockout from Floor Damage", "Show Party Followers"],
   ],
   ["vxace", "general", ["Show Party Followers", "Display Battle EXP Earned", "Color Preview:"], []],
   ["xp", "starting", ["Player Starting Position", "Starting Party Members"], ["Vehicle Starting Positions"]],
@@ -80,16 +96,25 @@ const LAYOUTS: [EngineType, SystemTab, string[], string[]][] = [
     ["Title Background (Titles1)"],
   ],
   ["vxace", "graphics", ["Title Background (Titles1)", "Title Frame / Logo (Titles2)"], ["Title Graphic"]],
-  ["vx", "graphics", ["Title Graphic"], ["Windowskin Graphic"]],
+  ["vx", "graphics", ["System Graphics (XP)"], ["Title Graphic", "Windowskin Graphic"]],
   ["unknown", "graphics", ["System Graphics (XP)"], ["Title Graphic", "Title Background (Titles1)"]],
   ["vxace", "battleTest", ["Test Troop ID", "Battle Test Party", "Level"], ["No initial party members."]],
 ];
 
 describe("system settings layout", () => {
   it.each(LAYOUTS)("%s %s shows %j and not %j", async (engine, initialTab, shown, hidden) => {
-    await mount(engine, ACE, initialTab);
+    await mount(engine, OWN[engine], initialTab);
     for (const text of shown) expect(screen.getAllByText(text).length).toBeGreaterThan(0);
     for (const text of hidden) expect(screen.queryByText(text)).toBeNull();
+  });
+
+  it.each([
+    ["xp", "game_title: Old", "Game Title"],
+    ["vx", "window_tone: [0, 0, 0, 0]", "Window Color Tone"],
+    ["vx", "opt_floor_death: true", "Knockout from Floor Damage"],
+  ] as const)("%s shows the field over %s, which the engine lacks, as %s", async (engine, line, label) => {
+    await mount(engine, `${OWN[engine]}${line}\n`, "general");
+    expect(screen.getAllByText(label).length).toBeGreaterThan(0);
   });
 
   it("shows the defaults of a system that has none of the keys", async () => {
