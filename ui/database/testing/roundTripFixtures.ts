@@ -44,55 +44,114 @@ const num = (label: string, typed: number, key: string): FieldEdit => ({
 
 /** The field each tab's round trip edits: one the item has, or one it lacks (undo takes it away). */
 export function fieldEdit(engine: FixtureEngine, tab: RoundTripTab): FieldEdit {
-  const xp = engine === "xp";
-  switch (tab) {
-    case "Actors":
-      return xp ? num("Final Level", 50, "final_level") : num("Max Level", 50, "max_level");
-    case "Classes":
-      return xp
-        ? { label: "Party Position", action: { choose: "2" }, key: "position", value: 2 }
-        : { label: "Custom Skill Name Enabled", action: { toggle: true }, key: "skill_name_valid", value: true };
-    case "Skills":
-      return xp ? num("SP Cost", 12, "sp_cost") : num("MP Cost", 12, "mp_cost");
-    case "Items":
-      return num("HP Recovery (%)", 25, xp ? "recover_hp_rate" : "hp_recovery_rate");
-    case "Weapons":
-      return xp ? num("PDEF (Physical Defense)", 7, "pdef") : num("Hit Rate (%)", 90, "hit");
-    case "Armors":
-      return xp
-        ? num("Auto-Inflict State ID", 3, "auto_state_id")
-        : { label: "Armor Type", action: { choose: "3" }, key: "kind", value: 3 };
-    case "Enemies":
-      return xp ? num("Drop Rate (%)", 40, "treasure_prob") : num("Max HP", 999, "maxhp");
-    case "States":
-      return xp
-        ? num("Priority (0-100)", 60, "priority")
-        : { label: "Restriction", action: { choose: "4" }, key: "restriction", value: 4 };
-  }
+  const edits: Record<RoundTripTab, Record<FixtureEngine, FieldEdit>> = {
+    Actors: {
+      xp: num("Final Level", 50, "final_level"),
+      vx: num("Base EXP", 50, "exp_basis"),
+      vxace: num("Max Level", 50, "max_level"),
+    },
+    Classes: {
+      xp: { label: "Party Position", action: { choose: "2" }, key: "position", value: 2 },
+      vx: { label: "Custom Skill Name Enabled", action: { toggle: true }, key: "skill_name_valid", value: true },
+      vxace: num("ICON INDEX", 5, "icon_index"),
+    },
+    Skills: {
+      xp: num("SP Cost", 12, "sp_cost"),
+      vx: num("MP Cost", 12, "mp_cost"),
+      vxace: num("MP Cost", 12, "mp_cost"),
+    },
+    Items: {
+      xp: num("HP Recovery (%)", 25, "recover_hp_rate"),
+      vx: num("HP Recovery (%)", 25, "hp_recovery_rate"),
+      vxace: num("Price (Gold)", 80, "price"),
+    },
+    Weapons: {
+      xp: num("PDEF (Physical Defense)", 7, "pdef"),
+      vx: num("Hit Rate (%)", 90, "hit"),
+      vxace: num("Animation ID", 7, "animation_id"),
+    },
+    Armors: {
+      xp: num("Auto-Inflict State ID", 3, "auto_state_id"),
+      vx: { label: "Armor Type", action: { choose: "3" }, key: "kind", value: 3 },
+      vxace: { label: "Armor Type", action: { choose: "2" }, key: "etype_id", value: 2 },
+    },
+    Enemies: {
+      xp: num("Drop Rate (%)", 40, "treasure_prob"),
+      vx: num("Max HP", 999, "maxhp"),
+      vxace: num("Gold", 50, "gold"),
+    },
+    States: {
+      xp: num("Auto-Release Chance (%)", 50, "auto_release_prob"),
+      vx: { label: "Restriction", action: { choose: "4" }, key: "restriction", value: 4 },
+      vxace: { label: "Restriction", action: { choose: "4" }, key: "restriction", value: 4 },
+    },
+  };
+  return edits[tab][engine];
 }
+
+// A list in block style, as unpacking writes it.
+const listLines = (key: string, values: number[]) => [`${key}:`, ...values.map((value) => `  - ${value}`)];
 
 // Keys the item has before the edit, in the engine's shape.
 function ownKeys(engine: FixtureEngine, tab: RoundTripTab): string[] {
   const xp = engine === "xp";
+  const ace = engine === "vxace";
   const picture = xp && tab !== "Actors" && tab !== "Classes" && tab !== "Enemies" ? ['icon_name: "001-Weapon01"'] : [];
-  const icon = !xp && tab !== "Actors" && tab !== "Classes" && tab !== "Enemies" ? ["icon_index: 64"] : [];
+  const iconed = ace || (!xp && tab !== "Actors" && tab !== "Classes" && tab !== "Enemies");
+  const icon = iconed ? ["icon_index: 64"] : [];
   const description =
-    tab === "Skills" || tab === "Items" || tab === "Weapons" || tab === "Armors"
+    ace || tab === "Skills" || tab === "Items" || tab === "Weapons" || tab === "Armors"
       ? ["description: 'Kept as it was.'"]
       : [];
-  const own: Record<RoundTripTab, string[]> = {
-    Actors: xp
-      ? ['character_name: "001-Fighter01"', "character_hue: 0", "initial_level: 1"]
-      : ["character_name: Actor1", "character_index: 0", "initial_level: 1"],
-    Classes: ["position: 0", 'skill_name: ""'],
-    Skills: [xp ? "sp_cost: 5" : "mp_cost: 5", "scope: 1", "occasion: 1"],
-    Items: ["price: 50", "scope: 7", "consumable: true"],
-    Weapons: ["price: 500", "atk: 10", ...(xp ? ["pdef: 0"] : ["hit: 95"])],
-    Armors: ["price: 300", xp ? "pdef: 4" : "kind: 1"],
-    Enemies: ["maxhp: 120", 'battler_name: "Ghost"', "battler_hue: 0", "exp: 10", "gold: 5"],
-    States: ["priority: 50", "restriction: 0", "hold_turn: 0"],
+  const own: Record<RoundTripTab, Record<FixtureEngine, string[]>> = {
+    Actors: {
+      xp: ['character_name: "001-Fighter01"', "character_hue: 0", "initial_level: 1"],
+      vx: ["character_name: Actor1", "character_index: 0", "initial_level: 1"],
+      vxace: ["nickname: ''", "character_name: Actor1", "character_index: 0", "initial_level: 1"],
+    },
+    Classes: {
+      xp: ["position: 0"],
+      vx: ["position: 0", 'skill_name: ""'],
+      vxace: listLines("exp_params", [30, 20, 30, 30]),
+    },
+    Skills: {
+      xp: ["sp_cost: 5", "scope: 1", "occasion: 1"],
+      vx: ["mp_cost: 5", "scope: 1", "occasion: 1"],
+      vxace: ["stype_id: 1", "mp_cost: 5", "scope: 1", "occasion: 1", "success_rate: 100"],
+    },
+    Items: {
+      xp: ["price: 50", "scope: 7", "consumable: true"],
+      vx: ["price: 50", "scope: 7", "consumable: true"],
+      vxace: ["itype_id: 1", "price: 50", "scope: 7", "consumable: true"],
+    },
+    Weapons: {
+      xp: ["price: 500", "atk: 10", "pdef: 0"],
+      vx: ["price: 500", "atk: 10", "hit: 95"],
+      vxace: ["wtype_id: 1", "etype_id: 0", "price: 500", ...listLines("params", [0, 0, 10, 0, 0, 0, 0, 0])],
+    },
+    Armors: {
+      xp: ["price: 300", "pdef: 4"],
+      vx: ["price: 300", "kind: 1"],
+      vxace: ["atype_id: 1", "etype_id: 3", "price: 300", ...listLines("params", [0, 0, 0, 4, 0, 0, 0, 0])],
+    },
+    Enemies: {
+      xp: ["maxhp: 120", 'battler_name: "Ghost"', "battler_hue: 0", "exp: 10", "gold: 5"],
+      vx: ["maxhp: 120", 'battler_name: "Ghost"', "battler_hue: 0", "exp: 10", "gold: 5"],
+      vxace: [
+        'battler_name: "Ghost"',
+        "battler_hue: 0",
+        ...listLines("params", [120, 0, 9, 9, 9, 9, 9, 9]),
+        "exp: 10",
+        "gold: 5",
+      ],
+    },
+    States: {
+      xp: ["rating: 5", "restriction: 0", "hold_turn: 0"],
+      vx: ["priority: 50", "restriction: 0", "hold_turn: 0"],
+      vxace: ["priority: 50", "restriction: 0", "min_turns: 1"],
+    },
   };
-  return [...picture, ...icon, ...description, ...own[tab]];
+  return [...picture, ...icon, ...description, ...own[tab][engine]];
 }
 
 export function fixtureText(engine: FixtureEngine, tab: RoundTripTab): string {
