@@ -86,7 +86,7 @@ const cases: OutsideChangeCase[] = [
       };
     },
     outside: (text) => text.replace("Door open", "Outside door"),
-    written: (text) => expect(switchesOf(text)).toEqual([null, "Outside door", ...Array(39).fill("")]),
+    written: (text) => expect(switchesOf(text)).toEqual([null, "Outside door", ...Array(21).fill("")]),
   },
   {
     name: "a common event renamed",

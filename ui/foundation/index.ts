@@ -11,5 +11,6 @@ export * from "./yamlDocument";
 export * from "./yamlList";
 export * from "./history";
 export * from "./plainRecord";
+export * from "./idQuery";
 export * from "./assetKinds";
 export * from "./assets";

@@ -24,9 +24,9 @@ const GROUPS: [string, number][] = [
   ["header", 24],
   ["sidebar", 20],
   ["settings", 37],
-  ["database", 271],
+  ["database", 274],
   ["commonEvents", 14],
-  ["systemSettings", 103],
+  ["systemSettings", 104],
   ["scripts", 14],
   ["maps", 33],
   ["mapProperties", 61],
@@ -46,7 +46,7 @@ const GROUPS: [string, number][] = [
   ["globalSearch", 123],
   ["toast", 7],
   ["terms", 64],
-  ["switchesVariables", 30],
+  ["switchesVariables", 31],
   ["welcome", 7],
   ["tilesetEditor", 26],
   ["hostText", 13],
@@ -71,6 +71,29 @@ const PLURAL_FORMS = [
   "globalSearch.replaceErrorsTitle_other",
   "globalSearch.problemsTitle_one",
   "globalSearch.problemsTitle_other",
+];
+
+// Texts the screens show that no fixed English wording binds: each has an Italian text of its own.
+const TRANSLATED: string[] = [
+  // The database tabs' names in the filter box and the item header.
+  ...[
+    "actors",
+    "classes",
+    "skills",
+    "items",
+    "weapons",
+    "armors",
+    "enemies",
+    "troops",
+    "states",
+    "animations",
+    "tilesets",
+  ].map((tab) => `sidebar.${tab}`),
+  "database.mat",
+  "database.mdf",
+  "database.luk",
+  "systemSettings.dropNamesConfirm",
+  "switchesVariables.dropNamesConfirm",
 ];
 
 const enKeys = flatten(en as Tree);
@@ -147,13 +170,18 @@ describe("message catalogues", () => {
     expect(enKeys.get("moveRoute.commandsCount")).toBe("{{count}} command");
   });
 
-  test("use 85 placeholder names and never nest another key", () => {
+  test("use 86 placeholder names and never nest another key", () => {
     const names = new Set([...enKeys.values()].flatMap(placeholders));
-    expect(names.size).toBe(85);
+    expect(names.size).toBe(86);
     for (const catalogue of [enKeys, itKeys]) {
       const bad = [...catalogue].filter(([, text]) => text.trim() === "" || text.includes("$t("));
       expect(bad).toEqual([]);
     }
+  });
+
+  test("give every text without a fixed English wording an Italian one", () => {
+    const same = TRANSLATED.filter((key) => !enKeys.has(key) || itKeys.get(key) === enKeys.get(key));
+    expect(same).toEqual([]);
   });
 
   test("name the program the same in both languages", () => {

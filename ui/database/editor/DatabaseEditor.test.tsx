@@ -2,6 +2,7 @@ import "../../foundation/i18n";
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { clearProjectCaches } from "../../foundation";
+import { setLanguage } from "../../foundation/i18n";
 import type { EngineType } from "../../foundation";
 import { installFakeBridge, removeFakeBridge } from "../../foundation/testing/fakeBridge";
 import type { DatabaseTab, PlainRecord } from "../../shell/shellTypes";
@@ -72,9 +73,24 @@ describe("the item list", () => {
     expect(rowTexts()).toEqual(["#010Long Sword300 G"]);
     fireEvent.change(filter, { target: { value: "1" } });
     expect(rowTexts()).toHaveLength(3);
+    for (const id of ["10", "#10", "010", "#010"]) {
+      fireEvent.change(filter, { target: { value: id } });
+      expect(rowTexts()).toEqual(["#010Long Sword300 G"]);
+    }
     fireEvent.change(filter, { target: { value: "zzz" } });
     expect(rowTexts()).toEqual([]);
     expect(nameField()).toHaveValue("Long Sword");
+  });
+
+  it("names the tab in the page's language in the filter box and the header", async () => {
+    await act(() => setLanguage("it"));
+    try {
+      render(<DatabaseEditor {...props("Actors", [{ id: 1, name: "Eric" }])} />);
+      expect(screen.getByTestId("database-filter")).toHaveAttribute("placeholder", "Filtra Personaggi...");
+      expect(screen.getByTestId("database-id-badge").nextSibling).toHaveTextContent("Personaggi");
+    } finally {
+      await act(() => setLanguage("en"));
+    }
   });
 
   it("moves with the keys, and the filter box hands Down to the list", () => {

@@ -4,7 +4,7 @@ import { TextInput } from "../../foundation";
 import { BinaryField } from "../fields/BinaryField";
 import { NumberField } from "../fields/NumberField";
 import { shownText } from "../fields/fieldValues";
-import { idText } from "../model/itemList";
+import { idText, tabNameKey } from "../model/itemList";
 import { HeaderPicture, type HeaderPictureProps } from "./HeaderPicture";
 
 export interface DatabaseItemHeaderProps extends HeaderPictureProps {
@@ -25,7 +25,7 @@ export function DatabaseItemHeader(props: DatabaseItemHeaderProps) {
           >
             {t("database.idBadge", { id: idText(item.id) || "—" })}
           </span>
-          <span className="text-slate-500">{type}</span>
+          <span className="text-slate-500">{t(tabNameKey(type))}</span>
         </div>
         {binaryKeys.has("name") ? (
           <BinaryField testId="database-name" />

@@ -5,6 +5,7 @@ import { Redo2, Search, Undo2 } from "lucide-react";
 import { useListKeyboardNav, useRowWindow } from "../../foundation";
 import type { EngineType } from "../../foundation";
 import type { DatabaseTab } from "../../shell/shellTypes";
+import { tabNameKey } from "../model/itemList";
 import { ItemRow, ROW_HEIGHT, type RowView } from "./ItemRow";
 
 export interface ItemListProps {
@@ -64,7 +65,7 @@ export function ItemList(props: ItemListProps) {
             value={props.filter}
             onChange={(event) => props.onFilterChange(event.target.value)}
             onKeyDown={nav.handleSearchKeyDown}
-            placeholder={t("database.filterPlaceholder", { type: props.type })}
+            placeholder={t("database.filterPlaceholder", { type: t(tabNameKey(props.type)) })}
             data-testid="database-filter"
             className="h-8 w-full rounded-md border border-slate-300 bg-white pr-2 pl-7 text-xs outline-none focus:border-amber-500 dark:border-white/10 dark:bg-white/5"
           />

@@ -1,5 +1,6 @@
 // The item list's pure rules: which items a filter keeps, what a row shows, and which items the
 // document can take edits for.
+import { matchesIdQuery } from "../../foundation";
 import type { DatabaseTab, PlainRecord } from "../../shell/shellTypes";
 
 /** Why an item is shown read-only: no usable id, or an earlier item already has its id. */
@@ -30,6 +31,11 @@ export function binaryKeysOf(fields: BinaryFields | undefined, index: number): R
   return fields?.[index] ?? NO_KEYS;
 }
 
+/** The catalogue key of the tab's name, as the sidebar shows it. */
+export function tabNameKey(type: DatabaseTab): string {
+  return `sidebar.${type.charAt(0).toLowerCase()}${type.slice(1)}`;
+}
+
 export function idText(id: unknown): string {
   if (typeof id === "number" || (typeof id === "string" && id !== "")) return String(id);
   return "";
@@ -49,11 +55,13 @@ export function nameText(item: PlainRecord): string {
   return "";
 }
 
-/** The filter keeps items whose name (lower case) or decimal id contains the filter text. */
+/** The filter keeps items whose name (lower case) contains the filter text, or whose id it names. */
 export function matchesFilter(name: string, id: unknown, filter: string): boolean {
   if (filter === "") return true;
   const needle = filter.toLowerCase();
-  return name.toLowerCase().includes(needle) || idText(id).includes(needle);
+  if (name.toLowerCase().includes(needle)) return true;
+  const text = idText(id);
+  return /^\d+$/.test(text) ? matchesIdQuery(Number(text), filter, 3) : text.includes(needle);
 }
 
 export type RowPicture =

@@ -7,7 +7,7 @@ vi.mock("../../foundation/services", async (original) => {
   return { ...(await original<object>()), ...fakeServices };
 });
 
-import { project, resetProject } from "../../shell/fakeProject";
+import { fakeServices, project, resetProject } from "../../shell/fakeProject";
 import { SYSTEM_PATH } from "./nameOperations";
 import { buildRows, filterRows, namesOf } from "./nameRows";
 import type { FilterMode } from "./nameRows";
@@ -24,6 +24,10 @@ switches:
 variables:
   - null
   - Steps
+  - ""
+  - ""
+  - ""
+  - ""
 `;
 
 beforeEach(resetProject);
@@ -36,6 +40,8 @@ describe("name rows", () => {
     ["named", "", [1, 3]],
     ["empty", "  ", 1301],
     ["all", "0012", [12]],
+    ["all", "#0012", [12]],
+    ["named", "#1", [1]],
     ["named", "DOOR", [1]],
     ["named", "0001", [1]],
     ["empty", "0001", []],
@@ -53,10 +59,12 @@ describe("name rows", () => {
     expect(listed.every((id) => id === 3 || String(id).padStart(4, "0").includes("12"))).toBe(true);
   });
 
-  it("shows at least 20 rows and reads anything but text as no name", () => {
-    expect(buildRows(namesOf([null, "A", 3, { x: 1 }]))).toHaveLength(20);
+  it("shows the list's slots, 20 for a list without any, and reads anything but text as no name", () => {
+    expect(buildRows(namesOf([null, "A", 3, { x: 1 }]))).toHaveLength(3);
     expect(buildRows(namesOf([null, "A", 3]))[1]).toEqual({ id: 2, name: "" });
+    expect(buildRows(namesOf([null]))).toHaveLength(20);
     expect(namesOf("broken")).toEqual([]);
+    expect(buildRows(namesOf("broken"))).toHaveLength(20);
   });
 });
 
@@ -90,8 +98,8 @@ async function renameRow(id: number, text: string) {
 describe("SwitchesVariablesEditor", () => {
   it("renames a switch inline and writes it at once", async () => {
     const { onDataChange } = await screenFor();
-    expect(screen.getAllByRole("option")).toHaveLength(20);
-    expect(screen.getByText("Showing 20 of 20 (3 named, 17 unused)")).toBeInTheDocument();
+    expect(screen.getAllByRole("option")).toHaveLength(5);
+    expect(screen.getByText("Showing 5 of 5 (3 named, 2 unused)")).toBeInTheDocument();
     await renameRow(2, "  Gate  ");
     expect(project.files.get(SYSTEM_PATH)).toBe(SYSTEM.replace('  - ""\n  - Chest', '  - "Gate"\n  - Chest'));
     expect(within(row(2)).getByText("Saved")).toBeInTheDocument();
@@ -130,39 +138,65 @@ describe("SwitchesVariablesEditor", () => {
     await renameRow(1, "Paces");
     expect(within(row(1)).getByText("Steps")).toBeInTheDocument();
     await act(async () => fireEvent.click(screen.getByRole("button", { name: /\+20 Slots/ })));
-    expect(screen.getAllByRole("option")).toHaveLength(20);
+    expect(screen.getAllByRole("option")).toHaveLength(5);
     expect(screen.getByRole("status")).toHaveTextContent("Not saved:");
     expect(screen.queryByText("Saved")).toBeNull();
     expect(onDataChange).not.toHaveBeenCalled();
     vi.mocked(console.error).mockRestore();
   });
 
-  it("adds 20 slots beyond the 20 rows shown and reports it", async () => {
+  it("adds 20 slots to the rows shown and reports it", async () => {
     const { onDataChange } = await screenFor();
     fireEvent.click(screen.getByRole("button", { name: /\+20 Slots/ }));
-    await waitFor(() => expect(screen.getAllByRole("option")).toHaveLength(40));
+    await waitFor(() => expect(screen.getAllByRole("option")).toHaveLength(25));
     const switches = project.files.get(SYSTEM_PATH)!.split("variables:")[0];
-    expect(switches.match(/^ {2}- /gm)).toHaveLength(41);
+    expect(switches.match(/^ {2}- /gm)).toHaveLength(26);
     expect(screen.getByRole("status")).toHaveTextContent("Saved");
     expect(onDataChange).toHaveBeenCalled();
   });
 
-  it("changes the maximum only to a count from 1 to 9999, dropping names above it", async () => {
+  it("changes the maximum only to a count from 1 to 9999, asking before it drops names", async () => {
     await screenFor();
+    const confirm = vi.mocked(fakeServices.askYesNo);
+    project.confirmAnswer = false;
+    const setMaximum = async (text: string) => {
+      fireEvent.click(screen.getByRole("button", { name: /Change Maximum/ }));
+      const field = screen.getByLabelText("Total Slots (1-9999)");
+      fireEvent.change(field, { target: { value: text } });
+      await act(async () => fireEvent.click(screen.getByRole("button", { name: "Apply" })));
+    };
     fireEvent.click(screen.getByRole("button", { name: /Change Maximum/ }));
     const field = screen.getByLabelText("Total Slots (1-9999)");
-    expect(field).toHaveValue(20);
+    expect(field).toHaveValue(5);
     const apply = screen.getByRole("button", { name: "Apply" });
     for (const text of ["0", "10000"]) {
       fireEvent.change(field, { target: { value: text } });
       expect(apply).toBeDisabled();
     }
-    fireEvent.change(field, { target: { value: "3" } });
-    await act(async () => fireEvent.click(apply));
+    fireEvent.click(screen.getByRole("button", { name: "Cancel" }));
+
+    await setMaximum("4");
+    expect(confirm).toHaveBeenCalledWith("Lower the maximum to 4? These names will be lost: #0005 Boss beaten");
+    expect(project.log).toEqual([]);
+    expect(screen.getByText("Boss beaten")).toBeInTheDocument();
+
+    confirm.mockClear();
+    await setMaximum("5");
+    expect(confirm).not.toHaveBeenCalled();
+
+    project.confirmAnswer = true;
+    await setMaximum("3");
     expect(project.files.get(SYSTEM_PATH)).toContain(
       'switches:\n  - null\n  - Door open\n  - ""\n  - Chest\nvariables:',
     );
     expect(screen.queryByText("Boss beaten")).toBeNull();
+    expect(screen.getAllByRole("option")).toHaveLength(3);
+    expect(screen.getByRole("tab", { name: /Switches/ })).toHaveTextContent("(3)");
+
+    confirm.mockClear();
+    await setMaximum("2");
+    expect(confirm).toHaveBeenCalledWith("Lower the maximum to 2? These names will be lost: #0003 Chest");
+    expect(screen.getAllByRole("option")).toHaveLength(2);
   });
 
   it("cancels an open rename when another kind is chosen", async () => {

@@ -1,4 +1,5 @@
-// The rows of the switches and variables screen: one per id, at least 20, filtered by mode and text.
+// The rows of the switches and variables screen: one per slot, filtered by mode and text.
+import { matchesIdQuery } from "../../foundation";
 
 export type NameKind = "switches" | "variables";
 export type FilterMode = "all" | "named" | "empty";
@@ -8,7 +9,7 @@ export interface NameRow {
   name: string;
 }
 
-/** Always shown, however few slots a list has. */
+/** Shown for a list without slots, to be named. */
 export const MIN_ROWS = 20;
 
 /** A list from System.yaml as names by id; anything but a list gives none, non-text entries none. */
@@ -22,8 +23,10 @@ function slotCount(names: readonly string[]): number {
   return Math.max(names.length - 1, 0);
 }
 
+/** The list's slots, as the file holds them; a list without any shows MIN_ROWS. */
 export function rowCount(names: readonly string[]): number {
-  return Math.max(slotCount(names), MIN_ROWS);
+  const slots = slotCount(names);
+  return slots > 0 ? slots : MIN_ROWS;
 }
 
 export function buildRows(names: readonly string[]): NameRow[] {
@@ -39,7 +42,7 @@ export function padNameId(id: number): string {
 }
 
 function fitsText(row: NameRow, text: string): boolean {
-  return row.name.toLowerCase().includes(text) || String(row.id) === text || padNameId(row.id).includes(text);
+  return row.name.toLowerCase().includes(text) || matchesIdQuery(row.id, text, 4);
 }
 
 export function filterRows(rows: readonly NameRow[], mode: FilterMode, filter: string): NameRow[] {

@@ -3,7 +3,8 @@
 // System.yaml another program changed, the names are read again from it.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { errorText, isKeptOnDisk, parseYamlDocument, readWatchedFile, watchFile } from "../../foundation";
+import { askYesNo, errorText, isKeptOnDisk, parseYamlDocument, readWatchedFile, watchFile } from "../../foundation";
+import { droppedNames, namesText } from "../model/droppedNames";
 import { inFileTurn } from "./fileQueue";
 import { SYSTEM_PATH, renameSwitch, renameVariable, setSwitchCount, setVariableCount } from "./nameOperations";
 import { namesOf, withName } from "./nameRows";
@@ -126,6 +127,12 @@ export function useNameLists(projectPath: string, onDataChange?: () => void) {
 
   const changeCount = useCallback(
     async (kind: NameKind, count: number) => {
+      // Names past the new end are gone for good: the user is asked first.
+      const dropped = droppedNames(current.current[kind], count, 4);
+      if (dropped.length > 0) {
+        const question = t("switchesVariables.dropNamesConfirm", { total: count, names: namesText(dropped) });
+        if (!(await askYesNo(question))) return;
+      }
       try {
         await SET_COUNT[kind](projectPath, count);
       } catch (error) {

@@ -1,5 +1,5 @@
 import "../../foundation/i18n";
-import { cleanup, fireEvent, screen, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../../foundation/services", async (original) => {
@@ -8,7 +8,7 @@ vi.mock("../../foundation/services", async (original) => {
 });
 
 import type { EngineType } from "../../foundation";
-import { resetProject } from "../../shell/fakeProject";
+import { fakeServices, project, resetProject } from "../../shell/fakeProject";
 import { SYSTEM, mountSystemScreen } from "../testing/systemScreen";
 import { SystemSettingsEditor } from "./SystemSettingsEditor";
 import type { SystemTab } from "./systemModel";
@@ -71,6 +71,15 @@ function mount(engineType: EngineType, text: string, initialTab?: SystemTab) {
 const tab = (id: string) => fireEvent.click(screen.getByTestId(`system-tab-${id}`));
 const type = (testId: string, text: string) =>
   fireEvent.change(screen.getByTestId(testId), { target: { value: text } });
+// A total takes effect on Enter or when the field is left, after any question.
+const commitTotal = async (text: string, how: "Enter" | "blur" = "Enter") => {
+  const total = screen.getByTestId("type-total");
+  fireEvent.change(total, { target: { value: text } });
+  await act(async () => {
+    if (how === "Enter") fireEvent.keyDown(total, { key: "Enter" });
+    else fireEvent.blur(total);
+  });
+};
 
 // engine, tab, labels shown, labels not shown (on the engine's own System)
 const LAYOUTS: [EngineType, SystemTab, string[], string[]][] = [
@@ -146,11 +155,27 @@ describe("system settings edits", () => {
     );
   });
 
-  it("sets the elements' total, dropping names past it, and names an entry", async () => {
+  it("sets the elements' total once committed, asking before it drops names, and names an entry", async () => {
     const file = await mount("vxace", ACE, "types");
     const total = screen.getByTestId("type-total") as HTMLInputElement;
     expect(total.value).toBe("5");
-    type("type-total", "3");
+    // Typing 10 over 5 passes through 1, which must not cut the list.
+    type("type-total", "1");
+    type("type-total", "10");
+    expect(screen.getByTestId("type-5")).toHaveValue("Earth");
+    await commitTotal("10", "blur");
+    expect(screen.getByTestId("type-10")).toHaveValue("");
+    expect(fakeServices.askYesNo).not.toHaveBeenCalled();
+
+    project.confirmAnswer = false;
+    await commitTotal("3");
+    expect(fakeServices.askYesNo).toHaveBeenCalledWith(
+      "Lower the total to 3? These names will be lost: #04 Water, #05 Earth",
+    );
+    expect(screen.getByTestId("type-5")).toHaveValue("Earth");
+    expect(total.value).toBe("10");
+    project.confirmAnswer = true;
+    await commitTotal("3");
     expect(screen.queryByTestId("type-4")).toBeNull();
     type("type-2", "Frost");
     fireEvent.click(screen.getByRole("tab", { name: "Skill Types" }));
@@ -210,7 +235,7 @@ cursor_se: [x]
     tab("starting");
     fireEvent.click(screen.getByText("Add Party Member"));
     tab("types");
-    type("type-total", "2");
+    await commitTotal("2");
     tab("audio");
     expect(screen.getAllByText("(None)").length).toBeGreaterThan(10);
     tab("graphics");

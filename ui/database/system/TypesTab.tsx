@@ -1,10 +1,11 @@
 // Types: the element list, and on VX Ace the skill, weapon and armor type lists too.
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
-import { TextInput } from "../../foundation";
+import { askYesNo, TextInput } from "../../foundation";
+import { CommittedNumberField } from "../fields/CommittedNumberField";
 import { FormSection } from "../fields/FormSection";
-import { NumberField } from "../fields/NumberField";
 import { shownText } from "../fields/fieldValues";
+import { droppedNames, namesText } from "../model/droppedNames";
 import { resizedTypes, typeEntries, typeListsOf, type TypeListKey } from "./systemModel";
 import type { SystemTabProps } from "./tabProps";
 
@@ -15,6 +16,18 @@ export function TypesTab({ plain, edit, engineType }: SystemTabProps) {
   const list = lists.find((entry) => entry.key === chosen) ?? lists[0];
   const entries = typeEntries(plain[list.key]);
   const setList = (value: unknown[]) => edit((s) => s.setRoot(list.key, value));
+
+  // The screen has no undo: names a smaller total drops go only when the user says so.
+  const setTotal = async (count: number) => {
+    const next = resizedTypes(plain[list.key], count);
+    if (!next) return;
+    const dropped = droppedNames(entries, count, 2);
+    if (dropped.length > 0) {
+      const question = t("systemSettings.dropNamesConfirm", { total: count, names: namesText(dropped) });
+      if (!(await askYesNo(question))) return;
+    }
+    setList(next);
+  };
 
   return (
     <div className="flex flex-col gap-4">
@@ -36,16 +49,14 @@ export function TypesTab({ plain, edit, engineType }: SystemTabProps) {
       )}
       <FormSection title={t(list.label)} testId="type-list">
         <p className="text-xs text-slate-500 md:col-span-2">{t(list.hint)}</p>
-        <NumberField
+        <CommittedNumberField
+          key={list.key}
           label={t(list.total)}
           value={Math.max(0, entries.length - 1)}
           fallback={1}
           min={1}
           max={99}
-          onValue={(count) => {
-            const next = resizedTypes(plain[list.key], count);
-            if (next) setList(next);
-          }}
+          onCommit={setTotal}
           testId="type-total"
         />
         <div className="flex flex-col gap-2 md:col-span-2">

@@ -5,7 +5,7 @@
 //   filterRows(rows, "1")           → rows whose id or name contains the text
 //   contextNames({ system, mapInfos, items, actors }) → switches, variables, maps, items, actors
 import { isSeq, type Document } from "yaml";
-import { isRecord, commandCode, readYamlText } from "../../foundation";
+import { isRecord, commandCode, matchesIdQuery, readYamlText } from "../../foundation";
 import type { NamedEntry } from "../../shell/shellTypes";
 
 export type PlainItem = Record<string, unknown>;
@@ -58,11 +58,11 @@ export function nameOf(item: PlainItem | undefined): string {
   return typeof item?.name === "string" ? item.name : "";
 }
 
-/** Rows whose lower-cased name contains the lower-cased text, or whose id in decimal contains it. */
+/** Rows whose lower-cased name contains the lower-cased text, or whose id the text names. */
 export function filterRows(rows: readonly CommonEventRow[], filter: string): CommonEventRow[] {
   const text = filter.toLowerCase();
   if (text === "") return [...rows];
-  return rows.filter((row) => nameOf(row.item).toLowerCase().includes(text) || String(row.id).includes(text));
+  return rows.filter((row) => nameOf(row.item).toLowerCase().includes(text) || matchesIdQuery(row.id, text, 3));
 }
 
 /** The commands of a list, the end commands not counted (either key form). */

@@ -1,6 +1,6 @@
 // What the command dialogs decide apart from the screen: what the insert dialog shows for a
 // filter, the screen size of an engine, and which form edits a code.
-import type { EngineType } from "../../foundation";
+import { matchesIdQuery, type EngineType } from "../../foundation";
 import type { CommandCategory, CommandInfo } from "../catalogue/commandCatalog";
 import { isRouteCommand } from "../structure/structureTables";
 
@@ -9,11 +9,10 @@ export type CategoryTab = "all" | CommandCategory;
 /** The commands a tab and a filter show: by name, or by code ("#10" matches 10, 101, 210 ...). */
 export function filterCommands(commands: readonly CommandInfo[], tab: CategoryTab, filter: string): CommandInfo[] {
   const text = filter.trim().toLowerCase();
-  const code = text.startsWith("#") ? text.slice(1) : text;
   return commands.filter((info) => {
     if (tab !== "all" && info.category !== tab) return false;
     if (text === "") return true;
-    return info.name.toLowerCase().includes(text) || String(info.code).includes(code);
+    return info.name.toLowerCase().includes(text) || matchesIdQuery(info.code, text, 3);
   });
 }
 

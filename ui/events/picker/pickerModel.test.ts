@@ -162,7 +162,12 @@ describe("visible rows", () => {
   const cases: [string, string, string, number[]][] = [
     ["padded id", "0012", "all", [12]],
     ["id, padded id and name", "12", "all", [5, 7, 12, 112, 120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 1200]],
-    ["as typed with #", " #12 ", "all", [7]],
+    [
+      "an id with #, and a name holding it",
+      " #12 ",
+      "all",
+      [7, 12, 112, 120, 121, 122, 123, 124, 125, 126, 127, 128, 129, 1200],
+    ],
     ["case", "QUEST", "all", [5]],
     ["a range", "", "21-40", Array.from({ length: 20 }, (_, i) => i + 21)],
     ["the filter over a range", "0012", "21-40", [12]],

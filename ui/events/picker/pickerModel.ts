@@ -1,4 +1,5 @@
 // Rows, range chips and filtering of the data picker; no React here.
+import { matchesIdQuery } from "../../foundation";
 import type { CommandContext, NamedEntry } from "../../shell/shellTypes";
 import { listContextMaps } from "../catalogue/commandCatalog";
 
@@ -226,10 +227,7 @@ export function visibleRows(
 ): readonly PickerRow[] {
   const filter = filterText.trim().toLowerCase();
   if (filter !== "") {
-    return rows.filter(
-      (row) =>
-        row.name.toLowerCase().includes(filter) || String(row.id).includes(filter) || padId(row.id).includes(filter),
-    );
+    return rows.filter((row) => row.name.toLowerCase().includes(filter) || matchesIdQuery(row.id, filter, 4));
   }
   const chip = range === "all" ? undefined : chips.find((c) => c.key === range);
   return chip ? rows.filter((row) => row.id >= chip.start && row.id <= chip.end) : rows;

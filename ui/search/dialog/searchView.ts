@@ -5,7 +5,7 @@
 //   commandEntries(engine, filter)    the command pickers' entries
 //   scopeMaps(index, filter)          the scope menu's maps
 //   findResults(index, state, describe) the hits of the shown tab
-import type { EngineType } from "../../foundation";
+import { matchesIdQuery, type EngineType } from "../../foundation";
 import { COMMAND_CATALOG, getCommandInfo } from "../../events";
 import { findAssetUsages } from "../finders/assetFinder";
 import { findCommandUsages } from "../finders/commandFinder";
@@ -29,11 +29,6 @@ export interface IdRow {
 
 const MIN_ID_ROWS = 20;
 
-/** The digits a query asks for as an id ("#12" and "12" alike). */
-function idText(query: string): string {
-  return query.startsWith("#") ? query.slice(1) : query;
-}
-
 export function idRows(names: readonly unknown[], query: string): IdRow[] {
   const count = Math.max(names.length - 1, MIN_ID_ROWS);
   const q = query.trim().toLowerCase();
@@ -41,7 +36,7 @@ export function idRows(names: readonly unknown[], query: string): IdRow[] {
   for (let id = 1; id <= count; id++) {
     const value = names[id];
     const name = typeof value === "string" ? value : null;
-    if (q === "" || (name !== null && name.toLowerCase().includes(q)) || String(id).includes(idText(q)))
+    if (q === "" || (name !== null && name.toLowerCase().includes(q)) || matchesIdQuery(id, q, 4))
       rows.push({ id, name });
   }
   return rows;
@@ -58,8 +53,7 @@ export function commandEntries(engineType: EngineType, filter: string): CommandE
   for (const code of [...COMMAND_CATALOG.keys()].sort((a, b) => a - b)) {
     if (code === 0) continue;
     const name = getCommandInfo(code, engineType).name;
-    if (q === "" || name.toLowerCase().includes(q) || (idText(q) !== "" && String(code).includes(idText(q))))
-      entries.push({ code, name });
+    if (q === "" || name.toLowerCase().includes(q) || matchesIdQuery(code, q, 3)) entries.push({ code, name });
   }
   return entries;
 }
@@ -70,7 +64,9 @@ export function scopeMaps(index: SearchIndex | null, filter: string): SearchMap[
   if (q === "") return [...maps];
   return maps.filter(
     (map) =>
-      map.mapName.toLowerCase().includes(q) || map.fileName.toLowerCase().includes(q) || String(map.mapId).includes(q),
+      map.mapName.toLowerCase().includes(q) ||
+      map.fileName.toLowerCase().includes(q) ||
+      matchesIdQuery(map.mapId, q, 3),
   );
 }
 
