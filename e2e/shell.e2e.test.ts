@@ -195,9 +195,12 @@ describe("application shell", () => {
 
   it("switches the theme and the language", async () => {
     const isDark = () => page.evaluate(() => document.documentElement.classList.contains("dark"));
+    const scheme = () => page.evaluate(() => getComputedStyle(document.documentElement).colorScheme);
     const wasDark = await isDark();
+    expect(await scheme()).toBe(wasDark ? "dark" : "light");
     await page.getByTestId("theme-toggle").click();
     expect(await isDark()).toBe(!wasDark);
+    expect(await scheme()).toBe(wasDark ? "light" : "dark");
 
     await page.locator('[data-tab="Settings"]').click();
     await page.getByTestId("language-select").selectOption("it");

@@ -60,6 +60,8 @@ interface Case {
   open: string;
   background: Rgb;
   accent: Rgb;
+  /** The scheme native controls follow. */
+  scheme: "dark" | "light";
   /** What the test clicks before the page's script has run. */
   click: "open" | "recent";
 }
@@ -71,6 +73,7 @@ const CASES: Case[] = [
     open: "Apri cartella del progetto",
     background: [22, 22, 30],
     accent: [59, 130, 246],
+    scheme: "dark",
     click: "open",
   },
   {
@@ -79,6 +82,7 @@ const CASES: Case[] = [
     open: "Open Project Folder",
     background: [241, 245, 249],
     accent: [239, 68, 68],
+    scheme: "light",
     click: "recent",
   },
 ];
@@ -118,6 +122,7 @@ describe("start page", () => {
     await expect(page.getByRole("heading", { name: "Velk Studio" }).count()).resolves.toBe(1);
     expect(await page.locator("li .font-medium").allTextContents()).toEqual(["Quest", "Gone"]);
     expect(await pixel(page, shot, 8, 800)).toEqual(c.background);
+    expect(await page.evaluate(() => getComputedStyle(document.documentElement).colorScheme)).toBe(c.scheme);
     const button = (await open.boundingBox())!;
     expect(await pixel(page, shot, Math.round(button.x + 3), Math.round(button.y + button.height / 2))).toEqual(
       c.accent,

@@ -168,7 +168,9 @@ module DatabaseRecords
       ),
       'Classes' => list(
         obj(RPG::Class, id: 1, name: 'Soldier', icon_index: 0, description: '', exp_params: [30, 20, 30, 30],
-                        params: Table.new(8, 3), learnings: [], features: [feature], note: '')
+                        params: Table.new(8, 3),
+                        learnings: [obj(RPG::Class::Learning, level: 2, skill_id: 1, note: '')],
+                        features: [feature], note: '')
       ),
       'Skills' => list(
         obj(RPG::Skill, id: 1, name: 'Attack', icon_index: 76, description: '', stype_id: 0, mp_cost: 0, tp_cost: 0,
@@ -187,7 +189,12 @@ module DatabaseRecords
       ),
       'Enemies' => list(
         obj(RPG::Enemy, id: 1, name: 'Bat', icon_index: 0, description: '', battler_name: 'Bat', battler_hue: 0,
-                        params: [200, 0, 30, 30, 30, 30, 30, 30], exp: 10, gold: 10, drop_items: [], actions: [],
+                        params: [200, 0, 30, 30, 30, 30, 30, 30], exp: 10, gold: 10,
+                        drop_items: [obj(RPG::Enemy::DropItem, kind: 1, data_id: 1, denominator: 2),
+                                     obj(RPG::Enemy::DropItem, kind: 0, data_id: 1, denominator: 1),
+                                     obj(RPG::Enemy::DropItem, kind: 0, data_id: 1, denominator: 1)],
+                        actions: [obj(RPG::Enemy::Action, skill_id: 1, condition_type: 0, condition_param1: 0,
+                                                          condition_param2: 0, rating: 5)],
                         features: [], note: '')
       ),
       'States' => list(

@@ -306,9 +306,15 @@ project('vxace', 'Game.rvproj2', 'rvdata2') do |data|
   write_data(data, 'CommonEvents', 'rvdata2',
              [nil, obj(RPG::CommonEvent, id: 1, name: 'Weather', trigger: 0, switch_id: 1,
                        list: [command(236, 0, [:storm, 9, 0, false]), command(0, 0, [])])])
-  # Items whose floats are stored as the engine's old Ruby wrote them: the decimal
-  # text, a NUL byte and mantissa bytes. 0.8123 stands in for it until patched below.
-  items = [nil, obj(RPG::Item, id: 1, name: 'Potion', price: 50, rate: 0.8123, variance: 20, note: '')]
+  # An item whose recovery rate is a float stored as the engine's old Ruby wrote it: the
+  # decimal text, a NUL byte and mantissa bytes. 0.8123 stands in for it until patched below.
+  recover = obj(RPG::UsableItem::Effect, code: 11, data_id: 0, value1: 0.8123, value2: 0)
+  items = [nil, obj(RPG::Item, id: 1, name: 'Potion', icon_index: 176, description: '', features: [], note: '',
+                    scope: 7, occasion: 0, speed: 0, success_rate: 100, repeats: 1, tp_gain: 0, hit_type: 0,
+                    animation_id: 41,
+                    damage: obj(RPG::UsableItem::Damage, type: 0, element_id: 0, formula: '0', variance: 20,
+                                                         critical: false),
+                    effects: [recover], itype_id: 1, price: 50, consumable: true)]
   bytes = Marshal.dump(items)
   old_float = "f\x0b0.8123".b
   raise 'sentinel float not found' unless bytes.b.include?(old_float)
