@@ -61,17 +61,20 @@ describe.each(ENGINES)("Switches & Variables on %s", (engine, ext) => {
 
   it("renames, adds slots and changes the maximum in System.yaml only", async () => {
     const before = readFileSync(systemPath, "utf8");
-    await rename(page, 2, "Lever pulled");
-    await page.locator('[data-row-id="2"]').getByText("Saved").waitFor();
+    const original = parse(before, { logLevel: "error" }) as { switches: unknown[]; variables: unknown[] };
+    // The screen shows the slots the file holds: 20 more make room for switch 2.
     await page.getByRole("button", { name: /\+20 Slots/ }).click();
     await page.getByRole("status").getByText("Saved").waitFor();
+    await expect.poll(() => page.locator("[data-row-id]").count()).toBe(original.switches.length - 1 + 20);
+    await rename(page, 2, "Lever pulled");
+    await page.locator('[data-row-id="2"]').getByText("Saved").waitFor();
     await page.getByRole("tab", { name: /Variables/ }).click();
-    await rename(page, 3, "Gold found");
-    await page.locator('[data-row-id="3"]').getByText("Saved").waitFor();
     await page.getByRole("button", { name: /Change Maximum/ }).click();
     await page.getByLabel("Total Slots (1-9999)").fill("25");
     await page.getByRole("button", { name: "Apply" }).click();
     await expect.poll(() => page.locator("[data-row-id]").count()).toBe(25);
+    await rename(page, 3, "Gold found");
+    await page.locator('[data-row-id="3"]').getByText("Saved").waitFor();
     await page.screenshot({ path: join(ARTIFACTS, `switches-${engine}.png`) });
 
     const after = readFileSync(systemPath, "utf8");
@@ -80,11 +83,10 @@ describe.each(ENGINES)("Switches & Variables on %s", (engine, ext) => {
       switches: unknown[];
       variables: unknown[];
     };
-    expect(switches).toHaveLength(41);
+    expect(switches).toHaveLength(original.switches.length + 20);
     expect(switches[2]).toBe("Lever pulled");
     expect(variables).toHaveLength(26);
     expect(variables[3]).toBe("Gold found");
-    const original = parse(before, { logLevel: "error" }) as { switches: unknown[]; variables: unknown[] };
     expect(switches.filter((name, id) => id !== 2 && (name ?? "") !== (original.switches[id] ?? ""))).toEqual([]);
 
     const packed = await devhost.call("run_rvpacker", { action: "pack", projectPath: project });
