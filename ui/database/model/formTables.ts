@@ -26,10 +26,11 @@ const vxAnimation = (): FieldSpec => num("animation_id", "animationId", 0, 999, 
 // MAT, MDF, AGI, LUK.
 const PARAM = { mhp: 0, mmp: 1, atk: 2, def: 3, mat: 4, mdf: 5, agi: 6, luk: 7 } as const;
 const inParams = (name: keyof typeof PARAM) => ({ ace: { key: "params", index: PARAM[name] } });
+type InParams = ReturnType<typeof inParams>;
 // The three VX Ace stats that VX has no field for, where VX shows SPI.
 const aceMagicStats = (min: number): FieldSpec[] =>
   (["mat", "mdf", "luk"] as const).map((name) =>
-    num("params", name, min, 9999, 0, { side: "vxace", ace: { key: "params", index: PARAM[name] } }),
+    num("params", name, min, 9999, 0, { side: "vxace", ...inParams(name) }),
   );
 // An actor's initial weapon and armors are `equips` 0 to 4 on VX Ace.
 const equip = (key: string, label: string, index: number) =>
@@ -176,7 +177,7 @@ export const ITEM_SECTIONS: SectionSpec[] = [
   },
 ];
 
-const stat = (key: string, label: string, side?: "xp" | "vx", ace?: { ace: { key: string; index: number } }) =>
+const stat = (key: string, label: string, side?: "xp" | "vx", ace?: InParams) =>
   num(key, label, -999, 9999, 0, { ...(side ? { side } : {}), ...ace });
 
 export const WEAPON_SECTIONS: SectionSpec[] = [
@@ -243,8 +244,7 @@ export const ARMOR_SECTIONS: SectionSpec[] = [
   },
 ];
 
-const enemyStat = (key: string, side: "xp" | "vx", ace?: { ace: { key: string; index: number } }) =>
-  num(key, key, 0, 9999, 0, { side, ...ace });
+const enemyStat = (key: string, side: "xp" | "vx", ace?: InParams) => num(key, key, 0, 9999, 0, { side, ...ace });
 
 export const ENEMY_SECTIONS: SectionSpec[] = [
   {
