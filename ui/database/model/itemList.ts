@@ -105,6 +105,9 @@ export function rowDetails(item: PlainRecord): RowDetail[] {
   const text = (value: unknown) => (value === null || typeof value === "object" ? "" : String(value));
   if ("price" in item) details.push({ kind: "price", value: text(item.price) });
   if ("maxhp" in item) details.push({ kind: "maxhp", value: text(item.maxhp) });
+  // A VX Ace enemy keeps its Max HP first in `params`.
+  else if ("battler_name" in item && Array.isArray(item.params))
+    details.push({ kind: "maxhp", value: text(item.params[0]) });
   if ("mp_cost" in item) details.push({ kind: "mpCost", value: text(item.mp_cost) });
   return details;
 }

@@ -73,6 +73,11 @@ describe("the item list", () => {
       { kind: "mpCost", value: "5" },
     ]);
     expect(rowDetails({ name: "x" })).toEqual([]);
+    // A VX Ace enemy's Max HP is the first of its params; a weapon's params are no HP.
+    expect(rowDetails({ battler_name: "Slime", params: [120, 0, 14, 10, 10, 10, 10, 10] })).toEqual([
+      { kind: "maxhp", value: "120" },
+    ]);
+    expect(rowDetails({ price: 50, params: [0, 0, 14, 0, 0, 0, 0, 0] })).toEqual([{ kind: "price", value: "50" }]);
   });
 });
 
