@@ -216,6 +216,21 @@ describe("new objects", () => {
       },
       "Tone Color",
     ],
+    // Three short keys alone are a Hash to the packer as well; the long ones make a Tone.
+    [
+      "vxace",
+      {
+        c: 355,
+        i: 0,
+        p: [
+          { r: 1, g: 2, b: 3 },
+          { red: 1, green: 2, blue: 3 },
+          { r: 1, g: 2, b: 3, gray: 4 },
+        ],
+      },
+      "Tone Tone",
+    ],
+    ["xp", { c: 355, i: 0, p: [{ r: 1, g: 2, b: 3 }] }, "(none)"],
   ])("%s: tones written with the short keys are tagged (%j)", (engine, command, tags) => {
     const doc = new Document();
     doc.contents = newNode(doc, command, { engine, kind: "command" }) as never;

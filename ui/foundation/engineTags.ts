@@ -222,13 +222,19 @@ export function commandCode(value: unknown): unknown {
   return undefined;
 }
 
-/** Tone or Color for an untagged parameter mapping, by its keys (long, or the short r, g, b, a). */
+/**
+ * Tone or Color for an untagged parameter mapping, by its keys: the long red, green and blue (a
+ * Tone, or a Color with alpha), or the short r, g, b with their fourth key (a, which the page
+ * writes for a tone's gray, or gray or alpha). Three short keys alone stay a Hash, as they pack.
+ */
 export function colourKindByKeys(value: unknown): "tone" | "color" | undefined {
   if (!isRecord(value)) return undefined;
-  const rgb =
+  if ("gray" in value) return "tone";
+  const long = "red" in value && "green" in value && "blue" in value;
+  const short =
     ("red" in value || "r" in value) && ("green" in value || "g" in value) && ("blue" in value || "b" in value);
-  if ("gray" in value || (rgb && !("alpha" in value))) return "tone";
-  if (rgb && "alpha" in value) return "color";
+  if ((long || short) && "alpha" in value) return "color";
+  if (long || (short && "a" in value)) return "tone";
   return undefined;
 }
 
@@ -371,8 +377,38 @@ const TROOP_MEMBER = { enemy_id: 1, x: 0, y: 0, hidden: false, immortal: false }
 // An empty frame: no cells, eight values per cell.
 const ANIMATION_FRAME = { cell_max: 0, cell_data: { x: 0, y: 8, z: 1, data: [] } };
 
+// A page's condition, in the order the engines' own files hold its keys: an id the game reads
+// while its flag is on must never be nil. VX added the item and actor conditions.
+const XP_CONDITION = {
+  switch1_valid: false,
+  switch2_valid: false,
+  variable_valid: false,
+  self_switch_valid: false,
+  switch1_id: 1,
+  switch2_id: 1,
+  variable_id: 1,
+  variable_value: 0,
+  self_switch_ch: "A",
+};
+const VX_CONDITION = {
+  switch1_valid: false,
+  switch2_valid: false,
+  variable_valid: false,
+  self_switch_valid: false,
+  item_valid: false,
+  actor_valid: false,
+  switch1_id: 1,
+  switch2_id: 1,
+  variable_id: 1,
+  variable_value: 0,
+  self_switch_ch: "A",
+  item_id: 1,
+  actor_id: 1,
+};
+
 const DEFAULTS: Record<TagEngine, Partial<Record<ClassKind, Record<string, unknown>>>> = {
   xp: {
+    condition: XP_CONDITION,
     graphic: { character_hue: 0, opacity: 255, blend_type: 0 },
     page: { always_on_top: false },
     words: XP_WORDS,
@@ -381,6 +417,7 @@ const DEFAULTS: Record<TagEngine, Partial<Record<ClassKind, Record<string, unkno
     animationFrame: ANIMATION_FRAME,
   },
   vx: {
+    condition: VX_CONDITION,
     terms: VX_TERMS,
     vehicle: VEHICLE,
     testBattler: SLOT_BATTLER,
@@ -388,6 +425,7 @@ const DEFAULTS: Record<TagEngine, Partial<Record<ClassKind, Record<string, unkno
     animationFrame: ANIMATION_FRAME,
   },
   vxace: {
+    condition: VX_CONDITION,
     terms: VXACE_TERMS,
     vehicle: VEHICLE,
     testBattler: { actor_id: 1, level: 1, equips: [0, 0, 0, 0, 0] },

@@ -3,7 +3,7 @@ import { parse as parseYaml, parseDocument } from "yaml";
 import type { YAMLMap } from "yaml";
 import type { TagEngine } from "./engineTags";
 import { tagsByPath, tagsUnder } from "./testing/yamlTags";
-import { matchItems, mergeValue, newNode } from "./yamlMerge";
+import { matchItems, mergeFields, mergeValue, newNode } from "./yamlMerge";
 import { parseYamlList, setYamlListItemFields, stringifyYamlDocument } from "./yamlList";
 
 type Command = { c: number; i: number; p: unknown[] };
@@ -200,6 +200,14 @@ describe("lists", () => {
     expect(seq(text, [{ cell_max: 1 }, { cell_max: 2 }])).toContain(
       "- !ruby/object:RPG::Animation::Frame\n  cell_max: 2\n",
     );
+  });
+});
+
+describe("fields", () => {
+  it("writes the fields given to an empty `{}` below it, as the conversion writes a mapping", () => {
+    const doc = parseDocument("bgm: !ruby/object:RPG::BGM {}\n", { logLevel: "silent" });
+    mergeFields(doc, doc.get("bgm", true) as YAMLMap, { name: "Town", volume: 90 }, { engine: "vx", kind: "bgm" });
+    expect(doc.toString()).toBe("bgm: !ruby/object:RPG::BGM\n  name: Town\n  volume: 90\n");
   });
 });
 

@@ -100,7 +100,11 @@ export function mergeFields(doc: Document, map: YAMLMap, fields: PlainRecord, op
     const place = placeAt(ctx.engine, options?.kind, key, fields, value);
     const pair = find(key);
     if (pair) pair.value = merge(ctx, pair.value, value, place, 1);
-    else map.items.push(newPair(ctx, map, options?.kind, key, value, place, 1));
+    else {
+      // An empty `{}` that gets entries is written as a block, as the conversion writes one.
+      if (map.flow && map.items.length === 0) map.flow = false;
+      map.items.push(newPair(ctx, map, options?.kind, key, value, place, 1));
+    }
   }
 }
 

@@ -9,7 +9,7 @@ vi.mock("../../foundation/services", async (original) => {
   return { ...(await original<object>()), ...fakeServices };
 });
 
-import type { EngineType } from "../../foundation";
+import { objectDefaults, type EngineType } from "../../foundation";
 import type { MapEvent } from "../../map";
 import { fakeServices, project, resetProject } from "../../shell/fakeProject";
 import type { CommandContext } from "../../shell/shellTypes";
@@ -128,12 +128,16 @@ describe("EventEditor: the event handed back", () => {
     const pages = second.saved().pages as unknown[];
     expect(pages).toEqual([strange, null]);
     fireEvent.click(within(document.querySelector('[data-condition="switch1_valid"]')!).getByRole("checkbox"));
-    expect((second.saved().pages as Record<string, unknown>[])[0].condition).toEqual({ switch1_valid: true });
+    expect((second.saved().pages as Record<string, unknown>[])[0].condition).toEqual({
+      ...objectDefaults("vxace", "condition"),
+      switch1_valid: true,
+    });
   });
 
-  test("ids stored as text are shown as the ids they name", () => {
-    mount({ pages: [{ ...page(0), condition: { switch1_valid: true, switch1_id: "2" } }] });
+  test("ids stored as text are shown as the ids they name, and saved as those numbers", () => {
+    const { saved } = mount({ pages: [{ ...page(0), condition: { switch1_valid: true, switch1_id: "2" } }] });
     expect(screen.getByTitle(/current: #0002: Gate/)).toBeInTheDocument();
+    expect((saved().pages as Record<string, unknown>[])[0].condition).toMatchObject({ switch1_id: 2 });
   });
 });
 
@@ -227,6 +231,56 @@ describe("EventEditor: page fields", () => {
     fireEvent.click(screen.getByLabelText("Always on Top"));
     expect((xp.saved().pages as Record<string, unknown>[])[0].always_on_top).toBe(true);
   });
+
+  // The keys of each engine's RPG::Event::Page::Condition, as the games read them.
+  const XP_CONDITION_KEYS = [
+    "switch1_valid",
+    "switch2_valid",
+    "variable_valid",
+    "self_switch_valid",
+    "switch1_id",
+    "switch2_id",
+    "variable_id",
+    "variable_value",
+    "self_switch_ch",
+  ];
+  const VX_CONDITION_KEYS = [...XP_CONDITION_KEYS, "item_valid", "actor_valid", "item_id", "actor_id"];
+  const XP_FLAGS = ["switch1_valid", "switch2_valid", "variable_valid", "self_switch_valid"];
+  const conditionCases: [EngineType, string, string[]][] = [
+    ...XP_FLAGS.map((flag): [EngineType, string, string[]] => ["xp", flag, XP_CONDITION_KEYS]),
+    ...(["vx", "vxace"] as const).flatMap((engine) =>
+      [...XP_FLAGS, "item_valid", "actor_valid"].map((flag): [EngineType, string, string[]] => [
+        engine,
+        flag,
+        VX_CONDITION_KEYS,
+      ]),
+    ),
+  ];
+
+  test.each(conditionCases)(
+    "%s: %s ticked on a new, a reset and an incomplete page saves the whole condition as shown",
+    async (engine, flag, keys) => {
+      project.confirmAnswer = true;
+      const incomplete = { ...page(0), condition: { [flag]: false, self_switch_ch: null, variable_id: 0 } };
+      const { saved } = mount({ pages: [incomplete, page(1)] }, {}, engine);
+      const tick = () =>
+        fireEvent.click(
+          within(document.querySelector(`[data-condition="${flag}"]`) as HTMLElement).getByRole("checkbox"),
+        );
+      tick();
+      fireEvent.click(pageButtons()[1]);
+      await act(async () => fireEvent.click(action("Reset Page 2 to default")));
+      tick();
+      fireEvent.click(action("Add New Page"));
+      tick();
+      for (const condition of (saved().pages as Record<string, Record<string, unknown>>[]).map((p) => p.condition)) {
+        expect(Object.keys(condition).sort()).toEqual([...keys].sort());
+        for (const key of keys.filter((k) => k.endsWith("_valid"))) expect(condition[key]).toBe(key === flag);
+        for (const key of keys.filter((k) => k.endsWith("_id"))) expect(condition[key]).toBe(1);
+        expect([condition.variable_value, condition.self_switch_ch]).toEqual([0, "A"]);
+      }
+    },
+  );
 
   test("graphic: the name and pose are shown; a pick keeps the other keys and gives XP no character index", () => {
     mount({});
@@ -333,6 +387,10 @@ describe("EventEditor: templates", () => {
 });
 
 describe("EventEditor: pasted pages written into the map", () => {
+  const CONDITION = `      condition: !ruby/object:RPG::Event::Page::Condition
+${Object.entries(objectDefaults("vxace", "condition"))
+  .map(([key, value]) => `        ${key}: ${value}\n`)
+  .join("")}`;
   const MAP = `--- !ruby/object:RPG::Map
 events:
   1: !ruby/object:RPG::Event
@@ -340,7 +398,7 @@ events:
     name: Rain
     pages:
     - !ruby/object:RPG::Event::Page
-      graphic: !ruby/object:RPG::Event::Page::Graphic
+${CONDITION}      graphic: !ruby/object:RPG::Event::Page::Graphic
         tile_id: 0
         character_name: ''
         character_index: 0
@@ -374,7 +432,7 @@ events:
         p: []
       trigger: 0
     - !ruby/object:RPG::Event::Page
-      graphic: !ruby/object:RPG::Event::Page::Graphic
+${CONDITION}      graphic: !ruby/object:RPG::Event::Page::Graphic
         tile_id: 0
         character_name: ''
         character_index: 0
@@ -393,7 +451,7 @@ events:
     name: Other
     pages:
     - !ruby/object:RPG::Event::Page
-      graphic: !ruby/object:RPG::Event::Page::Graphic
+${CONDITION}      graphic: !ruby/object:RPG::Event::Page::Graphic
         tile_id: 0
         character_name: ''
         character_index: 0
@@ -429,7 +487,8 @@ events:
 
     // The page's own nodes keep even bytes that are no text (a comment in another encoding).
     const tags = tagsByPath(stringifyYamlMappingDocument(doc));
-    const own = "Event::Page Event::Page::Graphic EventCommand sym EventCommand SE EventCommand !binary EventCommand";
+    const own =
+      "Event::Page Event::Page::Condition Event::Page::Graphic EventCommand sym EventCommand SE EventCommand !binary EventCommand";
     expect(tagsUnder(tags, "events.1.pages.0")).toBe(own);
     expect(tagsUnder(tags, "events.1.pages.1")).toBe(own);
     for (const [path, tag] of [
@@ -438,6 +497,7 @@ events:
       [".list.0.p.0", "sym"],
       [".list.1.p.0", "SE"],
       [".list.3", "EventCommand"],
+      [".condition", "Event::Page::Condition"],
     ]) {
       expect(tags[`events.2.pages.0${path}`]).toBe(tag);
     }

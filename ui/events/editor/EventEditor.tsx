@@ -26,6 +26,7 @@ import {
   setPagePart,
   shownIndex,
   shownPage,
+  withFullCondition,
   type PlainRecord,
 } from "./eventEditorModel";
 import { GraphicPanel } from "./GraphicPanel";
@@ -102,7 +103,7 @@ export function EventEditor(props: EventEditorProps) {
   };
   const paste = () => {
     const copied = copiedPage(engine);
-    if (copied !== undefined) setEvent((e) => setPage(e, current, copied, engine));
+    if (copied !== undefined) setEvent((e) => setPage(e, current, withFullCondition(copied, engine), engine));
   };
 
   return (

@@ -3,9 +3,17 @@
 //
 //   const copy = openEvent(event);                      // deep copy, size from markers, no common_event_id
 //   const next = setPageField(copy, 1, "trigger", 3, "vxace");
-//   onSaveEvent(eventToSave(next, "vxace"));            // graphics completed, XP's page keys added
-import { isRecord, withObjectDefaults, type EngineType } from "../../foundation";
-import { blankGraphic, defaultEventPage, getWideEventSize, type EventPage, type MapEvent } from "../../map";
+//   onSaveEvent(eventToSave(next, "vxace"));            // conditions as shown, graphics completed
+import { isRecord, objectDefaults, withObjectDefaults, type EngineType } from "../../foundation";
+import {
+  blankGraphic,
+  completeCondition,
+  defaultEventPage,
+  getWideEventSize,
+  type EventPage,
+  type MapEvent,
+} from "../../map";
+import { idNumber } from "../common/commonEventsModel";
 
 export type PlainRecord = Record<string, unknown>;
 
@@ -115,7 +123,36 @@ export function isWide(event: MapEvent): boolean {
 
 // ---------------------------------------------------------------- saving
 
-/** A page as it is saved: its graphic completed with the engine's keys, XP's page keys added. */
+// The condition's ids, as their fields show them: a whole number, else 1.
+const CONDITION_IDS = ["switch1_id", "switch2_id", "variable_id", "item_id", "actor_id"];
+
+/**
+ * A condition as the conditions panel shows it: every key of the engine's class, each flag on
+ * only when it is ticked, each id the one its field shows, the value a number and the self
+ * switch a letter. Keys the panel does not edit stay.
+ */
+export function shownCondition(condition: unknown, engine: EngineType): unknown {
+  const full = completeCondition(engine, condition);
+  if (!isRecord(full)) return full;
+  const shown: PlainRecord = { ...full };
+  for (const [key, fallback] of Object.entries(objectDefaults(engine, "condition"))) {
+    const value = shown[key];
+    if (key.endsWith("_valid")) shown[key] = value === true;
+    else if (CONDITION_IDS.includes(key)) shown[key] = idNumber(value) || 1;
+    else if (key === "variable_value") shown[key] = typeof value === "number" ? value : fallback;
+    else if (typeof value !== typeof fallback) shown[key] = fallback;
+  }
+  return shown;
+}
+
+/** A page whose condition holds every key the engine reads (a new, reset or pasted page). */
+export function withFullCondition(page: unknown, engine: EngineType): unknown {
+  if (!isRecord(page)) return page;
+  const condition = completeCondition(engine, page.condition);
+  return condition === undefined ? page : { ...page, condition };
+}
+
+/** A page as it is saved: its condition as shown and its graphic completed, XP's page keys added. */
 function completePage(page: unknown, engine: EngineType): unknown {
   if (!isRecord(page)) return page;
   let graphic = page.graphic;
@@ -126,7 +163,9 @@ function completePage(page: unknown, engine: EngineType): unknown {
       if (full[key] === undefined || full[key] === null) full[key] = fallback;
     graphic = full;
   }
-  return withObjectDefaults(engine, "page" as const, { ...page, graphic } as EventPage);
+  const condition = shownCondition(page.condition, engine);
+  const completed = condition === undefined ? { ...page, graphic } : { ...page, condition, graphic };
+  return withObjectDefaults(engine, "page" as const, completed as EventPage);
 }
 
 /** The event handed to the workspace on Save. */

@@ -1,7 +1,8 @@
-// New pages and graphics. XP reads character_hue, opacity and blend_type for every event sprite
-// and a page's always_on_top, so a new XP object must carry them (the engine tag table has them);
-// XP has no character_index or priority_type.
-import { withObjectDefaults } from "../../foundation";
+// New pages, conditions and graphics. XP reads character_hue, opacity and blend_type for every
+// event sprite and a page's always_on_top, so a new XP object must carry them (the engine tag
+// table has them); XP has no character_index or priority_type. Every engine reads each id of a
+// condition whose flag is on, so a condition holds all of its class's keys.
+import { isRecord, objectDefaults, withObjectDefaults } from "../../foundation";
 import type { EngineType } from "../../foundation";
 import { defaultMoveRoute } from "../motion/moveCommands";
 import { endCommand } from "./commands";
@@ -10,7 +11,7 @@ import type { EventGraphic, EventPage } from "./eventTypes";
 /** The page of a new event: one end command, the default route, the engine's page keys. */
 export function defaultEventPage(engine: EngineType): EventPage {
   const page: EventPage = {
-    condition: {},
+    condition: objectDefaults(engine, "condition"),
     graphic: { tile_id: 0, character_name: "", character_index: 0, direction: 2, pattern: 1 },
     move_type: 0,
     move_speed: 3,
@@ -44,4 +45,18 @@ function xpLess(engine: EngineType, graphic: EventGraphic): EventGraphic {
 export function blankGraphic(engine: EngineType): EventGraphic {
   const graphic: EventGraphic = { tile_id: 0, character_name: "", character_index: 0, direction: 2, pattern: 0 };
   return withObjectDefaults(engine, "graphic", xpLess(engine, graphic));
+}
+
+/**
+ * A page's condition with every key of the engine's class: missing or null keys get their
+ * defaults, the others stay. A page without one gets the default condition; a value that is no
+ * mapping is left as it is.
+ */
+export function completeCondition(engine: EngineType, condition: unknown): unknown {
+  if (condition != null && !isRecord(condition)) return condition;
+  const defaults = objectDefaults(engine, "condition");
+  if (condition == null && Object.keys(defaults).length === 0) return condition;
+  const full: Record<string, unknown> = { ...(condition ?? {}) };
+  for (const [key, fallback] of Object.entries(defaults)) if (full[key] == null) full[key] = fallback;
+  return full;
 }

@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it as test, vi } from "vitest";
-import { parseYamlDocument, stringifyYamlMappingDocument } from "../../foundation";
+import { objectDefaults, parseYamlDocument, stringifyYamlMappingDocument } from "../../foundation";
 import { tagsByPath } from "../../foundation/testing/yamlTags";
 import {
   copyEventsToClipboard,
@@ -56,6 +56,23 @@ describe("writing one event", () => {
       "events.1.pages.0.list.0": "EventCommand",
     });
   });
+
+  test.each(["xp", "vx", "vxace"] as const)(
+    "%s: events added to a map written as `events: {}` go below it as blocks, conditions complete",
+    (engine) => {
+      const doc = docOf("--- !ruby/object:RPG::Map\nwidth: 20\nevents: {}\nheight: 15\n");
+      for (const id of [1, 2]) {
+        putEventInDocument(doc, { id, name: `EV00${id}`, x: id, y: 0, pages: [defaultEventPage(engine)] }, { engine });
+      }
+      const text = stringifyYamlMappingDocument(doc);
+      expect(text.split("\n").filter((line) => line.length > 200)).toEqual([]);
+      expect(text).toContain("\nevents:\n  1: !ruby/object:RPG::Event\n");
+      const events = (parseYamlDocument(text).plain as { events: Record<string, { pages: { condition: object }[] }> })
+        .events;
+      expect(events[2].pages[0].condition).toEqual(objectDefaults(engine, "condition"));
+      expect(tagsByPath(text)["events.2.pages.0.condition"]).toBe("Event::Page::Condition");
+    },
+  );
 
   test.each([
     {
@@ -124,13 +141,17 @@ describe("odd map files", () => {
     writeMapEvents(doc, events, ghostMap, { engine: "vx" });
     const written = stringifyYamlMappingDocument(doc);
     const graphic = { tile_id: 0, character_name: "", character_index: 0, direction: 2, pattern: 0 };
+    // A page without a condition would stop the game when the map refreshes.
+    const condition = objectDefaults("vx", "condition");
     const before = (plainEvents(text) ?? {}) as Record<string, { pages?: unknown }>;
     const expected = Object.fromEntries(
       Object.entries(before).map(([id, event]) => [
         id,
         {
           ...event,
-          pages: Array.isArray(event.pages) ? event.pages.map((page) => ({ ...page, graphic })) : event.pages,
+          pages: Array.isArray(event.pages)
+            ? event.pages.map((page) => ({ ...page, condition, graphic }))
+            : event.pages,
         },
       ]),
     );

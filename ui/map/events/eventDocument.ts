@@ -6,7 +6,7 @@ import type { Document, Node, Pair, YAMLMap } from "yaml";
 import { isRecord, keyText, mergeFields, mergeValue, newNode, withObjectDefaults } from "../../foundation";
 import type { EngineType } from "../../foundation";
 import { COMMENT_CODE } from "./commands";
-import { blankGraphic } from "./defaultPage";
+import { blankGraphic, completeCondition } from "./defaultPage";
 import { eventIdOfKey, largestEventId, plainEventIds } from "./eventIds";
 import type { EventPage, GhostMap, MapEvent } from "./eventTypes";
 import { parseGhostMarker } from "./wideMarkers";
@@ -38,7 +38,12 @@ export function ensureEventsNode(doc: Document, options: EventWriteOptions): YAM
   const root = rootOf(doc);
   if (!root) throw new Error("The map document's root is not a mapping; its events cannot be written.");
   const pair = eventsPair(doc);
-  if (pair && isMap(pair.value)) return pair.value as YAMLMap;
+  if (pair && isMap(pair.value)) {
+    const events = pair.value as YAMLMap;
+    // The conversion writes a map without events as `events: {}`; the events added go below it.
+    if (events.flow && events.items.length === 0) events.flow = false;
+    return events;
+  }
   if (pair && !(pair.value === null || (isScalar(pair.value) && pair.value.value === null))) {
     throw new Error("The map's events are not a mapping; they are not written over.");
   }
@@ -159,12 +164,14 @@ function completePage(page: EventPage, engine: EngineType): EventPage {
   if (isRecord(graphic)) {
     for (const [key, fallback] of graphicKeys(engine)) if (graphic[key] == null) graphic[key] = fallback;
   }
-  return withObjectDefaults(engine, "page", { ...page, graphic });
+  const condition = completeCondition(engine, page.condition);
+  const completed = condition === undefined ? { ...page, graphic } : { ...page, condition, graphic };
+  return withObjectDefaults(engine, "page", completed);
 }
 
 /**
- * The plain event as it is written: pages completed (a graphic with its keys, the engine's page
- * keys) and the editor-only footprint left out unless the stored event has it.
+ * The plain event as it is written: pages completed (a condition and a graphic with their keys,
+ * the engine's page keys) and the editor-only footprint left out unless the stored event has it.
  */
 export function eventToWrite(event: MapEvent, options: EventWriteOptions, old?: unknown): Record<string, unknown> {
   // Changed parts are new objects; the rest is read, never changed, by the merge.

@@ -46,5 +46,7 @@ export function setMapInfoField(doc: Document, mapInfos: MapInfosPlain, id: numb
   // A key of the default set keeps its place; any other goes last.
   const entry = newEntry(mapInfos, id);
   entry[key] = value;
+  // A file that lists no maps says `{}`; the entries added go below it.
+  if (root.flow && root.items.length === 0) root.flow = false;
   root.set(id, newNode(doc, entry, { kind: "mapInfo" }));
 }

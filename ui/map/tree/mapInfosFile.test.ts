@@ -5,7 +5,7 @@ vi.mock("../../foundation/services", async (original) => {
   return { ...(await original<object>()), ...fakeServices };
 });
 
-import { parseYamlDocument } from "../../foundation";
+import { parseYamlDocument, stringifyYamlMappingDocument } from "../../foundation";
 import { fakeServices, project, resetProject } from "../../shell/fakeProject";
 import { setMapInfoField } from "./mapInfos";
 import { MAP_INFOS_PATH, loadMapInfos, reparentMap, toggleMapFold, writeMapInfoFields } from "./mapInfosFile";
@@ -136,5 +136,14 @@ describe("setMapInfoField", () => {
   ])("refuses a document with %s", (_name, text) => {
     const { doc } = parseYamlDocument(text);
     expect(() => setMapInfoField(doc, {}, 1, "expanded", false)).toThrow(/MapInfos\.yaml cannot be changed/);
+  });
+
+  it("writes the entries of a file that said `{}` below it, as blocks", () => {
+    const { doc } = parseYamlDocument("--- {}\n");
+    setMapInfoField(doc, {}, 3, "expanded", false);
+    setMapInfoField(doc, {}, 4, "parent_id", 3);
+    const text = stringifyYamlMappingDocument(doc);
+    expect(text.split("\n").filter((line) => line.length > 200)).toEqual([]);
+    expect(text).toMatch(/^--- *\n3: !ruby\/object:RPG::MapInfo\n {2}expanded: false\n/);
   });
 });

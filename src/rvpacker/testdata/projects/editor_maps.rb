@@ -52,13 +52,19 @@ module EditorMaps
     end
   end
 
+  # XP's condition has 9 keys; VX and VX Ace add the item and actor conditions.
+  def condition(engine)
+    flags = { switch1_valid: false, switch2_valid: false, variable_valid: false, self_switch_valid: false }
+    flags.merge!(item_valid: false, actor_valid: false) unless engine == :xp
+    ids = { switch1_id: 1, switch2_id: 1, variable_id: 1, variable_value: 0, self_switch_ch: 'A' }
+    ids.merge!(item_id: 1, actor_id: 1) unless engine == :xp
+    obj(RPG::Event::Page::Condition, flags.merge(ids))
+  end
+
   def page(engine, list, name)
-    condition = obj(RPG::Event::Page::Condition, switch1_valid: false, switch2_valid: false, variable_valid: false,
-                                                 self_switch_valid: false, switch1_id: 1, switch2_id: 1,
-                                                 variable_id: 1, variable_value: 0, self_switch_ch: 'A')
-    ivars = { condition: condition, graphic: graphic(engine, name), move_type: 0, move_speed: 3, move_frequency: 3,
-              move_route: route(RPG::SE, []), walk_anime: true, step_anime: false, direction_fix: false,
-              through: false }
+    ivars = { condition: condition(engine), graphic: graphic(engine, name), move_type: 0, move_speed: 3,
+              move_frequency: 3, move_route: route(RPG::SE, []), walk_anime: true, step_anime: false,
+              direction_fix: false, through: false }
     ivars.merge!(engine == :xp ? { always_on_top: false } : { priority_type: 1 })
     obj(RPG::Event::Page, ivars.merge(trigger: 0, list: list))
   end

@@ -100,12 +100,16 @@ def xp_page(list, route)
       always_on_top: false, trigger: 0, list: list)
 end
 
-def vx_page(list, route, ace: false)
-  ivars = { switch1_valid: false, switch2_valid: false, variable_valid: false, self_switch_valid: false }
-  ivars[:item_valid] = false if ace
-  ivars[:actor_valid] = false if ace
-  ivars.merge!(switch1_id: 1, switch2_id: 1, variable_id: 1, variable_value: 0, self_switch_ch: 'A')
-  condition = obj(RPG::Event::Page::Condition, ivars)
+# VX and VX Ace conditions hold the item and actor conditions as well, 13 keys in this order.
+def vx_condition
+  obj(RPG::Event::Page::Condition, switch1_valid: false, switch2_valid: false, variable_valid: false,
+                                   self_switch_valid: false, item_valid: false, actor_valid: false, switch1_id: 1,
+                                   switch2_id: 1, variable_id: 1, variable_value: 0, self_switch_ch: 'A', item_id: 1,
+                                   actor_id: 1)
+end
+
+def vx_page(list, route)
+  condition = vx_condition
   graphic = obj(RPG::Event::Page::Graphic, tile_id: 0, character_name: 'Actor1', character_index: 3,
                 direction: 8, pattern: 1)
   obj(RPG::Event::Page, condition: condition, graphic: graphic, move_type: 0, move_speed: 3, move_frequency: 3,
@@ -285,7 +289,7 @@ project('vxace', 'Game.rvproj2', 'rvdata2') do |data|
     command(401, 0, ['Welcome to the harbour.']),
     command(0, 0, [])
   ]
-  events = { 2 => event(2, 'EV002', 5, 5, [vx_page(list, move_route([[1]]), ace: true)]) }
+  events = { 2 => event(2, 'EV002', 5, 5, [vx_page(list, move_route([[1]]))]) }
   map = obj(RPG::Map, display_name: 'Harbour', tileset_id: 1, width: 25, height: 19, scroll_type: 0,
             specify_battleback: false, battleback1_name: '', battleback2_name: '', autoplay_bgm: false,
             bgm: audio(RPG::BGM, ''), autoplay_bgs: false, bgs: audio(RPG::BGS, ''), disable_dashing: false,
@@ -297,7 +301,7 @@ project('vxace', 'Game.rvproj2', 'rvdata2') do |data|
   write_data(data, 'Map020', 'rvdata2', EditorMaps.workspace_map(:vxace, method(:audio), method(:tile_table)))
   EditorMaps.write_template(data, :vxace)
   ace_extra = { text: ['Actor3', 1, 0, 2], commands: [command(205, 0, [0, move_route([[41, ['Actor4', 2]]])])] }
-  events = marker_map_events(ace_extra) { |list| vx_page(list, move_route([]), ace: true) }
+  events = marker_map_events(ace_extra) { |list| vx_page(list, move_route([])) }
   write_data(data, 'Map002', 'rvdata2', obj(RPG::Map, width: 25, height: 19, bgm: audio(RPG::BGM, ''), bgs: audio(RPG::BGS, ''),
                                             parallax_name: 'Sky', data: tile_table(25, 19), events: events))
   write_data(data, 'MapInfos', 'rvdata2',
