@@ -1,14 +1,16 @@
 // Which lines a fold toggle hides: an opener's whole block, a branch's body, or else the run of
-// deeper lines under a line. All ranges come from one pass: for each line, the next line that is
-// not deeper (a stack by indent), and block lines are matched along those jumps.
+// deeper lines under a line. An opener's block ends at the first later line with its closing code
+// at its indent, whatever other lines stand at that indent before it; a shallower line ends the
+// search. All ranges come from a few passes: for each line, the next line that is not deeper (a
+// stack by indent), and along those jumps the first closing line at each indent.
 import { lineCode, lineIndent } from "./commandLines";
 
-// Closing code and the lines a block may hold at its own indent before it.
-const MATCHED: ReadonlyMap<number, { close: number; between: readonly number[] }> = new Map([
-  [111, { close: 412, between: [411] }],
-  [411, { close: 412, between: [] }],
-  [112, { close: 413, between: [] }],
-  [102, { close: 404, between: [402, 403] }],
+// The line that closes each opener's block, at the opener's indent.
+const CLOSING: ReadonlyMap<number, number> = new Map([
+  [111, 412],
+  [411, 412],
+  [112, 413],
+  [102, 404],
 ]);
 const CHOICE_LINES = new Set([402, 403, 404]);
 
@@ -45,31 +47,56 @@ function nextNotDeeper(indents: Int32Array): Int32Array {
   return next;
 }
 
-function foldEnd(k: number, { codes, indents }: Lines, next: Int32Array): number {
+/**
+ * For each line, the first later line at its indent, before any shallower one, that `closes`
+ * accepts; -1 when there is none. Lines at one indent follow each other along `next`, so one
+ * pass from the end finds them all.
+ */
+function firstSibling(lines: Lines, next: Int32Array, closes: (code: number) => boolean): Int32Array {
+  const { codes, indents } = lines;
+  const n = codes.length;
+  const found = new Int32Array(n).fill(-1);
+  for (let k = n - 1; k >= 0; k--) {
+    const j = next[k];
+    if (j >= n || indents[j] !== indents[k]) continue;
+    found[k] = closes(codes[j]) ? j : found[j];
+  }
+  return found;
+}
+
+// The closing line found for each line: by closing code, and the next When, When Cancel or End Choice.
+interface Closing {
+  byCode: ReadonlyMap<number, Int32Array>;
+  choice: Int32Array;
+}
+
+function foldEnd(k: number, { codes, indents }: Lines, next: Int32Array, closing: Closing): number {
   const n = codes.length;
   const code = codes[k];
-  const d = indents[k];
   if (code === 0) return -1;
   if (code === 402 || code === 403) {
-    const j = next[k];
-    if (j < n && indents[j] === d && CHOICE_LINES.has(codes[j])) return j - 1 > k ? j - 1 : -1;
+    const j = closing.choice[k];
+    if (j >= 0) return j - 1 > k ? j - 1 : -1;
   } else {
-    const rule = MATCHED.get(code);
-    if (rule) {
-      let j = next[k];
-      while (j < n && indents[j] === d && rule.between.includes(codes[j])) j = next[j];
-      if (j < n && indents[j] === d && codes[j] === rule.close) return j;
-    }
+    const close = CLOSING.get(code);
+    const j = close === undefined ? -1 : closing.byCode.get(close)![k];
+    if (j >= 0) return j;
   }
-  return k + 1 < n && indents[k + 1] > d ? next[k] - 1 : -1;
+  return k + 1 < n && indents[k + 1] > indents[k] ? next[k] - 1 : -1;
 }
 
 /** The last line of the block each line opens; -1 where a line opens none. */
 export function foldRanges(list: readonly unknown[]): Int32Array {
   const lines = readLines(list);
   const next = nextNotDeeper(lines.indents);
+  const closing: Closing = {
+    byCode: new Map(
+      [...new Set(CLOSING.values())].map((close) => [close, firstSibling(lines, next, (c) => c === close)]),
+    ),
+    choice: firstSibling(lines, next, (c) => CHOICE_LINES.has(c)),
+  };
   const ends = new Int32Array(list.length);
-  for (let k = 0; k < list.length; k++) ends[k] = foldEnd(k, lines, next);
+  for (let k = 0; k < list.length; k++) ends[k] = foldEnd(k, lines, next, closing);
   return ends;
 }
 
