@@ -39,15 +39,21 @@ async function mount() {
   await row(1).waitFor();
 }
 
-/** HTML drag and drop with the pointer, as a user drags. */
-async function drag(from: number, to: () => ReturnType<Page["locator"]>) {
+/**
+ * HTML drag and drop with the pointer, as a user drags; resolves with how far the dragged row
+ * moved once the drag had started (the drop zone must not push the rows down).
+ */
+async function drag(from: number, to: () => ReturnType<Page["locator"]>): Promise<number> {
   const source = (await row(from).boundingBox())!;
   await page.mouse.move(source.x + 40, source.y + source.height / 2);
   await page.mouse.down();
   await page.mouse.move(source.x + 50, source.y + source.height / 2 + 4, { steps: 3 });
+  await page.getByTestId("map-tree-root-zone").waitFor();
+  const shift = (await row(from).boundingBox())!.y - source.y;
   const target = (await to().boundingBox())!;
   await page.mouse.move(target.x + 40, target.y + target.height / 2, { steps: 5 });
   await page.mouse.up();
+  return shift;
 }
 
 function infos(): string {
@@ -68,7 +74,7 @@ describe("map tree and properties on a project", () => {
     await mount();
     await expect.poll(listed).toEqual(["1:1", "2:2", "3:3"]);
 
-    await drag(3, () => page.getByText("Move to Root"));
+    expect(await drag(3, () => page.getByText("Move to Root"))).toBe(0);
     await expect.poll(listed).toEqual(["1:1", "2:2", "1:3"]);
     expect(infos()).toBe(MAP_INFOS.replace("parent_id: 2", "parent_id: 0"));
 

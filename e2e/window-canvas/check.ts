@@ -82,6 +82,7 @@ async function check(): Promise<string[]> {
           engineType: "vxace",
           clock,
           zoom,
+          stackTag: (id, targetId) => `EV${id} + EV${targetId}`,
         }),
       outline: () => null,
     };

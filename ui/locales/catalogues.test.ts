@@ -31,7 +31,7 @@ const GROUPS: [string, number][] = [
   ["maps", 33],
   ["mapProperties", 61],
   ["tilesetPalette", 10],
-  ["mapCanvas", 56],
+  ["mapCanvas", 57],
   ["eventEditor", 102],
   ["moveRoute", 99],
   ["templates", 25],

@@ -1,4 +1,4 @@
-import "../../foundation/i18n";
+import { i18n } from "../../foundation/i18n";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { modalStack } from "../../foundation";
@@ -56,6 +56,16 @@ afterEach(() => {
 });
 
 describe("map canvas in tiles mode", () => {
+  it("keeps the layer menu open when its button is clicked after the pointer opened it", () => {
+    mount();
+    const button = screen.getByRole("button", { name: /Layer/ });
+    fireEvent.mouseEnter(screen.getByTestId("layer-menu"));
+    fireEvent.click(button);
+    expect(screen.getByRole("menu")).toBeInTheDocument();
+    fireEvent.click(button);
+    expect(button).toHaveAttribute("aria-expanded", "true");
+  });
+
   it("offers only the layers a Table of z 2 has, and paints on the one chosen", () => {
     const tableData = table(2);
     const { reports, overlay } = mount({ tableData });
@@ -226,6 +236,36 @@ describe("map canvas event layer", () => {
       ["create", { x: 4, y: 2 }],
       ["navigate", 3, 12],
     ]);
+  });
+
+  it("tags an event dragged onto another to stack them in the page's language", async () => {
+    const texts: string[] = [];
+    // A 2D context that draws nothing and keeps the texts written.
+    const context = new Proxy({} as Record<string | symbol, unknown>, {
+      get: (target, name) => {
+        if (name === "fillText") return (text: string) => texts.push(text);
+        if (name === "measureText") return (text: string) => ({ width: text.length * 6 });
+        return name in target ? target[name] : () => {};
+      },
+      set: (target, name, value) => {
+        target[name] = value;
+        return true;
+      },
+    });
+    vi.mocked(HTMLCanvasElement.prototype.getContext).mockReturnValue(context as never);
+    vi.spyOn(HTMLElement.prototype, "clientWidth", "get").mockReturnValue(640);
+    vi.spyOn(HTMLElement.prototype, "clientHeight", "get").mockReturnValue(480);
+    await act(() => i18n.changeLanguage("it"));
+    try {
+      const { overlay } = mount({ mapData, activeMode: "events", selectedEventIds: ["1"] });
+      fireEvent.mouseDown(overlay, { button: 0, ...at(1, 1) });
+      fireEvent.mouseMove(window, at(3, 1));
+      key({ key: "Shift", shiftKey: true });
+      await act(() => new Promise((resolve) => requestAnimationFrame(() => resolve(undefined))));
+      expect(texts).toContain("⧉ EV1 + EV2 (Impila)");
+    } finally {
+      await act(() => i18n.changeLanguage("en"));
+    }
   });
 
   it("does not open an event on the double click that ends a drag", () => {

@@ -111,6 +111,7 @@ export function MapCanvas(props: MapCanvasProps) {
             engineType: props.engineType,
             clock,
             zoom: view.zoom,
+            stackTag: (id, targetId) => t("mapCanvas.stackDragTag", { id, targetId }),
           })
       : null,
     outline: () =>

@@ -67,6 +67,7 @@ export function MapTreePanel(props: MapTreePanelProps) {
       data-testid="map-tree"
       className="flex w-64 shrink-0 flex-col border-r border-slate-200 bg-slate-50 dark:border-white/10 dark:bg-[#14141c]"
     >
+      {/* While a map is dragged, the root zone stands over the search field: no row moves. */}
       <div className="relative p-2">
         <Search className="pointer-events-none absolute top-1/2 left-4.5 size-3.5 -translate-y-1/2 text-slate-400" />
         <input
@@ -78,28 +79,28 @@ export function MapTreePanel(props: MapTreePanelProps) {
           spellCheck={false}
           className="h-8 w-full rounded-md border border-slate-300 bg-white pr-2 pl-7 text-xs outline-none focus:border-amber-500 dark:border-white/10 dark:bg-white/5"
         />
+        {draggedMapId !== null && (
+          <div
+            data-testid="map-tree-root-zone"
+            onDragOver={(event) => {
+              event.preventDefault();
+              event.dataTransfer.dropEffect = "move";
+              if (!props.isDragOverRootZone) props.setIsDragOverRootZone(true);
+            }}
+            onDragLeave={() => props.setIsDragOverRootZone(false)}
+            onDrop={(event) => drop(event, 0)}
+            className={[
+              "absolute inset-1 flex items-center justify-center gap-1.5 rounded-md border border-dashed text-xs font-semibold",
+              props.isDragOverRootZone
+                ? "border-amber-500 bg-amber-50 text-amber-600 dark:bg-amber-950"
+                : "border-slate-300 bg-slate-50 text-slate-500 dark:border-white/20 dark:bg-[#14141c]",
+            ].join(" ")}
+          >
+            <CornerLeftUp className="size-3.5" />
+            {t("maps.moveToRoot")}
+          </div>
+        )}
       </div>
-      {draggedMapId !== null && (
-        <div
-          data-testid="map-tree-root-zone"
-          onDragOver={(event) => {
-            event.preventDefault();
-            event.dataTransfer.dropEffect = "move";
-            if (!props.isDragOverRootZone) props.setIsDragOverRootZone(true);
-          }}
-          onDragLeave={() => props.setIsDragOverRootZone(false)}
-          onDrop={(event) => drop(event, 0)}
-          className={[
-            "mx-2 mb-2 flex items-center justify-center gap-1.5 rounded-md border border-dashed py-2 text-xs font-semibold",
-            props.isDragOverRootZone
-              ? "border-amber-500 bg-amber-500/10 text-amber-600"
-              : "border-slate-300 text-slate-500 dark:border-white/20",
-          ].join(" ")}
-        >
-          <CornerLeftUp className="size-3.5" />
-          {t("maps.moveToRoot")}
-        </div>
-      )}
       <div
         ref={props.containerRef}
         role="tree"

@@ -69,7 +69,8 @@ export function LayerMenu(props: LayerMenuProps) {
         type="button"
         className="flex h-8 items-center gap-1.5 rounded-md px-2 text-xs font-semibold hover:bg-slate-200 dark:hover:bg-white/10"
         aria-expanded={open}
-        onClick={() => setOpen((o) => !o)}
+        // Hovering has opened it already: a click opens it, or keeps it open.
+        onClick={show}
       >
         <Layers size={16} />
         {t("mapCanvas.layer")}

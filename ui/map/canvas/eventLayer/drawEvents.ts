@@ -30,6 +30,8 @@ export interface EventScene {
   engineType: string;
   clock: number;
   zoom: number;
+  /** The tag of an event dragged onto another to stack them, in the page's language. */
+  stackTag: (id: string, targetId: string) => string;
 }
 
 export interface PreviewWithBounds {
@@ -292,7 +294,7 @@ function drawDragFeedback(ctx: CanvasRenderingContext2D, scene: EventScene, view
     if (target !== null) {
       if (scene.shift) {
         outlined(ctx, to, "rgba(147, 51, 234, 0.4)", "#9333ea", 2, [4, 4]);
-        tag(ctx, to, `⧉ EV${item.id} + EV${target} (Stack)`, "#9333ea");
+        tag(ctx, to, scene.stackTag(item.id, target), "#9333ea");
       } else {
         outlined(ctx, to, scene.primary.rgba(0.35), scene.primary.hex, 2);
         tag(ctx, to, `⇄ EV${item.id} ↔ EV${target}`, scene.primary.hex);

@@ -54,6 +54,8 @@ export interface WorkspaceState {
   templates: EventTemplates;
   tilesets: readonly TilesetRecord[];
   collapsed: boolean;
+  /** The event list's search text; it stays while the list is hidden. */
+  eventSearch: string;
   /** Map names typed in the header, written into MapInfos by the next save. */
   pendingNames: Readonly<Record<string, string>>;
 }
@@ -84,6 +86,7 @@ const INITIAL: WorkspaceState = {
   templates: {},
   tilesets: [],
   collapsed: false,
+  eventSearch: "",
   pendingNames: {},
 };
 

@@ -65,6 +65,8 @@ export function CanvasArea({ controller, state, session, tileset, onOpenRow }: C
         <EventList
           events={session.events}
           selection={ids}
+          query={state.eventSearch}
+          onQueryChange={(eventSearch) => controller.set({ eventSearch })}
           onSelect={(next, leader) => selectEvents(controller, next, leader)}
           onNewEvent={() => createEvent(controller, null)}
           onOpen={(row) => onOpenRow(row.id)}

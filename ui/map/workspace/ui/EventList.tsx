@@ -1,6 +1,6 @@
 // The event list of events mode: search, New Event, the selection bar, one row per event with its
 // badge, name and cell, and the buttons to edit (or go to the template's source) and delete.
-import { useMemo, useState, type MouseEvent } from "react";
+import { useMemo, type MouseEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { Copy, ExternalLink, Pencil, Plus, Search, Trash2 } from "lucide-react";
 import { useListKeyboardNav } from "../../../foundation";
@@ -11,6 +11,9 @@ import { listSelection, type ListClick } from "../model/selection";
 export interface EventListProps {
   events: MapEvents;
   selection: readonly string[];
+  /** The search text, kept by the workspace. */
+  query: string;
+  onQueryChange: (query: string) => void;
   onSelect: (ids: string[], leader: string | null) => void;
   onNewEvent: () => void;
   /** Opens the editor at page 0, or the template's source for an instance. */
@@ -25,9 +28,18 @@ function clickOf(event: MouseEvent): ListClick {
   return { kind: "plain" };
 }
 
-export function EventList({ events, selection, onSelect, onNewEvent, onOpen, onCopy, onDelete }: EventListProps) {
+export function EventList({
+  events,
+  selection,
+  query,
+  onQueryChange,
+  onSelect,
+  onNewEvent,
+  onOpen,
+  onCopy,
+  onDelete,
+}: EventListProps) {
   const { t } = useTranslation();
-  const [query, setQuery] = useState("");
   const rows = useMemo(() => eventRows(events, query), [events, query]);
   const ids = useMemo(() => rows.map((row) => row.id), [rows]);
   const leader = selection[0] ?? null;
@@ -65,7 +77,7 @@ export function EventList({ events, selection, onSelect, onNewEvent, onOpen, onC
         <input
           type="search"
           value={query}
-          onChange={(event) => setQuery(event.target.value)}
+          onChange={(event) => onQueryChange(event.target.value)}
           onKeyDown={nav.handleSearchKeyDown}
           placeholder={t("maps.searchEventsPlaceholder")}
           spellCheck={false}

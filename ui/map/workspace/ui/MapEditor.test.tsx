@@ -101,6 +101,22 @@ describe("MapEditor", () => {
     expect(within(list).getByText("No events found.")).toBeInTheDocument();
   });
 
+  it.each([
+    ["a switch to tiles and back", [() => screen.getByTestId("mode-tiles"), () => screen.getByTestId("mode-events")]],
+    [
+      "the sidebars collapsed and expanded",
+      [() => screen.getByTitle("Collapse sidebars"), () => screen.getByTitle("Expand sidebars")],
+    ],
+  ])("keeps the event list's search text through %s", async (_name, controls) => {
+    mount();
+    let list = await eventsMode();
+    fireEvent.change(within(list).getByRole("searchbox"), { target: { value: "gate" } });
+    for (const control of controls) fireEvent.click(control());
+    list = screen.getByTestId("event-list");
+    expect(within(list).getByRole("searchbox")).toHaveValue("gate");
+    expect(within(list).getAllByRole("option")).toHaveLength(1);
+  });
+
   it("holds a new event back until the editor saves it, then it joins the map as one undo step", async () => {
     const { histories, dirty } = mount();
     const list = await eventsMode();
