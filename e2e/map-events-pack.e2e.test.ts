@@ -74,7 +74,7 @@ describe.each(ENGINES)("map events on %s", (engine, extension) => {
     const map001 = parseYamlDocument(await readProjectFile(projectPath, "YAML/Map001.yaml")).plain as {
       events: Record<string, MapEvent>;
     };
-    await saveEventAsTemplate(projectPath, 1, { ...Object.values(map001.events)[0], id: 1 }, "Hero");
+    await saveEventAsTemplate(projectPath, 1, { ...Object.values(map001.events)[0], id: 1 }, "Hero", engine);
     const templates = await loadTemplates(projectPath);
 
     const { doc, plain } = parseYamlDocument(text);

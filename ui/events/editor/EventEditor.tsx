@@ -37,7 +37,10 @@ import { TemplateNameDialog, TemplateRemovalDialog } from "./TemplateDialogs";
 import { TriggerPanel } from "./TriggerPanel";
 import { useEventTemplate, type EventTemplateOptions } from "./useEventTemplate";
 
-export interface EventEditorProps extends Pick<EventTemplateOptions, "onSaveAsTemplate" | "onRemoveTemplate"> {
+export interface EventEditorProps extends Pick<
+  EventTemplateOptions,
+  "onSaveAsTemplate" | "onRemoveTemplate" | "onFindTemplateInstances"
+> {
   event: MapEvent;
   context: CommandContext;
   projectPath?: string;
@@ -65,6 +68,7 @@ export function EventEditor(props: EventEditorProps) {
     isTemplate: props.isTemplate ?? false,
     onSaveAsTemplate: props.onSaveAsTemplate,
     onRemoveTemplate: props.onRemoveTemplate,
+    onFindTemplateInstances: props.onFindTemplateInstances,
   });
 
   const eventRef = useRef(event);

@@ -1,5 +1,6 @@
 // The template button of the event editor: saving the event as a template under a name, and
-// removing its template, first looking for the copies placed from it. The event counts as a
+// removing its template, first looking for the copies placed from it (as the workspace knows
+// them, when it says). The event counts as a
 // template only once the workspace has written the change.
 import { useCallback, useState } from "react";
 import { findTemplateInstances, type MapEvent, type TemplateInstance, type UnlinkMode } from "../../map";
@@ -19,6 +20,8 @@ export interface EventTemplateOptions {
     mode: UnlinkMode,
     instances: readonly TemplateInstance[],
   ) => void | Promise<void>;
+  /** The template's copies as the workspace knows them (its open map unsaved too); else the files'. */
+  onFindTemplateInstances?: (mapId: number, eventId: number) => Promise<readonly TemplateInstance[]>;
 }
 
 export type TemplateDialog =
@@ -44,6 +47,7 @@ export function useEventTemplate({
   isTemplate: initial,
   onSaveAsTemplate,
   onRemoveTemplate,
+  onFindTemplateInstances,
 }: EventTemplateOptions): EventTemplate {
   const [isTemplate, setIsTemplate] = useState(initial);
   const [busy, setBusy] = useState(false);
@@ -64,12 +68,9 @@ export function useEventTemplate({
     }
     setBusy(true);
     try {
-      const instances = await findTemplateInstances(
-        context.projectPath ?? "",
-        context.mapFiles ?? [],
-        mapId ?? 0,
-        event.id,
-      );
+      const instances = onFindTemplateInstances
+        ? await onFindTemplateInstances(mapId ?? 0, event.id)
+        : await findTemplateInstances(context.projectPath ?? "", context.mapFiles ?? [], mapId ?? 0, event.id);
       if (instances.length === 0) await remove("detach", []);
       else setDialog({ kind: "removal", instances, mode: "detach" });
     } catch (error) {
@@ -78,7 +79,7 @@ export function useEventTemplate({
     } finally {
       setBusy(false);
     }
-  }, [isTemplate, event, mapId, context.projectPath, context.mapFiles, remove]);
+  }, [isTemplate, event, mapId, context.projectPath, context.mapFiles, remove, onFindTemplateInstances]);
 
   const saveNamed = useCallback(async () => {
     if (dialog.kind !== "name") return;

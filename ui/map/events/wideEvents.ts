@@ -152,15 +152,8 @@ export function expandWideEvents(events: MapEvents, ghostMap: GhostMap, options:
   for (const event of prepared) {
     out[String(event.id)] = event;
     const size = footprintToWrite(event, options.map);
-    if (size.width === 1 && size.height === 1) {
-      withFirstPageList(event, (list) => list.filter((command) => !isMarkerComment(command, false)));
-      continue;
-    }
-    if (!Array.isArray(event.pages) || event.pages.length === 0) event.pages = [defaultEventPage(options.engine)];
-    withFirstPageList(event, (list) => [
-      wideMarker(size),
-      ...list.filter((command) => !isMarkerComment(command, false)),
-    ]);
+    markFootprint(event, size, options.engine);
+    if (size.width === 1 && size.height === 1) continue;
 
     const oldGhosts = ghostMap[String(event.id)] ?? [];
     const ghostIds: number[] = [];
@@ -179,6 +172,28 @@ export function expandWideEvents(events: MapEvents, ghostMap: GhostMap, options:
     newGhostMap[String(event.id)] = ghostIds;
   }
   return { events: out, ghostMap: newGhostMap, masterOf };
+}
+
+/**
+ * The event's pages as a save writes them for its footprint: a wide event's first page opens
+ * with its size marker (a default page made when it has none), a 1 × 1 one holds none. The
+ * event given is not changed.
+ */
+export function pagesWithFootprint(event: MapEvent, engine: EngineType): unknown[] {
+  const copy: MapEvent = { ...event };
+  markFootprint(copy, footprintToWrite(copy, undefined), engine);
+  return Array.isArray(copy.pages) ? copy.pages : [];
+}
+
+// Puts the size marker first in the first page of a wide event, and takes it from a 1 × 1 one.
+function markFootprint(event: MapEvent, size: WideSize, engine: EngineType): void {
+  const unmarked = (list: unknown[]) => list.filter((command) => !isMarkerComment(command, false));
+  if (size.width === 1 && size.height === 1) {
+    withFirstPageList(event, unmarked);
+    return;
+  }
+  if (!Array.isArray(event.pages) || event.pages.length === 0) event.pages = [defaultEventPage(engine)];
+  withFirstPageList(event, (list) => [wideMarker(size), ...unmarked(list)]);
 }
 
 function footprintToWrite(event: MapEvent, map: MapSize | undefined): WideSize {

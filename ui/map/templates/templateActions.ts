@@ -10,6 +10,7 @@ import type { EventPage, GhostMap, MapEvent, MapEvents, MapSize } from "../event
 import { plainCopy } from "../events/eventTypes";
 import { writeMapEvents, type MapEventsWritten } from "../events/mapEvents";
 import { clampFootprintCell } from "../events/geometry";
+import { pagesWithFootprint } from "../events/wideEvents";
 import { clampWideSize, getWideEventSize } from "../events/wideMarkers";
 import {
   findTemplateInstances,
@@ -29,13 +30,15 @@ import {
 
 /**
  * Saves an event of a map as a template (again, when it is one already); resolves with the
- * templates as written. A blank name falls back on the event's name, else EV and its id.
+ * templates as written. A blank name falls back on the event's name, else EV and its id. The
+ * pages hold the footprint the editor shows, whether or not the map was saved since it changed.
  */
 export function saveEventAsTemplate(
   projectPath: string | null | undefined,
   mapId: number,
   event: MapEvent,
   name: string,
+  engine: EngineType,
 ): Promise<EventTemplates> {
   const fallback = typeof event.name === "string" && event.name !== "" ? event.name : `EV${event.id}`;
   const template: EventTemplate = {
@@ -44,7 +47,7 @@ export function saveEventAsTemplate(
     mapId,
     eventId: event.id,
     createdAt: Date.now(),
-    pages: Array.isArray(event.pages) ? plainCopy(event.pages as EventPage[]) : [],
+    pages: plainCopy(pagesWithFootprint(event, engine) as EventPage[]),
   };
   return saveTemplate(projectPath, template);
 }

@@ -4,7 +4,6 @@ import { isMap, isSeq } from "yaml";
 import type { Document, YAMLMap } from "yaml";
 import {
   errorText,
-  isRecord,
   mergeFields,
   mergeValue,
   parseYamlDocument,
@@ -17,9 +16,9 @@ import { commentText } from "../events/commands";
 import { EventsIndex, eventsNodeOf, ghostMasterOfNode } from "../events/eventDocument";
 import { eventIdOfKey } from "../events/eventIds";
 import { defaultEventName } from "../events/eventTypes";
-import { parseGhostMarker } from "../events/wideMarkers";
 import { mapIdOfFile } from "../tree/mapTree";
-import { getTemplateRef, isTemplateComment, templateRefOfName, textMentionsTemplate } from "./templateMarkers";
+import { copiesAmong, copiesInMapText, type FoundCopy } from "./instanceScan";
+import { isTemplateComment, templateRefOfName } from "./templateMarkers";
 import { deleteTemplatesBySource } from "./templatesFile";
 
 export interface TemplateInstance {
@@ -36,37 +35,50 @@ function mapPath(file: string): string {
   return `YAML/${file}`;
 }
 
-/** Every event of the given map files whose template reference is (mapId, eventId); ghosts aside. */
+/** A map open in the workspace: its events as they stand, saved or not, count in place of its file. */
+export interface OpenMapEvents {
+  file: string;
+  events: Readonly<Record<string, unknown>>;
+}
+
+// Reads that run at once: the host answers one at a time, but the page's share of each (taking
+// the answer in, finding the mentions) overlaps with the next reads.
+const PARALLEL_READS = 6;
+
+/**
+ * Every event of the given map files whose template reference is (mapId, eventId), ghosts aside,
+ * in the files' order. Each file is read, but only the entries that name the template are parsed.
+ */
 export async function findTemplateInstances(
   projectPath: string | null | undefined,
   mapFiles: readonly string[],
   mapId: number,
   eventId: number,
+  open?: OpenMapEvents,
 ): Promise<TemplateInstance[]> {
   if (!projectPath) return [];
   const ref = { mapId, eventId };
-  const instances: TemplateInstance[] = [];
-  for (const file of mapFiles) {
+  const found: FoundCopy[][] = new Array(mapFiles.length);
+  const inspect = async (file: string): Promise<FoundCopy[]> => {
+    if (open && file === open.file) return copiesAmong(open.events, ref);
     try {
-      const text = await readProjectFile(projectPath, mapPath(file));
-      if (!textMentionsTemplate(text, ref)) continue;
-      const { doc, plain } = parseYamlDocument(text);
-      if (doc.errors.length > 0) throw new Error(doc.errors[0].message);
-      const events = isRecord(plain) ? plain.events : undefined;
-      if (!isRecord(events)) continue;
-      for (const [key, event] of Object.entries(events)) {
-        if (!isRecord(event) || parseGhostMarker(event)) continue;
-        const found = getTemplateRef(event);
-        const id = eventIdOfKey(key);
-        if (!found || id === undefined || found.mapId !== mapId || found.eventId !== eventId) continue;
-        const name = typeof event.name === "string" && event.name !== "" ? event.name : `EV${key}`;
-        instances.push({ mapFile: file, mapId: mapIdOfFile(file), eventId: id, eventName: name });
-      }
+      return copiesInMapText(await readProjectFile(projectPath, mapPath(file)), ref);
     } catch (error) {
       console.warn("Could not inspect map " + file + " for template instances:", error);
+      return [];
     }
-  }
-  return instances;
+  };
+  let next = 0;
+  const reader = async () => {
+    while (next < mapFiles.length) {
+      const at = next++;
+      found[at] = await inspect(mapFiles[at]);
+    }
+  };
+  await Promise.all(Array.from({ length: Math.min(PARALLEL_READS, mapFiles.length) }, reader));
+  return mapFiles.flatMap((file, at) =>
+    found[at].map((copy) => ({ mapFile: file, mapId: mapIdOfFile(file), ...copy })),
+  );
 }
 
 export interface UnlinkResult {

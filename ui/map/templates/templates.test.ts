@@ -90,7 +90,9 @@ describe("the templates file", () => {
     async ({ text, error, unreadable: locked }) => {
       files.set(TEMPLATES_PATH, text);
       if (locked) unreadable.add(TEMPLATES_PATH);
-      await expect(saveEventAsTemplate("/p", 1, { id: 2, x: 0, y: 0, pages: [] }, "Gate")).rejects.toMatch(error);
+      await expect(saveEventAsTemplate("/p", 1, { id: 2, x: 0, y: 0, pages: [] }, "Gate", "vxace")).rejects.toMatch(
+        error,
+      );
       await expect(deleteTemplatesBySource("/p", 1, 1)).rejects.toMatch(error);
       expect(files.get(TEMPLATES_PATH)).toBe(text);
       expect(writes).toEqual([]);
@@ -166,6 +168,50 @@ describe("instances of a template", () => {
       expect.anything(),
     );
     expect(await findTemplateInstances(undefined, maps, 3, 12)).toEqual([]);
+  });
+
+  test.each([
+    {
+      name: "events before other keys, a text key and a comment naming the template",
+      text: `--- !ruby/object:RPG::Map\nevents:\n  # Ref3,12 stands below\n  '7': !ruby/object:RPG::Event\n    name: Ref3,12\n${event(8, "Chest", ["@template: 3,12"])}width: 20\n`,
+      found: [7, 8],
+    },
+    {
+      name: "a mention outside the events",
+      text: `${mapText(event(7, "Ref3,12"))}note: "@template: 3,12"\n`,
+      found: [7],
+    },
+    {
+      name: "events written in flow style",
+      text: "events: { 7: { name: 'Ref3,12' }, 8: { name: Chest, pages: [{ list: [{ c: 108, p: ['@template: 3,12'] }] }] } }\n",
+      found: [7, 8],
+    },
+    { name: "no mention at all", text: mapText(event(7, "Ref3,1")), found: [] },
+  ])("are found in $name as a whole parse finds them", async ({ text, found }) => {
+    files.set("YAML/Map005.yaml", text);
+    const instances = await findTemplateInstances("/p", ["Map005.yaml"], 3, 12);
+    expect(instances.map((i) => i.eventId)).toEqual(found);
+    expect(console.warn).not.toHaveBeenCalled();
+  });
+
+  test("a file whose entry naming the template does not parse is warned about and skipped; other entries are not read", async () => {
+    files.set("YAML/Map005.yaml", mapText(event(7, "Ref3,12"), "  8: [Ref3,12\n"));
+    files.set("YAML/Map006.yaml", mapText(event(7, "Ref3,12"), "  8: [unclosed\n"));
+    expect((await findTemplateInstances("/p", ["Map005.yaml", "Map006.yaml"], 3, 12)).map((i) => i.mapFile)).toEqual([
+      "Map006.yaml",
+    ]);
+    expect(console.warn).toHaveBeenCalledTimes(1);
+    expect(console.warn).toHaveBeenCalledWith(
+      "Could not inspect map Map005.yaml for template instances:",
+      expect.anything(),
+    );
+  });
+
+  test("the open map counts as it stands, saved or not", async () => {
+    const open = { file: "Map001.yaml", events: { 3: { id: 3, name: "Ref3,12", pages: [] } } };
+    expect(
+      (await findTemplateInstances("/p", maps, 3, 12, open)).map((i) => `${i.mapFile}:${i.eventId}:${i.eventName}`),
+    ).toEqual(["Map001.yaml:3:Ref3,12", "Map002.yaml:4:Gate"]);
   });
 
   test("detaching renames Ref names, keeps other names and drops every template marker, the ghost's too", async () => {

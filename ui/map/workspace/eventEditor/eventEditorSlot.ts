@@ -24,6 +24,8 @@ export interface MapEventEditorProps {
     mode: UnlinkMode,
     instances: readonly TemplateInstance[],
   ) => Promise<void>;
+  /** The template's copies across the maps, the open map counted with its unsaved changes. */
+  onFindTemplateInstances: (mapId: number, eventId: number) => Promise<readonly TemplateInstance[]>;
   onClose: () => void;
   /** Adds the map id to the query's source before the search opens. */
   onSearchCommandList?: (query: CommandListQuery) => void;

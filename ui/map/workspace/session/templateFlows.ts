@@ -10,7 +10,7 @@ import {
   removeTemplate,
   saveEventAsTemplate,
 } from "../../templates/templateActions";
-import type { TemplateInstance, UnlinkMode } from "../../templates/templateInstances";
+import { findTemplateInstances, type TemplateInstance, type UnlinkMode } from "../../templates/templateInstances";
 import { loadTemplates, type EventTemplate } from "../../templates/templatesFile";
 import { mapFileOf } from "../model/mapFile";
 import { saveEditedEvent } from "./eventActions";
@@ -35,7 +35,7 @@ export async function saveAsTemplate(workspace: WorkspaceController, event: MapE
   const mapId = workspace.mapId();
   if (mapId === null) reportTemplateError(workspace, t("maps.noOwnMapId"));
   try {
-    const templates = await saveEventAsTemplate(workspace.projectPath, mapId, event, name);
+    const templates = await saveEventAsTemplate(workspace.projectPath, mapId, event, name, workspace.engine);
     workspace.set({ templates });
   } catch (error) {
     await reportTemplateFailure(workspace, error);
@@ -72,6 +72,21 @@ export async function deleteTemplate(workspace: WorkspaceController, id: string)
   } catch (error) {
     await reportTemplateFailure(workspace, error);
   }
+}
+
+/**
+ * The copies of a template across the project's maps, the open map counted as it stands: a copy
+ * placed since it was saved is one too, and one deleted since is none.
+ */
+export function findTemplateCopies(
+  workspace: WorkspaceController,
+  mapId: number,
+  eventId: number,
+): Promise<TemplateInstance[]> {
+  const { currentFile, mapFiles } = workspace.getState();
+  const session = workspace.session();
+  const open = session && currentFile ? { file: currentFile, events: session.events } : undefined;
+  return findTemplateInstances(workspace.projectPath, mapFiles, mapId, eventId, open);
 }
 
 /** Removes a template from the event editor: its instances detached or deleted across the maps. */

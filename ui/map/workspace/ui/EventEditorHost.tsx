@@ -5,7 +5,7 @@ import type { CommandContext, CommandListQuery } from "../../../shell/shellTypes
 import { templateId } from "../../templates/templateMarkers";
 import type { RenderEventEditor } from "../eventEditor/eventEditorSlot";
 import { saveEditedEvent } from "../session/eventActions";
-import { removeTemplateOfEditor, saveAsTemplate } from "../session/templateFlows";
+import { findTemplateCopies, removeTemplateOfEditor, saveAsTemplate } from "../session/templateFlows";
 import type { EditorState, WorkspaceController } from "../session/workspaceController";
 
 export interface EventEditorHostProps {
@@ -51,6 +51,7 @@ export function EventEditorHost({
         onSaveAsTemplate: (name, saved) => saveAsTemplate(controller, saved, name),
         onRemoveTemplate: (sourceMapId, eventId, mode, instances) =>
           removeTemplateOfEditor(controller, sourceMapId, eventId, mode, instances),
+        onFindTemplateInstances: (sourceMapId, eventId) => findTemplateCopies(controller, sourceMapId, eventId),
         onClose: () => controller.closeEditor(),
         onSearchCommandList: onSearchCommandList ? (query) => onSearchCommandList(withMapId(query, mapId)) : undefined,
       })}

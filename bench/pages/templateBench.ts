@@ -1,0 +1,23 @@
+// What the template instance benchmark runs in the page: the page's real services and the map
+// editor's template functions, bundled as the page bundles them.
+import "../../ui/foundation/i18n";
+import { listYamlFiles, readProjectFile, runRvpacker } from "../../ui/foundation";
+import { deleteTemplate, findTemplateInstances, saveTemplate } from "../../ui/map/templates";
+import { mapFilesOf } from "../../ui/shell/projectLists";
+
+declare global {
+  interface Window {
+    templateBench?: typeof bench;
+  }
+}
+
+const bench = {
+  deleteTemplate,
+  findTemplateInstances,
+  listYamlFiles,
+  mapFilesOf,
+  readProjectFile,
+  runRvpacker,
+  saveTemplate,
+};
+window.templateBench = bench;
