@@ -47,11 +47,17 @@ async function measure(page, projectPath) {
         await b.deleteTemplate(projectPath, spare.id);
         deletes.push(performance.now() - start);
       }
-      // What the files alone cost to fetch through the services, for scale.
+      // What the files alone cost to fetch through the services, for scale, and the page's own
+      // share: finding the copies in the texts once they are read.
       const readStart = performance.now();
-      for (const file of mapFiles) await b.readProjectFile(projectPath, `YAML/${file}`);
+      const texts = [];
+      for (const file of mapFiles) texts.push(await b.readProjectFile(projectPath, `YAML/${file}`));
       const readTime = performance.now() - readStart;
-      return { maps: mapFiles.length, instances: found.length, searches, deletes, readTime };
+      const scanStart = performance.now();
+      for (const text of texts) b.copiesInMapText(text, { mapId: 1, eventId: 1 });
+      const scanTime = performance.now() - scanStart;
+      const megabytes = texts.reduce((sum, text) => sum + text.length, 0) / 1e6;
+      return { maps: mapFiles.length, instances: found.length, searches, deletes, readTime, scanTime, megabytes };
     },
     { projectPath, runs: RUNS, source: template("tpl_map1_ev1"), spare: template("tpl_map1_ev2") },
   );
@@ -76,7 +82,10 @@ try {
     `findTemplateInstances: first ${ms(figures.searches[0])} (aim: at most ${SEARCH_AIM_MS} ms)${aim(figures.searches[0], SEARCH_AIM_MS)}`,
   );
   console.log(`  then median ${ms(search)} of ${RUNS} (aim: at most ${SEARCH_AIM_MS} ms)${aim(search, SEARCH_AIM_MS)}`);
-  console.log(`  for scale, reading the map files alone through the services: ${ms(figures.readTime)}`);
+  console.log(
+    `  for scale, reading the ${figures.megabytes.toFixed(0)} MB of map files one after another through the services: ${ms(figures.readTime)}`,
+  );
+  console.log(`  the page's own share, finding the copies in the texts once read: ${ms(figures.scanTime)}`);
   console.log(
     `picker's delete of a template: median ${ms(remove)} of ${RUNS} (aim: at most ${DELETE_AIM_MS} ms)${aim(remove, DELETE_AIM_MS)}`,
   );

@@ -3,6 +3,7 @@
 import "../../ui/foundation/i18n";
 import { listYamlFiles, readProjectFile, runRvpacker } from "../../ui/foundation";
 import { deleteTemplate, findTemplateInstances, saveTemplate } from "../../ui/map/templates";
+import { copiesInMapText } from "../../ui/map/templates/instanceScan";
 import { mapFilesOf } from "../../ui/shell/projectLists";
 
 declare global {
@@ -12,6 +13,7 @@ declare global {
 }
 
 const bench = {
+  copiesInMapText,
   deleteTemplate,
   findTemplateInstances,
   listYamlFiles,
