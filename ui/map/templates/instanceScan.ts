@@ -6,17 +6,16 @@ import { isRecord } from "../../foundation/plainRecord";
 import { readYamlText } from "../../foundation/yamlDocument";
 import { eventIdOfKey } from "../events/eventIds";
 import { parseGhostMarker } from "../events/wideMarkers";
-import { getTemplateRef, type TemplateRef } from "./templateMarkers";
+import { getTemplateRef, templateMentions, type TemplateRef } from "./templateMarkers";
 
 export interface FoundCopy {
   eventId: number;
   eventName: string;
 }
 
-/** Where the template's marker or a Ref name for it stands in the text (the event id whole). */
+/** Where the template's marker or a Ref name for it stands in the text. */
 function mentionsOf(text: string, ref: TemplateRef): number[] {
-  const ids = `${ref.mapId}\\s*,\\s*${ref.eventId}(?!\\d)`;
-  const pattern = new RegExp(`@template:\\s*${ids}|ref\\s*${ids}`, "gi");
+  const pattern = templateMentions(ref);
   const found: number[] = [];
   for (let m = pattern.exec(text); m !== null; m = pattern.exec(text)) found.push(m.index);
   return found;

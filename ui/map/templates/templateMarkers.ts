@@ -52,10 +52,15 @@ export function isTemplateComment(text: string): boolean {
 }
 
 /**
- * Whether a map file's text may hold an instance of the template (its marker or a Ref name for
- * it); the event id must end as a whole number.
+ * The template's marker or a Ref name for it, anywhere in a text (any case; the event id must end
+ * as a whole number). A new pattern each time, since it keeps where it stopped.
  */
-export function textMentionsTemplate(text: string, ref: TemplateRef): boolean {
+export function templateMentions(ref: TemplateRef): RegExp {
   const ids = `${ref.mapId}\\s*,\\s*${ref.eventId}(?!\\d)`;
-  return new RegExp(`@template:\\s*${ids}`, "i").test(text) || new RegExp(`ref\\s*${ids}`, "i").test(text);
+  return new RegExp(`@template:\\s*${ids}|ref\\s*${ids}`, "gi");
+}
+
+/** Whether a map file's text may hold an instance of the template. */
+export function textMentionsTemplate(text: string, ref: TemplateRef): boolean {
+  return templateMentions(ref).test(text);
 }
