@@ -33,7 +33,7 @@ TEST(Configuration, AdmitsOnlyItsOwnWindowsCallsAndServesItsStartPage) {
 
   // The identity the page reads through the app component.
   shell::FixedDesktop desktop({}, [](const std::string&) {});
-  shell::CommandRouter router(*config, {}, {}, desktop);
+  shell::CommandRouter router(*config, {}, {}, desktop, [](std::function<void()> task) { task(); });
   std::vector<std::string> answers;
   for (const char* call : {"plugin:app|name", "plugin:app|version", "plugin:app|identifier"}) {
     router.dispatch(call, nlohmann::json::object(), window, shell::PageContext::Local,

@@ -8,6 +8,7 @@
 #include "lib/app/configuration.h"
 #include "lib/app/setup_app.h"
 #include "lib/commands/command_handler.h"
+#include "lib/commands/command_order.h"
 
 namespace velk::app {
 
@@ -25,10 +26,13 @@ shell::ShellBuilder assemble_builder(shell::SetupHook setup_hook) {
   builder->register_component(shell::make_dialog_component());
   builder->register_component(shell::make_opener_component());
   if (setup_hook) builder->set_setup_hook(std::move(setup_hook));
-  builder->set_command_handler(
+  builder->set_command_handler(shell::CommandHandler{
       [](std::string_view name, const commands::CommandPayload& payload, commands::DesktopServices& desktop) {
         return commands::handle_command(name, payload, desktop);
-      });
+      },
+      [](std::string_view name, const commands::CommandPayload& payload) {
+        return commands::command_order(name, payload);
+      }});
   return std::move(*builder);
 }
 

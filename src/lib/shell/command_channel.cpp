@@ -8,8 +8,7 @@ namespace {
 
 CommandResponse text_response(int status, std::string body) { return {status, "text/plain", std::move(body)}; }
 
-CommandResponse json_response(const Result<Answer>& answer) {
-  CallResponse response = call_response(answer);
+CommandResponse json_response(CallResponse response) {
   return {response.status, "application/json", std::move(response.body)};
 }
 
@@ -29,15 +28,13 @@ std::optional<CommandResponse> CommandChannel::refusal(const CommandRequestHead&
   return std::nullopt;
 }
 
-void CommandChannel::serve(const CommandRequestHead& head, std::string_view body,
+void CommandChannel::serve(const CommandRequestHead& head, std::string body,
                            std::function<void(CommandResponse)> respond) {
   if (auto refused = refusal(head)) return respond(std::move(*refused));
   if (body.size() > kMaxCommandBody) return respond(text_response(413, "command request too large"));
-  const std::string name = decode_command_name(head.encoded_name).value_or("");
-  Result<commands::CommandPayload> payload = parse_call_body(name, body);
-  if (!payload) return respond(json_response(fail(payload.error())));
-  router_.dispatch(name, *payload, window_label_, PageContext::Local,
-                   [respond = std::move(respond)](Result<Answer> answer) { respond(json_response(answer)); });
+  std::string name = decode_command_name(head.encoded_name).value_or("");
+  router_.serve(std::move(name), std::move(body), window_label_, PageContext::Local,
+                [respond = std::move(respond)](CallResponse response) { respond(json_response(std::move(response))); });
 }
 
 }  // namespace velk::shell

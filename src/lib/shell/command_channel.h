@@ -44,8 +44,8 @@ class CommandChannel {
   std::optional<CommandResponse> refusal(const CommandRequestHead& head) const;
 
   // Checks the head, then parses the body and runs the command. `respond` is called exactly
-  // once, now or later on the main thread (a dialog answers later).
-  void serve(const CommandRequestHead& head, std::string_view body, std::function<void(CommandResponse)> respond);
+  // once on the main thread, now (a refusal) or later.
+  void serve(const CommandRequestHead& head, std::string body, std::function<void(CommandResponse)> respond);
 
   void set_origin(std::string origin) { origin_ = std::move(origin); }
 

@@ -1,28 +1,21 @@
 #include "lib/shell/command_router.h"
 
-#include "base/system_text.h"
-
 namespace velk::shell {
 
-Result<commands::CommandPayload> parse_call_body(std::string_view name, std::string_view body) {
-  if (name.empty() || !is_valid_utf8(name)) return fail("Command name is not valid");
-  if (body.empty()) return commands::CommandPayload{nlohmann::json::object()};
-  nlohmann::json parsed = nlohmann::json::parse(body, nullptr, /*allow_exceptions=*/false);
-  if (parsed.is_discarded()) {
-    return fail("invalid arguments for command " + std::string(name) + ": the request body is not JSON");
-  }
-  return commands::CommandPayload{std::move(parsed)};
-}
+namespace {
 
-CallResponse call_response(const Result<Answer>& answer) {
-  constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
-  if (answer) return {200, answer->dump(-1, ' ', false, kReplace)};
-  return {400, nlohmann::json(answer.error()).dump(-1, ' ', false, kReplace)};
-}
+constexpr std::string_view kComponentPrefix = "plugin:";
+
+}  // namespace
 
 CommandRouter::CommandRouter(const AppConfig& config, std::vector<std::unique_ptr<Component>> components,
-                             CommandHandler handler, Desktop& desktop)
-    : config_(config), components_(std::move(components)), handler_(std::move(handler)), desktop_(desktop) {
+                             CommandHandler handler, Desktop& desktop, PostToMain post)
+    : config_(config),
+      components_(std::move(components)),
+      desktop_(desktop),
+      has_handler_(static_cast<bool>(handler.run)),
+      post_(post),
+      workers_(std::move(handler), desktop, std::move(post)) {
   for (auto& core : make_core_components()) components_.push_back(std::move(core));
 }
 
@@ -33,18 +26,35 @@ Component* CommandRouter::find_component(std::string_view name) const {
   return nullptr;
 }
 
-void CommandRouter::dispatch(std::string_view name, const commands::CommandPayload& payload,
-                             std::string_view window_label, PageContext context, Reply reply) {
-  constexpr std::string_view kPrefix = "plugin:";
-  if (!name.starts_with(kPrefix)) {
-    if (!handler_) return reply(fail("Command " + std::string(name) + " not found"));
-    return reply(handler_(name, payload, desktop_));
+void CommandRouter::dispatch(std::string_view name, commands::CommandPayload payload, std::string_view window_label,
+                             PageContext context, Reply reply) {
+  if (name.starts_with(kComponentPrefix)) {
+    return dispatch_to_component(name, payload, window_label, context, std::move(reply));
   }
+  if (!has_handler_) {
+    return post_(
+        [reply = std::move(reply), name = std::string(name)] { reply(fail("Command " + name + " not found")); });
+  }
+  workers_.call(std::string(name), std::move(payload), std::move(reply));
+}
 
+void CommandRouter::serve(std::string name, std::string body, std::string_view window_label, PageContext context,
+                          std::function<void(CallResponse)> respond) {
+  if (has_handler_ && !name.starts_with(kComponentPrefix)) {
+    return workers_.serve(std::move(name), std::move(body), std::move(respond));
+  }
+  Result<commands::CommandPayload> payload = parse_call_body(name, body);
+  if (!payload) return respond(call_response(fail(payload.take_error())));
+  dispatch(name, std::move(*payload), window_label, context,
+           [respond = std::move(respond)](Result<Answer> answer) { respond(call_response(answer)); });
+}
+
+void CommandRouter::dispatch_to_component(std::string_view name, const commands::CommandPayload& payload,
+                                          std::string_view window_label, PageContext context, Reply reply) {
   Status<> admitted = admit_component_call(config_.access, name, window_label, context);
   if (!admitted) return reply(fail(admitted.error()));
 
-  std::string_view rest = name.substr(kPrefix.size());
+  std::string_view rest = name.substr(kComponentPrefix.size());
   const size_t bar = rest.find('|');
   std::string_view component_name = rest.substr(0, bar);
   std::string_view command = bar == std::string_view::npos ? std::string_view{} : rest.substr(bar + 1);

@@ -7,46 +7,43 @@
 #include <string_view>
 #include <vector>
 
-#include "lib/commands/command_handler.h"
+#include "lib/shell/call_text.h"
+#include "lib/shell/command_workers.h"
 #include "lib/shell/component.h"
 
 namespace velk::shell {
 
-using CommandHandler = std::function<Result<Answer>(std::string_view name, const commands::CommandPayload& payload,
-                                                    commands::DesktopServices& desktop)>;
-
-// The body of a command request: empty means no arguments ({}), else it must be JSON.
-// A name that is empty or not valid UTF-8 names no command.
-Result<commands::CommandPayload> parse_call_body(std::string_view name, std::string_view body);
-
-// What a transport sends back for a finished call: 200 with the JSON value, or 400 with the
-// error as a JSON string. Text that is not valid UTF-8 is written with U+FFFD.
-struct CallResponse {
-  int status = 200;
-  std::string body;
-};
-CallResponse call_response(const Result<Answer>& answer);
-
 class CommandRouter {
  public:
-  // `components` in registration order; the core sets are added after them.
+  // `components` in registration order; the core sets are added after them. `post` runs a task
+  // on the main loop: the program's commands run on worker threads and answer through it.
   CommandRouter(const AppConfig& config, std::vector<std::unique_ptr<Component>> components, CommandHandler handler,
-                Desktop& desktop);
+                Desktop& desktop, PostToMain post);
 
-  // Calls `reply` exactly once, now or later on the main thread.
-  void dispatch(std::string_view name, const commands::CommandPayload& payload, std::string_view window_label,
+  // Calls `reply` exactly once, on the main thread: later for the program's commands, now or
+  // later for a component's.
+  void dispatch(std::string_view name, commands::CommandPayload payload, std::string_view window_label,
                 PageContext context, Reply reply);
+
+  // A request as the transport received it: the body is parsed (on a worker for the program's
+  // commands), the call run and `respond` called exactly once, on the main thread.
+  void serve(std::string name, std::string body, std::string_view window_label, PageContext context,
+             std::function<void(CallResponse)> respond);
 
   // The components' page scripts, in registration order.
   std::vector<std::string> page_scripts() const;
 
  private:
   Component* find_component(std::string_view name) const;
+  void dispatch_to_component(std::string_view name, const commands::CommandPayload& payload,
+                             std::string_view window_label, PageContext context, Reply reply);
 
   const AppConfig& config_;
   std::vector<std::unique_ptr<Component>> components_;
-  CommandHandler handler_;
   Desktop& desktop_;
+  bool has_handler_;
+  PostToMain post_;
+  CommandWorkers workers_;  // last: its threads end, their work done, before the rest goes
 };
 
 }  // namespace velk::shell

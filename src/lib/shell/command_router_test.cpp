@@ -2,12 +2,50 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+
 #include "lib/shell/command_channel.h"
 
 namespace velk::shell {
 namespace {
 
 using nlohmann::json;
+
+// Stands in for the main loop: the workers post to it, the test's thread runs what they posted.
+class TestLoop {
+ public:
+  PostToMain poster() {
+    return [this](std::function<void()> task) {
+      std::lock_guard lock(mutex_);
+      tasks_.push_back(std::move(task));
+      wake_.notify_all();
+    };
+  }
+
+  // Runs posted tasks until `done` holds; false when it still does not after a few seconds.
+  bool run_until(const std::function<bool()>& done) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (!done()) {
+      std::function<void()> task;
+      {
+        std::unique_lock lock(mutex_);
+        if (!wake_.wait_until(lock, deadline, [this] { return !tasks_.empty(); })) return false;
+        task = std::move(tasks_.front());
+        tasks_.pop_front();
+      }
+      task();
+    }
+    return true;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable wake_;
+  std::deque<std::function<void()>> tasks_;
+};
 
 // Answers dialogs with what the test set; records what it was asked to open.
 class FakeDesktop final : public Desktop {
@@ -56,25 +94,25 @@ class RouterTest : public ::testing::Test {
       components.push_back(make_dialog_component());
       components.push_back(make_opener_component());
     }
-    return CommandRouter(
-        config_, std::move(components),
-        [this](std::string_view name, const commands::CommandPayload& payload,
-               commands::DesktopServices&) -> Result<Answer> {
-          handled_.emplace_back(name);
-          if (name == "fails") return fail("it failed");
-          return Answer{{"echo", std::get<json>(payload)}};
-        },
-        desktop_);
+    CommandHandler handler{[this](std::string_view name, const commands::CommandPayload& payload,
+                                  commands::DesktopServices&) -> Result<Answer> {
+                             handled_.emplace_back(name);
+                             if (name == "fails") return fail("it failed");
+                             if (name == "throws") throw std::bad_alloc();
+                             return Answer{{"echo", std::get<json>(payload)}};
+                           },
+                           {}};
+    return CommandRouter(config_, std::move(components), std::move(handler), desktop_, loop_.poster());
   }
 
-  // Answers synchronously in these tests: every fake answers at once.
+  // Every fake answers at once; the program's commands answer through the loop.
   Result<Answer> call(CommandRouter& router, std::string_view name, json args, std::string_view label = "main") {
     std::optional<Result<Answer>> out;
     router.dispatch(name, args, label, PageContext::Local, [&](Result<Answer> r) {
       EXPECT_FALSE(out.has_value()) << "answered twice";
       out.emplace(std::move(r));
     });
-    EXPECT_TRUE(out.has_value()) << name;
+    EXPECT_TRUE(loop_.run_until([&] { return out.has_value(); })) << name;
     return out ? std::move(*out) : Result<Answer>(fail("no answer"));
   }
 
@@ -82,7 +120,8 @@ class RouterTest : public ::testing::Test {
 
   AppConfig config_;
   FakeDesktop desktop_;
-  std::vector<std::string> handled_;
+  TestLoop loop_;
+  std::vector<std::string> handled_;  // written by one worker at a time: the tests wait for each answer
 };
 
 TEST_F(RouterTest, RefusalsCarryTheirTexts) {
@@ -113,7 +152,8 @@ TEST_F(RouterTest, OwnCommandsGoToTheHandlerUnchecked) {
   ASSERT_TRUE(r.ok());
   EXPECT_EQ(r->dump(), R"({"echo":{"a":1}})");
   EXPECT_EQ(error_of(call(router, "fails", json::object())), "it failed");
-  EXPECT_EQ(handled_, (std::vector<std::string>{"get_default_project_path", "fails"}));
+  EXPECT_EQ(error_of(call(router, "throws", json::object())), "The command failed: not enough memory");
+  EXPECT_EQ(handled_, (std::vector<std::string>{"get_default_project_path", "fails", "throws"}));
 }
 
 TEST_F(RouterTest, FolderPickerAnswersThePathOrNullOnCancel) {
@@ -173,6 +213,7 @@ TEST_F(RouterTest, ComponentArgumentsMustBeAnObject) {
   std::optional<Result<Answer>> out;
   router.dispatch("plugin:dialog|message", commands::CommandPayload{std::vector<uint8_t>{1, 2}}, "main",
                   PageContext::Local, [&](Result<Answer> r) { out.emplace(std::move(r)); });
+  EXPECT_TRUE(loop_.run_until([&] { return out.has_value(); }));
   ASSERT_TRUE(out.has_value());
   EXPECT_FALSE(out->ok());
   EXPECT_TRUE(desktop_.calls.empty());
@@ -235,10 +276,11 @@ TEST_F(RouterTest, TheChannelChecksTheHeadThenRunsTheCall) {
     EXPECT_EQ(refused ? refused->status : 0, c.status) << c.head.method << " " << c.head.key << " " << c.head.origin;
   }
 
-  const auto serve = [&](std::string_view name, std::string_view body) {
+  const auto serve = [&](std::string_view name, std::string body) {
     std::optional<CommandResponse> out;
-    channel.serve({"POST", name, key, "", std::nullopt, true}, body, [&](CommandResponse r) { out = std::move(r); });
-    EXPECT_TRUE(out.has_value());
+    channel.serve({"POST", name, key, "", std::nullopt, true}, std::move(body),
+                  [&](CommandResponse r) { out = std::move(r); });
+    EXPECT_TRUE(loop_.run_until([&] { return out.has_value(); }));
     return out ? std::to_string(out->status) + " " + out->body : "none";
   };
   EXPECT_EQ(serve("ec%68o", R"({"a":1})"), R"(200 {"echo":{"a":1}})");

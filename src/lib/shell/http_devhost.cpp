@@ -13,6 +13,7 @@
 
 #include "lib/shell/command_channel.h"
 #include "lib/shell/key_file.h"
+#include "lib/shell/main_loop_post.h"
 #include "lib/shell/page_request.h"
 #include "lib/shell/page_scripts.h"
 
@@ -35,8 +36,17 @@ void respond(SoupServerMessage* msg, int status, std::string_view type, std::str
   soup_server_message_set_response(msg, std::string(type).c_str(), SOUP_MEMORY_COPY, body.data(), body.size());
 }
 
-void respond_with(SoupServerMessage* msg, const CommandResponse& response) {
-  respond(msg, response.status, response.content_type, response.body);
+// The body is handed over, not copied: an answer may be a whole large file.
+void respond_with(SoupServerMessage* msg, CommandResponse response) {
+  soup_server_message_set_status(msg, response.status, nullptr);
+  SoupMessageHeaders* headers = soup_server_message_get_response_headers(msg);
+  soup_message_headers_replace(headers, "Cache-Control", "no-store");
+  soup_message_headers_set_content_type(headers, response.content_type.c_str(), nullptr);
+  auto* owned = new std::string(std::move(response.body));
+  GBytes* bytes = g_bytes_new_with_free_func(
+      owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
+  soup_message_body_append_bytes(soup_server_message_get_response_body(msg), bytes);
+  g_bytes_unref(bytes);
 }
 
 std::string header(SoupServerMessage* msg, const char* name) {
@@ -110,17 +120,17 @@ void serve_command(Devhost& host, SoupServerMessage* msg, const std::string& enc
   GBytes* flat = soup_message_body_flatten(request_body);
   gsize size = 0;
   const char* data = static_cast<const char*>(g_bytes_get_data(flat, &size));
-  const std::string body(data ? data : "", size);
+  std::string body(data ? data : "", size);
   g_bytes_unref(flat);
 
   // The answer may come later (a dialog); hold the message until it does.
   auto pending = std::make_shared<bool>(true);  // still inside this handler
   auto answered = std::make_shared<bool>(false);
   g_object_ref(msg);
-  host.channel.serve(head, body, [msg, pending, answered](CommandResponse response) {
+  host.channel.serve(head, std::move(body), [msg, pending, answered](CommandResponse response) {
     if (*answered) return;
     *answered = true;
-    respond_with(msg, response);
+    respond_with(msg, std::move(response));
     if (!*pending) soup_server_message_unpause(msg);
     g_object_unref(msg);
   });
@@ -243,7 +253,8 @@ Result<int> run_devhost(ShellBuilder builder, AppConfig config, const DevhostOpt
     std::printf("%s\n", line.c_str());
     std::fflush(stdout);
   });
-  CommandRouter router(config, std::move(builder.components()), std::move(builder.command_handler()), desktop);
+  CommandRouter router(config, std::move(builder.components()), std::move(builder.command_handler()), desktop,
+                       post_to_main_loop());
 
   Result<GSocket*> listening = listen_on_loopback(options.port);
   if (!listening) return fail(listening.error());

@@ -35,7 +35,7 @@ TEST(PageScripts, ChannelComesFirstThenDialogThenOpener) {
   std::vector<std::unique_ptr<Component>> components;
   components.push_back(make_dialog_component());
   components.push_back(make_opener_component());
-  CommandRouter router(config, std::move(components), nullptr, desktop);
+  CommandRouter router(config, std::move(components), {}, desktop, [](std::function<void()>) {});
 
   const std::vector<std::string> scripts = router.page_scripts();
   ASSERT_EQ(scripts.size(), 2u);

@@ -9,6 +9,7 @@
 
 #include "lib/shell/command_channel.h"
 #include "lib/shell/gtk_desktop.h"
+#include "lib/shell/main_loop_post.h"
 #include "lib/shell/page_request.h"
 #include "lib/shell/page_scripts.h"
 #include "lib/shell/shell.h"
@@ -45,8 +46,11 @@ void finish(WebKitURISchemeRequest* request, int status, std::string_view type, 
   g_object_unref(stream);
 }
 
-void finish_text(WebKitURISchemeRequest* request, int status, std::string_view type, std::string_view body) {
-  GBytes* bytes = g_bytes_new(body.data(), body.size());
+// The body is handed over, not copied: an answer may be a whole large file.
+void finish_text(WebKitURISchemeRequest* request, int status, std::string_view type, std::string body) {
+  auto* owned = new std::string(std::move(body));
+  GBytes* bytes = g_bytes_new_with_free_func(
+      owned->data(), owned->size(), [](gpointer p) { delete static_cast<std::string*>(p); }, owned);
   finish(request, status, type, kPageOrigin, bytes);
   g_bytes_unref(bytes);
 }
@@ -85,16 +89,19 @@ void on_page_request(WebKitURISchemeRequest* request, gpointer data) {
   g_object_unref(task);
 }
 
-// At most one byte past the limit, so that the channel can tell a body that is too large.
+// At most one byte past the limit, so that the channel can tell a body that is too large. Read
+// straight into the body in large pieces: a file's whole text may come this way.
 std::string read_body(WebKitURISchemeRequest* request) {
   GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
   std::string body;
   if (!stream) return body;
-  char buffer[16384];
+  constexpr size_t kPiece = 1 << 20;
   while (body.size() <= kMaxCommandBody) {
-    const gssize n = g_input_stream_read(stream, buffer, sizeof buffer, nullptr, nullptr);
+    const size_t filled = body.size();
+    body.resize(filled + std::min(kPiece, kMaxCommandBody + 1 - filled));
+    const gssize n = g_input_stream_read(stream, body.data() + filled, body.size() - filled, nullptr, nullptr);
+    body.resize(filled + static_cast<size_t>(std::max<gssize>(n, 0)));
     if (n <= 0) break;
-    body.append(buffer, static_cast<size_t>(n));
   }
   g_object_unref(stream);
   return body;
@@ -123,10 +130,10 @@ void on_command_request(WebKitURISchemeRequest* request, gpointer data) {
   const CommandRequestHead head{method ? method : "", uri.substr(0, uri.find_first_of("?#")), key, origin,
                                 std::nullopt,         from_own_page(window, request)};
   // Refused requests are answered before the body is read.
-  const std::string body = window.channel.refusal(head) ? std::string() : read_body(request);
+  std::string body = window.channel.refusal(head) ? std::string() : read_body(request);
   g_object_ref(request);
-  window.channel.serve(head, body, [request](CommandResponse response) {
-    finish_text(request, response.status, response.content_type, response.body);
+  window.channel.serve(head, std::move(body), [request](CommandResponse response) {
+    finish_text(request, response.status, response.content_type, std::move(response.body));
     g_object_unref(request);
   });
 }
@@ -202,7 +209,7 @@ Result<int> ShellBuilder::run(AppConfig config) && {
   if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open a display");
 
   GtkDesktop desktop;
-  CommandRouter router(config, std::move(components_), std::move(handler_), desktop);
+  CommandRouter router(config, std::move(components_), std::move(handler_), desktop, post_to_main_loop());
   CommandChannel channel(router, key_, std::string(kPageOrigin), config.window.label);
   Window window{config, router, channel, desktop, std::move(setup_hook_)};
 

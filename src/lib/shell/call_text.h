@@ -1,0 +1,27 @@
+#pragma once
+// A command call as text: the request body read into arguments, the answer written out.
+#include <string>
+#include <string_view>
+
+#include "lib/commands/command_handler.h"
+#include "lib/shell/component.h"
+
+namespace velk::shell {
+
+// The body of a command request: empty means no arguments ({}), else it must be JSON.
+// A name that is empty or not valid UTF-8 names no command.
+Result<commands::CommandPayload> parse_call_body(std::string_view name, std::string_view body);
+
+// What a transport sends back for a finished call: 200 with the JSON value, or 400 with the
+// error as a JSON string. Text that is not valid UTF-8 is written with U+FFFD. An answer that
+// cannot be written (not enough memory for it) becomes an error answer.
+struct CallResponse {
+  int status = 200;
+  std::string body;
+};
+CallResponse call_response(const Result<Answer>& answer);
+
+// Why an exception was thrown, as the page is told.
+std::string failure_reason(const std::exception& e);
+
+}  // namespace velk::shell
