@@ -1,4 +1,8 @@
+import { execFileSync } from "node:child_process";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { connect, type Socket } from "node:net";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { afterEach, describe, expect, it } from "vitest";
 import { startDevhost, type Devhost } from "./harness";
 
@@ -72,5 +76,26 @@ describe("velk-devhost under load", () => {
     const connection = await open(host);
     expect(await connection.received()).toBe("");
     expect(await host.call("get_default_project_path")).toEqual({ status: 200, body: null });
+  });
+
+  it("answers a read whose answer does not fit in its memory with an error, and serves on", async () => {
+    host = await startDevhost();
+    const project = mkdtempSync(join(tmpdir(), "velk-memory-"));
+    try {
+      mkdirSync(join(project, "YAML"));
+      // 60 MiB of text that the answer writes as six bytes a character ("\u0001").
+      writeFileSync(join(project, "YAML/Controls.yaml"), "\x01".repeat(60 << 20));
+      // Every worker has done some work (and holds its memory arena) before the size is taken.
+      const list = () => host!.call("list_yaml_files", { projectPath: project });
+      await Promise.all(Array.from({ length: 16 }, list));
+      const size = Number(/VmSize:\s+(\d+)/.exec(readFileSync(`/proc/${host.pid}/status`, "utf8"))![1]);
+      // Room for the text twice over, not for its answer.
+      execFileSync("prlimit", [`--pid=${host.pid}`, `--as=${(size + (300 << 10)) << 10}`]);
+      const answer = await host.call("read_project_file", { projectPath: project, relativePath: "YAML/Controls.yaml" });
+      expect(answer).toEqual({ status: 400, body: "Failed to send the answer: not enough memory" });
+      expect(await host.call("get_default_project_path")).toEqual({ status: 200, body: null });
+    } finally {
+      rmSync(project, { recursive: true, force: true });
+    }
   });
 });

@@ -30,6 +30,8 @@ export interface CallResult {
 export interface Devhost {
   url: string;
   key: string;
+  /** The host's process id. */
+  pid: number;
   /** Lines the host reported: "open_url <url>", "open_path <path>", "reveal_item <path>", "message <text>". */
   output(): string[];
   /** Waits until a reported line satisfies the test (or fails after the timeout). */
@@ -114,6 +116,7 @@ export async function startDevhost(options: DevhostOptions = {}): Promise<Devhos
   const devhost: Devhost & { pages: Set<Page> } = {
     url,
     key,
+    pid: child.pid!,
     pages,
     output: () => [...lines],
     async waitForOutput(test, timeoutMs = 5000) {

@@ -109,13 +109,14 @@ Access<fsys::FileDescriptor> ProjectFolder::open_for_reading(std::string_view re
   return refuse(AccessError::system(EAGAIN));
 }
 
-Access<std::string> ProjectFolder::read_file(std::string_view relative) const {
+Access<std::string> ProjectFolder::read_file(std::string_view relative, uint64_t max_size) const {
   auto fd = open_for_reading(relative);
   if (!fd) return refuse(fd.error());
   struct stat st {};
   if (::fstat(fd->get(), &st) != 0) return refuse(AccessError::system(errno));
   if (S_ISDIR(st.st_mode)) return refuse(AccessError::system(EISDIR));
   if (!S_ISREG(st.st_mode)) return refuse(AccessError::not_regular_file());
+  if (static_cast<uint64_t>(st.st_size) > max_size) return refuse(AccessError::system(EFBIG));
   auto bytes = fsys::read_up_to(fd->get(), static_cast<size_t>(st.st_size));
   if (!bytes) return refuse(AccessError::system(bytes.error()));
   return std::move(bytes).value();

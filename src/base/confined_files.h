@@ -14,6 +14,7 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <optional>
@@ -94,8 +95,9 @@ class ProjectFolder {
   // An existing entry opened for reading (a pipe without waiting for a writer).
   Access<fsys::FileDescriptor> open_for_reading(std::string_view relative) const;
   // The whole of a regular file; a folder fails with the system's error for reading one,
-  // a pipe, socket or device as not a regular file.
-  Access<std::string> read_file(std::string_view relative) const;
+  // a pipe, socket or device as not a regular file, and a file larger than `max_size` with
+  // EFBIG before any of it is read.
+  Access<std::string> read_file(std::string_view relative, uint64_t max_size = UINT64_MAX) const;
 
   // A folder opened for listing.
   Access<fsys::FileDescriptor> open_folder(std::string_view relative) const;

@@ -56,9 +56,14 @@ std::optional<std::string> find_fallback(const ProjectFolder& root, std::string_
 Result<std::string> read_project_file(const fs::path& project, std::string_view relative) {
   const std::string shown = display_path(full_path(project, relative));
   auto root = ProjectFolder::open(project);
-  auto text = root ? root->read_file(relative) : confined::Access<std::string>(confined::refuse(root.error()));
+  auto text =
+      root ? root->read_file(relative, kMaxTextRead) : confined::Access<std::string>(confined::refuse(root.error()));
   if (!text) {
     if (text.error().is_missing()) return fail("File does not exist: " + shown);
+    if (text.error().errnum() == EFBIG) {
+      return fail("Failed to read " + shown + ": the file is larger than " + std::to_string(kMaxTextRead >> 20) +
+                  " MiB, the most a text read takes");
+    }
     return fail(text.error().message(relative, "Failed to read " + shown + ": "));
   }
   if (!is_valid_utf8(*text)) return fail("Failed to read " + shown + ": stream did not contain valid UTF-8");

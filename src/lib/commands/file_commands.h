@@ -1,6 +1,7 @@
 #pragma once
 // Reading and writing one project file, Base64 reads of pictures and sounds, and showing
 // the project folder in the file manager. `project` is always the resolved folder.
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <string_view>
@@ -10,7 +11,10 @@
 
 namespace velk::commands {
 
-// The file's text; it must be valid UTF-8.
+// The largest text a read answers: as much as a write may send.
+inline constexpr uint64_t kMaxTextRead = 256ull << 20;
+
+// The file's text; it must be valid UTF-8 and at most `kMaxTextRead` bytes.
 Result<std::string> read_project_file(const std::filesystem::path& project, std::string_view relative);
 
 // Creates missing folders, then replaces the file as a whole.

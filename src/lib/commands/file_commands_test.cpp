@@ -33,6 +33,8 @@ TEST(ReadProjectFile, TextAndErrors) {
                "a: 1\r\n");
   project.file("YAML/Latin1.yaml", "caf\xe9");
   project.folder("YAML/Folder");
+  // Sparse: refused from its size alone, before anything is read.
+  fs::resize_file(project.file("YAML/Huge.yaml"), kMaxTextRead + 1);
 
   auto bom = read_project_file(project.path(), "YAML/Bom.yaml");
   ASSERT_TRUE(bom.ok());
@@ -45,6 +47,8 @@ TEST(ReadProjectFile, TextAndErrors) {
       {"YAML/Missing.yaml", "File does not exist: " + root + "/YAML/Missing.yaml"},
       {"YAML/Latin1.yaml", "Failed to read " + root + "/YAML/Latin1.yaml: stream did not contain valid UTF-8"},
       {"YAML/Folder", "Failed to read " + root + "/YAML/Folder: Is a directory (os error 21)"},
+      {"YAML/Huge.yaml",
+       "Failed to read " + root + "/YAML/Huge.yaml: the file is larger than 256 MiB, the most a text read takes"},
       {"../outside", "Refusing a path outside the project folder: ../outside"},
       {"/etc/hostname", "Refusing a path outside the project folder: /etc/hostname"},
   };
