@@ -66,8 +66,33 @@ describe("velk-devhost under load", () => {
     const deadline = Date.now() + 10000;
     while (!turnedAway() && Date.now() < deadline) await new Promise((r) => setTimeout(r, 50));
     expect(turnedAway()).toBe(true);
+    // While the idle ones stay, every further connection is turned away at once, a call too:
+    // none is left waiting.
+    const further = await Promise.all(Array.from({ length: 3 }, () => open(host!)));
+    for (const connection of further) expect(await connection.received(3000)).toBe("");
+    const refusedCall = await Promise.race([
+      host.call("get_default_project_path").then(
+        () => "answered",
+        () => "refused",
+      ),
+      new Promise((r) => setTimeout(() => r("left waiting"), 3000)),
+    ]);
+    expect(refusedCall).toBe("refused");
     live.forEach((c) => c.socket.destroy());
     await new Promise((r) => setTimeout(r, 500));
+    expect(await host.call("get_default_project_path")).toEqual({ status: 200, body: null });
+  });
+
+  it("closes a connection whose request head does not come whole in time, however it trickles", async () => {
+    host = await startDevhost({ idleSeconds: 1 });
+    const connection = await open(host);
+    connection.socket.write("POST /ipc/get_default_project_path HTTP/1.1\r\nHost: 127.0.0.1\r\n");
+    const trickle = setInterval(() => connection.socket.write("X-Slow: 1\r\n"), 200);
+    try {
+      expect(await connection.received(4000)).toBe("");
+    } finally {
+      clearInterval(trickle);
+    }
     expect(await host.call("get_default_project_path")).toEqual({ status: 200, body: null });
   });
 

@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 
 #include "lib/shell/command_channel.h"
 #include "lib/shell/key_file.h"
@@ -27,6 +28,9 @@ struct Devhost {
   std::string scripts;
   unsigned idle_seconds = 0;
   int spare_descriptor = -1;  // given up when the process runs out, to turn a connection away
+  // The live connections by the client's port (one connection each on the loopback): libsoup
+  // gives a message no socket when its connection was handed over as a stream.
+  std::unordered_map<uint16_t, GSocket*> connections;
 };
 
 void respond(SoupServerMessage* msg, int status, std::string_view type, std::string_view body) {
@@ -94,10 +98,41 @@ void refuse_before_the_body(SoupServerMessage* msg, const CommandResponse& respo
   g_object_unref(stream);
 }
 
+// The whole request head must come within the idle time: a client that sends it a line at a
+// time would otherwise hold its connection open for as long as it keeps sending.
+struct HeadDeadline {
+  Devhost& host;
+  SoupServerMessage* msg;
+  guint timer = 0;
+};
+constexpr const char* kHeadDeadline = "velk-head-deadline";
+
+uint16_t port_of_address(GSocketAddress* address) {
+  return address && G_IS_INET_SOCKET_ADDRESS(address) ? g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(address))
+                                                      : 0;
+}
+
+gboolean on_head_overdue(gpointer data) {
+  auto* deadline = static_cast<HeadDeadline*>(data);
+  deadline->timer = 0;
+  const auto it =
+      deadline->host.connections.find(port_of_address(soup_server_message_get_remote_address(deadline->msg)));
+  // libsoup ends the connection once its next read meets the end.
+  if (it != deadline->host.connections.end()) g_socket_shutdown(it->second, TRUE, TRUE, nullptr);
+  return G_SOURCE_REMOVE;
+}
+
+void end_head_deadline(gpointer data) {
+  auto* deadline = static_cast<HeadDeadline*>(data);
+  if (deadline->timer) g_source_remove(deadline->timer);
+  delete deadline;
+}
+
 // Runs once the headers are in: a request the channel refuses is answered now, before its
 // body is read; so is a body whose length the headers do not tell.
 void on_got_headers(SoupServerMessage* msg, gpointer data) {
   Devhost& host = *static_cast<Devhost*>(data);
+  g_object_set_data(G_OBJECT(msg), kHeadDeadline, nullptr);  // the head is in
   const auto name = command_path(msg);
   if (!name) return;
   HeadStrings keep;
@@ -110,6 +145,12 @@ void on_got_headers(SoupServerMessage* msg, gpointer data) {
 }
 
 void on_request_started(SoupServer*, SoupServerMessage* msg, gpointer data) {
+  Devhost& host = *static_cast<Devhost*>(data);
+  if (host.idle_seconds > 0) {
+    auto* deadline = new HeadDeadline{host, msg};
+    deadline->timer = g_timeout_add_seconds(host.idle_seconds, on_head_overdue, deadline);
+    g_object_set_data_full(G_OBJECT(msg), kHeadDeadline, deadline, end_head_deadline);
+  }
   g_signal_connect(msg, "got-headers", G_CALLBACK(on_got_headers), data);
 }
 
@@ -164,6 +205,18 @@ struct Listener {
   SoupServer* server;
 };
 
+struct ConnectionEntry {
+  Devhost& host;
+  uint16_t port;
+};
+
+void forget_connection(gpointer data, GObject* socket) {
+  std::unique_ptr<ConnectionEntry> entry(static_cast<ConnectionEntry*>(data));
+  const auto it = entry->host.connections.find(entry->port);
+  // The port may serve a newer connection already.
+  if (it != entry->host.connections.end() && G_OBJECT(it->second) == socket) entry->host.connections.erase(it);
+}
+
 // Hands one accepted connection to the server; idle ones end after the timeout.
 void hand_over(const Listener& listener, int fd) {
   GSocket* socket = g_socket_new_from_fd(fd, nullptr);
@@ -175,6 +228,10 @@ void hand_over(const Listener& listener, int fd) {
   GSocketConnection* connection = g_socket_connection_factory_create_connection(socket);
   GSocketAddress* local = g_socket_get_local_address(socket, nullptr);
   GSocketAddress* remote = g_socket_get_remote_address(socket, nullptr);
+  if (const uint16_t port = port_of_address(remote)) {
+    listener.host.connections[port] = socket;
+    g_object_weak_ref(G_OBJECT(socket), forget_connection, new ConnectionEntry{listener.host, port});
+  }
   soup_server_accept_iostream(listener.server, G_IO_STREAM(connection), local, remote, nullptr);
   if (local) g_object_unref(local);
   if (remote) g_object_unref(remote);
@@ -199,9 +256,10 @@ gboolean on_connection(GSocket* socket, GIOCondition, gpointer data) {
     if ((errno == EMFILE || errno == ENFILE) && spare >= 0) {
       ::close(spare);
       const int turned_away = ::accept4(listening, nullptr, nullptr, SOCK_CLOEXEC);
+      // Closed before the spare is taken again: it holds the one free descriptor.
+      if (turned_away >= 0) ::close(turned_away);
       spare = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
       if (turned_away < 0) break;
-      ::close(turned_away);
       continue;
     }
     break;  // nothing more waiting, or out of descriptors until some are closed
@@ -265,7 +323,8 @@ Result<int> run_devhost(ShellBuilder builder, AppConfig config, const DevhostOpt
                origin,
                devhost_page_scripts(router),
                options.idle_seconds,
-               ::open("/dev/null", O_RDONLY | O_CLOEXEC)};
+               ::open("/dev/null", O_RDONLY | O_CLOEXEC),
+               {}};
 
   SoupServer* server = soup_server_new("server-header", "velk-devhost", nullptr);
   soup_server_add_handler(server, nullptr, on_request, &host, nullptr);
