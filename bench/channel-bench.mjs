@@ -1,0 +1,107 @@
+#!/usr/bin/env node
+// Times the command channel on the generated 300-map project, with one page
+// (bench/window-channel/index.html) in both places the host answers it: Chromium against the test
+// host, and the real window (WebKitGTK under Xvfb, bench/window-channel.sh). Each run gets a fresh
+// copy of the project, which the page unpacks, then: quick calls while idle, quick calls during a
+// pack (aim: each answered in at most 20 ms), and 14 map reads one by one and all at once.
+//   node bench/channel-bench.mjs            (uses $VELK_BUILD_DIR, default build/)
+import { execFileSync, spawn } from "node:child_process";
+import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { setTimeout as delay } from "node:timers/promises";
+import { devhostPath, launchChromium, requireDevhost } from "./devhost.mjs";
+
+const repo = resolve(import.meta.dirname, "..");
+const buildDir = resolve(repo, process.env.VELK_BUILD_DIR ?? "build");
+const page = readFileSync(join(repo, "bench/window-channel/index.html"), "utf8");
+const AIM_MS = 20;
+
+/** The generated project's data, made once and kept in the temporary folder. */
+function sourceProject() {
+  const source = join(tmpdir(), "velk-channel-bench", "source");
+  if (!existsSync(join(source, "ready"))) {
+    rmSync(source, { recursive: true, force: true });
+    console.log(`generating the 300-map project in ${source} ...`);
+    execFileSync("ruby", [join(repo, "bench/make_large_project.rb"), source]);
+    writeFileSync(join(source, "ready"), "ok\n");
+  }
+  return source;
+}
+
+function freshCopy(source, root, name) {
+  const project = join(root, name);
+  mkdirSync(project);
+  cpSync(join(source, "Data"), join(project, "Data"), { recursive: true });
+  cpSync(join(source, "Game.rvproj2"), join(project, "Game.rvproj2"));
+  return project;
+}
+
+/** The page's line in Chromium against the test host, which runs in the project's folder. */
+async function chromiumLine(project) {
+  const keyFile = join(project, "..", "devhost-key");
+  const port = 47000 + Math.floor(Math.random() * 2000);
+  const host = spawn(devhostPath, ["--port", String(port), "--key-file", keyFile], { cwd: project, stdio: "ignore" });
+  try {
+    for (let i = 0; i < 100 && !existsSync(keyFile); i++) await delay(50);
+    const url = `http://127.0.0.1:${port}`;
+    const key = readFileSync(keyFile, "utf8").trim();
+    const scripts = (await (await fetch(`${url}/__velk/page-scripts.js`)).text()).replaceAll(
+      "__VELK_INVOKE_KEY__",
+      key,
+    );
+    const browser = await launchChromium();
+    try {
+      const context = await browser.newContext();
+      await context.addInitScript(scripts);
+      await context.route(`${url}/__channel-bench`, (route) =>
+        route.fulfill({ status: 200, contentType: "text/html", body: page }),
+      );
+      const tab = await context.newPage();
+      await tab.goto(`${url}/__channel-bench`);
+      const out = tab.locator("#out");
+      await tab.waitForFunction(() => /\| end$|failed/.test(document.getElementById("out").textContent), undefined, {
+        timeout: 300_000,
+      });
+      return await out.textContent();
+    } finally {
+      await browser.close();
+    }
+  } finally {
+    host.kill("SIGTERM");
+  }
+}
+
+function windowLine(project) {
+  return execFileSync(join(repo, "bench/window-channel.sh"), [project], { encoding: "utf8" }).trim();
+}
+
+/** The figures of one line, with the quick calls during the pack beside their aim. */
+function report(where, line) {
+  const during = /calls during it: median ([\d.]+) ms, p95 ([\d.]+) ms, max ([\d.]+) ms/.exec(line);
+  console.log(`${where}: ${line.replace(/^channel bench: /, "").replace(/ \| end$/, "")}`);
+  if (!during) return;
+  const max = Number(during[3]);
+  console.log(
+    `  quick call during a pack: max ${max} ms (aim: at most ${AIM_MS} ms)${max > AIM_MS ? "  ABOVE AIM" : ""}`,
+  );
+}
+
+requireDevhost();
+for (const tool of [join(buildDir, "bench/velk-studio-channel-bench")]) {
+  if (!existsSync(tool)) {
+    console.error(`missing ${tool}: build the host first`);
+    process.exit(1);
+  }
+}
+const load = () => readFileSync("/proc/loadavg", "utf8").split(" ").slice(0, 3).join(" ");
+const source = sourceProject();
+const root = mkdtempSync(join(tmpdir(), "velk-channel-bench-"));
+try {
+  console.log(`load average before: ${load()}`);
+  report("Chromium and the test host", await chromiumLine(freshCopy(source, root, "chromium")));
+  report("window (WebKitGTK)", windowLine(freshCopy(source, root, "window")));
+  console.log(`load average after: ${load()}`);
+} finally {
+  rmSync(root, { recursive: true, force: true });
+}
