@@ -4,12 +4,13 @@ import { defineConfig } from "vitest/config";
 import type { Plugin } from "vite";
 import react from "@vitejs/plugin-react";
 import tailwindcss from "@tailwindcss/vite";
+import { withStartPagePolicy } from "./ui/shell/startPagePolicy.mjs";
 
 const MARKUP_PLACE = "<!--velk-start-markup-->";
 
 // Puts the welcome screen's markup (scripts/render-start-markup.mjs) into the built start page,
 // with the addresses of each catalogue's chunks (it and what it imports) for the start script to
-// preload.
+// preload; then the page's content security policy, which names the final inline scripts.
 function startMarkup(): Plugin {
   return {
     name: "velk-start-markup",
@@ -28,7 +29,7 @@ function startMarkup(): Plugin {
           return [` data-catalogue-${language[1]}="${files}"`];
         });
         const markup = stdout.replace('<template id="velk-start"', `<template id="velk-start"${catalogues.join("")}`);
-        return html.replace(MARKUP_PLACE, markup);
+        return withStartPagePolicy(html.replace(MARKUP_PLACE, markup));
       },
     },
   };

@@ -138,3 +138,37 @@ describe("start page", () => {
     await page.close();
   });
 });
+
+describe("the start page's content security policy", () => {
+  it("lets the page, its code editor with its worker and the map canvas work, and blocks nothing they use", async () => {
+    const { context, page } = await launchPage(devhost);
+    // Placed before the page's own scripts; the browser reports every blocked load or script.
+    await context.addInitScript(() => {
+      const seen: string[] = [];
+      (window as { __violations?: string[] }).__violations = seen;
+      document.addEventListener("securitypolicyviolation", (e) => seen.push(`${e.violatedDirective} ${e.blockedURI}`));
+    });
+    const refusals: string[] = [];
+    page.on("console", (message) => /Content Security Policy/i.test(message.text()) && refusals.push(message.text()));
+    await page.goto(devhost.url);
+    expect(await page.locator('meta[http-equiv="Content-Security-Policy"]').getAttribute("content")).toMatch(
+      /^default-src 'none'; script-src 'self' 'sha256-/,
+    );
+    await page.getByRole("button", { name: "Open Project Folder" }).click();
+    await page.getByTestId("loading-project").waitFor({ state: "detached", timeout: 30_000 });
+    await page.locator("canvas").first().waitFor();
+    await page.locator('[data-tab="Scripts"]').click();
+    await page.locator(".monaco-editor .view-lines").waitFor({ timeout: 20_000 });
+    await expect
+      .poll(() =>
+        page
+          .workers()
+          .map((worker) => worker.url())
+          .join(" "),
+      )
+      .toMatch(/editor\.worker/);
+    expect(await page.evaluate(() => (window as { __violations?: string[] }).__violations)).toEqual([]);
+    expect(refusals).toEqual([]);
+    await page.close();
+  });
+});

@@ -2,9 +2,10 @@
 # The real window under Xvfb.
 #  1. velk-studio: title, size, minimum size, icon, the page's text (read through the
 #     accessibility bus) with the host's answer, a screenshot that is not blank, and closing.
-#  2. the same program with a small test page: a wrong key is refused, the page cannot navigate
-#     away, links go to the system opener, the message box and the folder picker answer; and
-#     what a page's WebGL gets in the window (reported, not required).
+#  2. the same program with a small test page: a wrong key is refused, the start page's content
+#     security policy lets workers, pictures and styles through and refuses an inline script, the
+#     page cannot navigate away, links go to the system opener, the message box and the folder
+#     picker answer; and what a page's WebGL gets in the window (reported, not required).
 #  3. velk-studio opening a project through the folder picker: the Maps tab shows its first map,
 #     the Scripts screen is drawn, and the sidebar, clicked with the pointer, is narrow again once
 #     the pointer has left it.
@@ -154,7 +155,8 @@ probe text "version 1.0.11" 20 >/dev/null || failed "the test page did not reach
 answer_dialog '^Velk Studio$' Return
 answer_dialog '^Velk Studio$' Escape
 answer_dialog '^Pick a project$' Escape
-expected="steps | ipc linux | wrong key 403 | version 1.0.11 | large body | stayed | revealed | confirm true | confirm false | pick null | done"
+expected="steps | ipc linux | wrong key 403 | version 1.0.11 | large body | workers | pictures | styles"
+expected+=" | inline script refused | policy kept | stayed | revealed | confirm true | confirm false | pick null | done"
 probe text "$expected" 15 >"$work/page.txt" || {
   cat "$work/page.txt" >&2
   failed "the test page's steps did not all pass"

@@ -1,0 +1,2 @@
+// A module worker from the page's own origin.
+postMessage("ready");
