@@ -22,7 +22,8 @@ using CommandPayload = std::variant<nlohmann::json, std::vector<uint8_t>>;
 using CommandAnswer = nlohmann::ordered_json;
 
 // Runs the named command synchronously and answers its JSON value or an error text.
-// A name that is not a command answers "Command <name> not found". Never throws.
+// A name that is not a command answers "Command <name> not found". Never throws. Calls share
+// nothing, so the shell runs several at once on its threads (keeping `command_order`).
 Result<CommandAnswer> handle_command(std::string_view name, const CommandPayload& payload, DesktopServices& desktop);
 
 // The same with the process's environment, working folder and executable given.
