@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "base/json_string.h"
+
 namespace velk {
 namespace {
 
@@ -81,6 +83,25 @@ TEST(JsonBody, LongTextWithEscapesOnEveryLine) {
   const std::optional<json> read = parse_json_body(body);
   ASSERT_TRUE(read.has_value());
   EXPECT_EQ((*read)["content"].get<std::string>(), text);
+}
+
+// Answers are written as nlohmann writes them, byte for byte.
+TEST(JsonString, WritesWhatTheReferenceWriterWrites) {
+  const std::string texts[] = {
+      "",
+      "plain text of more than eight bytes",
+      "\"quoted\" and \\ backslashed",
+      "every control: \b\f\n\r\t\x01\x1f\x7f",
+      std::string("a zero\0byte", 11),
+      "caf\xC3\xA9 \xE6\x97\xA5\xE6\x9C\xAC \xF0\x9F\x98\x80",
+      "1234567\"1234567\n12345678",
+      "iVBORw0KGgoAAAANSUhEUgAAAAEAAAABCAYAAAAfFcSJ+/==",
+  };
+  for (const std::string& text : texts) {
+    std::string written = "[";
+    append_json_string(written, text);
+    EXPECT_EQ(written, "[" + json(text).dump()) << text;
+  }
 }
 
 }  // namespace

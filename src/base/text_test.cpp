@@ -53,6 +53,14 @@ TEST(BaseText, Utf8Walker) {
       {"\xF4\x90\x80\x80", false, r + r + r + r},  // past U+10FFFF
       {"\xE2\x82", false, r},                      // cut short: one maximal prefix
       {"\xF0\x9F\x98x", false, r + "x"},
+      // Across the eight-byte steps of an ASCII run.
+      {"12345678\xE9", false, "12345678" + r},
+      {"1234567\xC3\xA9"
+       "12345678",
+       true,
+       "1234567\xC3\xA9"
+       "12345678"},
+      {"1234567812345678\xE2\x82", false, "1234567812345678" + r},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(is_valid_utf8(c.bytes), c.valid) << c.lossy;

@@ -1,5 +1,7 @@
 #include "base/utf8.h"
 
+#include <cstring>
+
 namespace velk {
 
 Utf8Char decode_utf8(std::string_view s, size_t i) {
@@ -38,7 +40,15 @@ Utf8Char decode_utf8(std::string_view s, size_t i) {
 
 bool is_valid_utf8(std::string_view bytes) {
   for (size_t i = 0; i < bytes.size();) {
-    // ASCII runs are the common case.
+    // ASCII runs are the common case: eight bytes at a time while none has its high bit set.
+    if (i + 8 <= bytes.size()) {
+      uint64_t word;
+      std::memcpy(&word, bytes.data() + i, sizeof word);
+      if ((word & 0x8080808080808080ull) == 0) {
+        i += 8;
+        continue;
+      }
+    }
     if (static_cast<unsigned char>(bytes[i]) < 0x80) {
       ++i;
       continue;

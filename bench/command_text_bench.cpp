@@ -1,7 +1,9 @@
-// Times `write_project_file` of about 100 MB of YAML text in 301 files, as a replacement over a
-// whole project sends it, through the host's own path (request body read, command, answer), beside
-// the disk floor measured in the same run (a temporary file written natively, flushed, renamed,
-// its folder flushed) and the body reader alone beside nlohmann's. Prints every figure.
+// Large texts through the command channel. Times `write_project_file` of about 100 MB of YAML
+// text in 301 files, as a replacement over a whole project sends it, through the host's own path
+// (request body read, command, answer), beside the disk floor measured in the same run (a
+// temporary file written natively, flushed, renamed, its folder flushed), and the body reader
+// alone beside nlohmann's; then `read_project_file` of the same files (command, answer written)
+// and the answer writer alone beside nlohmann's. Prints every figure.
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "base/json_body.h"
+#include "base/json_string.h"
 #include "lib/commands/command_handler.h"
 #include "lib/shell/call_text.h"
 
@@ -116,14 +119,34 @@ int main() {
   }
   const double host = reading + command + answering;
 
+  double read_command = 0, read_answer = 0;
+  for (const File& file : files) {
+    const velk::commands::CommandPayload payload =
+        nlohmann::json{{"projectPath", project.string()}, {"relativePath", file.relative}};
+    velk::Result<velk::commands::CommandAnswer> answer = velk::fail("");
+    read_command += seconds([&] { answer = velk::commands::handle_command("read_project_file", payload, desktop); });
+    read_answer += seconds([&] { failures += velk::shell::call_response(answer).status != 200; });
+  }
+  size_t written = 0;
+  const double nlohmann_write = seconds([&] {
+    for (const File& file : files) written += nlohmann::json(file.content).dump().size();
+  });
+  const double our_write = seconds([&] {
+    for (const File& file : files) {
+      std::string out;
+      velk::append_json_string(out, file.content);
+      written += out.size();
+    }
+  });
+
   const fs::path floor_folder = project / "floor";
   fs::create_directories(floor_folder / "YAML");
   const double floor = seconds([&] {
     for (const File& file : files) failures += !write_natively(floor_folder / file.relative, file.content);
   });
   fs::remove_all(project);
-  if (failures > 0 || kept == 0) {
-    std::fprintf(stderr, "%d writes failed\n", failures);
+  if (failures > 0 || kept == 0 || written == 0) {
+    std::fprintf(stderr, "%d calls failed\n", failures);
     return 1;
   }
 
@@ -134,5 +157,9 @@ int main() {
   std::printf("disk floor (native temporary file, fsync, rename, folder fsync): %.3f s\n", floor);
   std::printf("host / floor: %.2fx (aim: close to 1; the body read was 40 %% of the host's time before)\n",
               host / floor);
+  std::printf("read_project_file, one after another: %.3f s (command %.3f s, answer written %.3f s)\n",
+              read_command + read_answer, read_command, read_answer);
+  std::printf("answers written: ours %.3f s (%.0f MB/s), nlohmann's %.3f s (%.0f MB/s)\n", our_write,
+              text_bytes / 1e6 / our_write, nlohmann_write, text_bytes / 1e6 / nlohmann_write);
   return 0;
 }
