@@ -1,9 +1,11 @@
 #!/usr/bin/env node
 // Times the command channel on the generated 300-map project, with one page
 // (bench/window-channel/index.html) in both places the host answers it: Chromium against the test
-// host, and the real window (WebKitGTK under Xvfb, bench/window-channel.sh). Each run gets a fresh
-// copy of the project, which the page unpacks, then: quick calls while idle, quick calls during a
-// pack (aim: each answered in at most 20 ms), and 14 map reads one by one and all at once.
+// host, and the real window (WebKitGTK under Xvfb, bench/window-channel.sh); and the same quick
+// calls straight from Node against the test host, without a browser's own time per request. Each
+// run gets a fresh copy of the project, which is unpacked, then: quick calls while idle, quick
+// calls during a pack (aim: each answered in at most 20 ms), and (in the page) 14 map reads one by
+// one and all at once.
 //   node bench/channel-bench.mjs            (uses $VELK_BUILD_DIR, default build/)
 import { execFileSync, spawn } from "node:child_process";
 import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
@@ -37,15 +39,65 @@ function freshCopy(source, root, name) {
   return project;
 }
 
-/** The page's line in Chromium against the test host, which runs in the project's folder. */
-async function chromiumLine(project) {
-  const keyFile = join(project, "..", "devhost-key");
+/** The test host in the project's folder, until `work` ends. */
+async function withDevhost(project, work) {
+  const keyFile = join(project, "..", `devhost-key-${Date.now()}`);
   const port = 47000 + Math.floor(Math.random() * 2000);
   const host = spawn(devhostPath, ["--port", String(port), "--key-file", keyFile], { cwd: project, stdio: "ignore" });
   try {
     for (let i = 0; i < 100 && !existsSync(keyFile); i++) await delay(50);
-    const url = `http://127.0.0.1:${port}`;
-    const key = readFileSync(keyFile, "utf8").trim();
+    return await work(`http://127.0.0.1:${port}`, readFileSync(keyFile, "utf8").trim());
+  } finally {
+    const exited = new Promise((resolve) => host.once("exit", resolve));
+    if (host.exitCode === null) host.kill("SIGTERM");
+    await exited;
+  }
+}
+
+/** The same quick calls straight from Node, without a browser's own time per request. */
+function nodeLine(project) {
+  return withDevhost(project, async (url, key) => {
+    const call = async (command, args = {}) => {
+      const response = await fetch(`${url}/ipc/${command}`, {
+        method: "POST",
+        headers: { "Velk-Invoke-Key": key },
+        body: JSON.stringify(args),
+      });
+      return JSON.parse(await response.text());
+    };
+    const timed = async (work) => {
+      const began = performance.now();
+      await work();
+      return performance.now() - began;
+    };
+    const idle = [];
+    for (let i = 0; i < 50; i++) idle.push(await timed(() => call("get_default_project_path")));
+    const unpack = await timed(() => call("run_rvpacker", { action: "unpack", projectPath: "." }));
+    let packing = true;
+    const began = performance.now();
+    const packed = call("run_rvpacker", { action: "pack", projectPath: "." }).finally(() => (packing = false));
+    const during = [];
+    await delay(20);
+    while (packing) {
+      during.push(await timed(() => call("get_default_project_path")));
+      await delay(10);
+    }
+    await packed;
+    const pack = performance.now() - began;
+    const sorted = (values) => [...values].sort((a, b) => a - b);
+    const at = (values, share) => sorted(values)[Math.min(values.length - 1, Math.floor(values.length * share))];
+    const f = (value) => value.toFixed(1);
+    return (
+      `channel bench: unpack ${f(unpack)} ms | idle call median ${f(at(idle, 0.5))} ms | ` +
+      `pack ${f(pack)} ms, ${during.length} calls during it: median ${f(at(during, 0.5))} ms, ` +
+      `p95 ${f(at(during, 0.95))} ms, max ${f(sorted(during).at(-1))} ms | end`
+    );
+  });
+}
+
+/** The page's line in Chromium against the test host, which runs in the project's folder. */
+function chromiumLine(project) {
+  return withDevhost(project, async (url, key) => {
     const scripts = (await (await fetch(`${url}/__velk/page-scripts.js`)).text()).replaceAll(
       "__VELK_INVOKE_KEY__",
       key,
@@ -67,9 +119,7 @@ async function chromiumLine(project) {
     } finally {
       await browser.close();
     }
-  } finally {
-    host.kill("SIGTERM");
-  }
+  });
 }
 
 function windowLine(project) {
@@ -99,6 +149,7 @@ const source = sourceProject();
 const root = mkdtempSync(join(tmpdir(), "velk-channel-bench-"));
 try {
   console.log(`load average before: ${load()}`);
+  report("the test host from Node", await nodeLine(freshCopy(source, root, "node")));
   report("Chromium and the test host", await chromiumLine(freshCopy(source, root, "chromium")));
   report("window (WebKitGTK)", windowLine(freshCopy(source, root, "window")));
   console.log(`load average after: ${load()}`);
