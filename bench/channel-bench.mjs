@@ -48,9 +48,11 @@ async function withDevhost(project, work) {
     for (let i = 0; i < 100 && !existsSync(keyFile); i++) await delay(50);
     return await work(`http://127.0.0.1:${port}`, readFileSync(keyFile, "utf8").trim());
   } finally {
-    const exited = new Promise((resolve) => host.once("exit", resolve));
-    if (host.exitCode === null) host.kill("SIGTERM");
-    await exited;
+    if (host.exitCode === null && host.signalCode === null) {
+      const exited = new Promise((resolve) => host.once("exit", resolve));
+      host.kill("SIGTERM");
+      await exited;
+    }
   }
 }
 
