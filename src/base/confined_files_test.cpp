@@ -275,5 +275,39 @@ TEST(StagedFiles, NewFilesOfOneRunTakeTheLetterCaseOfTheFirst) {
   EXPECT_EQ(project.read("YAML/New.yaml"), "second");
 }
 
+// Writes may run side by side: a write that sweeps its folder's leftovers as it starts must
+// not take the temporary file of another write still under way there.
+TEST(StagedFiles, ASweepLeavesTheTemporariesOfWritesUnderWay) {
+  Folder project;
+  fs::create_directories(project / "YAML");
+  auto opened = ProjectFolder::open(project.path());
+  ASSERT_TRUE(opened.ok());
+  const auto later = std::chrono::system_clock::now() + std::chrono::hours(1);
+  const auto temporaries = [&] {
+    return std::distance(fs::directory_iterator(project / "YAML"), fs::directory_iterator());
+  };
+  {
+    StagedFiles under_way(*opened);
+    ASSERT_TRUE(under_way.stage("YAML/Map001.yaml", "map").ok());
+    remove_stale_temporaries(*opened, "YAML", later);
+    EXPECT_EQ(temporaries(), 1);
+    ASSERT_TRUE(replace_file(*opened, "YAML/MapInfos.yaml", "infos", Durability::Flushed).ok());
+    ASSERT_TRUE(under_way.commit_all().ok());
+  }
+  EXPECT_EQ(project.read("YAML/Map001.yaml"), "map");
+  // Once no write holds the folder, a leftover goes.
+  {
+    StagedFiles killed(*opened);
+    ASSERT_TRUE(killed.stage("YAML/Map002.yaml", "partial").ok());
+    for (const auto& entry : fs::directory_iterator(project / "YAML")) {
+      if (entry.path().filename().string().ends_with(".tmp"))
+        fs::copy_file(entry.path(), project / "YAML/.Map002.yaml.velk-1.tmp");
+    }
+  }
+  remove_stale_temporaries(*opened, "YAML", later);
+  EXPECT_FALSE(fs::exists(project / "YAML/.Map002.yaml.velk-1.tmp"));
+  EXPECT_EQ(temporaries(), 2);
+}
+
 }  // namespace
 }  // namespace velk::confined

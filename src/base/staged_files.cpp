@@ -2,6 +2,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -59,6 +60,14 @@ Access<Ok> fill(int fd, std::string_view bytes, const struct stat* old, Durabili
   return Ok{};
 }
 
+// flock, retried when a signal breaks the wait.
+bool lock(int fd, int how) {
+  while (::flock(fd, how) != 0) {
+    if (errno != EINTR) return false;
+  }
+  return true;
+}
+
 }  // namespace
 
 StagedFiles::~StagedFiles() {
@@ -87,6 +96,7 @@ Access<Ok> StagedFiles::stage(std::string_view relative, std::string_view bytes,
   if (!place) return refuse(place.error());
   if (place->name == ".") return refuse(AccessError::system(EISDIR));
   const int folder = place->folder->get();
+  hold_folder(folder);
   // What the walk saw there; the rename replaces whatever stands there by then.
   const std::optional<struct stat>& old = place->status;
   if (old && S_ISDIR(old->st_mode)) return refuse(AccessError::system(EISDIR));
@@ -117,6 +127,18 @@ Access<Ok> StagedFiles::stage(std::string_view relative, std::string_view bytes,
     return Ok{};
   }
   return refuse(AccessError::system(EEXIST));
+}
+
+void StagedFiles::hold_folder(int folder) {
+  struct stat st {};
+  if (::fstat(folder, &st) != 0) return;
+  for (const Held& held : held_) {
+    if (held.device == st.st_dev && held.inode == st.st_ino) return;
+  }
+  fsys::FileDescriptor fd(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+  // A folder that cannot be opened for reading cannot be swept either.
+  if (fd.get() < 0 || !lock(fd.get(), LOCK_SH)) return;
+  held_.push_back({st.st_dev, st.st_ino, std::move(fd)});
 }
 
 Result<Ok, StagedFiles::Failure> StagedFiles::commit_all() {
@@ -158,6 +180,9 @@ void remove_stale_temporaries(const ProjectFolder& root, std::string_view folder
                               std::chrono::system_clock::time_point run_started) {
   auto fd = root.open_folder(folder);
   if (!fd) return;
+  // Writes under way hold the folder shared; their temporary files are not leftovers, so
+  // the sweep waits for a later write that finds the folder free.
+  if (!lock(fd->get(), LOCK_EX | LOCK_NB)) return;
   DIR* dir = ::fdopendir(fd->get());
   if (dir == nullptr) return;
   fd->release();

@@ -4,6 +4,8 @@
 // which is then renamed over it in that same opened folder. The target is found by the
 // confined walk, so a link at it is followed only while it stays inside the project (its
 // target then gets the bytes and the link stays).
+#include <sys/stat.h>
+
 #include <chrono>
 #include <string>
 #include <string_view>
@@ -57,11 +59,21 @@ class StagedFiles {
   };
   // One descriptor per distinct folder, however many files are staged in it.
   SharedDescriptor shared_folder(SharedDescriptor folder);
+  // Holds a shared lock on the folder until the batch ends, so that a sweep of leftover
+  // temporaries, in this process or another, leaves this batch's alone.
+  void hold_folder(int folder);
+
+  struct Held {
+    dev_t device;
+    ino_t inode;
+    fsys::FileDescriptor lock;
+  };
 
   const ProjectFolder& root_;
   FolderNames names_;
   std::vector<Staged> staged_;
   size_t committed_ = 0;
+  std::vector<Held> held_;
 };
 
 // Replaces one file as `StagedFiles` does. On failure the old file is untouched and no
@@ -71,7 +83,8 @@ Access<Ok> replace_file(const ProjectFolder& root, std::string_view relative, st
 
 // Removes the temporary files that a killed run left in `folder`: regular files named
 // exactly as the staged writes name them, last changed before `run_started`. Nothing else
-// is touched; failures are ignored.
+// is touched; failures are ignored. While any batch has files staged in the folder, nothing
+// is removed.
 void remove_stale_temporaries(const ProjectFolder& root, std::string_view folder,
                               std::chrono::system_clock::time_point run_started);
 
