@@ -10,11 +10,11 @@ import { openTestPage } from "./harness";
 import { searchDigest } from "./pages/searchDigest";
 
 vi.mock("../ui/foundation/services", async (original) => {
-  const { fakeServices } = await import("../ui/shell/fakeProject");
+  const { fakeServices } = await import("../ui/foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
 
-import { project, resetProject } from "../ui/shell/fakeProject";
+import { project, resetProject } from "../ui/foundation/testing/fakeProject";
 import { mapFilesOf } from "../ui/shell/projectLists";
 import {
   clearSearchIndexCache,

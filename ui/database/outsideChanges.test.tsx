@@ -4,12 +4,18 @@ import { act, cleanup, fireEvent, render, screen, within } from "@testing-librar
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../foundation/services", async (original) => {
-  const { fakeServices } = await import("../shell/fakeProject");
+  const { fakeServices } = await import("../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
 
 import { checkWatchedFiles, errorText, parseYamlDocument, parseYamlList, readWatchedFile } from "../foundation";
-import { checkOutsideChange, fakeServices, project, resetProject, type OutsideChangeCase } from "../shell/fakeProject";
+import {
+  checkOutsideChange,
+  fakeServices,
+  project,
+  resetProject,
+  type OutsideChangeCase,
+} from "../foundation/testing/fakeProject";
 import { COMMON_EVENTS_PATH, SYSTEM_PATH, renameCommonEvent } from "./switches/nameOperations";
 import { SwitchesVariablesEditor } from "./switches/SwitchesVariablesEditor";
 import { SystemSettingsEditor } from "./system/SystemSettingsEditor";

@@ -15,7 +15,7 @@
 // ("command[]"), or a mapping from ids to one ("event{}", as a map's `events`). A command's
 // parameters take their kinds from the code (PARAMETER_ROWS), Tone and Color also by their keys.
 import { isRecord } from "./plainRecord";
-import type { EngineType } from "./services";
+import type { EngineType } from "./engineType";
 
 export type TagEngine = Exclude<EngineType, "unknown">;
 

@@ -2,6 +2,8 @@
 // merge, the engine tag table, assets.
 
 export * from "./services";
+export * from "./screenContract";
+export * from "./commandContext";
 export * from "./outsideEdits";
 export * from "./theme";
 export * from "./controls";

@@ -2,11 +2,11 @@
 // the sheet searches, the page's own engine guess and the substitute answers of browser mode.
 
 import { invokeHost, isDesktopMode } from "./bridge";
+import type { EngineType } from "./engineType";
 import { i18n } from "./i18n";
 
 export { askYesNo, errorText, isDesktopMode } from "./bridge";
-
-export type EngineType = "xp" | "vx" | "vxace" | "unknown";
+export type { EngineType } from "./engineType";
 
 export interface ScriptFileEntry {
   filename: string;

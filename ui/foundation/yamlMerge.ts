@@ -29,7 +29,7 @@ import {
   type Place,
 } from "./engineTags";
 import { isRecord, type PlainRecord } from "./plainRecord";
-import type { EngineType } from "./services";
+import type { EngineType } from "./engineType";
 
 export interface MergeOptions {
   engine?: EngineType;

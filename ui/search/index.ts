@@ -47,7 +47,8 @@ export {
 } from "./finders/eventFinders";
 export type { GraphicFilter } from "./finders/eventFinders";
 export { commandListsMatch, findEvents, findMatchingCommandLists, trimTrailingEnds } from "./finders/commandListFinder";
-export type { CommandListOptions, CommandListSource, EventQuery } from "./finders/commandListFinder";
+export type { CommandListOptions, EventQuery } from "./finders/commandListFinder";
+export type { GlobalSearchFilter } from "./dialog/searchFilter";
 export { findAssetUsages, listKnownAssets } from "./finders/assetFinder";
 
 // Replacement of found commands and asset names in the project's files.

@@ -3,14 +3,13 @@ import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-libra
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../foundation/services", async (original) => {
-  const { fakeServices } = await import("./fakeProject");
+  const { fakeServices } = await import("../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
 
-import type { EngineType } from "../foundation";
-import { fakeServices, project, resetProject } from "./fakeProject";
+import type { EngineType, SaveHandler } from "../foundation";
+import { fakeServices, project, resetProject } from "../foundation/testing/fakeProject";
 import { MkxpSettingsEditor } from "./MkxpSettingsEditor";
-import type { SaveHandler } from "./shellTypes";
 
 beforeEach(resetProject);
 afterEach(cleanup);

@@ -3,7 +3,16 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { AlertTriangle, CheckCircle2 } from "lucide-react";
-import { isMissingFileError, readWatchedFile, Select, Toggle, watchFile, writeWatchedFile } from "../foundation";
+import {
+  isMissingFileError,
+  readWatchedFile,
+  Select,
+  Toggle,
+  watchFile,
+  writeWatchedFile,
+  type SaveHandler,
+  type SavedFiles,
+} from "../foundation";
 import type { EngineType } from "../foundation";
 import {
   MKXP_FILE,
@@ -16,7 +25,6 @@ import {
   withoutKey,
   type MkxpConfig,
 } from "./mkxpConfig";
-import type { SaveHandler, SavedFiles } from "./shellTypes";
 import { hostErrorText } from "./hostAnswers";
 import { errorText } from "./timing";
 

@@ -3,15 +3,14 @@ import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-libra
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../foundation/services", async (original) => {
-  const { fakeServices } = await import("./fakeProject");
+  const { fakeServices } = await import("../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
-vi.mock("./CodeEditor", async () => ({ CodeEditor: (await import("./fakeProject")).FakeCodeEditor }));
+vi.mock("./CodeEditor", async () => ({ CodeEditor: (await import("./testing/fakeCodeEditor")).FakeCodeEditor }));
 
-import type { ScriptFileEntry } from "../foundation";
-import { fakeServices, project, resetProject } from "./fakeProject";
+import type { ScriptFileEntry, SaveHandler } from "../foundation";
+import { fakeServices, project, resetProject } from "../foundation/testing/fakeProject";
 import { ScriptEditor } from "./ScriptEditor";
-import type { SaveHandler } from "./shellTypes";
 
 beforeEach(resetProject);
 afterEach(cleanup);

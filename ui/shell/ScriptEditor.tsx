@@ -2,10 +2,17 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { Check, Copy, Eye, EyeOff, FileCode2, Loader2 } from "lucide-react";
-import { readWatchedFile, useListKeyboardNav, useTheme, watchFile, writeWatchedFile } from "../foundation";
+import {
+  readWatchedFile,
+  useListKeyboardNav,
+  useTheme,
+  watchFile,
+  writeWatchedFile,
+  type EditingScreenProps,
+  type SavedFiles,
+} from "../foundation";
 import type { ScriptFileEntry } from "../foundation";
 import { CodeEditor } from "./CodeEditor";
-import type { EditingScreenProps, SavedFiles } from "./shellTypes";
 import { hostErrorText } from "./hostAnswers";
 import { errorText } from "./timing";
 

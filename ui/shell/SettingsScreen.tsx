@@ -2,10 +2,16 @@
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { Download, Moon, Sun } from "lucide-react";
-import { openExternalUrl, PRIMARY_COLOR_OPTIONS, Select, useTheme } from "../foundation";
+import {
+  openExternalUrl,
+  PRIMARY_COLOR_OPTIONS,
+  Select,
+  useTheme,
+  type SaveHandler,
+  type SavedFiles,
+} from "../foundation";
 import type { EngineType } from "../foundation";
 import { MkxpSettingsEditor } from "./MkxpSettingsEditor";
-import type { SaveHandler, SavedFiles } from "./shellTypes";
 
 export const MKXPZ_DOWNLOAD_URL = "https://github.com/mkxp-z/mkxp-z/releases";
 

@@ -4,7 +4,7 @@ import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/re
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../foundation/services", async (original) => {
-  const { fakeServices } = await import("./fakeProject");
+  const { fakeServices } = await import("../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
 
@@ -17,7 +17,7 @@ import {
   type FixtureEngine,
 } from "../database/testing/roundTripFixtures";
 import { AppRoot } from "./AppRoot";
-import { project, resetProject } from "./fakeProject";
+import { project, resetProject } from "../foundation/testing/fakeProject";
 
 // The page loads the project area and its documents when a project opens; here they are ready
 // before the first test, as they were when the root imported them.

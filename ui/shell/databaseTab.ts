@@ -8,8 +8,11 @@ import {
   type EngineType,
   type FieldRestore,
   type ObjectKind,
+  type PlainRecord,
 } from "../foundation";
-import { isDatabaseTab, type DatabaseTab, type PlainRecord, type TabId } from "./shellTypes";
+import { type TabId } from "./shellTypes";
+// Straight from its module, so that the shell's early chunks do not take in the database editor.
+import { isDatabaseTab, type DatabaseTab } from "../database/model/databaseTabs";
 
 // The kinds of a database file's items, where new objects inside them need classes.
 const DATABASE_ITEM_KINDS: Partial<Record<DatabaseTab, ObjectKind>> = { Troops: "troop", Animations: "animation" };

@@ -1,7 +1,9 @@
 // Reading the project's file lists and the sidebar's item counts.
 import { listYamlFiles, parseYamlList, readProjectFile, readYamlText } from "../foundation";
 import type { ScriptFileEntry } from "../foundation";
-import { DATABASE_TABS, type Counts } from "./shellTypes";
+import { type Counts } from "./shellTypes";
+// Straight from its module, so that the shell's early chunks do not take in the database editor.
+import { DATABASE_TABS } from "../database/model/databaseTabs";
 
 export function mapFilesOf(yamlFiles: readonly string[]): string[] {
   return yamlFiles.filter((name) => name.startsWith("Map") && name !== "MapInfos.yaml");

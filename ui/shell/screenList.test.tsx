@@ -3,17 +3,17 @@ import { cleanup, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../foundation/services", async (original) => {
-  const { fakeServices } = await import("./fakeProject");
+  const { fakeServices } = await import("../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
-vi.mock("./CodeEditor", async () => ({ CodeEditor: (await import("./fakeProject")).FakeCodeEditor }));
+vi.mock("./CodeEditor", async () => ({ CodeEditor: (await import("./testing/fakeCodeEditor")).FakeCodeEditor }));
 
 import type { EngineType } from "../foundation";
 import { AppSidebar } from "./AppSidebar";
 import { ScreenArea } from "./ScreenArea";
-import { SCREENS, screenFor } from "./screenList";
+import { SCREENS, TAB_IDS, screenFor } from "./screenList";
 import { INITIAL_STATE, ShellController } from "./shellController";
-import { TAB_IDS, type TabId } from "./shellTypes";
+import type { TabId } from "./shellTypes";
 
 afterEach(cleanup);
 

@@ -23,19 +23,24 @@ import {
   type LucideIcon,
 } from "lucide-react";
 import {
+  DATABASE_TABS,
   DatabaseEditor,
   SwitchesVariablesEditor,
   SystemSettingsEditor,
   TermsEditor,
   binaryKeysOfItems,
+  type DatabaseTab,
 } from "../database";
 import { CommonEventsEditor, EventEditor } from "../events";
-import type { EngineType } from "../foundation";
+import type { EngineType, EditingScreenProps } from "../foundation";
 import { MapEditor, type RenderEventEditor } from "../map";
 import { ScriptEditor } from "./ScriptEditor";
 import { SettingsScreen } from "./SettingsScreen";
 import type { ShellController, ShellState } from "./shellController";
-import type { Counts, DatabaseTab, EditingScreenProps, TabId } from "./shellTypes";
+import { SCREEN_TABS, type Counts, type TabId } from "./shellTypes";
+
+/** Every tab the shell can show. */
+export const TAB_IDS: readonly TabId[] = [...DATABASE_TABS, ...SCREEN_TABS];
 
 export type SidebarSection = "gameLogic" | "database" | "footer";
 

@@ -2,16 +2,17 @@ import "../foundation/i18n";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../foundation/services", async (original) => {
-  const { fakeServices } = await import("./fakeProject");
+  const { fakeServices } = await import("../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
 
 import type { ProjectSyncStatus } from "../foundation";
 import { handleShortcut } from "./actions";
-import { fakeServices, project, resetProject } from "./fakeProject";
+import { fakeServices, project, resetProject } from "../foundation/testing/fakeProject";
 import { addRecentProject, loadRecentProjects } from "./recentProjects";
 import { ShellController } from "./shellController";
-import type { SearchResult, TabId } from "./shellTypes";
+import type { TabId } from "./shellTypes";
+import type { SearchResult } from "../search";
 
 beforeEach(() => {
   resetProject();

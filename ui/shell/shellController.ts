@@ -28,22 +28,20 @@ import { hostAnswer, hostErrorText, hostText, type HostAnswer } from "./hostAnsw
 import { bannerFrom, checkProjectFolder, yamlNewerThanData } from "./projectCheck";
 import { addRecentProject, loadRecentProjects, removeRecentProject } from "./recentProjects";
 import { EMPTY_UNDO, INITIAL_STATE, NO_RUNNER, type ShellState, type UndoState } from "./shellState";
-import {
-  isDatabaseTab,
-  type CommandListQuery,
-  type EditingScreenProps,
-  type NoticeType,
-  type ScreenHistory,
-  type GlobalSearchFilter,
-  type MapNavigationTarget,
-  type PlainRecord,
-  type SaveHandler,
-  type SavedFiles,
-  type SearchResult,
-  type TabId,
-} from "./shellTypes";
+import { isDatabaseTabId, type TabId } from "./shellTypes";
 import { atLeast, sleep } from "./timing";
 import type { ToastMessage, ToastType } from "./Toast";
+import type {
+  CommandListQuery,
+  EditingScreenProps,
+  NoticeType,
+  ScreenHistory,
+  PlainRecord,
+  SaveHandler,
+  SavedFiles,
+} from "../foundation";
+import type { GlobalSearchFilter, SearchResult } from "../search";
+import type { MapNavigationTarget } from "../map";
 
 export { EMPTY_UNDO, INITIAL_STATE, NO_RUNNER } from "./shellState";
 export type { Overlay, ShellState, UndoState } from "./shellState";
@@ -319,7 +317,7 @@ export class ShellController {
       this.set({ databaseItems: [], databaseDoc: null, dirty: false });
       return;
     }
-    if (!isDatabaseTab(tab)) return;
+    if (!isDatabaseTabId(tab)) return;
     const alive = this.currentRun();
     const stillShown = () => alive() && this.state.currentTab === tab;
     const file = `YAML/${tab}.yaml`;
@@ -387,7 +385,7 @@ export class ShellController {
     const { databaseDoc, currentTab, projectPath } = this.state;
     await this.requireProjectFolder(projectPath);
     if (this.registeredSave) return (await this.registeredSave()) ?? undefined;
-    if (databaseDoc && isDatabaseTab(currentTab)) {
+    if (databaseDoc && isDatabaseTabId(currentTab)) {
       const file = `YAML/${currentTab}.yaml`;
       const { stringifyYamlDocument } = await this.loadDocuments();
       if ((await writeWatchedFile(projectPath, file, stringifyYamlDocument(databaseDoc))) === "written") return [file];
@@ -599,7 +597,7 @@ export class ShellController {
 
   /** Whether the shell's undo keys act on the shown screen. */
   hasHistory(): boolean {
-    return this.registeredHistory !== null || isDatabaseTab(this.state.currentTab);
+    return this.registeredHistory !== null || isDatabaseTabId(this.state.currentTab);
   }
 
   readonly undo = (): void => {

@@ -2,8 +2,11 @@
 import type { Document } from "yaml";
 import { EMPTY_HISTORY, type History } from "../foundation/history";
 import type { EngineType, PlaytestStatus, ScriptFileEntry } from "../foundation/services";
-import type { Counts, GlobalSearchFilter, MapNavigationTarget, PlainRecord, TabId } from "./shellTypes";
+import type { Counts, TabId } from "./shellTypes";
 import type { ToastMessage } from "./Toast";
+import type { GlobalSearchFilter } from "../search";
+import type { MapNavigationTarget } from "../map";
+import type { PlainRecord } from "../foundation";
 
 export const NO_RUNNER: PlaytestStatus = { available: false, runner_name: null, runner_type: null };
 

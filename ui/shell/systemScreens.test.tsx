@@ -6,14 +6,14 @@ import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-libra
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../foundation/services", async (original) => {
-  const { fakeServices } = await import("./fakeProject");
+  const { fakeServices } = await import("../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
 
 import { ThemeProvider } from "../foundation";
 import { tagsByPath } from "../foundation/testing/yamlTags";
 import { AppRoot } from "./AppRoot";
-import { fakeServices, project, resetProject } from "./fakeProject";
+import { fakeServices, project, resetProject } from "../foundation/testing/fakeProject";
 
 // The page loads the project area and its documents when a project opens; here they are ready
 // before the first test, as they were when the root imported them.

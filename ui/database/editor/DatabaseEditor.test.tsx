@@ -1,12 +1,12 @@
 import "../../foundation/i18n";
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { clearProjectCaches } from "../../foundation";
+import { clearProjectCaches, type PlainRecord } from "../../foundation";
 import { setLanguage } from "../../foundation/i18n";
 import type { EngineType } from "../../foundation";
 import { installFakeBridge, removeFakeBridge } from "../../foundation/testing/fakeBridge";
-import type { DatabaseTab, PlainRecord } from "../../shell/shellTypes";
 import { DatabaseEditor, type DatabaseEditorProps } from "./DatabaseEditor";
+import type { DatabaseTab } from "../model/databaseTabs";
 
 let reads: Map<string, (text: string) => void>;
 let files: Record<string, string[]>;

@@ -3,8 +3,7 @@
 // undoes and saves the document.
 import { useCallback, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import type { EngineType } from "../../foundation";
-import type { DatabaseTab, PlainRecord } from "../../shell/shellTypes";
+import type { EngineType, PlainRecord } from "../../foundation";
 import { TYPE_FORMS } from "../forms/typeForms";
 import {
   binaryKeysOf,
@@ -21,6 +20,7 @@ import { ItemList } from "./ItemList";
 import type { RowView } from "./ItemRow";
 import { OtherPropertiesSection } from "./OtherPropertiesSection";
 import { DescriptionSection, LockNote, NoteSection } from "./TextSections";
+import type { DatabaseTab } from "../model/databaseTabs";
 
 export interface DatabaseEditorProps {
   type: DatabaseTab;

@@ -3,11 +3,11 @@ import { useState } from "react";
 import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { Film, LayoutGrid, Package, Skull, User, Users } from "lucide-react";
-import { AssetPicker, CharacterSprite, IconPicker, IconPreview } from "../../foundation";
+import { AssetPicker, CharacterSprite, IconPicker, IconPreview, type PlainRecord } from "../../foundation";
 import type { EngineType } from "../../foundation";
-import type { DatabaseTab, PlainRecord } from "../../shell/shellTypes";
 import { headerPicture, pictureFile, pictureKey, type HeaderPicture as Picture } from "../model/headerPicture";
 import { useProjectImage } from "./useProjectImage";
+import type { DatabaseTab } from "../model/databaseTabs";
 
 export interface HeaderPictureProps {
   type: DatabaseTab;

@@ -4,9 +4,9 @@ import { useTranslation } from "react-i18next";
 import { Redo2, Search, Undo2 } from "lucide-react";
 import { useListKeyboardNav, useRowWindow } from "../../foundation";
 import type { EngineType } from "../../foundation";
-import type { DatabaseTab } from "../../shell/shellTypes";
 import { tabNameKey } from "../model/itemList";
 import { ItemRow, ROW_HEIGHT, type RowView } from "./ItemRow";
+import type { DatabaseTab } from "../model/databaseTabs";
 
 export interface ItemListProps {
   type: DatabaseTab;

@@ -1,13 +1,13 @@
 // The item's plain fields that no form handles, each with a control of its value's kind.
 import { useTranslation } from "react-i18next";
-import { TextInput, Toggle, type EngineType } from "../../foundation";
-import type { DatabaseTab, PlainRecord } from "../../shell/shellTypes";
+import { TextInput, Toggle, type EngineType, type PlainRecord } from "../../foundation";
 import { BinaryField } from "../fields/BinaryField";
 import { FormSection } from "../fields/FormSection";
 import { NumberField } from "../fields/NumberField";
 import { editedKeys } from "../model/formFields";
 import { otherPropertyEntries } from "../model/formKeys";
 import { tableSections } from "../model/formTables";
+import type { DatabaseTab } from "../model/databaseTabs";
 
 interface OtherPropertiesProps {
   type: DatabaseTab;

@@ -1,12 +1,12 @@
 // A type form drawn from its table of sections and fields: only the fields the engine stores (or
 // the item holds), and only the sections left with any.
 import { useTranslation } from "react-i18next";
-import type { DatabaseTab } from "../../shell/shellTypes";
 import { FieldView } from "../fields/FieldView";
 import { FormSection } from "../fields/FormSection";
 import type { SectionSpec } from "../model/fieldSpecs";
 import { shownSections } from "../model/formFields";
 import type { TypeFormProps } from "./formContract";
+import type { DatabaseTab } from "../model/databaseTabs";
 
 interface SectionsFormProps {
   tab: DatabaseTab;

@@ -1,10 +1,10 @@
 import "../../foundation/i18n";
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import type { PlainRecord } from "../../shell/shellTypes";
 import { DatabaseEditor } from "../editor/DatabaseEditor";
 import { classItem, classKeys, type ClassEngine } from "../testing/engineClassItems";
 import { ROUND_TRIP_TABS, type RoundTripTab } from "../testing/roundTripFixtures";
+import type { PlainRecord } from "../../foundation";
 
 afterEach(cleanup);
 

@@ -1,6 +1,5 @@
 // What every type form receives from the editor.
-import type { EngineType } from "../../foundation";
-import type { PlainRecord } from "../../shell/shellTypes";
+import type { EngineType, PlainRecord } from "../../foundation";
 
 export interface TypeFormProps {
   /** The shown item. */

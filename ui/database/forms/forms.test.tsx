@@ -1,9 +1,9 @@
 import "../../foundation/i18n";
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import type { EngineType } from "../../foundation";
-import type { DatabaseTab, PlainRecord } from "../../shell/shellTypes";
+import type { EngineType, PlainRecord } from "../../foundation";
 import { DatabaseEditor } from "../editor/DatabaseEditor";
+import type { DatabaseTab } from "../model/databaseTabs";
 
 afterEach(cleanup);
 

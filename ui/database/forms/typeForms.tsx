@@ -1,6 +1,5 @@
 // The form of each database type. Types without an entry show the frame alone.
 import type { ComponentType } from "react";
-import type { DatabaseTab } from "../../shell/shellTypes";
 import type { ClassTab } from "../model/engineClasses";
 import { TABLE_SECTIONS } from "../model/formTables";
 import { AnimationForm } from "./animations/AnimationForm";
@@ -8,6 +7,7 @@ import type { TypeFormProps } from "./formContract";
 import { SectionsForm } from "./SectionsForm";
 import { TilesetForm } from "./tilesets/TilesetForm";
 import { TroopForm } from "./troops/TroopForm";
+import type { DatabaseTab } from "../model/databaseTabs";
 
 function tableForm(name: string, tab: ClassTab): ComponentType<TypeFormProps> {
   const Form = (props: TypeFormProps) => <SectionsForm tab={tab} sections={TABLE_SECTIONS[tab]} form={props} />;

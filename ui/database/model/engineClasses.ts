@@ -2,7 +2,7 @@
 // them. A form field over a key its engine's class lacks would write a value the game never reads,
 // so the forms show such a field only when the item holds the key anyway.
 import type { EngineType } from "../../foundation";
-import type { DatabaseTab } from "../../shell/shellTypes";
+import type { DatabaseTab } from "./databaseTabs";
 
 export type ClassEngine = "xp" | "vx" | "vxace";
 

@@ -1,6 +1,6 @@
+import type { DatabaseTab } from "./databaseTabs";
 // The keys each type's form handles (or knowingly leaves alone); the rest of an item's plain
 // fields are offered under Other Properties.
-import type { DatabaseTab } from "../../shell/shellTypes";
 
 const BASE_FORM_KEYS: ReadonlySet<string> = new Set([
   "id",

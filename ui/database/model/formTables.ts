@@ -1,5 +1,4 @@
 // The fields of the actor, class, skill, item, weapon, armor, enemy and state forms.
-import type { DatabaseTab } from "../../shell/shellTypes";
 import type { ClassTab } from "./engineClasses";
 import { num, select, toggle, type FieldSpec, type SectionSpec } from "./fieldSpecs";
 import {
@@ -10,6 +9,7 @@ import {
   restrictionOptions,
   scopeOptions,
 } from "./options";
+import type { DatabaseTab } from "./databaseTabs";
 
 const VX = { side: "vx" } as const;
 const XP = { side: "xp" } as const;

@@ -1,6 +1,6 @@
 // Which picture the item header shows, and which key a new choice sets.
-import type { EngineType } from "../../foundation";
-import type { DatabaseTab, PlainRecord } from "../../shell/shellTypes";
+import type { EngineType, PlainRecord } from "../../foundation";
+import type { DatabaseTab } from "./databaseTabs";
 
 const XP_ICON_FILE_TABS: readonly DatabaseTab[] = ["Items", "Weapons", "Armors", "Skills", "States"];
 

@@ -1,7 +1,7 @@
 // The item list's pure rules: which items a filter keeps, what a row shows, and which items the
 // document can take edits for.
-import { matchesIdQuery } from "../../foundation";
-import type { DatabaseTab, PlainRecord } from "../../shell/shellTypes";
+import { matchesIdQuery, type PlainRecord } from "../../foundation";
+import type { DatabaseTab } from "./databaseTabs";
 
 /** Why an item is shown read-only: no usable id, or an earlier item already has its id. */
 export type ItemLock = "noId" | "duplicateId";

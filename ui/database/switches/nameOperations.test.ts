@@ -1,11 +1,11 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../../foundation/services", async (original) => {
-  const { fakeServices } = await import("../../shell/fakeProject");
+  const { fakeServices } = await import("../../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
 
-import { fakeServices, project, resetProject } from "../../shell/fakeProject";
+import { fakeServices, project, resetProject } from "../../foundation/testing/fakeProject";
 import {
   COMMON_EVENTS_PATH,
   SYSTEM_PATH,

@@ -3,12 +3,12 @@ import { act, cleanup, fireEvent, screen, within } from "@testing-library/react"
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../../foundation/services", async (original) => {
-  const { fakeServices } = await import("../../shell/fakeProject");
+  const { fakeServices } = await import("../../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
 
 import type { EngineType } from "../../foundation";
-import { fakeServices, project, resetProject } from "../../shell/fakeProject";
+import { fakeServices, project, resetProject } from "../../foundation/testing/fakeProject";
 import { SYSTEM, mountSystemScreen } from "../testing/systemScreen";
 import { SystemSettingsEditor } from "./SystemSettingsEditor";
 import type { SystemTab } from "./systemModel";

@@ -1,8 +1,7 @@
 // The System tab: project-wide settings in System.yaml, edited in place and saved by the shell.
 import { useState, type ComponentType } from "react";
 import { useTranslation } from "react-i18next";
-import type { EngineType } from "../../foundation";
-import type { SaveHandler } from "../../shell/shellTypes";
+import type { EngineType, SaveHandler } from "../../foundation";
 import { LoadNotice, ScreenHeader } from "../kit/ScreenFrame";
 import { useSystemFile } from "../systemFile/useSystemFile";
 import { AudioTab } from "./AudioTab";

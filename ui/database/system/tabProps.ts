@@ -1,5 +1,4 @@
-import type { EngineType } from "../../foundation";
-import type { PlainRecord } from "../../shell/shellTypes";
+import type { EngineType, PlainRecord } from "../../foundation";
 import type { SystemDocument } from "../systemFile/systemDocument";
 
 /** What every tab of the System screen works with. */

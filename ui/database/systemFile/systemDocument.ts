@@ -18,8 +18,8 @@ import {
   setYamlMappingFields,
   type EngineType,
   type ObjectKind,
+  type PlainRecord,
 } from "../../foundation";
-import type { PlainRecord } from "../../shell/shellTypes";
 
 export type SystemRead = { doc: Document; plain: PlainRecord } | { error: string };
 

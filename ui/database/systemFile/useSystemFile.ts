@@ -12,8 +12,10 @@ import {
   watchFile,
   writeWatchedFile,
   type EngineType,
+  type PlainRecord,
+  type SaveHandler,
+  type SavedFiles,
 } from "../../foundation";
-import type { PlainRecord, SaveHandler, SavedFiles } from "../../shell/shellTypes";
 import { inFileTurn } from "../switches/fileQueue";
 import { SYSTEM_PATH } from "../switches/nameOperations";
 import { SystemDocument, readSystemText } from "./systemDocument";

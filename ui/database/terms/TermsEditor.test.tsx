@@ -3,13 +3,13 @@ import { act, cleanup, fireEvent, screen, within } from "@testing-library/react"
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../../foundation/services", async (original) => {
-  const { fakeServices } = await import("../../shell/fakeProject");
+  const { fakeServices } = await import("../../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
 
 import type { EngineType } from "../../foundation";
 import { tagsByPath } from "../../foundation/testing/yamlTags";
-import { fakeServices, project, resetProject } from "../../shell/fakeProject";
+import { fakeServices, project, resetProject } from "../../foundation/testing/fakeProject";
 import { SYSTEM, mountSystemScreen } from "../testing/systemScreen";
 import { TermsEditor } from "./TermsEditor";
 

@@ -1,7 +1,7 @@
 // Items as each engine's own data files hold them: every instance variable of the class, numbers
 // where the value is plain, lists for VX Ace's `params` and `equips`.
-import type { PlainRecord } from "../../shell/shellTypes";
 import type { RoundTripTab } from "./roundTripFixtures";
+import type { PlainRecord } from "../../foundation";
 
 export type ClassEngine = "xp" | "vx" | "vxace";
 

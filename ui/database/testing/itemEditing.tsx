@@ -7,9 +7,10 @@ import {
   stringifyYamlDocument,
   type EngineType,
   type ObjectKind,
+  type PlainRecord,
 } from "../../foundation";
-import type { DatabaseTab, PlainRecord } from "../../shell/shellTypes";
 import { DatabaseEditor } from "../editor/DatabaseEditor";
+import type { DatabaseTab } from "../model/databaseTabs";
 
 const ITEM_KINDS: Partial<Record<DatabaseTab, ObjectKind>> = { Troops: "troop", Animations: "animation" };
 

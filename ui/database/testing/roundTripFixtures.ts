@@ -1,7 +1,7 @@
+import type { DatabaseTab } from "../model/databaseTabs";
 // Small tagged list files for every battle database type and engine, with comments, quoted texts,
 // a Table, a symbol, binary text, an item without an id and one with a binary name; and for each,
 // one form field the round trip edits.
-import type { DatabaseTab } from "../../shell/shellTypes";
 
 export type FixtureEngine = "xp" | "vx" | "vxace";
 

@@ -2,8 +2,8 @@
 // shell's side of the screen contract recorded.
 import { act, render, waitFor } from "@testing-library/react";
 import type { ReactElement } from "react";
-import { project } from "../../shell/fakeProject";
-import type { SaveHandler, SavedFiles } from "../../shell/shellTypes";
+import { project } from "../../foundation/testing/fakeProject";
+import type { SaveHandler, SavedFiles } from "../../foundation";
 
 export const SYSTEM = "YAML/System.yaml";
 

@@ -1,7 +1,6 @@
 import { afterEach, describe, expect, it as test } from "vitest";
-import type { EngineType } from "../../foundation";
+import type { EngineType, CommandContext } from "../../foundation";
 import { setLanguage } from "../../foundation/i18n";
-import type { CommandContext } from "../../shell/shellTypes";
 import { summarizeCommand } from "../summaries/summarizeCommand";
 import {
   COMMAND_CATALOG,

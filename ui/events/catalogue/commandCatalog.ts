@@ -1,7 +1,6 @@
 // The one table of event commands: names, categories, the XP names, what may be inserted where,
 // and the maps a command context knows.
-import type { EngineType } from "../../foundation";
-import type { CommandContext, NamedEntry } from "../../shell/shellTypes";
+import type { EngineType, CommandContext, NamedEntry } from "../../foundation";
 import { catalogueFormat, catalogueText } from "./catalogueText";
 
 export type CommandCategory = "messages" | "progression" | "flow" | "movement" | "screen_audio" | "system";

@@ -2,8 +2,7 @@
 // condition switch, and its command list.
 import { useTranslation } from "react-i18next";
 import { CheckCircle2, Info, Search, XCircle } from "lucide-react";
-import { Select, TextInput } from "../../foundation";
-import type { CommandContext, CommandListQuery } from "../../shell/shellTypes";
+import { Select, TextInput, type CommandContext, type CommandListQuery } from "../../foundation";
 import { CommandList } from "../list/CommandList";
 import { DataPickerField } from "../picker/DataPickerField";
 import { nameOf, padId3, type CommonEventRow, type PlainItem } from "./commonEventsModel";

@@ -5,14 +5,14 @@ import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testi
 import { afterEach, beforeEach, describe, expect, it as test, vi } from "vitest";
 
 vi.mock("../../foundation/services", async (original) => {
-  const { fakeServices } = await import("../../shell/fakeProject");
+  const { fakeServices } = await import("../../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
 
 import { tagsByPath, tagsUnder } from "../../foundation/testing/yamlTags";
-import { checkOutsideChange, fakeServices, project, resetProject } from "../../shell/fakeProject";
-import type { SaveHandler } from "../../shell/shellTypes";
+import { checkOutsideChange, fakeServices, project, resetProject } from "../../foundation/testing/fakeProject";
 import { CommonEventsEditor, type CommonEventsEditorProps } from "./CommonEventsEditor";
+import type { SaveHandler } from "../../foundation";
 
 vi.setConfig({ testTimeout: 20_000 });
 

@@ -6,8 +6,7 @@
 //     onTargetConsumed={clear} onDirtyChange={setDirty} onRegisterSave={register} />
 import { useEffect, useEffectEvent, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import type { EngineType } from "../../foundation";
-import type { CommandListQuery, SaveHandler } from "../../shell/shellTypes";
+import type { EngineType, CommandListQuery, SaveHandler } from "../../foundation";
 import { CommonEventForm } from "./CommonEventForm";
 import { CommonEventList } from "./CommonEventList";
 import { filterRows, type PlainItem } from "./commonEventsModel";

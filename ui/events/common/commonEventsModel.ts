@@ -5,8 +5,7 @@
 //   filterRows(rows, "1")           → rows whose id or name contains the text
 //   contextNames({ system, mapInfos, items, actors }) → switches, variables, maps, items, actors
 import { isSeq, type Document } from "yaml";
-import { isRecord, commandCode, matchesIdQuery, readYamlText } from "../../foundation";
-import type { NamedEntry } from "../../shell/shellTypes";
+import { isRecord, commandCode, matchesIdQuery, readYamlText, type NamedEntry } from "../../foundation";
 
 export type PlainItem = Record<string, unknown>;
 

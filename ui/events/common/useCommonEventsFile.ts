@@ -18,8 +18,9 @@ import {
   watchFile,
   writeWatchedFile,
   type EngineType,
+  type SaveHandler,
+  type SavedFiles,
 } from "../../foundation";
-import type { SaveHandler, SavedFiles } from "../../shell/shellTypes";
 import {
   contextNames,
   readCommonEvents,

@@ -4,8 +4,7 @@
 // program wrote, that text is shown.
 import { useCallback, useMemo, useRef } from "react";
 import { COMMON_EVENTS_PATH, SYSTEM_PATH, renameCommonEvent, renameSwitch, renameVariable } from "../../database";
-import { isKeptOnDisk, type EngineType } from "../../foundation";
-import type { CommandContext } from "../../shell/shellTypes";
+import { isKeptOnDisk, type EngineType, type CommandContext } from "../../foundation";
 import { namedEvents, withName, type ContextNames } from "./commonEventsModel";
 import type { CommonEventsFile } from "./useCommonEventsFile";
 

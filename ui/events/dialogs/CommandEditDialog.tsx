@@ -9,8 +9,7 @@
 import { useState } from "react";
 import type { ComponentType } from "react";
 import { useTranslation } from "react-i18next";
-import { Modal } from "../../foundation";
-import type { CommandContext } from "../../shell/shellTypes";
+import { Modal, type CommandContext } from "../../foundation";
 import { getCommandInfo } from "../catalogue/commandCatalog";
 import { DialogButton, DialogFooter, DialogHeader } from "../fields/DialogParts";
 import { or, withParameter } from "../fields/formValues";

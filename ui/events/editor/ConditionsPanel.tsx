@@ -3,15 +3,13 @@
 import type { KeyboardEvent, ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { ChevronDown, ChevronRight } from "lucide-react";
-import { isRecord, Select, type EngineType } from "../../foundation";
-import type { CommandContext } from "../../shell/shellTypes";
+import { isRecord, Select, type EngineType, type CommandContext, type PlainRecord } from "../../foundation";
 import { idNumber } from "../common/commonEventsModel";
 import { NumberField } from "../fields/FormFields";
 import { integerOr } from "../fields/formValues";
 import { InfoTooltip } from "../list/InfoTooltip";
 import { DataPickerField } from "../picker/DataPickerField";
 import type { PickerType } from "../picker/pickerModel";
-import type { PlainRecord } from "./eventEditorModel";
 import { PANEL_CLASS, PANEL_TITLE_CLASS } from "./panelStyles";
 
 export interface ConditionsPanelProps {

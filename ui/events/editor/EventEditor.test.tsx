@@ -5,14 +5,13 @@ import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testi
 import { afterEach, beforeEach, describe, expect, it as test, vi } from "vitest";
 
 vi.mock("../../foundation/services", async (original) => {
-  const { fakeServices } = await import("../../shell/fakeProject");
+  const { fakeServices } = await import("../../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
 
-import { objectDefaults, type EngineType } from "../../foundation";
+import { objectDefaults, type EngineType, type CommandContext } from "../../foundation";
 import type { MapEvent } from "../../map";
-import { fakeServices, project, resetProject } from "../../shell/fakeProject";
-import type { CommandContext } from "../../shell/shellTypes";
+import { fakeServices, project, resetProject } from "../../foundation/testing/fakeProject";
 import { EventEditor, type EventEditorProps } from "./EventEditor";
 import { pickedGraphic } from "./GraphicPanel";
 import { resetPageClipboard } from "./pageClipboard";

@@ -7,9 +7,15 @@
 //     onSaveEvent={store} onSaveAsTemplate={saveTemplate} onRemoveTemplate={removeTemplate} onClose={close} />
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { askYesNo, Modal, type EngineType } from "../../foundation";
+import {
+  askYesNo,
+  Modal,
+  type EngineType,
+  type CommandContext,
+  type CommandListQuery,
+  type PlainRecord,
+} from "../../foundation";
 import { defaultEventPage, type MapEvent } from "../../map";
-import type { CommandContext, CommandListQuery } from "../../shell/shellTypes";
 import { CommandList } from "../list/CommandList";
 import { ConditionsPanel } from "./ConditionsPanel";
 import { EventHeader } from "./EventHeader";
@@ -27,7 +33,6 @@ import {
   shownIndex,
   shownPage,
   withFullCondition,
-  type PlainRecord,
 } from "./eventEditorModel";
 import { GraphicPanel } from "./GraphicPanel";
 import { MovementPanel } from "./MovementPanel";

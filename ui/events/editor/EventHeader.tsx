@@ -2,9 +2,9 @@
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { Loader2, Star } from "lucide-react";
-import { CloseButton } from "../../foundation";
+import { CloseButton, type PlainRecord } from "../../foundation";
 import type { MapEvent } from "../../map";
-import { footprintSide, sideOf, type PlainRecord } from "./eventEditorModel";
+import { footprintSide, sideOf } from "./eventEditorModel";
 import type { EventTemplate } from "./useEventTemplate";
 
 export interface EventHeaderProps {

@@ -8,9 +8,9 @@ import {
   isSingleCharacterSheet,
   type AssetSelectionExtra,
   type EngineType,
+  type PlainRecord,
 } from "../../foundation";
 import { numberOr } from "../fields/formValues";
-import type { PlainRecord } from "./eventEditorModel";
 import { PANEL_CLASS, PANEL_TITLE_CLASS } from "./panelStyles";
 
 export interface GraphicPanelProps {

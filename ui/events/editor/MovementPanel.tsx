@@ -3,13 +3,11 @@
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { defaultMoveRoute } from "../../map";
-import type { CommandContext } from "../../shell/shellTypes";
 import { ChoiceField, SMALL_BUTTON_CLASS } from "../fields/FormFields";
 import { InfoTooltip } from "../list/InfoTooltip";
 import { MoveRouteEditor } from "../routes/MoveRouteEditor";
 import { RoutePreview } from "../routes/RoutePreview";
-import { isRecord } from "../../foundation";
-import type { PlainRecord } from "./eventEditorModel";
+import { isRecord, type CommandContext, type PlainRecord } from "../../foundation";
 import { PANEL_CLASS, PANEL_TITLE_CLASS } from "./panelStyles";
 
 export interface MovementPanelProps {

@@ -1,9 +1,8 @@
 // The page's trigger, priority and options. XP pages have no priority choice; they lie above the
 // characters through their "Always on Top" option instead.
 import { useTranslation } from "react-i18next";
-import type { EngineType } from "../../foundation";
+import type { EngineType, PlainRecord } from "../../foundation";
 import { ChoiceField } from "../fields/FormFields";
-import type { PlainRecord } from "./eventEditorModel";
 import { PANEL_CLASS, PANEL_TITLE_CLASS } from "./panelStyles";
 
 export interface TriggerPanelProps {

@@ -4,7 +4,7 @@
 //   const copy = openEvent(event);                      // deep copy, size from markers, no common_event_id
 //   const next = setPageField(copy, 1, "trigger", 3, "vxace");
 //   onSaveEvent(eventToSave(next, "vxace"));            // conditions as shown, graphics completed
-import { isRecord, objectDefaults, withObjectDefaults, type EngineType } from "../../foundation";
+import { isRecord, objectDefaults, withObjectDefaults, type EngineType, type PlainRecord } from "../../foundation";
 import {
   blankGraphic,
   completeCondition,
@@ -14,8 +14,6 @@ import {
   type MapEvent,
 } from "../../map";
 import { idNumber } from "../common/commonEventsModel";
-
-export type PlainRecord = Record<string, unknown>;
 
 /** Deep copy of plain values (no functions, no cycles), keeping numbers JSON cannot write. */
 export function deepCopy<T>(value: T): T {

@@ -4,8 +4,8 @@
 // template only once the workspace has written the change.
 import { useCallback, useState } from "react";
 import { findTemplateInstances, type MapEvent, type TemplateInstance, type UnlinkMode } from "../../map";
-import type { CommandContext } from "../../shell/shellTypes";
 import { defaultTemplateName, deepCopy } from "./eventEditorModel";
+import type { CommandContext } from "../../foundation";
 
 export interface EventTemplateOptions {
   event: MapEvent;

@@ -4,8 +4,7 @@
 import { useState } from "react";
 import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
-import { NumberInput, Select } from "../../foundation";
-import type { CommandContext } from "../../shell/shellTypes";
+import { NumberInput, Select, type CommandContext } from "../../foundation";
 import { DataPickerField } from "../picker/DataPickerField";
 import type { PickerType } from "../picker/pickerModel";
 import { fieldText } from "./formValues";

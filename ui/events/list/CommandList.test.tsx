@@ -1,11 +1,11 @@
 import { cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { useState } from "react";
 import { afterEach, beforeEach, describe, expect, it as test, vi } from "vitest";
-import type { CommandContext } from "../../shell/shellTypes";
 import type { EventCommand } from "../structure/commandLines";
 import { checkCommandList } from "../structure/listStructure";
 import { L, fixture, shape } from "../structure/testFixture";
 import { CommandList, type CommandListProps } from "./CommandList";
+import type { CommandContext } from "../../foundation";
 
 // These render whole dialogs; on a machine busy with other work they take a while.
 vi.setConfig({ testTimeout: 20_000 });

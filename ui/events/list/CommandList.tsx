@@ -21,8 +21,7 @@
 import { useCallback, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { ChevronsDownUp, ChevronsUpDown, Plus } from "lucide-react";
-import { useRowWindow } from "../../foundation";
-import type { CommandContext } from "../../shell/shellTypes";
+import { useRowWindow, type CommandContext } from "../../foundation";
 import { AddCommandDialog } from "../dialogs/AddCommandDialog";
 import { CommandEditDialog } from "../dialogs/CommandEditDialog";
 import { normalizeCommandList, type EventCommand } from "../structure/commandLines";

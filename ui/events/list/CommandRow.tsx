@@ -2,8 +2,7 @@
 import { memo } from "react";
 import { useTranslation } from "react-i18next";
 import { ArrowDown, ArrowUp, ChevronDown, ChevronRight, Copy, Pencil, Plus, Trash2 } from "lucide-react";
-import type { EngineType } from "../../foundation";
-import type { CommandContext } from "../../shell/shellTypes";
+import type { EngineType, CommandContext } from "../../foundation";
 import { getCategoryInfo, getCommandInfo } from "../catalogue/commandCatalog";
 import type { EventCommand } from "../structure/commandLines";
 import type { LineActions } from "../structure/listOperations";

@@ -1,9 +1,9 @@
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it as test, vi } from "vitest";
 import { installFakeBridge, removeFakeBridge } from "../../foundation/testing/fakeBridge";
-import type { CommandContext } from "../../shell/shellTypes";
 import { DataPickerDialog, type DataPickerDialogProps } from "./DataPickerDialog";
 import { DataPickerField } from "./DataPickerField";
+import type { CommandContext } from "../../foundation";
 
 function deferred() {
   let resolve!: () => void;

@@ -3,8 +3,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import type { KeyboardEvent } from "react";
 import { useTranslation } from "react-i18next";
-import { CloseButton, Modal, useListKeyboardNav, useRowWindow } from "../../foundation";
-import type { CommandContext } from "../../shell/shellTypes";
+import { CloseButton, Modal, useListKeyboardNav, useRowWindow, type CommandContext } from "../../foundation";
 import { FilterBox } from "../fields/DialogParts";
 import { PickerFooter, RangeChips } from "./PickerParts";
 import { PickerRowView } from "./PickerRowView";

@@ -1,11 +1,11 @@
 // A compact button showing an id and its name; a click opens the data picker.
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
-import type { CommandContext } from "../../shell/shellTypes";
 import { listContextMaps } from "../catalogue/commandCatalog";
 import { DataPickerDialog } from "./DataPickerDialog";
 import { PICKER_TYPES, commonEventsOf, isPositiveId, padId, pickerId, type PickerType } from "./pickerModel";
 import { useProjectCommonEvents } from "./projectCommonEvents";
+import type { CommandContext } from "../../foundation";
 
 export interface DataPickerFieldProps {
   type: PickerType;

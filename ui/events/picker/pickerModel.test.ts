@@ -1,5 +1,4 @@
 import { describe, expect, it as test } from "vitest";
-import type { CommandContext } from "../../shell/shellTypes";
 import {
   buildPickerRows,
   rangeChips,
@@ -8,6 +7,7 @@ import {
   type PickerType,
   type RowInputs,
 } from "./pickerModel";
+import type { CommandContext } from "../../foundation";
 
 function rows(type: PickerType, context: CommandContext | undefined, more: Partial<RowInputs> = {}): PickerRow[] {
   return buildPickerRows({

@@ -1,6 +1,5 @@
 // Rows, range chips and filtering of the data picker; no React here.
-import { matchesIdQuery } from "../../foundation";
-import type { CommandContext, NamedEntry } from "../../shell/shellTypes";
+import { matchesIdQuery, type CommandContext, type NamedEntry } from "../../foundation";
 import { listContextMaps } from "../catalogue/commandCatalog";
 
 export type PickerType = "switch" | "variable" | "commonEvent" | "item" | "actor" | "map";

@@ -1,8 +1,7 @@
 // The common events of the project file, for pickers whose context knows none.
 import { useEffect, useState } from "react";
 import { COMMON_EVENTS_PATH } from "../../database";
-import { parseYamlList, readProjectFile } from "../../foundation";
-import type { NamedEntry } from "../../shell/shellTypes";
+import { parseYamlList, readProjectFile, type NamedEntry } from "../../foundation";
 import { isPositiveId } from "./pickerModel";
 
 /** Id and name of every common event in the project's file; nothing when it cannot be read. */

@@ -11,9 +11,8 @@
 import { useCallback, useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { ArrowDown, ArrowUp, Flag, Trash2, XCircle } from "lucide-react";
-import { Modal, askYesNo } from "../../foundation";
+import { Modal, askYesNo, type CommandContext } from "../../foundation";
 import { summarizeMoveCommand, type Translate } from "../../map";
-import type { CommandContext } from "../../shell/shellTypes";
 import { shapeEngine } from "../catalogue/parameterShapes";
 import { DialogButton, DialogFooter, DialogHeader } from "../fields/DialogParts";
 import { SMALL_BUTTON_CLASS } from "../fields/FormFields";

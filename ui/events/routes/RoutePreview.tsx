@@ -3,8 +3,7 @@
 import { useMemo } from "react";
 import { useTranslation } from "react-i18next";
 import { summarizeMoveCommand, type Translate } from "../../map";
-import type { CommandContext } from "../../shell/shellTypes";
-import { isRecord } from "../../foundation";
+import { isRecord, type CommandContext } from "../../foundation";
 
 /** The steps a preview lists: every step but null entries and end steps. */
 export function previewSteps(route: unknown): Record<string, unknown>[] {

@@ -1,7 +1,6 @@
 // The parameter form of the selected route step; steps without one keep what they came with.
 import { useTranslation } from "react-i18next";
 import { routeWaitUnitsPerSecond } from "../../map";
-import type { CommandContext } from "../../shell/shellTypes";
 import {
   ChoiceField,
   IdField,
@@ -13,6 +12,7 @@ import {
 } from "../fields/FormFields";
 import { fieldText, integerOr, numberOr, orElse, readInteger } from "../fields/formValues";
 import { stepParameters, type RouteStep } from "./routeModel";
+import type { CommandContext } from "../../foundation";
 
 const FORM_CODES = new Set([14, 15, 27, 28, 29, 30, 42, 43, 45]);
 

@@ -1,7 +1,7 @@
 import { afterAll, beforeAll, describe, expect, it as test } from "vitest";
 import { setLanguage } from "../../foundation/i18n";
-import type { CommandContext } from "../../shell/shellTypes";
 import { summarizeCommand } from "./summarizeCommand";
+import type { CommandContext } from "../../foundation";
 
 const names = {
   maps: [{ id: 1, name: "Town" }],

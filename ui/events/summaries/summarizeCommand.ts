@@ -1,7 +1,6 @@
 // The one-line summary of an event command's parameters, with names from the context.
-import { isRecord, commandCode, type EngineType } from "../../foundation";
+import { isRecord, commandCode, type EngineType, type CommandContext } from "../../foundation";
 import { summarizeMoveCommand, type Translate } from "../../map";
-import type { CommandContext } from "../../shell/shellTypes";
 import { catalogueText, fillPlaceholders, type PlaceholderValues } from "../catalogue/catalogueText";
 import { listContextMaps } from "../catalogue/commandCatalog";
 import { compactJsonHead } from "./compactJson";

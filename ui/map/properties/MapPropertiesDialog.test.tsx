@@ -4,11 +4,11 @@ import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Mock } from "vitest";
 
 vi.mock("../../foundation/services", async (original) => {
-  const { fakeServices } = await import("../../shell/fakeProject");
+  const { fakeServices } = await import("../../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
 
-import { fakeServices, resetProject } from "../../shell/fakeProject";
+import { fakeServices, resetProject } from "../../foundation/testing/fakeProject";
 import { MapPropertiesDialog } from "./MapPropertiesDialog";
 import type { MapPropertiesDialogProps } from "./MapPropertiesDialog";
 import { fieldVisibility, handOver, parentChoices, readWhole, startForm } from "./mapProperties";

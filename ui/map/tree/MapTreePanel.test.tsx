@@ -4,11 +4,11 @@ import { useState } from "react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../../foundation/services", async (original) => {
-  const { fakeServices } = await import("../../shell/fakeProject");
+  const { fakeServices } = await import("../../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
 
-import { project, resetProject } from "../../shell/fakeProject";
+import { project, resetProject } from "../../foundation/testing/fakeProject";
 import { MAP_INFOS_PATH } from "./mapInfosFile";
 import { MapTreePanel } from "./MapTreePanel";
 import { useMapInfos } from "./useMapInfos";

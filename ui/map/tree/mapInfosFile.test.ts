@@ -1,12 +1,12 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../../foundation/services", async (original) => {
-  const { fakeServices } = await import("../../shell/fakeProject");
+  const { fakeServices } = await import("../../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
 
 import { parseYamlDocument, stringifyYamlMappingDocument } from "../../foundation";
-import { fakeServices, project, resetProject } from "../../shell/fakeProject";
+import { fakeServices, project, resetProject } from "../../foundation/testing/fakeProject";
 import { setMapInfoField } from "./mapInfos";
 import { MAP_INFOS_PATH, loadMapInfos, reparentMap, toggleMapFold, writeMapInfoFields } from "./mapInfosFile";
 import type { MapInfosSource } from "./mapInfosFile";

@@ -5,6 +5,7 @@ export type { RenderEventEditor } from "./eventEditor/eventEditorSlot";
 export { HISTORY_STEPS } from "./history/compactHistory";
 export { readMapText } from "./model/mapFile";
 export type { PlainMap as WorkspaceMap } from "./model/mapFile";
+export type { MapNavigationTarget } from "./session/navigationTarget";
 export { MapSession } from "./session/mapSession";
 export { mapTextToSave } from "./session/mapText";
 export { historyCellBytes } from "./history/compactHistory";

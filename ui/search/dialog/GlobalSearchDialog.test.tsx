@@ -3,17 +3,17 @@ import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testi
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../../foundation/services", async (original) => {
-  const { fakeServices } = await import("../../shell/fakeProject");
+  const { fakeServices } = await import("../../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
 
 import type { EngineType } from "../../foundation";
-import { fakeServices, project, resetProject } from "../../shell/fakeProject";
-import type { GlobalSearchFilter } from "../../shell/shellTypes";
+import { fakeServices, project, resetProject } from "../../foundation/testing/fakeProject";
 import { clearSearchIndexCache } from "../indexing/loadSearchIndex";
 import { cmd, end, event, events, page } from "../testing/tinyIndex";
 import { fileText, writeCommonEvents, writeMap, writesOf } from "../testing/replaceProject";
 import { GlobalSearchDialog, type GlobalSearchDialogProps } from "./GlobalSearchDialog";
+import type { GlobalSearchFilter } from "./searchFilter";
 
 const WAIT = { timeout: 4000 };
 

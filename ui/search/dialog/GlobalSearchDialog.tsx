@@ -6,7 +6,6 @@ import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { X } from "lucide-react";
 import { Modal, useKeptWhileSame, type EngineType } from "../../foundation";
-import type { GlobalSearchFilter } from "../../shell/shellTypes";
 import { listKnownAssets } from "../finders/assetFinder";
 import { listCharacterGraphics } from "../finders/eventFinders";
 import { commandDescriber } from "../results/commandContext";
@@ -33,6 +32,7 @@ import { useDialogRules, useIdLists } from "./useDialogRules";
 import { useReplaceActions } from "./useReplaceActions";
 import { useReplacement } from "./useReplacement";
 import { useSearchIndex } from "./useSearchIndex";
+import type { GlobalSearchFilter } from "./searchFilter";
 
 export interface GlobalSearchDialogProps {
   isOpen: boolean;

@@ -6,11 +6,11 @@
 //   withFilter(state, filter)     a request from the shell (a scope, a tab, a switch, a command list)
 //   withSearchCommand(state, code, engine)       chooses the searched command
 //   withReplacementCommand(state, code, engine)  chooses the replacing command and its default rows
-import type { EngineType } from "../../foundation";
+import type { EngineType, CommandListQuery } from "../../foundation";
 import { defaultCommandParameters } from "../../events";
-import type { CommandListQuery, GlobalSearchFilter } from "../../shell/shellTypes";
 import type { ParamCondition } from "../finders/commandFinder";
 import { MAX_PARAMETER_INDEX, parameterRows } from "../replace/parameterValues";
+import type { GlobalSearchFilter } from "./searchFilter";
 
 export const SEARCH_TABS = ["switches", "variables", "commands", "events", "assets"] as const;
 export type SearchTab = (typeof SEARCH_TABS)[number];

@@ -8,6 +8,7 @@
 //
 // Shape: the same codes and indents position by position; exact: the parameter lists also give
 // the same JSON text. Values that JSON cannot write (cycles from YAML aliases) never match.
+import type { CommandListSource } from "../../foundation";
 import { codeOf, indentOf, isRecord, listOf, pagesOf, parametersOf } from "../indexing/plainValues";
 import { linksOf, type PlainRecord, type SearchIndex, type SearchMap } from "../indexing/searchIndex";
 import { commonEventFields, eventFields, pageId, pagesOfIndex, type PagePlace } from "../results/resultFields";
@@ -20,14 +21,6 @@ import {
   nameMatches,
   type GraphicFilter,
 } from "./eventFinders";
-
-/** Where a find-matching-commands request came from; that page or common event is not a hit. */
-export interface CommandListSource {
-  mapId?: number;
-  eventId?: number;
-  pageIndex?: number;
-  commonEventId?: number;
-}
 
 export interface CommandListOptions {
   exactMatch?: boolean;

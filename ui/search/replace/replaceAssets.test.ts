@@ -2,13 +2,13 @@ import "../../foundation/i18n";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../../foundation/services", async (original) => {
-  const { fakeServices } = await import("../../shell/fakeProject");
+  const { fakeServices } = await import("../../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
 
 import type { EngineType } from "../../foundation";
 import { readYamlText } from "../../foundation";
-import { fakeServices, project, resetProject } from "../../shell/fakeProject";
+import { fakeServices, project, resetProject } from "../../foundation/testing/fakeProject";
 import { findAssetUsages } from "../finders/assetFinder";
 import { cmd, end, event, events, page } from "../testing/tinyIndex";
 import { fileText, indexOf, plainFile, writeCommonEvents, writeMap, writesOf } from "../testing/replaceProject";

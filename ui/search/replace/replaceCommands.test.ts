@@ -2,12 +2,12 @@ import "../../foundation/i18n";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../../foundation/services", async (original) => {
-  const { fakeServices } = await import("../../shell/fakeProject");
+  const { fakeServices } = await import("../../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
 
 import type { EngineType } from "../../foundation";
-import { project, resetProject } from "../../shell/fakeProject";
+import { project, resetProject } from "../../foundation/testing/fakeProject";
 import type { ParamCondition } from "../finders/commandFinder";
 import { cmd, end, event, events, page } from "../testing/tinyIndex";
 import { fileText, plainFile, replaceFoundCommands, writeMap, writesOf } from "../testing/replaceProject";

@@ -3,9 +3,9 @@
 //
 //   commandDescriber(index, mapFiles) → (command) => one-line summary
 import { summarizeCommand } from "../../events";
-import type { CommandContext } from "../../shell/shellTypes";
 import type { SearchIndex } from "../indexing/searchIndex";
 import type { DescribeCommand } from "./resultFields";
+import type { CommandContext } from "../../foundation";
 
 function names(list: readonly unknown[]): (string | null)[] {
   return list.map((name) => (typeof name === "string" ? name : null));

@@ -4,7 +4,7 @@
 import { Document, parse } from "yaml";
 import type { EngineType, ObjectKind } from "../../foundation";
 import { customTagsOf, newNode } from "../../foundation";
-import { project } from "../../shell/fakeProject";
+import { project } from "../../foundation/testing/fakeProject";
 import { findCommandUsages, type ParamCondition } from "../finders/commandFinder";
 import { clearSearchIndexCache, loadSearchIndex } from "../indexing/loadSearchIndex";
 import type { ReplacementCommand } from "../replace/parameterValues";

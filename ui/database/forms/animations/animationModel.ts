@@ -1,7 +1,6 @@
 // An animation's frame count and timings as the form shows them, and the Total Frames edit: the
 // engine plays frame_max frames, so the frames list never holds fewer.
-import { isRecord, objectDefaults, type EngineType } from "../../../foundation";
-import type { PlainRecord } from "../../../shell/shellTypes";
+import { isRecord, objectDefaults, type EngineType, type PlainRecord } from "../../../foundation";
 import { parseIntOr } from "../../model/numbers";
 
 /** The most frames Total Frames writes; above it the value is refused. */

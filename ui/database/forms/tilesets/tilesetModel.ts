@@ -1,6 +1,5 @@
 // A tileset's name lists of fixed length, and the sheet choices VX and VX Ace tilesets offer.
-import { listProjectFiles } from "../../../foundation";
-import type { PlainRecord } from "../../../shell/shellTypes";
+import { listProjectFiles, type PlainRecord } from "../../../foundation";
 
 export const XP_AUTOTILE_COUNT = 7;
 

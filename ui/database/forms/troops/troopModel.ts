@@ -1,7 +1,6 @@
 // A troop's members and battle pages as the form shows and writes them. Member edits report the
 // whole list, each entry with every key it was read with: the merge drops keys a mapping lacks.
-import { isRecord, withObjectDefaults, type EngineType } from "../../../foundation";
-import type { PlainRecord } from "../../../shell/shellTypes";
+import { isRecord, withObjectDefaults, type EngineType, type PlainRecord } from "../../../foundation";
 
 export type MemberKey = "enemy_id" | "x" | "y" | "hidden" | "immortal";
 

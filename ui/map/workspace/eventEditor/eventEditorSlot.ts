@@ -2,9 +2,9 @@
 // page with these props and mounts it afresh for each; the editor writes no file, it hands the
 // event back through `onSaveEvent`. Until an editor is given, a placeholder stands in its place.
 import type { ReactNode } from "react";
-import type { CommandContext, CommandListQuery } from "../../../shell/shellTypes";
 import type { MapEvent } from "../../events/eventTypes";
 import type { TemplateInstance, UnlinkMode } from "../../templates/templateInstances";
+import type { CommandContext, CommandListQuery } from "../../../foundation";
 
 export interface MapEventEditorProps {
   /** A copy of the plain event (a new one is not on the map until it is saved). */

@@ -1,7 +1,6 @@
 // The names a command context shows: switches and variables from System.yaml, common events,
 // items and actors by their place in their lists, and the maps from MapInfos and the map files.
-import { readYamlText } from "../../../foundation";
-import type { NamedEntry } from "../../../shell/shellTypes";
+import { readYamlText, type NamedEntry } from "../../../foundation";
 import { defaultMapName, mapIdOfFile, mapIdOfKey, type MapInfosPlain } from "../../tree/mapTree";
 
 export interface ContextLists {

@@ -2,13 +2,13 @@ import "../../../foundation/i18n";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../../../foundation/services", async (original) => {
-  const { fakeServices } = await import("../../../shell/fakeProject");
+  const { fakeServices } = await import("../../../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
 
 import { parseYamlDocument } from "../../../foundation";
 import { tagsByPath } from "../../../foundation/testing/yamlTags";
-import { project, resetProject } from "../../../shell/fakeProject";
+import { project, resetProject } from "../../../foundation/testing/fakeProject";
 import { resetEventClipboard } from "../../events/clipboard";
 import { HISTORY_STEPS } from "../history/compactHistory";
 import { engineMap, makeWorkspace, settled } from "../testing/workspaceFixture";

@@ -11,9 +11,10 @@ import {
   readProjectFile,
   readWatchedFile,
   writeWatchedFile,
+  type NoticeType,
+  type SavedFiles,
 } from "../../../foundation";
 import type { EngineType, WatchedWrite } from "../../../foundation";
-import type { MapNavigationTarget, NoticeType, SavedFiles } from "../../../shell/shellTypes";
 import type { LayerChange } from "../../canvas/mapCanvasProps";
 import type { CanvasMode, Cell } from "../../canvas/view/viewModel";
 import type { MapEvent } from "../../events/eventTypes";
@@ -25,6 +26,7 @@ import { mapFilePath, ownMapId, readMapText, type MapCacheEntry } from "../model
 import { targetEventId } from "../model/selection";
 import { MapSession, firstEventId } from "./mapSession";
 import { mapTextToSave } from "./mapText";
+import type { MapNavigationTarget } from "./navigationTarget";
 
 export type MapStatus =
   | { kind: "none" }

@@ -1,12 +1,12 @@
 // Mounts the event editor for the event and page the workspace opened, afresh for each, with the
 // props of the event editor slot.
 import { Fragment, useRef } from "react";
-import type { CommandContext, CommandListQuery } from "../../../shell/shellTypes";
 import { templateId } from "../../templates/templateMarkers";
 import type { RenderEventEditor } from "../eventEditor/eventEditorSlot";
 import { saveEditedEvent } from "../session/eventActions";
 import { findTemplateCopies, removeTemplateOfEditor, saveAsTemplate } from "../session/templateFlows";
 import type { EditorState, WorkspaceController } from "../session/workspaceController";
+import type { CommandContext, CommandListQuery } from "../../../foundation";
 
 export interface EventEditorHostProps {
   controller: WorkspaceController;

@@ -3,19 +3,24 @@ import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testi
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../../../foundation/services", async (original) => {
-  const { fakeServices } = await import("../../../shell/fakeProject");
+  const { fakeServices } = await import("../../../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
 
-import { checkWatchedFiles, modalStack, parseYamlDocument } from "../../../foundation";
+import {
+  checkWatchedFiles,
+  modalStack,
+  parseYamlDocument,
+  type SaveHandler,
+  type ScreenHistory,
+} from "../../../foundation";
 import {
   checkOutsideChange,
   fakeServices,
   project,
   resetProject,
   type OutsideChangeCase,
-} from "../../../shell/fakeProject";
-import type { SaveHandler, ScreenHistory } from "../../../shell/shellTypes";
+} from "../../../foundation/testing/fakeProject";
 import type { MapEventEditorProps } from "../eventEditor/eventEditorSlot";
 import { engineMap, PROJECT } from "../testing/workspaceFixture";
 import { MapEditor } from "./MapEditor";

@@ -2,8 +2,7 @@
 // canvas, and the event editor, template picker and properties dialog over them.
 import { useEffect, useMemo, type KeyboardEvent, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
-import { modalStack } from "../../../foundation";
-import type { CommandListQuery } from "../../../shell/shellTypes";
+import { modalStack, type CommandListQuery } from "../../../foundation";
 import { isTypingTarget } from "../../canvas/view/canvasKeys";
 import { MapPropertiesDialog } from "../../properties/MapPropertiesDialog";
 import { TemplatePicker } from "../../templates/TemplatePicker";

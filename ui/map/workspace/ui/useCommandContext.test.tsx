@@ -3,11 +3,11 @@ import { act, renderHook, waitFor } from "@testing-library/react";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
 vi.mock("../../../foundation/services", async (original) => {
-  const { fakeServices } = await import("../../../shell/fakeProject");
+  const { fakeServices } = await import("../../../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
 
-import { project, resetProject } from "../../../shell/fakeProject";
+import { project, resetProject } from "../../../foundation/testing/fakeProject";
 import { PROJECT } from "../testing/workspaceFixture";
 import { useCommandContext } from "./useCommandContext";
 

@@ -1,10 +1,9 @@
 // The command context the event editor reads: names of switches, variables, common events,
 // items, actors and maps, and the renames, which change the lists only once the file is written.
 import { useCallback, useEffect, useMemo, useState } from "react";
-import { readProjectFile } from "../../../foundation";
+import { readProjectFile, type CommandContext } from "../../../foundation";
 import type { EngineType } from "../../../foundation";
 import { renameCommonEvent, renameSwitch, renameVariable } from "../../../database";
-import type { CommandContext } from "../../../shell/shellTypes";
 import type { MapInfosPlain } from "../../tree/mapTree";
 import {
   contextListsFrom,

@@ -1,12 +1,12 @@
 // The workspace controller for a screen: made once per project, fed with the props that change
 // (map files, navigation targets, MapInfos), and plugged into the shell's save and undo.
 import { useEffect, useMemo, useRef, useSyncExternalStore } from "react";
-import { modalStack } from "../../../foundation";
+import { modalStack, type NoticeType, type SaveHandler, type ScreenHistory } from "../../../foundation";
 import type { EngineType } from "../../../foundation";
-import type { MapNavigationTarget, NoticeType, SaveHandler, ScreenHistory } from "../../../shell/shellTypes";
 import { isTypingTarget } from "../../canvas/view/canvasKeys";
 import { useMapInfos, type MapInfosHandle } from "../../tree/useMapInfos";
 import { WorkspaceController, type WorkspaceState } from "../session/workspaceController";
+import type { MapNavigationTarget } from "../session/navigationTarget";
 
 export interface WorkspaceInputs {
   projectPath: string;

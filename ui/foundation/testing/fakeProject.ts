@@ -1,9 +1,8 @@
-// Test stand-ins: an in-memory project behind the command services, a plain text box in place of
-// the code editor, and the check of a screen's write over a file another program changed.
+// Test stand-ins: an in-memory project behind the command services, and the check of a screen's
+// write over a file another program changed.
 import { waitFor } from "@testing-library/react";
 import { expect, vi } from "vitest";
-import type { PlaytestStatus, ProjectSyncStatus, ScriptFileEntry } from "../foundation";
-import type { CodeEditorProps } from "./CodeEditor";
+import type { PlaytestStatus, ProjectSyncStatus, ScriptFileEntry } from "../services";
 
 export interface FakeProject {
   files: Map<string, string>;
@@ -88,25 +87,6 @@ export const fakeServices = {
   openExternalUrl: vi.fn(async () => {}),
   askYesNo: vi.fn(async () => project.confirmAnswer),
 };
-
-export function FakeCodeEditor({ value, onChange, onSave, readOnly }: CodeEditorProps) {
-  return (
-    <textarea
-      data-testid="code-editor"
-      value={value}
-      readOnly={readOnly}
-      onChange={(event) => onChange(event.target.value)}
-      onKeyDown={(event) => {
-        if (event.ctrlKey && event.key === "s") {
-          // The code editor's own save command handles the key before the window sees it.
-          event.preventDefault();
-          event.stopPropagation();
-          onSave(event.currentTarget.value);
-        }
-      }}
-    />
-  );
-}
 
 /** A screen that writes a file it read, for `checkOutsideChange`. */
 export interface OutsideChangeCase {
