@@ -10,7 +10,7 @@ import {
   type ObjectKind,
   type PlainRecord,
 } from "../foundation";
-import { type TabId } from "./shellTypes";
+import type { TabId } from "./shellTypes";
 // Straight from its module, so that the shell's early chunks do not take in the database editor.
 import { isDatabaseTab, type DatabaseTab } from "../database/model/databaseTabs";
 

@@ -1,7 +1,7 @@
 // Reading the project's file lists and the sidebar's item counts.
 import { listYamlFiles, parseYamlList, readProjectFile, readYamlText } from "../foundation";
 import type { ScriptFileEntry } from "../foundation";
-import { type Counts } from "./shellTypes";
+import type { Counts } from "./shellTypes";
 // Straight from its module, so that the shell's early chunks do not take in the database editor.
 import { DATABASE_TABS } from "../database/model/databaseTabs";
 
