@@ -6,7 +6,7 @@
 //   listCharacterGraphics(index)                              → sorted names
 import { isRecord, isWholeNumber, numberOr, textOr } from "../indexing/plainValues";
 import type { SearchIndex } from "../indexing/searchIndex";
-import { eventFields, pageId, pagesOfIndex } from "../results/resultFields";
+import { eventFields, isFoldedGhost, pageId, pagesOfIndex } from "../results/resultFields";
 import type { SearchResult } from "../results/searchResult";
 
 export interface GraphicFilter {
@@ -73,7 +73,7 @@ export function findEventsByName(index: SearchIndex, query: string): SearchResul
   const hits: SearchResult[] = [];
   for (const map of index.maps) {
     for (const event of map.events) {
-      if (!isWholeNumber(event.id)) continue;
+      if (!isWholeNumber(event.id) || isFoldedGhost(map, event)) continue;
       const name = textOr(event.name, "");
       if (!nameMatches(name, event.id, q)) continue;
       hits.push({

@@ -21,6 +21,7 @@ import {
 } from "../testing/replaceProject";
 import { replacementCommand } from "./parameterValues";
 import { replaceCommands } from "./replaceRun";
+import type { SearchResult } from "../results/searchResult";
 
 const MAP = "Map001.yaml";
 
@@ -86,8 +87,6 @@ describe.each<EngineType>(["xp", "vxace"])("what the map editor owns (%s)", (eng
     expect(results.map((r) => [r.eventId, r.ghostEventId, r.pageIndex])).toEqual([
       [4, undefined, 0],
       [4, undefined, 1],
-      [4, 5, 0],
-      [4, 5, 1],
       [6, undefined, 0],
     ]);
     expect(outcome.successCount).toBe(2);
@@ -102,17 +101,27 @@ describe.each<EngineType>(["xp", "vxace"])("what the map editor owns (%s)", (eng
     expect(list(6)).toEqual([[108, "@template: 1,1"], [355, "one"], [0]]);
   });
 
+  // The finders give a ghost no hits of its own; a result naming one (from an older search) still
+  // changes the master's line and every copy of it.
+  const ghostHit = (hit: SearchResult, ghostEventId: number): SearchResult => ({
+    ...hit,
+    id: `map_1_ev_${ghostEventId}_p_${hit.pageIndex}_cmd_${hit.lineIndex! + 1}`,
+    ghostEventId,
+    lineIndex: hit.lineIndex! + 1,
+  });
+
   it("replaces a ghost's hit alone in its master and every copy", async () => {
     const index = await indexOf(engine);
     const filter = { paramConditions: [{ index: 0, value: "one" }] };
-    const ghostHit = findCommandUsages(index, 355, filter, describeAsCode).filter(
-      (r) => r.ghostEventId === 5 && r.pageIndex === 1,
+    const masterHit = findCommandUsages(index, 355, filter, describeAsCode).find(
+      (r) => r.eventId === 4 && r.pageIndex === 1,
+    )!;
+    const outcome = await replaceCommands(
+      "/project",
+      [ghostHit(masterHit, 5)],
+      replacementCommand(355, [{ index: 0, value: "z" }]),
+      { engineType: engine, filter, index },
     );
-    const outcome = await replaceCommands("/project", ghostHit, replacementCommand(355, [{ index: 0, value: "z" }]), {
-      engineType: engine,
-      filter,
-      index,
-    });
     expect(outcome).toEqual({ successCount: 1, errors: [] });
     const list = lists();
     expect([list(4, 1), list(5, 1), list(4), list(5)]).toEqual([
@@ -126,7 +135,7 @@ describe.each<EngineType>(["xp", "vxace"])("what the map editor owns (%s)", (eng
   it("leaves the editor's marker comments alone and says so", async () => {
     const { outcome } = await replaceAll(engine, 108, 108, "note");
     expect(outcome.successCount).toBe(0);
-    expect(outcome.errors).toHaveLength(6);
+    expect(outcome.errors).toHaveLength(3);
     expect(
       outcome.errors.every((text) => text.endsWith("is one of the map editor's marker comments; left as it is.")),
     ).toBe(true);
@@ -135,7 +144,16 @@ describe.each<EngineType>(["xp", "vxace"])("what the map editor owns (%s)", (eng
 
   it("reports a ghost's line that its master does not hold, and a ghost whose copy differs", async () => {
     const stale = await replaceAll(engine, 355, 355, "z", [{ index: 0, value: "stale" }]);
-    expect(stale.outcome).toEqual({
+    expect(stale.results).toEqual([]);
+    const index = await indexOf(engine);
+    const master = findCommandUsages(index, 355, {}, describeAsCode).find((r) => r.eventId === 7)!;
+    const outcome = await replaceCommands(
+      "/project",
+      [ghostHit({ ...master, lineIndex: 0 }, 8)],
+      replacementCommand(355, [{ index: 0, value: "z" }]),
+      { engineType: engine, index, filter: { paramConditions: [{ index: 0, value: "stale" }] } },
+    );
+    expect(outcome).toEqual({
       successCount: 0,
       errors: [
         "Map001.yaml: event #8, page 1, line 2 lies in a copy the map editor makes of the wide event #7, which does not hold there what the copy shows; left as it is.",

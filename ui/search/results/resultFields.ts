@@ -37,6 +37,15 @@ export function shownEvent(map: SearchMap, event: PlainRecord): PlainRecord {
   return (ghost && eventsById(map).get(ghost.masterId)) || event;
 }
 
+/**
+ * A ghost whose master is on the map: a copy of the master's pages, which the map editor folds
+ * into the master. Its hits would repeat the master's, so the finders pass it over.
+ */
+export function isFoldedGhost(map: SearchMap, event: PlainRecord): boolean {
+  const ghost = linksOf(map, event).ghost;
+  return ghost !== undefined && eventsById(map).has(ghost.masterId);
+}
+
 function numberField(value: unknown): number | undefined {
   return typeof value === "number" && Number.isFinite(value) ? value : undefined;
 }
@@ -82,10 +91,13 @@ export interface PagePlace {
   pageIndex: number;
 }
 
-/** Every page of the map's events, in order; positions that hold no page are skipped. */
+/**
+ * Every page of the map's events, in order; positions that hold no page are skipped, and so are
+ * the pages of ghosts whose master is on the map (the master's pages stand for them).
+ */
 export function* pagesOfMap(map: SearchMap): Generator<PagePlace> {
   for (const event of map.events) {
-    if (!isWholeNumber(event.id)) continue;
+    if (!isWholeNumber(event.id) || isFoldedGhost(map, event)) continue;
     const pages = pagesOf(event);
     for (let pageIndex = 0; pageIndex < pages.length; pageIndex++) {
       const page = pages[pageIndex];

@@ -8,10 +8,11 @@
 //                             commandCode (the code read from the command)
 //   asset hits:               assetName, assetType and assetTarget (which value holds the name)
 //
-// A hit inside a ghost of a wide event (the copies that fill a wide event's other tiles) names the
-// master in `eventId`, `eventName`, `eventX` and `eventY`, so that opening it opens the master; the
-// ghost, which holds the hit in the file, is `ghostEventId`, and the result's `id` is built from
-// the ghost's id. A replacement addresses `ghostEventId ?? eventId`.
+// The ghosts of a wide event (the copies that fill its other tiles) give no hits of their own while
+// their master is on the map: the master's hit stands for every copy, and a replacement changes
+// the copies with it. A hit inside a ghost whose master is gone names that master in `eventId`;
+// the ghost, which holds the hit in the file, is `ghostEventId`, and the result's `id` is built
+// from the ghost's id. A replacement addresses `ghostEventId ?? eventId`.
 // A hit inside a placed template copy carries `template` (its source); a hit on one of the
 // editor's marker comments carries `markerComment` and must be left alone by a replacement.
 
