@@ -2,6 +2,7 @@ import { describe, expect, it } from "vitest";
 import { parseDocument } from "yaml";
 import { customTagsOf } from "./yamlDocument";
 import { readConvertedYaml } from "./yamlListReader";
+import { readYamlValues } from "./yamlValueReader";
 
 const classTags = customTagsOf;
 
@@ -101,7 +102,7 @@ const FOLDED = `---
 
 const PLAIN_LIST = "- 1\n- two\n- - 3\n- k: v\n- \"q k\": 1\n  'r': 2\n- a:b\n- key:\n  - 1\n";
 
-describe("readConvertedYaml", () => {
+describe("readConvertedYaml and readYamlValues", () => {
   // Every field of every node must be what the library gives, so that the document behaves the
   // same afterwards (editing, writing, ranges for splicing).
   it.each([
@@ -129,6 +130,8 @@ describe("readConvertedYaml", () => {
     ]);
     expect(fast!.toString()).toBe(slow.toString());
     expect(fast!.toJS()).toEqual(slow.toJS());
+    // The values reader reads the same texts to the same values.
+    expect(readYamlValues(text)?.value).toStrictEqual(slow.toJS());
   });
 
   // Whatever it does not know is left to the library.
@@ -163,5 +166,6 @@ describe("readConvertedYaml", () => {
     ["a byte order mark", "\ufeffa: 1\n"],
   ])("gives up on %s", (_name, text) => {
     expect(readConvertedYaml(text, classTags(text))).toBeUndefined();
+    expect(readYamlValues(text)).toBeUndefined();
   });
 });
