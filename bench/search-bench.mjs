@@ -1,12 +1,16 @@
 #!/usr/bin/env node
-// Times the global search in Chromium against the test host, on the generated 300-map project
-// (with its search data): a forced load of the search index through the page's real services, and
-// each query the search dialog runs (switch usages, variable usages, a command with two parameter
-// conditions, a non-exact asset name, the structure of a 30-command list). The page is served by
-// Playwright's routing on the host's own origin, so its command calls reach the host as the
-// program's do. Prints the figures beside their aims; never fails on them.
-//   node bench/search-bench.mjs            (uses $VELK_BUILD_DIR/velk-devhost, default build/)
-import { rmSync } from "node:fs";
+// Times the global search on the generated 300-map project (with its search data), side by side
+// in Chromium against the test host and in the program's real window (WebKitGTK under Xvfb): the
+// floors (the conversion's unpack, reading the map files alone, JSON.parse of the index's own
+// fields), the first load of the search index and forced loads after it, split into reading,
+// parsing (on the workers), taking the answers in and building, each query the search dialog
+// runs, and a Replace All of 5,000 command uses over every map and the common events, with the
+// dialog's next load of the index. Both run the same page code (bench/pages/searchMeasure.ts).
+// Prints the figures beside their aims; never fails on them.
+//   node bench/search-bench.mjs            (uses $VELK_BUILD_DIR, default build/)
+//   VELK_BENCH_WINDOW=0 node bench/search-bench.mjs   Chromium only
+import { cpSync, rmSync } from "node:fs";
+import { join } from "node:path";
 import {
   buildBenchPage,
   launchChromium,
@@ -16,113 +20,102 @@ import {
   startDevhost,
 } from "./devhost.mjs";
 import { aim, median, ms } from "./figures.mjs";
+import { runInWindow, windowAvailable } from "./windowPage.mjs";
 
-const LOAD_AIM_MS = 2000;
+const LOAD_AIM_MS = 1000;
 const QUERY_AIM_MS = 100;
-const LOADS = 5;
-const RUNS = 7;
+const REPLACE_AIM_MS = 5000;
 
-// In the page: unpack, list the maps, then the loads and the queries.
-async function measure(page, projectPath) {
-  return page.evaluate(
-    async ({ projectPath, loads, runs }) => {
-      const s = window.searchBench;
-      await s.runRvpacker("unpack", projectPath);
-      const mapFiles = s.mapFilesOf(await s.listYamlFiles(projectPath));
-      const heap = () => {
-        globalThis.gc?.();
-        return performance.memory ? performance.memory.usedJSHeapSize : NaN;
-      };
-      const loadTimes = [];
-      let index;
-      const before = heap();
-      for (let run = 0; run < loads; run++) {
-        index = undefined;
-        const start = performance.now();
-        index = await s.loadSearchIndex(projectPath, mapFiles, "vxace", true);
-        loadTimes.push(performance.now() - start);
-      }
-      const indexBytes = heap() - before;
-      // What the files alone cost to fetch through the services, for scale.
-      const readStart = performance.now();
-      await Promise.all(mapFiles.map((file) => s.readProjectFile(projectPath, `YAML/${file}`)));
-      const readTime = performance.now() - readStart;
-      const describe = s.commandDescriber(index, mapFiles);
-      const list = index.commonEvents[0].list;
-      const queries = {
-        "switch usages (switch 7)": () => s.findSwitchUsages(index, 7, describe),
-        "variable usages (variable 1)": () => s.findVariableUsages(index, 1, describe),
-        "Show Text with face Actor1 at index 2": () =>
-          s.findCommandUsages(
-            index,
-            101,
-            {
-              paramConditions: [
-                { index: 0, value: "actor1" },
-                { index: 1, value: "2" },
-              ],
-            },
-            describe,
-          ),
-        'asset name "actor", not exact': () => s.findAssetUsages(index, "actor"),
-        [`structure of a ${s.trimTrailingEnds(list).length}-command list`]: () =>
-          s.findMatchingCommandLists(index, list, {}),
-      };
-      const results = {};
-      for (const [name, query] of Object.entries(queries)) {
-        const times = [];
-        let hits = 0;
-        for (let run = 0; run < runs; run++) {
-          const start = performance.now();
-          hits = query().length;
-          times.push(performance.now() - start);
-        }
-        results[name] = { times, hits };
-      }
-      const events = index.maps.reduce((sum, map) => sum + map.events.length, 0);
-      return {
-        maps: index.maps.length,
-        events,
-        problems: index.problems.length,
-        loadTimes,
-        readTime,
-        indexBytes,
-        results,
-      };
-    },
-    { projectPath, loads: LOADS, runs: RUNS },
+async function inChromium(projectDir) {
+  const pageDir = await buildBenchPage("searchBench.html");
+  const host = await startDevhost(projectDir, 18_950);
+  const browser = await launchChromium(["--js-flags=--expose-gc", "--enable-precise-memory-info"]);
+  try {
+    const { context, page } = await openBenchPage(browser, host, pageDir, "searchBench.html");
+    await page.waitForFunction(() => window.searchBench !== undefined);
+    const figures = await page.evaluate((path) => window.searchBench.measureSearch(path), projectDir);
+    await context.close();
+    return figures;
+  } finally {
+    await browser.close();
+    host.stop();
+    rmSync(pageDir, { recursive: true, force: true });
+  }
+}
+
+async function inWindow(projectDir) {
+  if (process.env.VELK_BENCH_WINDOW === "0" || !windowAvailable()) return null;
+  return runInWindow({
+    html: "searchWindow.html",
+    target: "velk-search-window-bench",
+    page: "search-window-page",
+    define: { __VELK_BENCH_PROJECT__: JSON.stringify(projectDir) },
+    resultFile: join(projectDir, "search-window.json"),
+  });
+}
+
+const split = ({ timings: t }) =>
+  `read ${ms(t.readMs)}, parse ${ms(t.parseMs)} on the workers, answer ${ms(t.answerMs)}, build ${ms(t.buildMs)}` +
+  (t.kept > 0 ? `; ${t.kept} files' digests kept` : "");
+
+function report(name, figures) {
+  if (!figures) {
+    console.log(`\n${name}: not measured (no Xvfb or no build)`);
+    return;
+  }
+  if (figures.error) {
+    console.log(`\n${name}: failed: ${figures.error}`);
+    return;
+  }
+  console.log(`\n${name}:`);
+  console.log(
+    `  project: ${figures.maps} maps, ${figures.events.toLocaleString("en")} events, ${figures.problems} files left out`,
+  );
+  console.log(
+    `  floors: the conversion's unpack ${ms(figures.unpackMs)}; reading the map files alone ${ms(figures.readFloorMs)}; ` +
+      `JSON.parse of the index's own fields (${(figures.jsonChars / 1e6).toFixed(1)} M characters) ${ms(figures.jsonFloorMs)}`,
+  );
+  console.log(`  first load of the index (no digest kept): ${ms(figures.first.ms)} (${split(figures.first)})`);
+  if (Number.isFinite(figures.indexBytes))
+    console.log(
+      `  index and kept digests in memory: about ${(figures.indexBytes / 1024 / 1024).toFixed(1)} MB of heap`,
+    );
+  const forced = figures.forced.map((figure) => figure.ms);
+  const middle = figures.forced.find((figure) => figure.ms === median(forced));
+  console.log(
+    `  forced load, nothing changed: median ${ms(median(forced))} of ${forced.length} (aim: at most ${LOAD_AIM_MS} ms)` +
+      `${aim(median(forced), LOAD_AIM_MS)} (${split(middle)})`,
+  );
+  for (const [query, { times, hits }] of Object.entries(figures.queries)) {
+    const value = median(times);
+    console.log(
+      `  ${query}: ${hits.toLocaleString("en")} hits, median ${ms(value)} (aim: at most ${QUERY_AIM_MS} ms)${aim(value, QUERY_AIM_MS)}`,
+    );
+  }
+  const r = figures.replace;
+  console.log(
+    `  Replace All of ${r.targets.toLocaleString("en")} text lines over ${r.files} files: ${ms(r.ms)} (aim: at most ${REPLACE_AIM_MS} ms)` +
+      `${aim(r.ms, REPLACE_AIM_MS)}; ${r.changed.toLocaleString("en")} changed, ${r.errors} errors`,
+  );
+  console.log(
+    `    then the dialog's load of the index: ${ms(r.reloadMs)}; it finds ${r.found.toLocaleString("en")} of the new lines`,
   );
 }
 
 requireDevhost();
 const { root, projectDir } = makeBenchProject("velk-search-bench-", [["bench/make_large_project.rb", "--search"]]);
-const pageDir = await buildBenchPage("searchBench.html");
-const host = await startDevhost(projectDir, 18_950);
-const browser = await launchChromium(["--js-flags=--expose-gc", "--enable-precise-memory-info"]);
+const windowDir = join(root, "WindowProject");
+cpSync(projectDir, windowDir, { recursive: true });
 try {
-  const { context, page } = await openBenchPage(browser, host, pageDir, "searchBench.html");
-  await page.waitForFunction(() => window.searchBench !== undefined);
-  const figures = await measure(page, projectDir);
-
-  const load = median(figures.loadTimes);
-  console.log(
-    `project: ${figures.maps} maps, ${figures.events.toLocaleString("en")} events, ${figures.problems} files left out`,
-  );
-  console.log(
-    `forced loadSearchIndex: median ${ms(load)} of ${LOADS} (first ${ms(figures.loadTimes[0])}) (aim: at most ${LOAD_AIM_MS} ms)${aim(load, LOAD_AIM_MS)}`,
-  );
-  console.log(`  for scale, reading the map files alone through the services: ${ms(figures.readTime)}`);
-  console.log(`index in memory: about ${(figures.indexBytes / 1024 / 1024).toFixed(1)} MB of heap (no tile data kept)`);
-  for (const [name, { times, hits }] of Object.entries(figures.results)) {
-    const value = median(times);
-    console.log(
-      `${name}: ${hits.toLocaleString("en")} hits, median ${ms(value)} of ${RUNS} (aim: at most ${QUERY_AIM_MS} ms)${aim(value, QUERY_AIM_MS)}`,
-    );
+  const chromium = await inChromium(projectDir);
+  let window = null;
+  try {
+    window = await inWindow(windowDir);
+  } catch (error) {
+    window = { error: error instanceof Error ? error.message : String(error) };
   }
-  await context.close();
+  report("Chromium (test host)", chromium);
+  report("the program's window (WebKitGTK)", window);
 } finally {
-  await browser.close();
-  host.stop();
   rmSync(root, { recursive: true, force: true });
-  rmSync(pageDir, { recursive: true, force: true });
 }

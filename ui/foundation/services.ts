@@ -47,8 +47,9 @@ const tilesetPathCache = new Map<string, string>();
 const imageCache = new Map<string, HTMLImageElement>();
 const parallaxFormCache = new Map<string, ParallaxForm>();
 
-// Writes made into each project during this run (the shell packs before a playtest after any).
-const writeCounts = new Map<string, number>();
+// The files written into each project during this run, in order (the shell packs before a
+// playtest after any write; the search brings its index up to date with them).
+const writeLogs = new Map<string, string[]>();
 
 function fileKey(projectPath: string, relativePath: string): string {
   return `${projectPath}:${relativePath}`;
@@ -167,7 +168,9 @@ export async function writeProjectFile(projectPath: string, relativePath: string
   const key = fileKey(projectPath, relativePath);
   base64Cache.delete(key);
   imageCache.delete(key);
-  writeCounts.set(projectPath, projectWriteCount(projectPath) + 1);
+  const log = writeLogs.get(projectPath) ?? [];
+  log.push(relativePath);
+  writeLogs.set(projectPath, log);
   if (!isDesktopMode()) {
     console.log("Mock write to:", relativePath, content.length, "bytes");
     return;
@@ -177,7 +180,12 @@ export async function writeProjectFile(projectPath: string, relativePath: string
 
 /** How many writes the page has made (or tried) into the project since it loaded. */
 export function projectWriteCount(projectPath: string): number {
-  return writeCounts.get(projectPath) ?? 0;
+  return writeLogs.get(projectPath)?.length ?? 0;
+}
+
+/** The relative paths of the writes after the first `count`, in order. */
+export function projectWritesSince(projectPath: string, count: number): readonly string[] {
+  return (writeLogs.get(projectPath) ?? []).slice(count);
 }
 
 export async function readFileBase64(projectPath: string, relativePath: string): Promise<string> {

@@ -47,27 +47,35 @@ export function readYamlText(text: string, forWriting = true): YamlDocument {
   } catch {
     fast = undefined;
   }
+  const read = fast ?? readWithLibrary(text, customTags);
+  if (forWriting) rememberSource(read.doc, text);
+  return read;
+}
+
+/**
+ * The library's reading of a text the fast readers do not know (they gave up on it already): a
+ * document and its plain value, never throwing.
+ */
+export function readYamlTextWithLibrary(text: string): YamlDocument {
+  return readWithLibrary(text, customTagsOf(text));
+}
+
+function readWithLibrary(text: string, customTags: Array<CollectionTag | ScalarTag>): YamlDocument {
   let doc: Document;
-  let plain: unknown = fast?.plain ?? null;
-  if (fast) {
-    doc = fast.doc;
-  } else {
-    try {
-      doc = parseDocument(text, { customTags });
-    } catch (error) {
-      // The library runs out of stack on absurdly deep nesting.
-      doc = new Document();
-      doc.errors.push(new YAMLParseError([0, 0], "IMPOSSIBLE", `The text could not be read: ${String(error)}`));
-      return { doc, plain: null };
-    }
-    try {
-      plain = doc.toJS();
-    } catch {
-      // A broken alias and the like: the document keeps its errors.
-      plain = null;
-    }
+  try {
+    doc = parseDocument(text, { customTags });
+  } catch (error) {
+    // The library runs out of stack on absurdly deep nesting.
+    doc = new Document();
+    doc.errors.push(new YAMLParseError([0, 0], "IMPOSSIBLE", `The text could not be read: ${String(error)}`));
+    return { doc, plain: null };
   }
-  if (forWriting) rememberSource(doc, text);
+  let plain: unknown = null;
+  try {
+    plain = doc.toJS();
+  } catch {
+    // A broken alias and the like: the document keeps its errors.
+  }
   return { doc, plain };
 }
 

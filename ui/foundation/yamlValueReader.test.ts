@@ -112,7 +112,7 @@ describe("readYamlValues", () => {
 
   it("locates the root's entries and those of the mappings asked for", () => {
     const text =
-      "--- !ruby/object:RPG::Map\nbgm: !ruby/object:RPG::BGM\n  name: Town\nevents:\n  1: !ruby/object:RPG::Event\n    id: 1\n  \"12\": !ruby/object:RPG::Event\n    name: x\n    pages: []\nheight: 2";
+      '--- !ruby/object:RPG::Map\nbgm: !ruby/object:RPG::BGM\n  name: Town\nevents:\n  1: !ruby/object:RPG::Event\n    id: 1\n  "12": !ruby/object:RPG::Event\n    name: x\n    pages: []\nheight: 2';
     const spans = readYamlValues(text, { spans: ["events", "height"] })!.spans!;
     const slices = (list: { key: unknown; start: number; end: number }[]) =>
       list.map(({ key, start, end }) => [key, text.slice(start, end)]);

@@ -163,8 +163,7 @@ class ValueReader extends YamlScanner {
         else giveUp();
       } else {
         const v = scalar.end + 2;
-        value =
-          text.charCodeAt(v) === BANG ? this.taggedValue(v, indent, nested) : this.inlineValue(v, indent, false);
+        value = text.charCodeAt(v) === BANG ? this.taggedValue(v, indent, nested) : this.inlineValue(v, indent, false);
       }
       // As the library does: __proto__ becomes an own field, not the object's prototype.
       if (name === "__proto__")

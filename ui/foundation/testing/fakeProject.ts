@@ -81,6 +81,12 @@ export const fakeServices = {
     namesUnder(subDir === "" ? "" : `${subDir}/`).filter((name) => !name.includes("/")),
   ),
   projectWriteCount: vi.fn(() => project.log.filter((entry) => entry.startsWith("write ")).length),
+  projectWritesSince: vi.fn((_path: string, count: number) =>
+    project.log
+      .filter((entry) => entry.startsWith("write "))
+      .slice(count)
+      .map((entry) => entry.slice("write ".length)),
+  ),
   readFileBase64: vi.fn(async () => ""),
   clearProjectCaches: vi.fn(),
   openProjectFolder: vi.fn(async () => {}),

@@ -1,6 +1,7 @@
 // Turning the project's files, read as plain values, into the parts of a search index. Pure: the
 // loader reads and parses, these functions only pick and check.
 import { eventLinksOf } from "./eventLinks";
+import { mapFieldsOf, type MapFields } from "./mapFields";
 import { isRecord, isWholeNumber, numberOr } from "./plainValues";
 import type { EventLinks, PlainRecord, SearchCommonEvent, SearchFileProblem, SearchMap } from "./searchIndex";
 
@@ -115,49 +116,48 @@ export function mapNameOf(fileName: string, mapId: number, mapInfos: Readonly<Pl
   return fileName.replace(".yaml", "");
 }
 
+/** A map's fields with the links of its events, as the page keeps them between loads. */
+export type MapPart = MapFields & { links?: Map<PlainRecord, EventLinks> };
+
+export function mapPartOf(fields: MapFields): MapPart {
+  if (fields.unusable) return fields;
+  const links = new Map<PlainRecord, EventLinks>();
+  for (const event of fields.events) {
+    const eventLinks = eventLinksOf(event);
+    if (eventLinks) links.set(event, eventLinks);
+  }
+  return { ...fields, links };
+}
+
 export interface MapRead {
   map?: SearchMap;
   problem?: SearchFileProblem;
 }
 
-/**
- * A map file's part of the index: its events and sound and backdrop names. Its tile layers and
- * everything else are not kept.
- */
-export function searchMapOf(entry: MapFileEntry, plain: unknown, mapInfos: Readonly<PlainRecord>): MapRead {
+/** A map file's part of the index, named from MapInfos. */
+export function searchMapFrom(entry: MapFileEntry, part: MapPart, mapInfos: Readonly<PlainRecord>): MapRead {
   const { fileName, mapId } = entry;
-  if (!isRecord(plain)) return { problem: { fileName, kind: "unusable", error: "The file holds no map." } };
+  if (part.unusable) return { problem: { fileName, kind: "unusable", error: "The file holds no map." } };
   const issues: string[] = [];
-  const events: PlainRecord[] = [];
-  const links = new Map<PlainRecord, EventLinks>();
-  const source = plain.events;
-  if (isRecord(source)) {
-    let leftOut = 0;
-    for (const event of Object.values(source)) {
-      if (!isRecord(event) || !("id" in event)) continue;
-      if (!isWholeNumber(event.id)) {
-        leftOut += 1;
-        continue;
-      }
-      events.push(event);
-      const eventLinks = eventLinksOf(event);
-      if (eventLinks) links.set(event, eventLinks);
-    }
-    if (leftOut > 0) issues.push(`${leftOut} event${leftOut === 1 ? "" : "s"} without a whole-number id not searched.`);
-  } else if (source !== undefined && source !== null) {
-    issues.push("Its events are not a mapping and are not searched.");
-  }
+  if (part.leftOut > 0)
+    issues.push(`${part.leftOut} event${part.leftOut === 1 ? "" : "s"} without a whole-number id not searched.`);
+  if (part.eventsNotMapping) issues.push("Its events are not a mapping and are not searched.");
   const map: SearchMap = {
     fileName,
     mapId,
     mapName: mapNameOf(fileName, mapId, mapInfos),
-    events,
-    links,
-    bgm: plain.bgm,
-    bgs: plain.bgs,
-    parallax_name: plain.parallax_name,
+    events: part.events,
+    links: part.links ?? new Map(),
+    bgm: part.bgm,
+    bgs: part.bgs,
+    parallax_name: part.parallax_name,
   };
   return issues.length > 0 ? { map, problem: { fileName, kind: "incomplete", error: issues.join(" ") } } : { map };
+}
+
+/** A map file's part of the index from its plain values. */
+export function searchMapOf(entry: MapFileEntry, plain: unknown, mapInfos: Readonly<PlainRecord>): MapRead {
+  return searchMapFrom(entry, mapPartOf(mapFieldsOf(plain)), mapInfos);
 }
 
 /** Maps by id; maps of equal id keep their order (the sort is stable). */

@@ -1,34 +1,85 @@
 // Loading the search index of a project through the page's file commands, and the one cached
 // index.
 //
-//   loadSearchIndex(projectPath, mapFiles, engineType, force = false) → Promise<SearchIndex>
+//   loadSearchIndex(projectPath, mapFiles, engineType, force = false, timings?) → Promise<SearchIndex>
 //     mapFiles: the shell's map file list. Never rejects: a file that cannot be read or used is
 //     left out, written to the console once and recorded in `problems`.
-//   clearSearchIndexCache()  forgets the cached index (after a replacement changed files).
+//   cachedSearchIndex(projectPath, engineType)  the cached index, without loading
+//   refreshSearchIndex(projectPath, engineType, written) brings the cached index up to date with
+//     the files a replacement wrote (their texts given) and every other file the page wrote since
+//     the index was built, reading only those
+//   clearSearchIndexCache()  forgets the cached index
 //
 // The cache holds one index, for one project path and engine type; the map file list is not part
 // of the key. A load while one for the same key is under way shares its answer; a load that
 // started before the cache was cleared, or before a newer load started, does not store its
-// older result.
-import { errorText, readProjectFile } from "../../foundation";
+// older result. Beside it each file's digest is kept with the file's fingerprint, so that a
+// forced load parses only the files whose text changed.
+import { errorText, projectWriteCount, projectWritesSince, readProjectFile } from "../../foundation";
 import type { EngineType } from "../../foundation";
-import { commonEventsOf, searchMapOf, selectMapFiles, sortMaps, systemListsOf, type MapFileEntry } from "./buildIndex";
-import { mapParserFor, type MapParser } from "./mapParser";
-import { parsePlain, type Parsed } from "./parsePlain";
+import {
+  commonEventsOf,
+  mapPartOf,
+  searchMapFrom,
+  selectMapFiles,
+  sortMaps,
+  systemListsOf,
+  type MapFileEntry,
+  type MapPart,
+} from "./buildIndex";
+import type { FileKind, ReadAnswer } from "./fileReader";
+import type { MapFields } from "./mapFields";
 import { isRecord } from "./plainValues";
+import { readersFor, type FileReaders } from "./readerPool";
 import type { PlainRecord, SearchCommonEvent, SearchFileProblem, SearchIndex, SearchMap } from "./searchIndex";
+
+/** Where a load's time went, for the benchmarks. */
+export interface LoadTimings {
+  /** From the start until the last file's text had arrived. */
+  readMs: number;
+  /** Parsing on the readers (workers), summed over the files. */
+  parseMs: number;
+  /** Taking the readers' answers in on the page. */
+  answerMs: number;
+  /** Building the index from them on the page. */
+  buildMs: number;
+  /** Files whose digest was kept from an earlier load. */
+  kept: number;
+}
 
 interface CacheKey {
   projectPath: string;
   engineType: EngineType;
 }
 
-let cached: (CacheKey & { index: SearchIndex }) | null = null;
+interface Cached extends CacheKey {
+  index: SearchIndex;
+  mapFiles: readonly string[];
+  /** The page's write count when the build started: later writes are not in the index. */
+  writeMark: number;
+}
+
+let cached: Cached | null = null;
 // The newest build, which a load for the same project and engine waits for instead of reading
 // everything again.
 let building: (CacheKey & { generation: number; index: Promise<SearchIndex> }) | null = null;
 // Bumped by every build and by every clearing; only the newest build may store its index.
 let generation = 0;
+
+/** A file's digest as made from its text of that fingerprint. */
+interface Digest {
+  fingerprint: string;
+  content?: unknown;
+  error?: string;
+}
+
+// The digests of one project's files, by file name.
+let digests: { projectPath: string; files: Map<string, Digest> } = { projectPath: "", files: new Map() };
+
+function digestsOf(projectPath: string): Map<string, Digest> {
+  if (digests.projectPath !== projectPath) digests = { projectPath, files: new Map() };
+  return digests.files;
+}
 
 const sameKey = (a: CacheKey | null, projectPath: string, engineType: EngineType) =>
   a !== null && a.projectPath === projectPath && a.engineType === engineType;
@@ -39,25 +90,80 @@ export function clearSearchIndexCache(): void {
   generation += 1;
 }
 
+export function cachedSearchIndex(projectPath: string, engineType: EngineType): SearchIndex | null {
+  return sameKey(cached, projectPath, engineType) ? cached!.index : null;
+}
+
+/** How a build gets a file: read it, take the text given, or keep the digest made before. */
+type Source = { read: true } | { text: string } | { keep: true };
+const READ: Source = { read: true };
+
+interface Build extends CacheKey {
+  mapFiles: readonly string[];
+  sourceOf: (fileName: string) => Source;
+}
+
+function startBuild(build: Build, timings?: LoadTimings): Promise<SearchIndex> {
+  generation += 1;
+  const mine = generation;
+  const writeMark = projectWriteCount(build.projectPath);
+  const index = buildSearchIndex(build, timings);
+  building = { projectPath: build.projectPath, engineType: build.engineType, generation: mine, index };
+  return index.then((built) => {
+    if (mine === generation) {
+      cached = {
+        projectPath: build.projectPath,
+        engineType: build.engineType,
+        index: built,
+        mapFiles: build.mapFiles,
+        writeMark,
+      };
+      building = null;
+    }
+    return built;
+  });
+}
+
 export async function loadSearchIndex(
   projectPath: string,
   mapFiles: readonly string[],
   engineType: EngineType,
   force = false,
+  timings?: LoadTimings,
 ): Promise<SearchIndex> {
   if (!force && sameKey(cached, projectPath, engineType)) return cached!.index;
   if (!force && building && building.generation === generation && sameKey(building, projectPath, engineType))
     return building.index;
-  generation += 1;
-  const mine = generation;
-  const index = buildSearchIndex(projectPath, mapFiles, engineType);
-  building = { projectPath, engineType, generation: mine, index };
-  const built = await index;
-  if (mine === generation) {
-    cached = { projectPath, engineType, index: built };
-    building = null;
+  return startBuild({ projectPath, engineType, mapFiles, sourceOf: () => READ }, timings);
+}
+
+const isMapFileName = (name: string) => name.startsWith("Map") && name !== "MapInfos.yaml";
+
+export async function refreshSearchIndex(
+  projectPath: string,
+  engineType: EngineType,
+  written: ReadonlyMap<string, string>,
+): Promise<void> {
+  if (building && building.generation === generation && sameKey(building, projectPath, engineType))
+    await building.index.catch(() => undefined);
+  if (!cached || !sameKey(cached, projectPath, engineType)) {
+    clearSearchIndexCache();
+    return;
   }
-  return built;
+  const since = new Set<string>();
+  for (const path of projectWritesSince(projectPath, cached.writeMark)) {
+    const name = path.startsWith("YAML/") ? path.slice(5) : "";
+    if (name !== "" && !name.includes("/")) since.add(name);
+  }
+  const mapFiles = [...cached.mapFiles];
+  for (const name of [...written.keys(), ...since])
+    if (isMapFileName(name) && !mapFiles.includes(name)) mapFiles.push(name);
+  const sourceOf = (fileName: string): Source => {
+    const text = written.get(fileName);
+    if (text !== undefined) return { text };
+    return since.has(fileName) ? READ : { keep: true };
+  };
+  await startBuild({ projectPath, engineType, mapFiles, sourceOf });
 }
 
 const WARNINGS: Record<SearchFileProblem["kind"], string> = {
@@ -73,54 +179,92 @@ const WARNINGS: Record<SearchFileProblem["kind"], string> = {
 // however the reads finish.
 type ProblemLog = SearchFileProblem[];
 
-async function readText(projectPath: string, fileName: string, log: ProblemLog): Promise<string | undefined> {
+interface Load {
+  projectPath: string;
+  readers: FileReaders;
+  digests: Map<string, Digest>;
+  sourceOf: (fileName: string) => Source;
+  started: number;
+  timings: LoadTimings;
+}
+
+async function readText(load: Load, fileName: string, log: ProblemLog): Promise<string | undefined> {
   try {
-    return await readProjectFile(projectPath, `YAML/${fileName}`);
+    return await readProjectFile(load.projectPath, `YAML/${fileName}`);
   } catch (error) {
     log.push({ fileName, kind: "unreadable", error: errorText(error) });
     return undefined;
+  } finally {
+    load.timings.readMs = Math.max(load.timings.readMs, performance.now() - load.started);
   }
 }
 
-function checked(parsed: Parsed, fileName: string, log: ProblemLog): Parsed {
-  if (parsed.error !== undefined) log.push({ fileName, kind: "unparsable", error: parsed.error });
-  return parsed;
+function contentOf(answer: Exclude<ReadAnswer, { same: true } | { error: string }>, kind: FileKind): unknown {
+  const content = "json" in answer ? JSON.parse(answer.json) : answer.content;
+  return kind === "map" ? mapPartOf(content as MapFields) : content;
 }
 
-async function readFile(projectPath: string, fileName: string, log: ProblemLog): Promise<Parsed | undefined> {
-  const text = await readText(projectPath, fileName, log);
-  return text === undefined ? undefined : checked(parsePlain(text), fileName, log);
+/** The file's digest: kept, or made from its text; nothing when the file cannot be read. */
+async function digestOf(load: Load, fileName: string, kind: FileKind, log: ProblemLog): Promise<Digest | undefined> {
+  const source = load.sourceOf(fileName);
+  const held = load.digests.get(fileName);
+  let digest = held;
+  if (!("keep" in source) || !held) {
+    const text = "text" in source ? source.text : await readText(load, fileName, log);
+    if (text === undefined) return undefined;
+    const answer = await load.readers.read({ kind, text, known: held?.fingerprint });
+    load.timings.parseMs += answer.ms;
+    if ("same" in answer) {
+      digest = held;
+    } else {
+      const start = performance.now();
+      digest =
+        "error" in answer
+          ? { fingerprint: answer.fingerprint, error: answer.error }
+          : { fingerprint: answer.fingerprint, content: contentOf(answer, kind) };
+      load.timings.answerMs += performance.now() - start;
+      load.digests.set(fileName, digest);
+    }
+  }
+  if (digest === held) load.timings.kept += 1;
+  if (digest?.error !== undefined) log.push({ fileName, kind: "unparsable", error: digest.error });
+  return digest;
 }
 
-async function readSystem(projectPath: string, log: ProblemLog): Promise<Pick<SearchIndex, "switches" | "variables">> {
-  const parsed = await readFile(projectPath, "System.yaml", log);
-  if (!parsed || parsed.error !== undefined) return { switches: [], variables: [] };
-  const lists = systemListsOf(parsed.plain);
+async function readPlain(load: Load, fileName: string, log: ProblemLog): Promise<{ plain: unknown } | undefined> {
+  const digest = await digestOf(load, fileName, "plain", log);
+  return digest && digest.error === undefined ? { plain: digest.content } : undefined;
+}
+
+async function readSystem(load: Load, log: ProblemLog): Promise<Pick<SearchIndex, "switches" | "variables">> {
+  const read = await readPlain(load, "System.yaml", log);
+  if (!read) return { switches: [], variables: [] };
+  const lists = systemListsOf(read.plain);
   if (lists.problem)
     log.push({
       fileName: "System.yaml",
-      kind: isRecord(parsed.plain) ? "incomplete" : "unusable",
+      kind: isRecord(read.plain) ? "incomplete" : "unusable",
       error: lists.problem,
     });
   return { switches: lists.switches, variables: lists.variables };
 }
 
-async function readMapInfos(projectPath: string, log: ProblemLog): Promise<PlainRecord> {
-  const parsed = await readFile(projectPath, "MapInfos.yaml", log);
-  if (!parsed || parsed.error !== undefined || parsed.plain === null) return {};
-  if (isRecord(parsed.plain)) return parsed.plain;
+async function readMapInfos(load: Load, log: ProblemLog): Promise<PlainRecord> {
+  const read = await readPlain(load, "MapInfos.yaml", log);
+  if (!read || read.plain === null) return {};
+  if (isRecord(read.plain)) return read.plain;
   log.push({ fileName: "MapInfos.yaml", kind: "unusable", error: "MapInfos.yaml holds no mapping." });
   return {};
 }
 
-async function readCommonEvents(projectPath: string, log: ProblemLog): Promise<SearchCommonEvent[]> {
-  const parsed = await readFile(projectPath, "CommonEvents.yaml", log);
-  if (!parsed || parsed.error !== undefined || parsed.plain === null) return [];
-  if (!Array.isArray(parsed.plain)) {
+async function readCommonEvents(load: Load, log: ProblemLog): Promise<SearchCommonEvent[]> {
+  const read = await readPlain(load, "CommonEvents.yaml", log);
+  if (!read || read.plain === null) return [];
+  if (!Array.isArray(read.plain)) {
     log.push({ fileName: "CommonEvents.yaml", kind: "unusable", error: "CommonEvents.yaml holds no list." });
     return [];
   }
-  const { commonEvents, leftOut } = commonEventsOf(parsed.plain);
+  const { commonEvents, leftOut } = commonEventsOf(read.plain);
   if (leftOut > 0) {
     const error = `${leftOut} common event${leftOut === 1 ? "" : "s"} without a whole-number id not searched.`;
     log.push({ fileName: "CommonEvents.yaml", kind: "incomplete", error });
@@ -129,47 +273,46 @@ async function readCommonEvents(projectPath: string, log: ProblemLog): Promise<S
 }
 
 async function readMap(
-  projectPath: string,
+  load: Load,
   entry: MapFileEntry,
-  parser: MapParser,
   mapInfos: Promise<PlainRecord>,
   log: ProblemLog,
 ): Promise<SearchMap | undefined> {
-  const text = await readText(projectPath, entry.fileName, log);
-  if (text === undefined) return undefined;
-  const parsed = checked(await parser.parse(text), entry.fileName, log);
-  if (parsed.error !== undefined) return undefined;
-  const { map, problem } = searchMapOf(entry, parsed.plain, await mapInfos);
+  const digest = await digestOf(load, entry.fileName, "map", log);
+  if (!digest || digest.error !== undefined) return undefined;
+  const infos = await mapInfos;
+  const start = performance.now();
+  const { map, problem } = searchMapFrom(entry, digest.content as MapPart, infos);
+  load.timings.buildMs += performance.now() - start;
   if (problem) log.push(problem);
   return map;
 }
 
-async function buildSearchIndex(
-  projectPath: string,
-  mapFiles: readonly string[],
-  engineType: EngineType,
-): Promise<SearchIndex> {
-  const selected = selectMapFiles(mapFiles);
+async function buildSearchIndex(build: Build, timings?: LoadTimings): Promise<SearchIndex> {
+  const { projectPath, engineType } = build;
+  const selected = selectMapFiles(build.mapFiles);
+  const load: Load = {
+    projectPath,
+    readers: readersFor(selected.files.length + 3),
+    digests: digestsOf(projectPath),
+    sourceOf: build.sourceOf,
+    started: performance.now(),
+    timings: timings ?? { readMs: 0, parseMs: 0, answerMs: 0, buildMs: 0, kept: 0 },
+  };
   const logs = { system: [] as ProblemLog, mapInfos: [] as ProblemLog, commonEvents: [] as ProblemLog };
   const mapLogs = selected.files.map((): ProblemLog => []);
-  const mapInfos = readMapInfos(projectPath, logs.mapInfos);
-  const parser = mapParserFor(selected.files.length);
-  let read: [Pick<SearchIndex, "switches" | "variables">, PlainRecord, SearchCommonEvent[], (SearchMap | undefined)[]];
-  try {
-    read = await Promise.all([
-      readSystem(projectPath, logs.system),
-      mapInfos,
-      readCommonEvents(projectPath, logs.commonEvents),
-      Promise.all(selected.files.map((entry, n) => readMap(projectPath, entry, parser, mapInfos, mapLogs[n]))),
-    ]);
-  } finally {
-    parser.close();
-  }
-  const [system, infos, commonEvents, maps] = read;
+  const mapInfos = readMapInfos(load, logs.mapInfos);
+  const [system, infos, commonEvents, maps] = await Promise.all([
+    readSystem(load, logs.system),
+    mapInfos,
+    readCommonEvents(load, logs.commonEvents),
+    Promise.all(selected.files.map((entry, n) => readMap(load, entry, mapInfos, mapLogs[n]))),
+  ]);
+  const start = performance.now();
   const problems = [...logs.system, ...logs.mapInfos, ...logs.commonEvents, ...selected.problems, ...mapLogs.flat()];
   for (const problem of problems)
     console.warn(`${WARNINGS[problem.kind]} ${problem.fileName} for search:`, problem.error);
-  return {
+  const index: SearchIndex = {
     projectPath,
     engineType,
     switches: system.switches,
@@ -179,4 +322,6 @@ async function buildSearchIndex(
     maps: sortMaps(maps.filter((map): map is SearchMap => map !== undefined)),
     problems,
   };
+  load.timings.buildMs += performance.now() - start;
+  return index;
 }

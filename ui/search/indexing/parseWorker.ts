@@ -1,26 +1,20 @@
-// Parses map files off the page's thread for the search index. Answers each text with the map's
-// searched fields, the reason it cannot be read, or a request to parse it on the page instead
-// (when the values cannot be passed back).
-import { mapFieldsOf, parsePlain } from "./parsePlain";
+// A reading worker of the search index: answers each file's text as fileReader.ts does, or asks
+// the page to read it itself when the answer cannot be passed back.
+import { answerRead, type ReadAnswer, type ReadRequest } from "./fileReader";
 
-export interface ParseRequest {
-  id: number;
-  text: string;
-}
-
-export type ParseAnswer = { id: number; plain: unknown } | { id: number; error: string } | { id: number; retry: true };
+export type WorkerRequest = ReadRequest & { id: number };
+export type WorkerAnswer = (ReadAnswer & { id: number }) | { id: number; retry: true };
 
 const scope = self as unknown as {
-  onmessage: ((event: MessageEvent<ParseRequest>) => void) | null;
-  postMessage(answer: ParseAnswer): void;
+  onmessage: ((event: MessageEvent<WorkerRequest>) => void) | null;
+  postMessage(answer: WorkerAnswer): void;
 };
 
 scope.onmessage = (event) => {
-  const { id, text } = event.data;
-  let answer: ParseAnswer;
+  const { id, ...request } = event.data;
+  let answer: WorkerAnswer;
   try {
-    const parsed = parsePlain(text);
-    answer = parsed.error !== undefined ? { id, error: parsed.error } : { id, plain: mapFieldsOf(parsed.plain) };
+    answer = { id, ...answerRead(request) };
   } catch {
     answer = { id, retry: true };
   }

@@ -1,0 +1,36 @@
+// What a reading worker does with one file's text, and what the page does itself when it has no
+// workers: the file's fingerprint and, unless the page holds a digest of that same fingerprint,
+// its content for the index (a map's fields, or another file's plain values). The content travels
+// as JSON text wherever JSON carries it unchanged, since the page decodes that far faster than a
+// cloned value.
+import { mapFieldsOf } from "./mapFields";
+import { fingerprintOf } from "./fingerprint";
+import { parsePlain } from "./parsePlain";
+
+export type FileKind = "map" | "plain";
+
+export interface ReadRequest {
+  kind: FileKind;
+  text: string;
+  /** The fingerprint of the digest the page holds for the file, if any. */
+  known?: string;
+}
+
+/** `ms`: the time the reader took. */
+export type ReadAnswer =
+  | { same: true; ms: number }
+  | { fingerprint: string; json: string; ms: number }
+  | { fingerprint: string; content: unknown; ms: number }
+  | { fingerprint: string; error: string; ms: number };
+
+export function answerRead({ kind, text, known }: ReadRequest): ReadAnswer {
+  const start = performance.now();
+  const ms = () => performance.now() - start;
+  const fingerprint = fingerprintOf(text);
+  if (fingerprint === known) return { same: true, ms: ms() };
+  const parsed = parsePlain(text);
+  if (parsed.error !== undefined) return { fingerprint, error: parsed.error, ms: ms() };
+  const content = kind === "map" ? mapFieldsOf(parsed.plain) : parsed.plain;
+  if (parsed.jsonSafe) return { fingerprint, json: JSON.stringify(content), ms: ms() };
+  return { fingerprint, content, ms: ms() };
+}
