@@ -10,6 +10,7 @@ export * from "./controls";
 export * from "./engineTags";
 export * from "./yamlMerge";
 export * from "./yamlDocument";
+export * from "./yamlValueReader";
 export * from "./yamlList";
 export * from "./history";
 export * from "./plainRecord";

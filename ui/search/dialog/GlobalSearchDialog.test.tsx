@@ -114,6 +114,34 @@ describe("the switches and variables tabs", () => {
   });
 });
 
+describe("while the index loads", () => {
+  it("shows the loading state only: no count, no list and no selection made from an empty list", async () => {
+    writeProject();
+    project.files.set("YAML/System.yaml", `switches:\n- \n${"- Named\n".repeat(29)}- Gate\n`);
+    const read = fakeServices.readProjectFile.getMockImplementation()!;
+    let open = () => {};
+    const held = new Promise<void>((resolve) => (open = resolve));
+    fakeServices.readProjectFile.mockImplementation(async (path, relativePath) => {
+      await held;
+      return read(path, relativePath);
+    });
+    try {
+      mount({ initialFilter: { tab: "switches", targetId: 30 } });
+      expect(await screen.findAllByTestId("search-loading")).toHaveLength(2);
+      expect(screen.queryByTestId("results-count")).toBeNull();
+      expect(screen.queryByTestId("switches-list")).toBeNull();
+      expect(screen.getByTestId("results-title")).toHaveTextContent(/^$/);
+      open();
+      await loaded();
+      expect(screen.getByTestId("results-title")).toHaveTextContent("Switch #30: Gate");
+      expect(screen.getByTestId("results-count")).toHaveTextContent("Found 0 occurrences");
+      expect(screen.getByText("All Switches (30)")).toBeInTheDocument();
+    } finally {
+      fakeServices.readProjectFile.mockImplementation(read);
+    }
+  });
+});
+
 describe("the event commands tab", () => {
   it.each<[EngineType, string[]]>([
     ["xp", [""]],
@@ -310,6 +338,52 @@ describe("replacing", () => {
     );
     expect(fakeServices.askYesNo).not.toHaveBeenCalled();
     expect(fileText("Map002.yaml")).toContain("- Board\n");
+  });
+});
+
+describe("a wide event", () => {
+  // A 2 x 2 gate: its master and the three ghosts that copy its page on the other tiles.
+  function writeGate() {
+    const line = (text: string) => [cmd(101, ["", 0, 0, 2]), cmd(401, [text])];
+    const ghost = (id: number, x: number, y: number) =>
+      event(id, [page({ list: [cmd(108, [`@wide_ghost: master=4, offset=${x},${y}`]), ...line("Closed."), end()] })], {
+        name: `Gate_ghost_${x}_${y}`,
+      });
+    writeMap("vxace", 1, {
+      events: events(
+        event(4, [page({ list: [cmd(108, ["@wide: 2,2"]), ...line("Closed."), end()] })], { name: "Gate" }),
+        ghost(5, 1, 0),
+        ghost(6, 0, 1),
+        ghost(7, 1, 1),
+      ),
+    });
+  }
+
+  it("is one result, counted once by the header and by the replacement, which changes its copies too", async () => {
+    writeGate();
+    mount({ mapFiles: ["Map001.yaml"] });
+    await loaded();
+    tab("commands");
+    fireEvent.click(await screen.findByTestId("search-command-picker"));
+    fireEvent.click(screen.getByRole("option", { name: /\[401\]/ }));
+    await waitFor(() => expect(resultIds()).toEqual(["map_1_ev_4_p_0_cmd_2"]));
+    expect(screen.getByTestId("results-count")).toHaveTextContent("Found 1 occurrences across 1 maps");
+    fireEvent.click(screen.getByText("Replace with another command"));
+    fireEvent.click(screen.getByTestId("replacement-command-picker"));
+    fireEvent.click(screen.getByRole("option", { name: /\[401\]/ }));
+    fireEvent.change(
+      within(screen.getByTestId("replacement-rows")).getByPlaceholderText("New value (e.g. 1, Castle)..."),
+      { target: { value: "Open." } },
+    );
+    fireEvent.click(screen.getAllByTestId("replace-all")[0]);
+    expect(await screen.findByTestId("replace-success", {}, WAIT)).toHaveTextContent(
+      "Replaced 1 command occurrences successfully.",
+    );
+    expect(fakeServices.askYesNo).toHaveBeenCalledWith(expect.stringContaining("replace 1 command occurrences"));
+    expect(fileText("Map001.yaml")!.match(/- Open\./g)).toHaveLength(4);
+    tab("events");
+    fireEvent.change(screen.getByTestId("event-name-query"), { target: { value: "gate" } });
+    await waitFor(() => expect(resultIds()).toEqual(["map_1_ev_4_name"]));
   });
 });
 

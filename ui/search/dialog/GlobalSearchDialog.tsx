@@ -69,7 +69,10 @@ export function GlobalSearchDialog(props: GlobalSearchDialogProps) {
   const latest = useRef(state);
   latest.current = state;
 
-  const { index, loading, reload } = useSearchIndex(isOpen, projectPath, mapFiles, engineType);
+  const loaded = useSearchIndex(isOpen, projectPath, mapFiles, engineType);
+  const { loading, reload } = loaded;
+  // While the index loads nothing found in an earlier one is shown: the loading state only.
+  const index = loading ? null : loaded.index;
   const replacement = useReplacement({
     onSaveBeforeReplace: props.onSaveBeforeReplace,
     onFilesReplaced: props.onFilesReplaced,
@@ -174,7 +177,8 @@ export function GlobalSearchDialog(props: GlobalSearchDialogProps) {
                 ref={searchField}
                 kind={state.tab}
                 query={state.tab === "switches" ? state.switchQuery : state.variableQuery}
-                rows={state.tab === "switches" ? lists.switches : lists.variables}
+                rows={lists && (state.tab === "switches" ? lists.switches : lists.variables)}
+                loading={loading}
                 selected={state.tab === "switches" ? state.selectedSwitch : state.selectedVariable}
                 onQueryChange={(query) =>
                   update(state.tab === "switches" ? { switchQuery: query } : { variableQuery: query })

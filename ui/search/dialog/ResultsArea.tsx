@@ -3,10 +3,11 @@
 import { useMemo, useRef } from "react";
 import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
-import { AlertTriangle, CheckCircle2, Loader2, X } from "lucide-react";
+import { AlertTriangle, CheckCircle2, X } from "lucide-react";
 import { useRowWindow } from "../../foundation";
 import type { SearchFileProblem } from "../indexing/searchIndex";
 import type { SearchResult } from "../results/searchResult";
+import { LoadingState } from "./parts";
 import { groupResults, resultRows } from "./resultGroups";
 import { RESULT_ROW_HEIGHT, ResultRowView } from "./ResultRowView";
 
@@ -121,15 +122,17 @@ export function ResultsArea(props: ResultsAreaProps) {
         >
           {props.title}
         </h3>
-        <div data-testid="results-count" className="flex items-center gap-2 text-[11px] text-slate-500">
-          <CountText
-            results={results.length}
-            scopeName={props.scopeName}
-            maps={grouped.maps.length}
-            commonEvents={grouped.commonEvents.length}
-          />
-        </div>
-        {props.headerAction}
+        {!loading && (
+          <div data-testid="results-count" className="flex items-center gap-2 text-[11px] text-slate-500">
+            <CountText
+              results={results.length}
+              scopeName={props.scopeName}
+              maps={grouped.maps.length}
+              commonEvents={grouped.commonEvents.length}
+            />
+          </div>
+        )}
+        {!loading && props.headerAction}
       </header>
       {props.message && (
         <Notice tone="success" testId="replace-success" onDismiss={props.onDismissMessage}>
@@ -148,10 +151,7 @@ export function ResultsArea(props: ResultsAreaProps) {
       )}
       {props.problems.length > 0 && <ProblemsNotice problems={props.problems} />}
       {loading ? (
-        <div className="flex flex-1 flex-col items-center justify-center gap-2 text-xs text-slate-500">
-          <Loader2 size={20} className="animate-spin text-amber-500" />
-          {t("globalSearch.loadingProjectData")}
-        </div>
+        <LoadingState />
       ) : rows.length === 0 ? (
         <div className="flex flex-1 flex-col items-center justify-center gap-1 p-6 text-center text-xs text-slate-500">
           <div className="font-semibold">{t("globalSearch.noResultsFound")}</div>

@@ -2,7 +2,8 @@
 // boxes, and the closing of a menu by a press outside it.
 import { forwardRef, useEffect } from "react";
 import type { ReactNode, RefObject } from "react";
-import { Search, X } from "lucide-react";
+import { useTranslation } from "react-i18next";
+import { Loader2, Search, X } from "lucide-react";
 
 interface SearchFieldProps {
   value: string;
@@ -44,6 +45,20 @@ export const SearchField = forwardRef<HTMLInputElement, SearchFieldProps>(functi
     </div>
   );
 });
+
+/** The spinner and "Loading project data..." shown in place of what the index gives. */
+export function LoadingState() {
+  const { t } = useTranslation();
+  return (
+    <div
+      data-testid="search-loading"
+      className="flex flex-1 flex-col items-center justify-center gap-2 text-xs text-slate-500"
+    >
+      <Loader2 size={20} className="animate-spin text-amber-500" />
+      {t("globalSearch.loadingProjectData")}
+    </div>
+  );
+}
 
 export function PanelTitle({ children, action }: { children: ReactNode; action?: ReactNode }) {
   return (

@@ -6,8 +6,8 @@ import type { SearchIndex } from "../indexing/searchIndex";
 import type { DialogState } from "./dialogState";
 import { graphicSummary } from "./searchView";
 
-function nameAt(names: readonly unknown[] | undefined, id: number): string {
-  const name = names?.[id];
+function nameAt(names: readonly unknown[], id: number): string {
+  const name = names[id];
   return typeof name === "string" ? name : "";
 }
 
@@ -18,14 +18,15 @@ export function resultsTitle(
   engineType: EngineType,
 ): string {
   switch (state.tab) {
+    // The names come with the index.
     case "switches":
-      return state.selectedSwitch === null
+      return state.selectedSwitch === null || index === null
         ? ""
-        : `${t("globalSearch.unnamedSwitch", { id: state.selectedSwitch })}: ${nameAt(index?.switches, state.selectedSwitch)}`;
+        : `${t("globalSearch.unnamedSwitch", { id: state.selectedSwitch })}: ${nameAt(index.switches, state.selectedSwitch)}`;
     case "variables":
-      return state.selectedVariable === null
+      return state.selectedVariable === null || index === null
         ? ""
-        : `${t("globalSearch.unnamedVariable", { id: state.selectedVariable })}: ${nameAt(index?.variables, state.selectedVariable)}`;
+        : `${t("globalSearch.unnamedVariable", { id: state.selectedVariable })}: ${nameAt(index.variables, state.selectedVariable)}`;
     case "commands":
       return state.selectedCommand === null
         ? ""

@@ -72,13 +72,16 @@ export function scopeMaps(index: SearchIndex | null, filter: string): SearchMap[
 
 export const padId = (id: number, digits: number) => String(id).padStart(digits, "0");
 
-/** The graphic filter as the Events tab's header shows it; "*" when none is set. */
+/**
+ * The graphic filter as the Events tab's header shows it; "*" when none is set. The header's text
+ * quotes the whole of it, so the name is not quoted again here.
+ */
 export function graphicSummary(
   state: Pick<DialogState, "graphicQuery" | "direction" | "pattern" | "charIndex">,
 ): string {
   const parts: string[] = [];
   const query = state.graphicQuery.trim();
-  if (query !== "") parts.push(`"${query}"`);
+  if (query !== "") parts.push(query);
   if (state.direction !== null) parts.push(`Dir: ${directionWord(state.direction)}`);
   if (state.pattern !== null) parts.push(`Pat: ${patternWord(state.pattern)}`);
   if (state.charIndex !== null) parts.push(`Idx: ${state.charIndex}`);

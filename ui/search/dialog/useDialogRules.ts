@@ -11,10 +11,17 @@ export interface IdLists {
   variables: IdRow[];
 }
 
-export function useIdLists(state: DialogState, index: SearchIndex | null): IdLists {
-  const switches = useMemo(() => idRows(index?.switches ?? [], state.switchQuery), [index, state.switchQuery]);
-  const variables = useMemo(() => idRows(index?.variables ?? [], state.variableQuery), [index, state.variableQuery]);
-  return { switches, variables };
+/** The lists of the loaded index; none without one (while it loads, or when it could not be loaded). */
+export function useIdLists(state: DialogState, index: SearchIndex | null): IdLists | null {
+  const { switchQuery, variableQuery } = state;
+  return useMemo(
+    () =>
+      index && {
+        switches: idRows(index.switches, switchQuery),
+        variables: idRows(index.variables, variableQuery),
+      },
+    [index, switchQuery, variableQuery],
+  );
 }
 
 function keptSelection(rows: readonly IdRow[], selected: number | null): number | null {
@@ -22,13 +29,18 @@ function keptSelection(rows: readonly IdRow[], selected: number | null): number 
   return rows[0].id;
 }
 
-export function useDialogRules(state: DialogState, update: UpdateState, lists: IdLists, engineType: EngineType): void {
+export function useDialogRules(
+  state: DialogState,
+  update: UpdateState,
+  lists: IdLists | null,
+  engineType: EngineType,
+): void {
   const { tab, selectedSwitch, selectedVariable, selectedCommand } = state;
   useEffect(() => {
-    if (tab === "switches") {
+    if (tab === "switches" && lists) {
       const kept = keptSelection(lists.switches, selectedSwitch);
       if (kept !== selectedSwitch) update({ selectedSwitch: kept });
-    } else if (tab === "variables") {
+    } else if (tab === "variables" && lists) {
       const kept = keptSelection(lists.variables, selectedVariable);
       if (kept !== selectedVariable) update({ selectedVariable: kept });
     } else if (tab === "commands" && selectedCommand === null) {

@@ -1,6 +1,6 @@
 // Running a replacement from the dialog: the yes/no question, the save of the open editor first
-// (nothing is replaced when it fails), the replacement, then the shell's fresh screens and a
-// fresh index. The success message shows only when something changed; every error of the
+// (nothing is replaced when it fails), the replacement, then the shell's fresh screens and the
+// index as the replacement left it. The success message shows only when something changed; every error of the
 // outcome is kept for the dialog to list.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
@@ -56,10 +56,8 @@ export function useReplacement({ onSaveBeforeReplace, onFilesReplaced, reloadInd
         setErrors(outcome.errors);
         if (outcome.successCount > 0) {
           showMessage(success(outcome.successCount), messageMs);
-          // Started first, so that the loads the fresh screens cause share it.
-          const reloading = reloadIndex();
+          await reloadIndex();
           await onFilesReplaced?.();
-          await reloading;
         }
       } catch (error) {
         console.error(failure, error);

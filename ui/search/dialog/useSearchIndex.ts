@@ -1,15 +1,16 @@
 // The dialog's index: loaded (from the cache when it holds one) while the dialog is open, and
-// reloaded afresh after a replacement. An answer overtaken by a newer load is dropped; a failed
-// load keeps the index shown before.
+// taken again after a replacement, which brought the cached index up to date with the files it
+// wrote. An answer overtaken by a newer load is dropped; a failed load keeps the index shown
+// before. `loading` is true only while files are read.
 import { useCallback, useEffect, useRef, useState } from "react";
 import type { EngineType } from "../../foundation";
-import { loadSearchIndex } from "../indexing/loadSearchIndex";
+import { cachedSearchIndex, loadSearchIndex } from "../indexing/loadSearchIndex";
 import type { SearchIndex } from "../indexing/searchIndex";
 
 export interface SearchIndexState {
   index: SearchIndex | null;
   loading: boolean;
-  /** Loads the index from the files again. */
+  /** Takes the index again, as the cache now holds it. */
   reload: () => Promise<void>;
 }
 
@@ -25,13 +26,19 @@ export function useSearchIndex(
   const latest = useRef({ projectPath, mapFiles, engineType });
   latest.current = { projectPath, mapFiles, engineType };
 
-  const load = useCallback(async (force: boolean) => {
+  const load = useCallback(async () => {
     const { projectPath: path, mapFiles: files, engineType: engine } = latest.current;
     if (!path) return;
     const mine = ++request.current;
+    const held = cachedSearchIndex(path, engine);
+    if (held) {
+      setIndex(held);
+      setLoading(false);
+      return;
+    }
     setLoading(true);
     try {
-      const loaded = await loadSearchIndex(path, files, engine, force);
+      const loaded = await loadSearchIndex(path, files, engine);
       if (mine === request.current) setIndex(loaded);
     } catch (error) {
       console.error("Failed to load search data:", error);
@@ -41,9 +48,8 @@ export function useSearchIndex(
   }, []);
 
   useEffect(() => {
-    if (isOpen && projectPath) void load(false);
+    if (isOpen && projectPath) void load();
   }, [isOpen, projectPath, mapFiles, engineType, load]);
 
-  const reload = useCallback(() => load(true), [load]);
-  return { index, loading, reload };
+  return { index, loading, reload: load };
 }

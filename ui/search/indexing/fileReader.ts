@@ -3,6 +3,7 @@
 // its content for the index (a map's fields, or another file's plain values). The content travels
 // as JSON text wherever JSON carries it unchanged, since the page decodes that far faster than a
 // cloned value.
+import type { EntrySpans } from "../../foundation/yamlValueReader";
 import { mapFieldsOf } from "./mapFields";
 import { fingerprintOf } from "./fingerprint";
 import { parsePlain } from "./parsePlain";
@@ -14,23 +15,27 @@ export interface ReadRequest {
   text: string;
   /** The fingerprint of the digest the page holds for the file, if any. */
   known?: string;
+  /** Where the root's entries and the events stand in the text, for a replacement. */
+  spans?: boolean;
 }
 
-/** `ms`: the time the reader took. */
-export type ReadAnswer =
-  | { same: true; ms: number }
-  | { fingerprint: string; json: string; ms: number }
-  | { fingerprint: string; content: unknown; ms: number }
-  | { fingerprint: string; error: string; ms: number };
+/** `ms`: the time the reader took; `spans` when asked for and the text is in the known layout. */
+export type ReadAnswer = { ms: number; spans?: EntrySpans } & (
+  | { same: true }
+  | { fingerprint: string; json: string }
+  | { fingerprint: string; content: unknown }
+  | { fingerprint: string; error: string }
+);
 
-export function answerRead({ kind, text, known }: ReadRequest): ReadAnswer {
+export function answerRead({ kind, text, known, spans }: ReadRequest): ReadAnswer {
   const start = performance.now();
   const ms = () => performance.now() - start;
   const fingerprint = fingerprintOf(text);
-  if (fingerprint === known) return { same: true, ms: ms() };
-  const parsed = parsePlain(text);
+  if (fingerprint === known && !spans) return { same: true, ms: ms() };
+  const parsed = parsePlain(text, spans);
   if (parsed.error !== undefined) return { fingerprint, error: parsed.error, ms: ms() };
+  if (fingerprint === known) return { same: true, ms: ms(), spans: parsed.spans };
   const content = kind === "map" ? mapFieldsOf(parsed.plain) : parsed.plain;
-  if (parsed.jsonSafe) return { fingerprint, json: JSON.stringify(content), ms: ms() };
-  return { fingerprint, content, ms: ms() };
+  if (parsed.jsonSafe) return { fingerprint, json: JSON.stringify(content), ms: ms(), spans: parsed.spans };
+  return { fingerprint, content, ms: ms(), spans: parsed.spans };
 }

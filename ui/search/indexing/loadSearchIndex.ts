@@ -66,11 +66,14 @@ let building: (CacheKey & { generation: number; index: Promise<SearchIndex> }) |
 // Bumped by every build and by every clearing; only the newest build may store its index.
 let generation = 0;
 
-/** A file's digest as made from its text of that fingerprint. */
-interface Digest {
+/** A file's digest as made from its text of that fingerprint: a map's part, or a file's plain values. */
+export interface Digest {
   fingerprint: string;
   content?: unknown;
+  /** The text did not parse. */
   error?: string;
+  /** The file could not be read (no fingerprint then). */
+  unreadable?: string;
 }
 
 // The digests of one project's files, by file name.
@@ -79,6 +82,32 @@ let digests: { projectPath: string; files: Map<string, Digest> } = { projectPath
 function digestsOf(projectPath: string): Map<string, Digest> {
   if (digests.projectPath !== projectPath) digests = { projectPath, files: new Map() };
   return digests.files;
+}
+
+const kindOf = (fileName: string): FileKind =>
+  fileName === "System.yaml" || fileName === "MapInfos.yaml" || fileName === "CommonEvents.yaml" ? "plain" : "map";
+
+/** The digest kept for a file of the project, as the last load or replacement made it. */
+export function keptDigestOf(projectPath: string, fileName: string): Digest | undefined {
+  return digests.projectPath === projectPath ? digests.files.get(fileName) : undefined;
+}
+
+/**
+ * Makes and keeps the digest of a file's text as it now stands on disk (a replacement wrote it),
+ * so that the next load or refresh finds the file unchanged and parses nothing.
+ */
+export async function keepDigestOf(projectPath: string, fileName: string, text: string, readers: FileReaders) {
+  const files = digestsOf(projectPath);
+  const kind = kindOf(fileName);
+  const answer = await readers.read({ kind, text });
+  if ("same" in answer) return;
+  if (digests.files !== files) return;
+  files.set(
+    fileName,
+    "error" in answer
+      ? { fingerprint: answer.fingerprint, error: answer.error }
+      : { fingerprint: answer.fingerprint, content: contentOf(answer, kind) },
+  );
 }
 
 const sameKey = (a: CacheKey | null, projectPath: string, engineType: EngineType) =>
@@ -188,12 +217,11 @@ interface Load {
   timings: LoadTimings;
 }
 
-async function readText(load: Load, fileName: string, log: ProblemLog): Promise<string | undefined> {
+async function readText(load: Load, fileName: string): Promise<{ text: string } | { error: string }> {
   try {
-    return await readProjectFile(load.projectPath, `YAML/${fileName}`);
+    return { text: await readProjectFile(load.projectPath, `YAML/${fileName}`) };
   } catch (error) {
-    log.push({ fileName, kind: "unreadable", error: errorText(error) });
-    return undefined;
+    return { error: errorText(error) };
   } finally {
     load.timings.readMs = Math.max(load.timings.readMs, performance.now() - load.started);
   }
@@ -204,36 +232,39 @@ function contentOf(answer: Exclude<ReadAnswer, { same: true } | { error: string 
   return kind === "map" ? mapPartOf(content as MapFields) : content;
 }
 
-/** The file's digest: kept, or made from its text; nothing when the file cannot be read. */
-async function digestOf(load: Load, fileName: string, kind: FileKind, log: ProblemLog): Promise<Digest | undefined> {
+/** The file's digest as the source gives it: kept, or made from its text. */
+async function freshDigest(load: Load, fileName: string, kind: FileKind): Promise<Digest> {
   const source = load.sourceOf(fileName);
   const held = load.digests.get(fileName);
-  let digest = held;
-  if (!("keep" in source) || !held) {
-    const text = "text" in source ? source.text : await readText(load, fileName, log);
-    if (text === undefined) return undefined;
-    const answer = await load.readers.read({ kind, text, known: held?.fingerprint });
-    load.timings.parseMs += answer.ms;
-    if ("same" in answer) {
-      digest = held;
-    } else {
-      const start = performance.now();
-      digest =
-        "error" in answer
-          ? { fingerprint: answer.fingerprint, error: answer.error }
-          : { fingerprint: answer.fingerprint, content: contentOf(answer, kind) };
-      load.timings.answerMs += performance.now() - start;
-      load.digests.set(fileName, digest);
-    }
-  }
-  if (digest === held) load.timings.kept += 1;
-  if (digest?.error !== undefined) log.push({ fileName, kind: "unparsable", error: digest.error });
+  if ("keep" in source && held) return held;
+  const read = "text" in source ? source : await readText(load, fileName);
+  if ("error" in read) return { fingerprint: "", unreadable: read.error };
+  const answer = await load.readers.read({ kind, text: read.text, known: held?.fingerprint });
+  load.timings.parseMs += answer.ms;
+  if ("same" in answer) return held!;
+  const start = performance.now();
+  const digest =
+    "error" in answer
+      ? { fingerprint: answer.fingerprint, error: answer.error }
+      : { fingerprint: answer.fingerprint, content: contentOf(answer, kind) };
+  load.timings.answerMs += performance.now() - start;
   return digest;
+}
+
+/** The file's digest, kept for the next load; nothing when the file cannot be read or parsed. */
+async function digestOf(load: Load, fileName: string, kind: FileKind, log: ProblemLog): Promise<Digest | undefined> {
+  const held = load.digests.get(fileName);
+  const digest = await freshDigest(load, fileName, kind);
+  if (digest === held) load.timings.kept += 1;
+  else load.digests.set(fileName, digest);
+  if (digest.unreadable !== undefined) log.push({ fileName, kind: "unreadable", error: digest.unreadable });
+  if (digest.error !== undefined) log.push({ fileName, kind: "unparsable", error: digest.error });
+  return digest.unreadable === undefined && digest.error === undefined ? digest : undefined;
 }
 
 async function readPlain(load: Load, fileName: string, log: ProblemLog): Promise<{ plain: unknown } | undefined> {
   const digest = await digestOf(load, fileName, "plain", log);
-  return digest && digest.error === undefined ? { plain: digest.content } : undefined;
+  return digest && { plain: digest.content };
 }
 
 async function readSystem(load: Load, log: ProblemLog): Promise<Pick<SearchIndex, "switches" | "variables">> {
@@ -279,7 +310,7 @@ async function readMap(
   log: ProblemLog,
 ): Promise<SearchMap | undefined> {
   const digest = await digestOf(load, entry.fileName, "map", log);
-  if (!digest || digest.error !== undefined) return undefined;
+  if (!digest) return undefined;
   const infos = await mapInfos;
   const start = performance.now();
   const { map, problem } = searchMapFrom(entry, digest.content as MapPart, infos);

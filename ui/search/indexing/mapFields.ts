@@ -13,6 +13,8 @@ export type MapFields =
   | {
       unusable?: undefined;
       events: PlainRecord[];
+      /** The key each of `events` stands under in the file's `events` mapping. */
+      eventKeys: string[];
       /** Events without a whole-number id, not searched. */
       leftOut: number;
       /** The file has `events` of another shape than a mapping. */
@@ -25,17 +27,23 @@ export type MapFields =
 export function mapFieldsOf(plain: unknown): MapFields {
   if (!isRecord(plain)) return { unusable: true };
   const events: PlainRecord[] = [];
+  const eventKeys: string[] = [];
   let leftOut = 0;
   const source = plain.events;
   if (isRecord(source)) {
-    for (const event of Object.values(source)) {
+    for (const [key, event] of Object.entries(source)) {
       if (!isRecord(event) || !("id" in event)) continue;
-      if (isWholeNumber(event.id)) events.push(event);
-      else leftOut += 1;
+      if (isWholeNumber(event.id)) {
+        events.push(event);
+        eventKeys.push(key);
+      } else {
+        leftOut += 1;
+      }
     }
   }
   return {
     events,
+    eventKeys,
     leftOut,
     eventsNotMapping: !isRecord(source) && source !== undefined && source !== null,
     bgm: plain.bgm,

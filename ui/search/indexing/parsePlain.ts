@@ -3,14 +3,22 @@
 // readers of the foundation, which keeps the reading workers small.
 import { isScalar } from "yaml";
 import { readYamlTextWithLibrary } from "../../foundation/yamlDocument";
-import { readYamlValues } from "../../foundation/yamlValueReader";
+import { readYamlValues, type EntrySpans } from "../../foundation/yamlValueReader";
 
 export type Parsed =
-  { plain: unknown; error?: undefined; /** JSON carries `plain` unchanged. */ jsonSafe: boolean } | { error: string };
+  | {
+      plain: unknown;
+      error?: undefined;
+      /** JSON carries `plain` unchanged. */
+      jsonSafe: boolean;
+      /** Where the root's entries and the events stand, when asked for and the text is in the known layout. */
+      spans?: EntrySpans;
+    }
+  | { error: string };
 
-export function parsePlain(text: string): Parsed {
-  const fast = readYamlValues(text);
-  if (fast) return { plain: fast.value, jsonSafe: fast.jsonSafe };
+export function parsePlain(text: string, withSpans = false): Parsed {
+  const fast = readYamlValues(text, withSpans ? { spans: ["events"] } : {});
+  if (fast) return { plain: fast.value, jsonSafe: fast.jsonSafe, spans: fast.spans };
   const { doc, plain } = readYamlTextWithLibrary(text);
   if (doc.errors.length > 0) return { error: doc.errors[0].message.split("\n")[0] };
   // The library answers null when the document could not be turned into values (an alias past

@@ -1,6 +1,10 @@
 // Running a replacement over the files the hits name: each map file, then CommonEvents.yaml, is
 // read once, changed at the addressed nodes and written once (whole, with no line folding) when
-// something changed. Files are done one after another, so memory stays bounded by the largest.
+// something changed. A map is changed through an excerpt of the entries its hits need
+// (mapExcerpt.ts), located by a reading worker. Files are changed in turn while the next few are
+// read and the one before is written, so memory stays bounded by a handful of files. Afterwards
+// the cached search index is brought up to date with the written files, whose digests the
+// workers made while the writes went on.
 //
 //   replaceCommands(projectPath, results, replacement, { engineType, filter, index }) → ReplaceOutcome
 //   replaceAssets(projectPath, results, searchText, newName, exact, { engineType })     → ReplaceOutcome
@@ -20,13 +24,16 @@ import {
 } from "../../foundation";
 import { loadTemplates, refName, templateId } from "../../map";
 import { matchesCommandFilter, type CommandFilter } from "../finders/commandFinder";
-import { clearSearchIndexCache } from "../indexing/loadSearchIndex";
+import { keepDigestOf, keptDigestOf, refreshSearchIndex } from "../indexing/loadSearchIndex";
+import type { MapFields } from "../indexing/mapFields";
+import { readersFor, type FileReaders } from "../indexing/readerPool";
 import { listOf, pagesOf } from "../indexing/plainValues";
 import type { PlainRecord, SearchIndex } from "../indexing/searchIndex";
 import type { SearchResult, TemplateLink } from "../results/searchResult";
 import { replaceAssetInDocument } from "./assetInDocument";
 import { replaceCommandInDocument } from "./commandInDocument";
 import { eventNode, itemAt, mapValue, plainOf } from "./documentPlaces";
+import { excerptOf, keepForTargets, type Excerpt } from "./mapExcerpt";
 import { eventLinks, masterLineOf, rememberReadEvents } from "./mapEvents";
 import type { ReplacementCommand } from "./parameterValues";
 import { ghostsLeftText, skipText } from "./skipMessages";
@@ -198,14 +205,62 @@ async function changeFile(
   };
 }
 
-type Read = { text: string } | { error: unknown };
-
-function readText(projectPath: string, file: string): Promise<Read> {
-  return readProjectFile(projectPath, `YAML/${file}`).then(
-    (text) => ({ text }),
-    (error: unknown) => ({ error }),
-  );
+/** A file as read for its change: its text and, for a map in the known layout, where its entries stand. */
+interface Prepared {
+  text: string;
+  excerpt?: (results: readonly SearchResult[]) => Excerpt | undefined;
 }
+
+type Read = Prepared | { error: unknown };
+
+async function prepare(projectPath: string, file: string, readers: FileReaders): Promise<Read> {
+  let text: string;
+  try {
+    text = await readProjectFile(projectPath, `YAML/${file}`);
+  } catch (error) {
+    return { error };
+  }
+  if (file === COMMON_EVENTS) return { text };
+  const kept = keptDigestOf(projectPath, file);
+  const answer = await readers.read({ kind: "map", text, known: kept?.fingerprint, spans: true });
+  const spans = answer.spans;
+  if (!spans || "error" in answer) return { text };
+  const fields = (
+    "same" in answer ? kept!.content : "json" in answer ? JSON.parse(answer.json) : answer.content
+  ) as MapFields;
+  return {
+    text,
+    excerpt: (results) => {
+      const keep = keepForTargets(results, fields);
+      return keep && excerptOf(text, spans, keep);
+    },
+  };
+}
+
+/** The file's change, made on an excerpt of it where one can be made, else on the whole text. */
+async function changeWhole(
+  run: Run,
+  file: string,
+  read: Prepared,
+  group: SearchResult[],
+  templates: TemplateNames,
+): Promise<FileChange> {
+  const excerpt = read.excerpt?.(group);
+  if (excerpt) {
+    try {
+      const change = await changeFile(run, file, excerpt.text, group, templates);
+      if (change.text === undefined) return change;
+      const text = excerpt.splice(change.text);
+      if (text !== undefined) return { ...change, text };
+    } catch {
+      // The whole file below says what is wrong with it.
+    }
+  }
+  return changeFile(run, file, read.text, group, templates);
+}
+
+// Files read and located ahead of the one being changed.
+const READ_AHEAD = 4;
 
 async function runReplacement(run: Run, results: readonly SearchResult[]): Promise<ReplaceOutcome> {
   const templates = new TemplateNames(run.projectPath);
@@ -217,6 +272,7 @@ async function runReplacement(run: Run, results: readonly SearchResult[]): Promi
     else fitting.push(result);
   }
   const files = groupByFile(fitting, errors);
+  const readers = readersFor(files.length);
   // Each file's messages, in file order, whenever its read, change or write ends.
   const messages = files.map((): string[] => []);
   const failed = (n: number, error: unknown) => {
@@ -224,20 +280,26 @@ async function runReplacement(run: Run, results: readonly SearchResult[]): Promi
     messages[n].push(`${files[n][0]}: ${errorText(error)}`);
   };
   let successCount = 0;
-  // While a file is changed, the next one is read and the one before is written.
-  let reading = files.length > 0 ? readText(run.projectPath, files[0][0]) : undefined;
+  const written = new Map<string, string>();
+  const kept: Promise<void>[] = [];
+  // While a file is changed, the next ones are read and located and the one before is written.
+  const reads: Promise<Read>[] = [];
+  const readAt = (n: number) => {
+    for (let k = reads.length; k < Math.min(files.length, n + 1 + READ_AHEAD); k++)
+      reads.push(prepare(run.projectPath, files[k][0], readers));
+    return reads[n];
+  };
   let writing: Promise<void> = Promise.resolve();
   for (let n = 0; n < files.length; n++) {
     const [file, group] = files[n];
-    const read = await reading!;
-    reading = n + 1 < files.length ? readText(run.projectPath, files[n + 1][0]) : undefined;
+    const read = await readAt(n);
     if ("error" in read) {
       failed(n, read.error);
       continue;
     }
     let change: FileChange;
     try {
-      change = await changeFile(run, file, read.text, group, templates);
+      change = await changeWhole(run, file, read, group, templates);
     } catch (error) {
       failed(n, error);
       continue;
@@ -248,12 +310,17 @@ async function runReplacement(run: Run, results: readonly SearchResult[]): Promi
     if (text === undefined) continue;
     writing = writeProjectFile(run.projectPath, `YAML/${file}`, text).then(
       // Only what reached the disk counts.
-      () => void (successCount += change.changed),
+      () => {
+        successCount += change.changed;
+        written.set(file, text);
+        kept.push(keepDigestOf(run.projectPath, file, text, readers).catch(() => undefined));
+      },
       (error: unknown) => failed(n, error),
     );
   }
   await writing;
-  if (successCount > 0) clearSearchIndexCache();
+  await Promise.all(kept);
+  if (successCount > 0) await refreshSearchIndex(run.projectPath, run.engineType, written);
   return { successCount, errors: [...errors, ...messages.flat()] };
 }
 
