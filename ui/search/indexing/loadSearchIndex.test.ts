@@ -6,8 +6,8 @@ vi.mock("../../foundation/services", async (original) => {
 });
 
 import { fakeServices, project, resetProject } from "../../foundation/testing/fakeProject";
-import { findCommandUsages, findSwitchUsages, matchesParamCondition } from "../index";
-import { clearSearchIndexCache, loadSearchIndex } from "./loadSearchIndex";
+import { findCommandUsages, findSwitchUsages, matchesParamCondition, type SearchIndex } from "../index";
+import { cachedSearchIndex, clearSearchIndexCache, loadSearchIndex, refreshSearchIndex } from "./loadSearchIndex";
 
 const describeAsCode = (command: unknown) => `code ${(command as { c?: unknown }).c}`;
 
@@ -223,4 +223,87 @@ describe("the cached index", () => {
     await started;
     expect(await loadSearchIndex("/p", ["Map001.yaml"], "vxace")).toBe(await newer);
   });
+});
+
+describe("digests kept between loads", () => {
+  function random(seed: number): () => number {
+    let state = seed;
+    return () => {
+      state = (state * 1103515245 + 12345) & 0x7fffffff;
+      return state / 0x7fffffff;
+    };
+  }
+
+  /** An index as plain values, its links by position of their event. */
+  function plainIndex(index: SearchIndex) {
+    const { projectPath: _path, maps, ...rest } = index;
+    void _path;
+    return {
+      ...rest,
+      maps: maps.map((map) => ({
+        ...map,
+        links: [...map.links].map(([event, links]) => [map.events.indexOf(event), links]),
+      })),
+    };
+  }
+
+  /** The index a load with nothing kept gives for the files as they are now. */
+  async function freshIndex(mapFiles: string[]): Promise<SearchIndex> {
+    vi.resetModules();
+    const fresh = await import("./loadSearchIndex");
+    return fresh.loadSearchIndex("/p", mapFiles, "vxace", true);
+  }
+
+  const mapFiles = ["Map001.yaml", "Map002.yaml", "Map003.yaml", "Map004.yaml", "Map005.yaml"];
+
+  // What can happen to a file between two loads: another text, the same text written again, the
+  // same values in another layout (another fingerprint), a broken or a missing file.
+  function edit(next: () => number, round: number): [string, string | undefined] {
+    const file = [...mapFiles, "System.yaml", "MapInfos.yaml", "CommonEvents.yaml"][Math.floor(next() * 8)];
+    const held = project.files.get(`YAML/${file}`);
+    const roll = next();
+    if (roll < 0.1) return [file, undefined];
+    if (roll < 0.2) return [file, "events: [unclosed\n"];
+    if (roll < 0.3 && held !== undefined) return [file, held];
+    if (roll < 0.45 && held !== undefined) return [file, `${held}\n`];
+    if (file === "System.yaml") return [file, `switches:\n- \n- Door ${round}\nvariables:\n- \n- Steps\n`];
+    if (file === "MapInfos.yaml") return [file, `---\n1: !ruby/object:RPG::MapInfo\n  name: Town ${round}\n`];
+    if (file === "CommonEvents.yaml")
+      return [
+        file,
+        `---\n- \n- !ruby/object:RPG::CommonEvent\n  id: 1\n  name: Heal ${round}\n  switch_id: ${round}\n  list: []\n`,
+      ];
+    const events = Array.from({ length: 1 + Math.floor(next() * 3) }, (_, i) =>
+      eventText(i + 1, `[{c: 121, i: 0, p: [${round}, ${round}, 0]}]`),
+    );
+    return [file, mapText(events.join(""))];
+  }
+
+  it("give the index a load with nothing kept gives, over random edits, rewrites and page writes", async () => {
+    for (const file of mapFiles) files({ [file]: mapText(eventText(1)) });
+    const next = random(7);
+    for (let round = 1; round <= 20; round++) {
+      const pageWrites = next() < 0.4;
+      for (let n = 0; n < 3; n++) {
+        const [file, text] = edit(next, round);
+        // The page writes files but never deletes one.
+        if (pageWrites) {
+          if (text !== undefined) await fakeServices.writeProjectFile("/p", `YAML/${file}`, text);
+        } else if (text === undefined) {
+          project.files.delete(`YAML/${file}`);
+        } else {
+          project.files.set(`YAML/${file}`, text);
+        }
+      }
+      // The page's own writes reach the cached index by a refresh, others by a forced load.
+      let index: SearchIndex;
+      if (pageWrites && cachedSearchIndex("/p", "vxace")) {
+        await refreshSearchIndex("/p", "vxace", new Map());
+        index = cachedSearchIndex("/p", "vxace")!;
+      } else {
+        index = await loadSearchIndex("/p", mapFiles, "vxace", true);
+      }
+      expect(plainIndex(index), `round ${round}`).toStrictEqual(plainIndex(await freshIndex(mapFiles)));
+    }
+  }, 30_000);
 });

@@ -22,8 +22,9 @@ export function taggedYaml(engine: EngineType, value: unknown, kind: ObjectKind)
 
 export const mapFileName = (id: number) => `Map${String(id).padStart(3, "0")}.yaml`;
 
+/** A map file, its document started as the data conversion starts it (with the root's class). */
 export function writeMap(engine: EngineType, id: number, map: PlainRecord): void {
-  project.files.set(`YAML/${mapFileName(id)}`, taggedYaml(engine, { width: 20, height: 15, ...map }, "map"));
+  project.files.set(`YAML/${mapFileName(id)}`, `--- ${taggedYaml(engine, { width: 20, height: 15, ...map }, "map")}`);
 }
 
 export function writeCommonEvents(engine: EngineType, commonEvents: PlainRecord[]): void {
