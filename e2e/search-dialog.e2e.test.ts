@@ -122,7 +122,10 @@ describe("the global search dialog", () => {
 
     await page.keyboard.press("Escape");
     await dialog(page).waitFor({ state: "detached" });
-    // The screens start afresh from the files.
+    // The screens start afresh from the files, on the map that was open.
+    await page.waitForFunction(
+      () => document.querySelector<HTMLInputElement>("[data-testid=map-name]")?.value === "Shore",
+    );
     await showMap(page, 5, "Shore");
     await expect.poll(() => page.getByTestId("map-header").textContent()).toContain("Harbor2");
     await expect(page.getByTestId("map-unsaved").count()).resolves.toBe(0);

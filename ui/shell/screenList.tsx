@@ -134,6 +134,7 @@ export const SCREENS: readonly ScreenEntry[] = [
         mapFiles={state.mapFiles}
         initialTarget={state.mapTarget}
         onTargetConsumed={shell.clearMapTarget}
+        onOpenMapChange={shell.noteOpenMap}
         onSearchCommandList={shell.searchCommandList}
         onSearchInMap={shell.searchInMap}
         renderEventEditor={renderEventEditor}

@@ -228,6 +228,22 @@ describe("the shown screen's history", () => {
 });
 
 describe("after files were replaced", () => {
+  // The Maps tab opens again on the map it showed, as long as that map is still listed.
+  it.each<[string, TabId, string, unknown]>([
+    ["the map shown on the Maps tab", "Maps", "Map002.yaml", { mapFile: "Map002.yaml", openEditor: false }],
+    ["a map no longer listed", "Maps", "Map009.yaml", null],
+    ["another tab", "Scripts", "Map002.yaml", null],
+  ])("opens %s again", async (_name, tab, open, target) => {
+    project.files.set("YAML/Map001.yaml", "events: {}\n");
+    project.files.set("YAML/Map002.yaml", "events: {}\n");
+    const shell = new ShellController();
+    await shell.openProject("/p");
+    shell.noteOpenMap(open);
+    await shell.switchTab(tab);
+    await shell.afterFilesReplaced();
+    expect(shell.getState().mapTarget).toEqual(target);
+  });
+
   it("shows the screens afresh with the new lists and the tab's new items", async () => {
     const shell = await shellOnActors();
     const generation = shell.getState().screenGeneration;

@@ -77,6 +77,8 @@ export class ShellController {
   private openRun = 0;
   /** The page's write count when Data last matched the files (opened, packed). */
   private packedWrites = 0;
+  // The map the Maps tab shows, so that it opens again when the screens start afresh.
+  private openMapFile: string | null = null;
   /** Stops the focus check of the shown database tab's file. */
   private unwatchDatabase: () => void = () => {};
   /** The YAML documents' code, there from the first project on. */
@@ -530,7 +532,13 @@ export class ShellController {
     const path = this.state.projectPath;
     clearProjectCaches();
     this.forgetScreen();
-    this.set({ dirty: false, screenGeneration: this.state.screenGeneration + 1 });
+    const open = this.openMapFile;
+    const reopen = this.state.currentTab === "Maps" && open !== null && this.state.mapFiles.includes(open);
+    this.set({
+      dirty: false,
+      screenGeneration: this.state.screenGeneration + 1,
+      mapTarget: reopen ? { mapFile: open, openEditor: false } : this.state.mapTarget,
+    });
     const files = await this.loadProjectLists(path);
     await this.loadDatabaseTab(this.state.currentTab, path);
     if (files) await this.loadCounts(path, files);
@@ -651,5 +659,9 @@ export class ShellController {
   };
 
   readonly clearMapTarget = (): void => this.set({ mapTarget: null });
+  /** The Maps tab reports the map it shows. */
+  readonly noteOpenMap = (mapFile: string | null): void => {
+    this.openMapFile = mapFile;
+  };
   readonly clearCommonEventTarget = (): void => this.set({ commonEventTarget: null });
 }

@@ -14,6 +14,8 @@ export interface WorkspaceInputs {
   mapFiles: readonly string[];
   initialTarget?: MapNavigationTarget | null;
   onTargetConsumed?: () => void;
+  /** The map shown changed (none: no map is open). */
+  onOpenMapChange?: (mapFile: string | null) => void;
   onDirtyChange: (dirty: boolean) => void;
   onRegisterSave: (save: SaveHandler) => void;
   onNotify: (text: string, type?: NoticeType) => void;
@@ -67,6 +69,9 @@ export function useWorkspace(inputs: WorkspaceInputs): Workspace {
   // The target first: the map files then open the target's map rather than the first one.
   useEffect(() => controller.setTarget(inputs.initialTarget ?? null), [controller, inputs.initialTarget]);
   useEffect(() => controller.setMapFiles(inputs.mapFiles), [controller, inputs.mapFiles]);
+
+  const openFile = state.currentFile;
+  useEffect(() => latest.current.onOpenMapChange?.(openFile), [openFile]);
 
   return { controller, state, mapInfos };
 }
