@@ -134,25 +134,19 @@ describe.each(ENGINES)("the search index of the %s project", (engine) => {
     if (engine === "xp") {
       // Show Text holds dialogue ("I am the actor here"), not a face; 209 moves, 205 tints the fog.
       expect(hits("actor")).toEqual([]);
-      expect(hits("002-fighter02")).toEqual([
-        ["map_2_ev_4_p_0_l_5_mr_0", "move_route_graphic", "002-Fighter02"],
-        ["map_2_ev_5_p_0_l_5_mr_0", "move_route_graphic", "002-Fighter02"],
-      ]);
+      // Event 5 is a ghost of the wide event 4: its copies give no hits of their own.
+      expect(hits("002-fighter02")).toEqual([["map_2_ev_4_p_0_l_5_mr_0", "move_route_graphic", "002-Fighter02"]]);
       expect(hits("fighter03_b")).toEqual([
         ["map_2_ev_4_p_0_l_6_act_battler", "actor_battler_graphic", "003-Fighter03_b"],
-        ["map_2_ev_5_p_0_l_6_act_battler", "actor_battler_graphic", "003-Fighter03_b"],
       ]);
     } else {
-      expect(hits("actor3")).toEqual([
-        ["map_2_ev_4_p_0_l_2_face", "face_graphic", "Actor3"],
-        ["map_2_ev_5_p_0_l_2_face", "face_graphic", "Actor3"],
-      ]);
-      expect(hits("actor4").map((hit) => hit[0])).toEqual(["map_2_ev_4_p_0_l_5_mr_0", "map_2_ev_5_p_0_l_5_mr_0"]);
+      expect(hits("actor3")).toEqual([["map_2_ev_4_p_0_l_2_face", "face_graphic", "Actor3"]]);
+      expect(hits("actor4").map((hit) => hit[0])).toEqual(["map_2_ev_4_p_0_l_5_mr_0"]);
     }
     expect(listKnownAssets(index).length).toBeGreaterThan(2);
   });
 
-  it("leads hits in ghosts to their masters and marks the editor's marker comments", () => {
+  it("gives the ghosts of wide events no hits of their own and marks the editor's marker comments", () => {
     const comments = original(findCommandUsages(index, 108, {}, describeAsCode)).map((hit) => [
       hit.id,
       hit.eventId,
@@ -161,28 +155,20 @@ describe.each(ENGINES)("the search index of the %s project", (engine) => {
     ]);
     expect(comments).toEqual([
       ["map_2_ev_4_p_0_cmd_0", 4, undefined, "wide"],
-      ["map_2_ev_5_p_0_cmd_0", 4, 5, "ghost"],
       ["map_2_ev_6_p_0_cmd_0", 6, undefined, "template"],
       ["map_4_ev_4_p_0_cmd_0", 4, undefined, "wide"],
-      ["map_4_ev_5_p_0_cmd_0", 4, 5, "ghost"],
-      ["map_4_ev_6_p_0_cmd_0", 4, 6, "ghost"],
-      ["map_4_ev_7_p_0_cmd_0", 4, 7, "ghost"],
       ["map_4_ev_9_p_0_cmd_0", 9, undefined, "template"],
     ]);
     const switches = findSwitchUsages(index, 1, describeAsCode);
     expect(switches.map((hit) => hit.id)).toEqual([
       ...(engine === "xp" ? ["map_1_ev_1_p_0_cmd_7"] : []),
       "map_2_ev_4_p_0_cmd_1",
-      "map_2_ev_5_p_0_cmd_1",
       ...(engine === "vxace" ? ["map_90_ev_1_p_0_cmd_0"] : []),
-      ...(engine === "xp"
-        ? Array.from({ length: 10 }, (_, n) => [`map_${n + 10}_ev_4_p_0_cmd_1`, `map_${n + 10}_ev_5_p_0_cmd_1`]).flat()
-        : []),
+      ...(engine === "xp" ? Array.from({ length: 10 }, (_, n) => `map_${n + 10}_ev_4_p_0_cmd_1`) : []),
       "ce_1_cond",
     ]);
-    expect(switches.find((hit) => hit.id === "map_2_ev_5_p_0_cmd_1")).toMatchObject({
+    expect(switches.find((hit) => hit.id === "map_2_ev_4_p_0_cmd_1")).toMatchObject({
       eventId: 4,
-      ghostEventId: 5,
       eventName: "Gate",
       eventX: 2,
       eventY: 3,
@@ -190,9 +176,6 @@ describe.each(ENGINES)("the search index of the %s project", (engine) => {
     const theme = findAssetUsages(index, "theme", true).filter((hit) => hit.mapId === 4);
     expect(theme.map((hit) => [hit.id, hit.eventId, hit.template])).toEqual([
       ["map_4_ev_4_p_0_l_4_audio", 4, undefined],
-      ["map_4_ev_5_p_0_l_4_audio", 4, undefined],
-      ["map_4_ev_6_p_0_l_4_audio", 4, undefined],
-      ["map_4_ev_7_p_0_l_4_audio", 4, undefined],
       ["map_4_ev_9_p_0_l_4_audio", 9, { mapId: 1, eventId: 1 }],
     ]);
   });

@@ -324,7 +324,7 @@ async function buildSearchIndex(build: Build, timings?: LoadTimings): Promise<Se
   const selected = selectMapFiles(build.mapFiles);
   const load: Load = {
     projectPath,
-    readers: readersFor(selected.files.length + 3),
+    readers: readersFor(selected.files.length),
     digests: digestsOf(projectPath),
     sourceOf: build.sourceOf,
     started: performance.now(),
