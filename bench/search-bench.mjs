@@ -97,6 +97,11 @@ function report(name, figures) {
     `  Replace All of ${r.targets.toLocaleString("en")} text lines over ${r.files} files: ${ms(r.ms)} (aim: at most ${REPLACE_AIM_MS} ms)` +
       `${aim(r.ms, REPLACE_AIM_MS)}; ${r.changed.toLocaleString("en")} changed, ${r.errors} errors`,
   );
+  const t = r.timings;
+  console.log(
+    `    read ${ms(t.readMs)}, locate ${ms(t.locateMs)} on the workers, change ${ms(t.changeMs)} on the page ` +
+      `(${t.excerpts} files through excerpts, ${t.wholes} whole), waiting for writes ${ms(t.writeWaitMs)}, index brought up to date ${ms(t.refreshMs)}`,
+  );
   console.log(
     `    then the dialog's load of the index: ${ms(r.reloadMs)}; it finds ${r.found.toLocaleString("en")} of the new lines`,
   );

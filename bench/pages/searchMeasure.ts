@@ -15,6 +15,7 @@ import {
   replaceCommands,
   trimTrailingEnds,
   type LoadTimings,
+  type ReplaceTimings,
   type SearchIndex,
 } from "../../ui/search";
 
@@ -73,8 +74,17 @@ async function replaceAll(projectPath: string, mapFiles: string[], index: Search
   const targets = Array.from({ length: Math.min(count, hits.length) }, (_, i) => hits[Math.floor(i * every)]);
   const files = new Set(targets.map((hit) => hit.mapFile ?? "CommonEvents.yaml")).size;
   const replacement = { code: 401, parameters: ["A line the benchmark wrote"] };
+  const timings: ReplaceTimings = {
+    readMs: 0,
+    locateMs: 0,
+    changeMs: 0,
+    writeWaitMs: 0,
+    refreshMs: 0,
+    excerpts: 0,
+    wholes: 0,
+  };
   const [ms, outcome] = await timed(() =>
-    replaceCommands(projectPath, targets, replacement, { engineType: "vxace", filter: null, index }),
+    replaceCommands(projectPath, targets, replacement, { engineType: "vxace", filter: null, index, timings }),
   );
   // What the dialog shows next: the index as the replacement left it.
   const [reloadMs, after] = await timed(() => loadSearchIndex(projectPath, mapFiles, "vxace"));
@@ -82,6 +92,7 @@ async function replaceAll(projectPath: string, mapFiles: string[], index: Search
   const found = findCommandUsages(after, 401, { paramConditions: [{ index: 0, value: "benchmark wrote" }] }, describe);
   return {
     ms,
+    timings,
     reloadMs,
     targets: targets.length,
     files,

@@ -110,23 +110,67 @@ describe("readYamlValues", () => {
     expect(read).toBeGreaterThan(200);
   });
 
-  it("locates the root's entries and those of the mappings asked for", () => {
+  it("locates the entries its plan names, down to the entries of their values", () => {
     const text =
-      '--- !ruby/object:RPG::Map\nbgm: !ruby/object:RPG::BGM\n  name: Town\nevents:\n  1: !ruby/object:RPG::Event\n    id: 1\n  "12": !ruby/object:RPG::Event\n    name: x\n    pages: []\nheight: 2';
-    const spans = readYamlValues(text, { spans: ["events", "height"] })!.spans!;
-    const slices = (list: { key: unknown; start: number; end: number }[]) =>
-      list.map(({ key, start, end }) => [key, text.slice(start, end)]);
-    expect(slices(spans.root)).toEqual([
-      ["bgm", "bgm: !ruby/object:RPG::BGM\n  name: Town\n"],
-      ["events", text.slice(text.indexOf("events:"), text.indexOf("height"))],
-      ["height", "height: 2"],
+      '--- !ruby/object:RPG::Map\nbgm: !ruby/object:RPG::BGM\n  name: Town\nevents:\n  1: !ruby/object:RPG::Event\n    id: 1\n    pages:\n      - !ruby/object:RPG::Event::Page\n        list:\n          - - a\n            - b\n  "12": !ruby/object:RPG::Event\n    name: x\n    pages: []\nheight: 2';
+    const spans = readYamlValues(text, {
+      spans: { events: { "*": { pages: { "*": { list: { "*": true } } } } }, "*": true },
+    })!.spans!;
+    type Span = { key: unknown; start: number; end: number; at: number; entries?: Span[] };
+    const slices = (list: Span[]): unknown[] =>
+      list.map(({ key, start, end, at, entries }) => [
+        key,
+        text.slice(start, end),
+        text.slice(start, at),
+        ...(entries ? [slices(entries)] : []),
+      ]);
+    expect(slices(spans)).toEqual([
+      ["bgm", "bgm: !ruby/object:RPG::BGM\n  name: Town\n", ""],
+      [
+        "events",
+        text.slice(text.indexOf("events:"), text.indexOf("height")),
+        "",
+        [
+          [
+            1,
+            text.slice(text.indexOf("  1:"), text.indexOf('  "12"')),
+            "  ",
+            [
+              [
+                "pages",
+                text.slice(text.indexOf("    pages"), text.indexOf('  "12"')),
+                "    ",
+                [
+                  [
+                    0,
+                    text.slice(text.indexOf("      - !"), text.indexOf('  "12"')),
+                    "      ",
+                    [
+                      [
+                        "list",
+                        text.slice(text.indexOf("        list"), text.indexOf('  "12"')),
+                        "        ",
+                        [
+                          // An item on the line of the list's own dash.
+                          [0, "          - - a\n            - b\n", "          "],
+                        ],
+                      ],
+                    ],
+                  ],
+                ],
+              ],
+            ],
+          ],
+          [
+            "12",
+            '  "12": !ruby/object:RPG::Event\n    name: x\n    pages: []\n',
+            "  ",
+            [["pages", "    pages: []\n", "    ", []]],
+          ],
+        ],
+      ],
+      ["height", "height: 2", ""],
     ]);
-    expect(slices(spans.nested.get("events")!)).toEqual([
-      [1, "  1: !ruby/object:RPG::Event\n    id: 1\n"],
-      ["12", '  "12": !ruby/object:RPG::Event\n    name: x\n    pages: []\n'],
-    ]);
-    // Only mappings have entries to locate.
-    expect(spans.nested.has("height")).toBe(false);
   });
 });
 

@@ -5,32 +5,41 @@
 // with the library.
 //
 //   readYamlValues(text)                          → { value, jsonSafe } or undefined
-//   readYamlValues(text, { spans: ["events"] })   → also where each entry of the root mapping, and
-//                                                   of the root's mapping under each named key,
-//                                                   stands in the text
+//   readYamlValues(text, { spans: plan })         → also where the entries the plan names stand in
+//                                                   the text, e.g. { "*": true } every entry of the
+//                                                   root, { events: { "*": true } } every event
 import { Document, isScalar } from "yaml";
 import type { ScalarTag } from "yaml";
 import { BINARY_TAG, SYMBOL_TAG } from "./engineTags";
 import { BANG, NEWLINE, TYPED_START, YamlScanner, giveUp } from "./yamlScanner";
 
-/** One entry of a mapping: its key as read, from its line's start to the start of the line after its value. */
+/**
+ * Which entries to locate: `true` the entry alone, a plan the entries of its value, by key ("*":
+ * every key, and every item of a list).
+ */
+export type SpanPlan = { readonly [key: string]: SpanPlan | true };
+
+/** A located entry of a mapping, or item of a list. */
 export interface EntrySpan {
+  /** The key as read, or the item's position. */
   key: unknown;
+  /** From the start of the line its key or dash stands on to the start of the line after its value. */
   start: number;
   end: number;
-}
-
-export interface EntrySpans {
-  root: EntrySpan[];
-  /** Per key of the root whose value is a mapping and was asked for. */
-  nested: Map<string, EntrySpan[]>;
+  /** Where its key or dash stands. */
+  at: number;
+  /** The entries of its value, when the plan asks for them and the value is a collection... */
+  entries?: EntrySpan[];
+  /** ...of this kind. */
+  list?: boolean;
 }
 
 export interface YamlValues {
   value: unknown;
   /** No number in it is infinite, NaN or -0, so JSON carries the value unchanged. */
   jsonSafe: boolean;
-  spans?: EntrySpans;
+  /** With a plan: the root's entries it names. */
+  spans?: EntrySpan[];
 }
 
 // The class tags the node reader knows are the ones `customTagsOf` finds in the text.
@@ -67,44 +76,76 @@ function isDigits(source: string): boolean {
   return true;
 }
 
+/** Where to note a collection's entries: the plan for them and the list they go to. */
+interface Noting {
+  plan: SpanPlan;
+  spans: EntrySpan[];
+  /** The collection whose entries these are is a list. */
+  list?: boolean;
+}
+
+function planFor(plan: SpanPlan, key: string): SpanPlan | true | undefined {
+  return Object.hasOwn(plan, key) ? plan[key] : plan["*"];
+}
+
 class ValueReader extends YamlScanner {
   jsonSafe = true;
-  readonly spans?: EntrySpans;
+  readonly spans?: EntrySpan[];
   private readonly schema = coreSchema();
 
   constructor(
     text: string,
-    private readonly spanKeys: ReadonlySet<string> | undefined,
+    private readonly plan: SpanPlan | undefined,
   ) {
     super(text);
-    if (spanKeys) this.spans = { root: [], nested: new Map() };
+    if (plan) this.spans = [];
   }
 
   read(): unknown {
     const { start, rootTag } = this.documentStart();
     if (rootTag !== undefined && !CLASS_TAG.test(rootTag)) giveUp();
-    const value = this.block(start, 0, rootTag !== undefined, this.spans?.root);
+    const noting = this.plan && { plan: this.plan, spans: this.spans! };
+    const value = this.block(start, 0, rootTag !== undefined, noting);
     if (this.pos < this.text.length) giveUp();
     return value;
   }
 
+  /** Notes the entry at `at` (in a collection at `indent`) that has just been read. */
+  private note(noting: Noting, key: unknown, at: number, indent: number, inner: Noting | undefined) {
+    const span: EntrySpan = { key, start: at - indent, end: this.pos, at };
+    if (inner) {
+      span.entries = inner.spans;
+      if (inner.list) span.list = true;
+    }
+    noting.spans.push(span);
+  }
+
+  /** Where the entries of the value of an entry planned `plan` are noted, if anywhere. */
+  private inner(plan: SpanPlan | true | undefined): Noting | undefined {
+    return plan === undefined || plan === true ? undefined : { plan, spans: [] };
+  }
+
   // ------------------------------------------------------------ collections
 
-  private block(p: number, indent: number, tagged: boolean, spans?: EntrySpan[]): unknown {
+  private block(p: number, indent: number, tagged: boolean, noting?: Noting): unknown {
     if (this.isSeqItem(p)) {
       // Class tags name mappings; a tagged list is left to the library.
       if (tagged) giveUp();
-      return this.seq(p, indent);
+      return this.seq(p, indent, noting);
     }
-    return this.map(p, indent, spans);
+    return this.map(p, indent, noting);
   }
 
-  private seq(start: number, indent: number): unknown[] {
+  private seq(start: number, indent: number, noting?: Noting): unknown[] {
     const out: unknown[] = [];
+    if (noting) noting.list = true;
     let p = start;
     for (;;) {
       this.checkSeqDash(p);
-      out.push(this.seqItem(p + 2, indent));
+      const plan = noting && planFor(noting.plan, "*");
+      const inner = this.inner(plan);
+      out.push(this.seqItem(p + 2, indent, inner));
+      if (noting && plan) this.note(noting, out.length - 1, p, indent, inner);
       const next = this.nextIndent();
       if (next !== indent || !this.isSeqItem(this.pos + indent)) {
         if (next > indent) giveUp();
@@ -114,21 +155,21 @@ class ValueReader extends YamlScanner {
     }
   }
 
-  private seqItem(p: number, indent: number): unknown {
+  private seqItem(p: number, indent: number, noting?: Noting): unknown {
     switch (this.itemStart(p)) {
       case "tag":
-        return this.taggedValue(p, indent);
+        return this.taggedValue(p, indent, noting);
       case "seq":
-        return this.seq(p, indent + 2);
+        return this.seq(p, indent + 2, noting);
       case "map":
-        return this.map(p, indent + 2);
+        return this.map(p, indent + 2, noting);
       case "inline":
         return this.inlineValue(p, indent, false);
     }
   }
 
   /** A tagged value at `p`: a tagged mapping on the lines below, or a tagged scalar after it. */
-  private taggedValue(p: number, indent: number, spans?: EntrySpan[]): unknown {
+  private taggedValue(p: number, indent: number, noting?: Noting): unknown {
     const text = this.text;
     const end = this.tagEnd(p);
     const name = text.slice(p, end);
@@ -140,10 +181,10 @@ class ValueReader extends YamlScanner {
     this.pos = end + 1;
     const inner = this.nextIndent();
     if (inner <= indent || this.isSeqItem(this.pos + inner)) giveUp();
-    return this.map(this.pos + inner, inner, spans);
+    return this.map(this.pos + inner, inner, noting);
   }
 
-  private map(start: number, indent: number, spans?: EntrySpan[]): Record<string, unknown> {
+  private map(start: number, indent: number, noting?: Noting): Record<string, unknown> {
     const out: Record<string, unknown> = {};
     const text = this.text;
     let p = start;
@@ -154,12 +195,14 @@ class ValueReader extends YamlScanner {
       const name = key === null ? "" : String(key);
       // Keys the library reads as one (or the same key twice): left to the library.
       if (Object.hasOwn(out, name)) giveUp();
-      const nested = spans && indent === 0 && this.spanKeys?.has(name) ? [] : undefined;
+      const plan = noting && planFor(noting.plan, name);
+      const nested = this.inner(plan);
       let value: unknown;
       if (this.afterColon(scalar.end) === "below") {
         const inner = this.nextIndent();
         if (inner > indent) value = this.block(this.pos + inner, inner, false, nested);
-        else if (inner === indent && this.isSeqItem(this.pos + inner)) value = this.seq(this.pos + inner, inner);
+        else if (inner === indent && this.isSeqItem(this.pos + inner))
+          value = this.seq(this.pos + inner, inner, nested);
         else giveUp();
       } else {
         const v = scalar.end + 2;
@@ -169,9 +212,7 @@ class ValueReader extends YamlScanner {
       if (name === "__proto__")
         Object.defineProperty(out, name, { value, writable: true, enumerable: true, configurable: true });
       else out[name] = value;
-      if (spans) spans.push({ key, start: p - indent, end: this.pos });
-      if (nested && value !== null && typeof value === "object" && !Array.isArray(value))
-        this.spans!.nested.set(name, nested);
+      if (noting && plan) this.note(noting, key, p, indent, nested);
       const next = this.nextIndent();
       if (next !== indent) {
         if (next > indent) giveUp();
@@ -213,11 +254,11 @@ class ValueReader extends YamlScanner {
 
 /**
  * The plain values of `text`, as `doc.toJS()` of the library's document gives them, or nothing
- * when the text is not in the layout this reader knows. `spans` names keys of a root mapping
- * whose own entries are to be located too.
+ * when the text is not in the layout this reader knows; with `spans`, where the entries that plan
+ * names stand.
  */
-export function readYamlValues(text: string, options: { spans?: readonly string[] } = {}): YamlValues | undefined {
-  const reader = new ValueReader(text, options.spans ? new Set(options.spans) : undefined);
+export function readYamlValues(text: string, options: { spans?: SpanPlan } = {}): YamlValues | undefined {
+  const reader = new ValueReader(text, options.spans);
   let value: unknown;
   try {
     value = reader.read();

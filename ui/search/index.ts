@@ -70,7 +70,7 @@ export { replaceAssetInDocument, replaceAssetText } from "./replace/assetInDocum
 export { replaceCommandInDocument } from "./replace/commandInDocument";
 export type { CommandReplaceOptions } from "./replace/commandInDocument";
 export { replaceAssets, replaceCommands } from "./replace/replaceRun";
-export type { CommandRunOptions, ReplaceOutcome } from "./replace/replaceRun";
+export type { CommandRunOptions, ReplaceOutcome, ReplaceTimings } from "./replace/replaceRun";
 export type { AssetPlace, SkipReason, TargetOutcome, TargetPlace } from "./replace/targetOutcome";
 
 // The search dialog the shell shows.

@@ -3,7 +3,7 @@
 // its content for the index (a map's fields, or another file's plain values). The content travels
 // as JSON text wherever JSON carries it unchanged, since the page decodes that far faster than a
 // cloned value.
-import type { EntrySpans } from "../../foundation/yamlValueReader";
+import type { EntrySpan, SpanPlan } from "../../foundation/yamlValueReader";
 import { mapFieldsOf } from "./mapFields";
 import { fingerprintOf } from "./fingerprint";
 import { parsePlain } from "./parsePlain";
@@ -15,12 +15,12 @@ export interface ReadRequest {
   text: string;
   /** The fingerprint of the digest the page holds for the file, if any. */
   known?: string;
-  /** Where the root's entries and the events stand in the text, for a replacement. */
-  spans?: boolean;
+  /** The entries to locate in the text, for a replacement. */
+  spans?: SpanPlan;
 }
 
 /** `ms`: the time the reader took; `spans` when asked for and the text is in the known layout. */
-export type ReadAnswer = { ms: number; spans?: EntrySpans } & (
+export type ReadAnswer = { ms: number; spans?: EntrySpan[] } & (
   | { same: true }
   | { fingerprint: string; json: string }
   | { fingerprint: string; content: unknown }

@@ -3,7 +3,7 @@
 // readers of the foundation, which keeps the reading workers small.
 import { isScalar } from "yaml";
 import { readYamlTextWithLibrary } from "../../foundation/yamlDocument";
-import { readYamlValues, type EntrySpans } from "../../foundation/yamlValueReader";
+import { readYamlValues, type EntrySpan, type SpanPlan } from "../../foundation/yamlValueReader";
 
 export type Parsed =
   | {
@@ -11,13 +11,13 @@ export type Parsed =
       error?: undefined;
       /** JSON carries `plain` unchanged. */
       jsonSafe: boolean;
-      /** Where the root's entries and the events stand, when asked for and the text is in the known layout. */
-      spans?: EntrySpans;
+      /** Where the entries the plan names stand, when asked for and the text is in the known layout. */
+      spans?: EntrySpan[];
     }
   | { error: string };
 
-export function parsePlain(text: string, withSpans = false): Parsed {
-  const fast = readYamlValues(text, withSpans ? { spans: ["events"] } : {});
+export function parsePlain(text: string, spans?: SpanPlan): Parsed {
+  const fast = readYamlValues(text, { spans });
   if (fast) return { plain: fast.value, jsonSafe: fast.jsonSafe, spans: fast.spans };
   const { doc, plain } = readYamlTextWithLibrary(text);
   if (doc.errors.length > 0) return { error: doc.errors[0].message.split("\n")[0] };

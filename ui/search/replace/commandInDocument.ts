@@ -38,6 +38,14 @@ export interface CommandReplaceOptions {
 
 const plainLists = new WeakMap<YAMLSeq, unknown[]>();
 
+/**
+ * Gives a list node its plain values, for a document that holds only some of the list's items
+ * (the others stand as `~`): the list as the file holds it.
+ */
+export function holdPlainList(list: YAMLSeq, plain: unknown[]): void {
+  plainLists.set(list, plain);
+}
+
 /** The list as plain values, kept in step with the changes made through this module. */
 function plainListOf(doc: Document, list: YAMLSeq): unknown[] | undefined {
   let plain = plainLists.get(list);

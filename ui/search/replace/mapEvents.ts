@@ -40,6 +40,14 @@ export function rememberReadEvents(doc: Document, plain: unknown): void {
     readOf(doc).events = events;
 }
 
+/**
+ * Gives the document the file's events as plain values, for a document that holds only some of
+ * them, or only parts of them: links are read from these.
+ */
+export function holdFileEvents(doc: Document, events: Record<string, unknown>): void {
+  readOf(doc).events = events;
+}
+
 function eventEntries(doc: Document): [number, unknown][] {
   const events = mapValue(doc.contents, "events");
   if (!isMap(events)) return [];

@@ -10,7 +10,7 @@ import { taggedYaml } from "../testing/replaceProject";
 import { cmd, describeAsCode, end, event, events, page as emptyPage, tinyIndex } from "../testing/tinyIndex";
 import { replaceAssetInDocument } from "./assetInDocument";
 import { replaceCommandInDocument } from "./commandInDocument";
-import { excerptOf, keepForTargets } from "./mapExcerpt";
+import { MAP_SPANS, excerptFor } from "./mapExcerpt";
 import { rememberReadEvents } from "./mapEvents";
 import type { TargetOutcome } from "./targetOutcome";
 
@@ -91,9 +91,11 @@ function applyAll(
   text: string,
   targets: SearchResult[],
   apply: Apply,
+  ready?: (doc: Document) => void,
 ): { outcomes: TargetOutcome[]; written?: string } {
   const { doc, plain } = parseYamlDocument(text);
   rememberReadEvents(doc, plain);
+  ready?.(doc);
   const outcomes = targets.map((target) => apply(doc, target));
   const changed = outcomes.some((outcome) => outcome.kind === "changed");
   return { outcomes, written: changed ? stringifyYamlMappingDocument(doc) : undefined };
@@ -107,7 +109,7 @@ describe("a map changed through an excerpt", () => {
     for (let seed = 1; seed <= 60; seed++) {
       const next = random(seed);
       const text = randomMap(next);
-      const read = readYamlValues(text, { spans: ["events"] })!;
+      const read = readYamlValues(text, { spans: MAP_SPANS })!;
       const index = tinyIndex("vxace", { maps: [{ id: 1, ...(read.value as object) }] });
       let hits: SearchResult[];
       let apply: Apply;
@@ -126,13 +128,12 @@ describe("a map changed through an excerpt", () => {
       }
       const targets = hits.filter(() => next() < 0.6);
       const whole = applyAll(text, targets, apply);
-      const keep = keepForTargets(targets, mapFieldsOf(read.value));
-      const excerpt = keep && excerptOf(text, read.spans!, keep);
+      const excerpt = excerptFor(text, read.spans!, mapFieldsOf(read.value), targets);
       if (!excerpt) {
         expect(whole.written, `seed ${seed}`).toBeUndefined();
         continue;
       }
-      const part = applyAll(excerpt.text, targets, apply);
+      const part = applyAll(excerpt.text, targets, apply, excerpt.ready);
       expect(part.outcomes, `seed ${seed}`).toEqual(whole.outcomes);
       expect(part.written && excerpt.splice(part.written), `seed ${seed}`).toBe(whole.written);
       if (whole.written !== undefined) compared++;
@@ -143,11 +144,25 @@ describe("a map changed through an excerpt", () => {
 
   it("is not spliced when the written excerpt no longer lines up with the file", () => {
     const text = randomMap(random(3));
-    const read = readYamlValues(text, { spans: ["events"] })!;
-    const excerpt = excerptOf(text, read.spans!, { root: (key) => key === "bgm", event: (key) => key === 1 })!;
+    const read = readYamlValues(text, { spans: MAP_SPANS })!;
+    const fields = mapFieldsOf(read.value);
+    const target: SearchResult = {
+      id: "x",
+      targetType: "map",
+      mapFile: "Map001.yaml",
+      eventId: 1,
+      pageIndex: 0,
+      lineIndex: 0,
+      matchType: "command",
+      description: "",
+    };
+    const excerpt = excerptFor(text, read.spans!, fields, [target])!;
+    expect(excerpt.text.length).toBeLessThan(text.length / 4);
     expect(excerpt.splice(excerpt.text)).toBe(text);
-    expect(excerpt.splice(excerpt.text.replace("bgm:", "bgs:"))).toBeUndefined();
+    // Another key, an event gone, a text put before the document, a placeholder filled in.
+    expect(excerpt.splice(excerpt.text.replace("events:", "evens:"))).toBeUndefined();
     expect(excerpt.splice(excerpt.text.replace(/\n {2}1:/, "\n  9:"))).toBeUndefined();
     expect(excerpt.splice("# note\n" + excerpt.text)).toBeUndefined();
+    expect(excerpt.splice(excerpt.text.replace("- ~", "- 7"))).toBeUndefined();
   });
 });

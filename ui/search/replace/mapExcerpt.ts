@@ -1,140 +1,244 @@
-// A replacement touches a few events of a map file, yet reading the whole file as an editable
+// A replacement touches a few commands of a map file, yet reading the whole file as an editable
 // document costs ten times reading its values. So the document is made from an excerpt of the
-// text instead: the root's header, the root entries the targets need and, of the `events` entry,
-// only the events they need, each as the file writes it and in the file's order. The excerpt is
-// changed and written as the whole file would be, and its entries are spliced back in place of
-// theirs; the rest of the file is kept as it is. When anything does not line up, there is no
-// excerpt (or no splice) and the whole file is read instead.
+// text instead, in which every entry a target needs stands as the file writes it (a command of a
+// page's list, a page's graphic or move route, a map property; a wide event and its ghosts whole)
+// on the same lines as in the file, the events and pages around them reduced to their first line,
+// and the other items of their lists kept as `~`, so that every list keeps its positions. The
+// operations see the file's events and lists through the plain values the file was read to
+// (`ready`); the excerpt is changed and written as the whole file would be, and its entries are
+// spliced back in place of theirs, the rest of the file kept as it is. When anything does not line
+// up there is no excerpt, or no splice, and the whole file is read instead.
 //
-//   const excerpt = excerptOf(text, spans, { root: (key) => key === "bgm", event: (key) => key === 4 });
-//   ... read excerpt.text as a document, change it, write it ...
-//   const whole = excerpt?.splice(written);   // the file's new text, or undefined
-import { readYamlValues, type EntrySpan, type EntrySpans } from "../../foundation";
+//   const excerpt = excerptFor(text, spans, fields, results);   // spans read with MAP_SPANS
+//   const { doc } = parseYamlDocument(excerpt.text); excerpt.ready(doc); ... change and write doc ...
+//   const whole = excerpt.splice(written);                       // the file's new text, or undefined
+import type { Document } from "yaml";
+import { readYamlValues, type EntrySpan, type SpanPlan } from "../../foundation";
 import { eventLinksOf } from "../indexing/eventLinks";
 import type { MapFields } from "../indexing/mapFields";
+import { listOf, pagesOf } from "../indexing/plainValues";
+import type { PlainRecord } from "../indexing/searchIndex";
 import type { SearchResult } from "../results/searchResult";
+import { holdPlainList } from "./commandInDocument";
+import { listNodeOf, pageNode } from "./documentPlaces";
+import { holdFileEvents, isWideMaster } from "./mapEvents";
 
-const EVENTS = "events";
+/** Where the entries an excerpt can take stand in a map file. */
+export const MAP_SPANS: SpanPlan = {
+  events: { "*": { pages: { "*": { list: { "*": true }, graphic: true, move_route: true } } } },
+  "*": true,
+};
 
-export interface Keep {
-  /** Root entries other than `events` to take. */
-  root: (key: unknown) => boolean;
-  /** Entries of `events` to take. */
-  event: (key: unknown) => boolean;
-}
+/** An entry as the file writes it, or some of the entries of its value. */
+type Want = true | Map<EntrySpan, Want>;
 
 export interface Excerpt {
   text: string;
-  /** The whole file's text with the excerpt's entries as `written` has them, or undefined when they do not line up. */
+  /** Gives the excerpt's document the file's events and lists as plain values. */
+  ready(doc: Document): void;
+  /** The file's text with the excerpt's entries as `written` has them, or undefined when they do not line up. */
   splice(written: string): string | undefined;
 }
 
-interface Taken {
-  root: EntrySpan[];
-  /** The `events` entry, when taken, with the events taken from it. */
-  events?: { entry: EntrySpan; taken: EntrySpan[] };
+/** A key of `events` that a document reads as the event `id` (as a number, else as text). */
+function namesEvent(key: unknown, id: number): boolean {
+  return key === id || key === String(id);
 }
 
-/** A key of `events` that a document reads as the event with one of these ids (as a number, else as text). */
-function namesEvent(key: unknown, ids: ReadonlySet<number>): boolean {
-  if (typeof key === "number") return ids.has(key);
-  return typeof key === "string" && ids.has(Number(key)) && String(Number(key)) === key;
+const entryOf = (entries: readonly EntrySpan[] | undefined, key: unknown) => entries?.find((e) => e.key === key);
+
+function wantIn(want: Map<EntrySpan, Want>, span: EntrySpan): Map<EntrySpan, Want> | undefined {
+  const held = want.get(span);
+  if (held === true) return undefined;
+  if (held) return held;
+  const fresh = new Map<EntrySpan, Want>();
+  want.set(span, fresh);
+  return fresh;
 }
 
-/**
- * The entries the targets of one map file need: the events they name, the ghosts of those events
- * (which a replacement changes with their master), every entry whose event the file's fields do
- * not hold (it might be a ghost too), and the map properties they name.
- */
-export function keepForTargets(results: readonly SearchResult[], fields: MapFields): Keep | undefined {
+interface Plan {
+  root: Map<EntrySpan, Want>;
+  /** The lists whose items the excerpt holds only some of, with their plain values. */
+  lists: { eventId: number; pageIndex: number; plain: readonly unknown[] }[];
+}
+
+/** What the targets need of the file, or undefined when an excerpt cannot hold it. */
+function planFor(spans: EntrySpan[], fields: MapFields, results: readonly SearchResult[]): Plan | undefined {
   if (fields.unusable) return undefined;
-  const ids = new Set<number>();
-  const properties = new Set<string>();
+  const byName = new Map(fields.eventKeys.map((key, i) => [key, fields.events[i]]));
+  const events = entryOf(spans, "events");
+  const eventSpans = events?.entries ?? [];
+  // Every event must be known as plain values: the operations read their links from them.
+  if (eventSpans.some((span) => !byName.has(span.key === null ? "" : String(span.key)))) return undefined;
+  const plan: Plan = { root: new Map(), lists: [] };
+  const eventWant = () => (events ? wantIn(plan.root, events) : undefined);
   for (const result of results) {
-    if (result.eventId !== undefined) ids.add(result.eventId);
-    if (result.ghostEventId !== undefined) ids.add(result.ghostEventId);
-    if (result.assetTarget?.mapProperty) properties.add(result.assetTarget.mapProperty);
+    if (result.targetType !== "map" || result.ghostEventId !== undefined) return undefined;
+    const property = result.assetTarget?.mapProperty;
+    if (property !== undefined) {
+      const span = entryOf(spans, property);
+      if (span) plan.root.set(span, true);
+      continue;
+    }
+    const id = result.eventId;
+    if (id === undefined) return undefined;
+    for (const span of eventSpans) {
+      if (!namesEvent(span.key, id)) continue;
+      const event = byName.get(String(span.key))!;
+      const want = eventWant();
+      if (!want || !addEvent(plan, want, span, event, eventSpans, byName, result)) return undefined;
+    }
   }
-  const byKey = new Map(fields.eventKeys.map((key, i) => [key, fields.events[i]]));
+  return plan;
+}
+
+/** What one target needs of its event; false when the excerpt cannot hold it. */
+function addEvent(
+  plan: Plan,
+  want: Map<EntrySpan, Want>,
+  span: EntrySpan,
+  event: PlainRecord,
+  eventSpans: readonly EntrySpan[],
+  byName: ReadonlyMap<string, PlainRecord>,
+  result: SearchResult,
+): boolean {
+  const links = eventLinksOf(event);
+  // A wide event's pages are copied into its ghosts: they are taken whole.
+  if (links && isWideMaster(links)) {
+    want.set(span, true);
+    for (const other of eventSpans)
+      if (eventLinksOf(byName.get(String(other.key))!)?.ghost?.masterId === event.id) want.set(other, true);
+    return true;
+  }
+  const eventWant = wantIn(want, span);
+  const pages = entryOf(span.entries, "pages");
+  if (!eventWant || !pages) return eventWant !== undefined || want.get(span) === true;
+  const pagesWant = wantIn(eventWant, pages);
+  // Ghosts and template copies are refused from their links; a target there needs no page.
+  if (!pagesWant || links?.ghost || links?.template) return true;
+  const pageIndex = result.pageIndex ?? 0;
+  const page = entryOf(pages.entries, pageIndex);
+  const line = result.lineIndex;
+  const assetType = result.assetTarget?.assetType;
+  const key = line !== undefined ? "list" : assetType === "character_graphic" ? "graphic" : "move_route";
+  const entry = entryOf(page?.entries, key);
+  // Nothing there to change: the page stays `~`.
+  if (!page || !entry) return true;
+  const pageWant = wantIn(pagesWant, page);
+  if (!pageWant) return true;
+  if (line === undefined) {
+    pageWant.set(entry, true);
+    return true;
+  }
+  const item = entryOf(entry.entries, line);
+  const listWant = wantIn(pageWant, entry);
+  if (!listWant) return true;
+  if (item) listWant.set(item, true);
+  if (!plan.lists.some((list) => list.eventId === result.eventId && list.pageIndex === pageIndex))
+    plan.lists.push({ eventId: result.eventId!, pageIndex, plain: listOf(pagesOf(event)[pageIndex]) });
+  return true;
+}
+
+/** The entry's key or dash stands first on its line. */
+const ownLine = (text: string, span: EntrySpan) => text.slice(span.start, span.at).trim() === "";
+
+/** Writes the entry as the excerpt holds it; false when it cannot be held so. */
+function build(text: string, span: EntrySpan, want: Want, out: string[], pieces: EntrySpan[]): boolean {
+  const entries = span.entries;
+  if (want === true || !entries || entries.length === 0) {
+    out.push(text.slice(span.start, span.end));
+    pieces.push(span);
+    return true;
+  }
+  const list = span.list === true;
+  const head = text.slice(span.start, entries[0].start);
+  if (!head.endsWith("\n") || !ownLine(text, entries[0]) || (!list && want.size === 0)) return false;
+  out.push(head);
+  for (const entry of entries) {
+    const inner = want.get(entry);
+    if (inner) {
+      if (!build(text, entry, inner, out, pieces)) return false;
+    } else if (list) {
+      if (!ownLine(text, entry)) return false;
+      out.push(`${text.slice(entry.start, entry.at)}- ~\n`);
+    }
+  }
+  out.push(text.slice(entries[entries.length - 1].end, span.end));
+  return true;
+}
+
+/** The spans of `written` that stand where the pieces stand in the excerpt, in the pieces' order. */
+function piecesOf(
+  written: EntrySpan[],
+  excerpt: EntrySpan[],
+  original: EntrySpan[],
+  list: boolean,
+  want: Map<EntrySpan, Want>,
+  out: EntrySpan[],
+): boolean {
+  // The excerpt and the written text hold the same entries; the file holds them among others.
+  if (written.length !== excerpt.length) return false;
+  const kept = list ? original : original.filter((entry) => want.has(entry));
+  if (kept.length !== written.length) return false;
+  for (let i = 0; i < kept.length; i++) {
+    if (written[i].key !== excerpt[i].key || kept[i].key !== excerpt[i].key) return false;
+    const inner = want.get(kept[i]);
+    if (!inner) continue;
+    if (inner === true || !kept[i].entries?.length) out.push(written[i]);
+    else if (
+      !piecesOf(written[i].entries ?? [], excerpt[i].entries ?? [], kept[i].entries!, !!kept[i].list, inner, out)
+    )
+      return false;
+  }
+  return true;
+}
+
+export function excerptFor(
+  text: string,
+  spans: EntrySpan[],
+  fields: MapFields,
+  results: readonly SearchResult[],
+): Excerpt | undefined {
+  const plan = planFor(spans, fields, results);
+  if (!plan || plan.root.size === 0 || spans.length === 0) return undefined;
+  const out = [text.slice(0, spans[0].start)];
+  const pieces: EntrySpan[] = [];
+  for (const span of spans) {
+    const want = plan.root.get(span);
+    if (want && !build(text, span, want, out, pieces)) return undefined;
+  }
+  const excerpt = out.join("");
+  const header = out[0];
+  const byName: Record<string, unknown> = {};
+  if (!fields.unusable) fields.eventKeys.forEach((key, i) => (byName[key] = fields.events[i]));
   return {
-    root: (key) => typeof key === "string" && properties.has(key),
-    event: (key) => {
-      if (namesEvent(key, ids)) return true;
-      const event = byKey.get(key === null ? "" : String(key));
-      const master = event ? eventLinksOf(event)?.ghost?.masterId : undefined;
-      return !event || (master !== undefined && ids.has(master));
+    text: excerpt,
+    ready(doc) {
+      holdFileEvents(doc, byName);
+      for (const list of plan.lists) {
+        const node = listNodeOf(pageNode(doc, list.eventId, list.pageIndex));
+        if (node) holdPlainList(node, [...list.plain]);
+      }
+    },
+    splice(written) {
+      const after = readYamlValues(written, { spans: MAP_SPANS })?.spans;
+      const before = readYamlValues(excerpt, { spans: MAP_SPANS })?.spans;
+      const moved: EntrySpan[] = [];
+      if (!after || !before || written.slice(0, after[0]?.start ?? 0) !== header) return undefined;
+      if (!piecesOf(after, before, spans, false, plan.root, moved) || moved.length !== pieces.length) return undefined;
+      // Nothing but the pieces changed: the written text with the file's pieces is the excerpt.
+      let check = "";
+      let whole = "";
+      let at = 0;
+      let from = 0;
+      moved.forEach((span, i) => {
+        check += written.slice(at, span.start) + text.slice(pieces[i].start, pieces[i].end);
+        at = span.end;
+        whole += text.slice(from, pieces[i].start) + written.slice(span.start, span.end);
+        from = pieces[i].end;
+      });
+      if (check + written.slice(at) !== excerpt) return undefined;
+      return whole + text.slice(from);
     },
   };
-}
-
-const slice = (text: string, span: { start: number; end: number }) => text.slice(span.start, span.end);
-
-/** Where the `events` entry's own line ends and its first event starts. */
-const eventsHead = (text: string, entry: EntrySpan, first: EntrySpan) => text.slice(entry.start, first.start);
-
-export function excerptOf(text: string, spans: EntrySpans, keep: Keep): Excerpt | undefined {
-  if (spans.root.length === 0) return undefined;
-  const header = text.slice(0, spans.root[0].start);
-  const events = spans.nested.get(EVENTS);
-  const taken: Taken = { root: [] };
-  let body = "";
-  for (const entry of spans.root) {
-    if (entry.key === EVENTS && events) {
-      const chosen = events.filter((event) => keep.event(event.key));
-      if (chosen.length === 0) continue;
-      taken.root.push(entry);
-      taken.events = { entry, taken: chosen };
-      body += eventsHead(text, entry, events[0]) + chosen.map((event) => slice(text, event)).join("");
-    } else if (entry.key !== EVENTS && keep.root(entry.key)) {
-      taken.root.push(entry);
-      body += slice(text, entry);
-    }
-  }
-  if (taken.root.length === 0) return undefined;
-  return { text: header + body, splice: (written) => splice(text, spans, header, taken, written) };
-}
-
-/** The same keys in the same order. */
-function sameKeys(a: readonly EntrySpan[], b: readonly EntrySpan[]): boolean {
-  return a.length === b.length && a.every((span, i) => span.key === b[i].key);
-}
-
-function splice(text: string, spans: EntrySpans, header: string, taken: Taken, written: string): string | undefined {
-  const read = readYamlValues(written, { spans: [EVENTS] })?.spans;
-  if (!read || !sameKeys(read.root, taken.root) || written.slice(0, read.root[0].start) !== header) return undefined;
-  const newRoot = new Map(taken.root.map((entry, i) => [entry, read.root[i]]));
-  let newEvents: Map<EntrySpan, EntrySpan> | undefined;
-  if (taken.events) {
-    const events = read.nested.get(EVENTS);
-    const firstOld = spans.nested.get(EVENTS)![0];
-    const newEntry = newRoot.get(taken.events.entry)!;
-    if (!events || !sameKeys(events, taken.events.taken)) return undefined;
-    // The `events` line itself is written as it was.
-    if (eventsHead(written, newEntry, events[0]) !== eventsHead(text, taken.events.entry, firstOld)) return undefined;
-    newEvents = new Map(taken.events.taken.map((event, i) => [event, events[i]]));
-  }
-  let out = header;
-  let end = spans.root[0].start;
-  for (const entry of spans.root) {
-    out += text.slice(end, entry.start);
-    end = entry.end;
-    const replaced = newRoot.get(entry);
-    if (!replaced) {
-      out += slice(text, entry);
-    } else if (entry === taken.events?.entry && newEvents) {
-      const events = spans.nested.get(EVENTS)!;
-      out += eventsHead(text, entry, events[0]);
-      let at = events[0].start;
-      for (const event of events) {
-        out += text.slice(at, event.start);
-        const rewritten = newEvents.get(event);
-        out += rewritten ? slice(written, rewritten) : slice(text, event);
-        at = event.end;
-      }
-      out += text.slice(at, entry.end);
-    } else {
-      out += slice(written, replaced);
-    }
-  }
-  return out + text.slice(end);
 }

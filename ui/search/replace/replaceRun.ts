@@ -33,7 +33,7 @@ import type { SearchResult, TemplateLink } from "../results/searchResult";
 import { replaceAssetInDocument } from "./assetInDocument";
 import { replaceCommandInDocument } from "./commandInDocument";
 import { eventNode, itemAt, mapValue, plainOf } from "./documentPlaces";
-import { excerptOf, keepForTargets, type Excerpt } from "./mapExcerpt";
+import { MAP_SPANS, excerptFor, type Excerpt } from "./mapExcerpt";
 import { eventLinks, masterLineOf, rememberReadEvents } from "./mapEvents";
 import type { ReplacementCommand } from "./parameterValues";
 import { ghostsLeftText, skipText } from "./skipMessages";
@@ -44,7 +44,35 @@ export interface ReplaceOutcome {
   errors: string[];
 }
 
+/** Where a replacement's time went, for the benchmarks. */
+export interface ReplaceTimings {
+  /** From the start until the last file's text had arrived. */
+  readMs: number;
+  /** Locating the entries of the maps on the readers (workers), summed over the files. */
+  locateMs: number;
+  /** Changing the files on the page: excerpts or whole files read as documents, changed, written out. */
+  changeMs: number;
+  /** The page waiting for the host to take the written files. */
+  writeWaitMs: number;
+  /** Bringing the cached index up to date at the end. */
+  refreshMs: number;
+  /** Files changed through an excerpt, and as whole documents. */
+  excerpts: number;
+  wholes: number;
+}
+
+export const noReplaceTimings = (): ReplaceTimings => ({
+  readMs: 0,
+  locateMs: 0,
+  changeMs: 0,
+  writeWaitMs: 0,
+  refreshMs: 0,
+  excerpts: 0,
+  wholes: 0,
+});
+
 export interface CommandRunOptions {
+  timings?: ReplaceTimings;
   engineType?: EngineType;
   /** The parameter conditions the hits were found with. */
   filter?: CommandFilter | null;
@@ -64,6 +92,8 @@ interface Run {
   apply: Apply;
   /** Identifies what a hit changes within its event's page, so a ghost's hit finds its master's. */
   spotKey: (result: SearchResult) => string;
+  timings: ReplaceTimings;
+  started: number;
 }
 
 function placeOf(result: SearchResult): TargetPlace {
@@ -136,7 +166,7 @@ interface FileWork {
   write: () => string;
 }
 
-function parseFile(file: string, text: string): FileWork {
+function parseFile(file: string, text: string, ready?: (doc: Document) => void): FileWork {
   if (file === COMMON_EVENTS) {
     const { doc } = parseYamlList(text);
     if (doc.errors.length > 0) throw new Error(doc.errors[0].message.split("\n")[0]);
@@ -145,6 +175,7 @@ function parseFile(file: string, text: string): FileWork {
   const { doc, plain } = parseYamlDocument(text);
   if (doc.errors.length > 0) throw new Error(doc.errors[0].message.split("\n")[0]);
   rememberReadEvents(doc, plain);
+  ready?.(doc);
   return { doc, write: () => stringifyYamlMappingDocument(doc) };
 }
 
@@ -161,8 +192,9 @@ async function changeFile(
   text: string,
   results: SearchResult[],
   templates: TemplateNames,
+  ready?: (doc: Document) => void,
 ): Promise<FileChange> {
-  const work = parseFile(file, text);
+  const work = parseFile(file, text, ready);
   const keyOf = (hit: SearchResult) =>
     `${hit.eventId}/${hit.pageIndex ?? 0}/${hit.lineIndex ?? "page"}/${run.spotKey(hit)}`;
   const done = new Set(results.filter((r) => r.ghostEventId === undefined).map(keyOf));
@@ -213,28 +245,26 @@ interface Prepared {
 
 type Read = Prepared | { error: unknown };
 
-async function prepare(projectPath: string, file: string, readers: FileReaders): Promise<Read> {
+async function prepare(run: Run, file: string, readers: FileReaders): Promise<Read> {
+  const { projectPath, timings } = run;
   let text: string;
   try {
     text = await readProjectFile(projectPath, `YAML/${file}`);
   } catch (error) {
     return { error };
+  } finally {
+    timings.readMs = Math.max(timings.readMs, performance.now() - run.started);
   }
   if (file === COMMON_EVENTS) return { text };
   const kept = keptDigestOf(projectPath, file);
-  const answer = await readers.read({ kind: "map", text, known: kept?.fingerprint, spans: true });
+  const answer = await readers.read({ kind: "map", text, known: kept?.fingerprint, spans: MAP_SPANS });
+  timings.locateMs += answer.ms;
   const spans = answer.spans;
   if (!spans || "error" in answer) return { text };
   const fields = (
     "same" in answer ? kept!.content : "json" in answer ? JSON.parse(answer.json) : answer.content
   ) as MapFields;
-  return {
-    text,
-    excerpt: (results) => {
-      const keep = keepForTargets(results, fields);
-      return keep && excerptOf(text, spans, keep);
-    },
-  };
+  return { text, excerpt: (results) => excerptFor(text, spans, fields, results) };
 }
 
 /** The file's change, made on an excerpt of it where one can be made, else on the whole text. */
@@ -248,14 +278,17 @@ async function changeWhole(
   const excerpt = read.excerpt?.(group);
   if (excerpt) {
     try {
-      const change = await changeFile(run, file, excerpt.text, group, templates);
-      if (change.text === undefined) return change;
-      const text = excerpt.splice(change.text);
-      if (text !== undefined) return { ...change, text };
+      const change = await changeFile(run, file, excerpt.text, group, templates, excerpt.ready);
+      const text = change.text === undefined ? undefined : excerpt.splice(change.text);
+      if (change.text === undefined || text !== undefined) {
+        run.timings.excerpts++;
+        return { ...change, text };
+      }
     } catch {
       // The whole file below says what is wrong with it.
     }
   }
+  run.timings.wholes++;
   return changeFile(run, file, read.text, group, templates);
 }
 
@@ -286,7 +319,7 @@ async function runReplacement(run: Run, results: readonly SearchResult[]): Promi
   const reads: Promise<Read>[] = [];
   const readAt = (n: number) => {
     for (let k = reads.length; k < Math.min(files.length, n + 1 + READ_AHEAD); k++)
-      reads.push(prepare(run.projectPath, files[k][0], readers));
+      reads.push(prepare(run, files[k][0], readers));
     return reads[n];
   };
   let writing: Promise<void> = Promise.resolve();
@@ -298,14 +331,19 @@ async function runReplacement(run: Run, results: readonly SearchResult[]): Promi
       continue;
     }
     let change: FileChange;
+    const changing = performance.now();
     try {
       change = await changeWhole(run, file, read, group, templates);
     } catch (error) {
       failed(n, error);
       continue;
+    } finally {
+      run.timings.changeMs += performance.now() - changing;
     }
     messages[n].push(...change.reports);
+    const waiting = performance.now();
     await writing;
+    run.timings.writeWaitMs += performance.now() - waiting;
     const text = change.text;
     if (text === undefined) continue;
     writing = writeProjectFile(run.projectPath, `YAML/${file}`, text).then(
@@ -318,9 +356,13 @@ async function runReplacement(run: Run, results: readonly SearchResult[]): Promi
       (error: unknown) => failed(n, error),
     );
   }
+  const waiting = performance.now();
   await writing;
+  run.timings.writeWaitMs += performance.now() - waiting;
   await Promise.all(kept);
+  const refreshing = performance.now();
   if (successCount > 0) await refreshSearchIndex(run.projectPath, run.engineType, written);
+  run.timings.refreshMs += performance.now() - refreshing;
   return { successCount, errors: [...errors, ...messages.flat()] };
 }
 
@@ -366,6 +408,8 @@ export async function replaceCommands(
     {
       projectPath,
       engineType,
+      timings: options.timings ?? noReplaceTimings(),
+      started: performance.now(),
       what: "commands",
       spotKey: () => "command",
       apply: (doc, result) =>
@@ -388,7 +432,7 @@ export async function replaceAssets(
   searchText: string,
   newName: string,
   exact = false,
-  options: { engineType?: EngineType } = {},
+  options: { engineType?: EngineType; timings?: ReplaceTimings } = {},
 ): Promise<ReplaceOutcome> {
   if (!projectPath || results.length === 0 || searchText.trim() === "" || newName.trim() === "")
     return { successCount: 0, errors: [] };
@@ -402,6 +446,8 @@ export async function replaceAssets(
     {
       projectPath,
       engineType,
+      timings: options.timings ?? noReplaceTimings(),
+      started: performance.now(),
       what: "assets",
       spotKey: (result) => {
         const target = result.assetTarget!;
