@@ -33,7 +33,7 @@ import type { SearchResult, TemplateLink } from "../results/searchResult";
 import { replaceAssetInDocument } from "./assetInDocument";
 import { replaceCommandInDocument } from "./commandInDocument";
 import { eventNode, itemAt, mapValue, plainOf } from "./documentPlaces";
-import { MAP_SPANS, excerptFor, type Excerpt } from "./mapExcerpt";
+import { COMMON_EVENT_SPANS, MAP_SPANS, commonEventsExcerpt, mapExcerpt, type Excerpt } from "./fileExcerpt";
 import { eventLinks, masterLineOf, rememberReadEvents } from "./mapEvents";
 import type { ReplacementCommand } from "./parameterValues";
 import { ghostsLeftText, skipText } from "./skipMessages";
@@ -255,16 +255,21 @@ async function prepare(run: Run, file: string, readers: FileReaders): Promise<Re
   } finally {
     timings.readMs = Math.max(timings.readMs, performance.now() - run.started);
   }
-  if (file === COMMON_EVENTS) return { text };
+  const commonEvents = file === COMMON_EVENTS;
   const kept = keptDigestOf(projectPath, file);
-  const answer = await readers.read({ kind: "map", text, known: kept?.fingerprint, spans: MAP_SPANS });
+  const answer = await readers.read({
+    kind: commonEvents ? "plain" : "map",
+    text,
+    known: kept?.fingerprint,
+    spans: commonEvents ? COMMON_EVENT_SPANS : MAP_SPANS,
+  });
   timings.locateMs += answer.ms;
   const spans = answer.spans;
   if (!spans || "error" in answer) return { text };
-  const fields = (
-    "same" in answer ? kept!.content : "json" in answer ? JSON.parse(answer.json) : answer.content
-  ) as MapFields;
-  return { text, excerpt: (results) => excerptFor(text, spans, fields, results) };
+  const content = "same" in answer ? kept!.content : "json" in answer ? JSON.parse(answer.json) : answer.content;
+  if (!commonEvents) return { text, excerpt: (results) => mapExcerpt(text, spans, content as MapFields, results) };
+  if (!Array.isArray(content)) return { text };
+  return { text, excerpt: (results) => commonEventsExcerpt(text, spans, content, results) };
 }
 
 /** The file's change, made on an excerpt of it where one can be made, else on the whole text. */
@@ -292,8 +297,10 @@ async function changeWhole(
   return changeFile(run, file, read.text, group, templates);
 }
 
-// Files read and located ahead of the one being changed.
+// Files read and located ahead of the one being changed, and written files the host may still be
+// taking: each file is written once, so their writes may overlap.
 const READ_AHEAD = 4;
+const WRITES_IN_FLIGHT = 4;
 
 async function runReplacement(run: Run, results: readonly SearchResult[]): Promise<ReplaceOutcome> {
   const templates = new TemplateNames(run.projectPath);
@@ -315,14 +322,19 @@ async function runReplacement(run: Run, results: readonly SearchResult[]): Promi
   let successCount = 0;
   const written = new Map<string, string>();
   const kept: Promise<void>[] = [];
-  // While a file is changed, the next ones are read and located and the one before is written.
+  // While a file is changed, the next ones are read and located and the ones before are written.
   const reads: Promise<Read>[] = [];
   const readAt = (n: number) => {
     for (let k = reads.length; k < Math.min(files.length, n + 1 + READ_AHEAD); k++)
       reads.push(prepare(run, files[k][0], readers));
     return reads[n];
   };
-  let writing: Promise<void> = Promise.resolve();
+  const writing = new Set<Promise<void>>();
+  const waitForWrites = async (room: number) => {
+    const waiting = performance.now();
+    while (writing.size > room) await Promise.race(writing);
+    run.timings.writeWaitMs += performance.now() - waiting;
+  };
   for (let n = 0; n < files.length; n++) {
     const [file, group] = files[n];
     const read = await readAt(n);
@@ -341,12 +353,10 @@ async function runReplacement(run: Run, results: readonly SearchResult[]): Promi
       run.timings.changeMs += performance.now() - changing;
     }
     messages[n].push(...change.reports);
-    const waiting = performance.now();
-    await writing;
-    run.timings.writeWaitMs += performance.now() - waiting;
     const text = change.text;
     if (text === undefined) continue;
-    writing = writeProjectFile(run.projectPath, `YAML/${file}`, text).then(
+    await waitForWrites(WRITES_IN_FLIGHT - 1);
+    const write: Promise<void> = writeProjectFile(run.projectPath, `YAML/${file}`, text).then(
       // Only what reached the disk counts.
       () => {
         successCount += change.changed;
@@ -355,10 +365,10 @@ async function runReplacement(run: Run, results: readonly SearchResult[]): Promi
       },
       (error: unknown) => failed(n, error),
     );
+    writing.add(write);
+    void write.finally(() => writing.delete(write));
   }
-  const waiting = performance.now();
-  await writing;
-  run.timings.writeWaitMs += performance.now() - waiting;
+  await waitForWrites(0);
   await Promise.all(kept);
   const refreshing = performance.now();
   if (successCount > 0) await refreshSearchIndex(run.projectPath, run.engineType, written);

@@ -1,7 +1,13 @@
 import "../../foundation/i18n";
 import { describe, expect, it } from "vitest";
 import type { Document } from "yaml";
-import { parseYamlDocument, readYamlValues, stringifyYamlMappingDocument } from "../../foundation";
+import {
+  parseYamlDocument,
+  parseYamlList,
+  readYamlValues,
+  stringifyYamlDocument,
+  stringifyYamlMappingDocument,
+} from "../../foundation";
 import { findAssetUsages } from "../finders/assetFinder";
 import { findCommandUsages } from "../finders/commandFinder";
 import { mapFieldsOf } from "../indexing/mapFields";
@@ -10,7 +16,7 @@ import { taggedYaml } from "../testing/replaceProject";
 import { cmd, describeAsCode, end, event, events, page as emptyPage, tinyIndex } from "../testing/tinyIndex";
 import { replaceAssetInDocument } from "./assetInDocument";
 import { replaceCommandInDocument } from "./commandInDocument";
-import { MAP_SPANS, excerptFor } from "./mapExcerpt";
+import { COMMON_EVENT_SPANS, MAP_SPANS, commonEventsExcerpt, mapExcerpt } from "./fileExcerpt";
 import { rememberReadEvents } from "./mapEvents";
 import type { TargetOutcome } from "./targetOutcome";
 
@@ -128,7 +134,7 @@ describe("a map changed through an excerpt", () => {
       }
       const targets = hits.filter(() => next() < 0.6);
       const whole = applyAll(text, targets, apply);
-      const excerpt = excerptFor(text, read.spans!, mapFieldsOf(read.value), targets);
+      const excerpt = mapExcerpt(text, read.spans!, mapFieldsOf(read.value), targets);
       if (!excerpt) {
         expect(whole.written, `seed ${seed}`).toBeUndefined();
         continue;
@@ -141,6 +147,52 @@ describe("a map changed through an excerpt", () => {
     // Most rounds change something, so that files are compared and not only outcomes.
     expect(compared).toBeGreaterThan(30);
   }, 30_000);
+
+  it("of the common events comes out as the whole document does", () => {
+    let compared = 0;
+    for (let seed = 1; seed <= 40; seed++) {
+      const next = random(seed);
+      const lines = () =>
+        Array.from({ length: 1 + Math.floor(next() * 5) }, () =>
+          next() < 0.5 ? cmd(355, [`x = ${Math.floor(next() * 3)}`]) : cmd(401, ["Hello"]),
+        );
+      const items = Array.from({ length: 1 + Math.floor(next() * 6) }, (_, i) => ({
+        id: next() < 0.1 ? 1 : i + 1,
+        name: `CE ${i + 1}`,
+        trigger: 0,
+        switch_id: 1,
+        list: [...lines(), end()],
+      }));
+      const text = "---\n" + taggedYaml("vxace", [null, ...items], "commonEvent[]");
+      const read = readYamlValues(text, { spans: COMMON_EVENT_SPANS })!;
+      const index = tinyIndex("vxace", { commonEvents: read.value as unknown[] });
+      const code = next() < 0.5 ? 355 : 401;
+      const targets = findCommandUsages(index, code, null, describeAsCode).filter(() => next() < 0.6);
+      const replacement = { code: next() < 0.5 ? code : 108, parameters: ["Zed"] };
+      const run = (source: string, ready?: (doc: Document) => void) => {
+        const { doc } = parseYamlList(source);
+        ready?.(doc);
+        const outcomes = targets.map((hit) =>
+          replaceCommandInDocument(doc, { ...place(hit), commonEventId: hit.commonEventId }, replacement, {
+            engineType: "vxace",
+          }),
+        );
+        const changed = outcomes.some((outcome) => outcome.kind === "changed");
+        return { outcomes, written: changed ? stringifyYamlDocument(doc, 0) : undefined };
+      };
+      const whole = run(text);
+      const excerpt = commonEventsExcerpt(text, read.spans!, read.value as unknown[], targets);
+      if (!excerpt) {
+        expect(whole.written, `seed ${seed}`).toBeUndefined();
+        continue;
+      }
+      const part = run(excerpt.text, excerpt.ready);
+      expect(part.outcomes, `seed ${seed}`).toEqual(whole.outcomes);
+      expect(part.written && excerpt.splice(part.written), `seed ${seed}`).toBe(whole.written);
+      if (whole.written !== undefined) compared++;
+    }
+    expect(compared).toBeGreaterThan(15);
+  });
 
   it("is not spliced when the written excerpt no longer lines up with the file", () => {
     const text = randomMap(random(3));
@@ -156,7 +208,7 @@ describe("a map changed through an excerpt", () => {
       matchType: "command",
       description: "",
     };
-    const excerpt = excerptFor(text, read.spans!, fields, [target])!;
+    const excerpt = mapExcerpt(text, read.spans!, fields, [target])!;
     expect(excerpt.text.length).toBeLessThan(text.length / 4);
     expect(excerpt.splice(excerpt.text)).toBe(text);
     // Another key, an event gone, a text put before the document, a placeholder filled in.

@@ -1,33 +1,37 @@
-// A replacement touches a few commands of a map file, yet reading the whole file as an editable
+// A replacement touches a few commands of a file, yet reading the whole file as an editable
 // document costs ten times reading its values. So the document is made from an excerpt of the
 // text instead, in which every entry a target needs stands as the file writes it (a command of a
-// page's list, a page's graphic or move route, a map property; a wide event and its ghosts whole)
-// on the same lines as in the file, the events and pages around them reduced to their first line,
-// and the other items of their lists kept as `~`, so that every list keeps its positions. The
-// operations see the file's events and lists through the plain values the file was read to
-// (`ready`); the excerpt is changed and written as the whole file would be, and its entries are
-// spliced back in place of theirs, the rest of the file kept as it is. When anything does not line
-// up there is no excerpt, or no splice, and the whole file is read instead.
+// page's or common event's list, a page's graphic or move route, a map property; a wide event and
+// its ghosts whole) on the same lines as in the file, the events, pages and common events around
+// them reduced to their first lines, and the other items of their lists kept as `~`, so that every
+// list keeps its positions. The operations see the file's events and lists through the plain
+// values the file was read to (`ready`); the excerpt is changed and written as the whole file
+// would be, and its entries are spliced back in place of theirs, the rest of the file kept as it
+// is. When anything does not line up there is no excerpt, or no splice, and the whole file is read
+// instead.
 //
-//   const excerpt = excerptFor(text, spans, fields, results);   // spans read with MAP_SPANS
+//   const excerpt = mapExcerpt(text, spans, fields, results);    // spans read with MAP_SPANS
 //   const { doc } = parseYamlDocument(excerpt.text); excerpt.ready(doc); ... change and write doc ...
 //   const whole = excerpt.splice(written);                       // the file's new text, or undefined
+//   commonEventsExcerpt(text, spans, items, results)              // spans read with COMMON_EVENT_SPANS
 import type { Document } from "yaml";
 import { readYamlValues, type EntrySpan, type SpanPlan } from "../../foundation";
 import { eventLinksOf } from "../indexing/eventLinks";
 import type { MapFields } from "../indexing/mapFields";
-import { listOf, pagesOf } from "../indexing/plainValues";
+import { isRecord, listOf, pagesOf } from "../indexing/plainValues";
 import type { PlainRecord } from "../indexing/searchIndex";
 import type { SearchResult } from "../results/searchResult";
 import { holdPlainList } from "./commandInDocument";
-import { listNodeOf, pageNode } from "./documentPlaces";
+import { commonEventNode, listNodeOf, pageNode } from "./documentPlaces";
 import { holdFileEvents, isWideMaster } from "./mapEvents";
 
-/** Where the entries an excerpt can take stand in a map file. */
+/** Where the entries an excerpt can take stand in a map file, and in CommonEvents.yaml. */
 export const MAP_SPANS: SpanPlan = {
-  events: { "*": { pages: { "*": { list: { "*": true }, graphic: true, move_route: true } } } },
+  // A page's condition is located only so that it can be left out.
+  events: { "*": { pages: { "*": { condition: true, graphic: true, move_route: true, list: { "*": true } } } } },
   "*": true,
 };
+export const COMMON_EVENT_SPANS: SpanPlan = { "*": { list: { "*": true } } };
 
 /** An entry as the file writes it, or some of the entries of its value. */
 type Want = true | Map<EntrySpan, Want>;
@@ -58,8 +62,18 @@ function wantIn(want: Map<EntrySpan, Want>, span: EntrySpan): Map<EntrySpan, Wan
 
 interface Plan {
   root: Map<EntrySpan, Want>;
-  /** The lists whose items the excerpt holds only some of, with their plain values. */
+  /** The page lists whose items the excerpt holds only some of, with their plain values. */
   lists: { eventId: number; pageIndex: number; plain: readonly unknown[] }[];
+}
+
+/** Takes the line of a list into the excerpt: a list entry of `holder`, and that item of it. */
+function wantLine(want: Map<EntrySpan, Want>, holder: EntrySpan, line: number): boolean {
+  const list = entryOf(holder.entries, "list");
+  if (!list) return false;
+  const listWant = wantIn(want, list);
+  const item = entryOf(list.entries, line);
+  if (listWant && item) listWant.set(item, true);
+  return true;
 }
 
 /** What the targets need of the file, or undefined when an excerpt cannot hold it. */
@@ -130,10 +144,7 @@ function addEvent(
     pageWant.set(entry, true);
     return true;
   }
-  const item = entryOf(entry.entries, line);
-  const listWant = wantIn(pageWant, entry);
-  if (!listWant) return true;
-  if (item) listWant.set(item, true);
+  wantLine(pageWant, page, line);
   if (!plan.lists.some((list) => list.eventId === result.eventId && list.pageIndex === pageIndex))
     plan.lists.push({ eventId: result.eventId!, pageIndex, plain: listOf(pagesOf(event)[pageIndex]) });
   return true;
@@ -193,39 +204,38 @@ function piecesOf(
   return true;
 }
 
-export function excerptFor(
+/** The excerpt holding what `root` wants of the file, or undefined when it cannot be made. */
+function excerptOf(
   text: string,
   spans: EntrySpan[],
-  fields: MapFields,
-  results: readonly SearchResult[],
+  rootList: boolean,
+  root: Map<EntrySpan, Want>,
+  ready: (doc: Document) => void,
+  plan: SpanPlan,
 ): Excerpt | undefined {
-  const plan = planFor(spans, fields, results);
-  if (!plan || plan.root.size === 0 || spans.length === 0) return undefined;
+  if (root.size === 0 || spans.length === 0) return undefined;
   const out = [text.slice(0, spans[0].start)];
   const pieces: EntrySpan[] = [];
   for (const span of spans) {
-    const want = plan.root.get(span);
-    if (want && !build(text, span, want, out, pieces)) return undefined;
+    const want = root.get(span);
+    if (want) {
+      if (!build(text, span, want, out, pieces)) return undefined;
+    } else if (rootList) {
+      if (!ownLine(text, span)) return undefined;
+      out.push(`${text.slice(span.start, span.at)}- ~\n`);
+    }
   }
   const excerpt = out.join("");
   const header = out[0];
-  const byName: Record<string, unknown> = {};
-  if (!fields.unusable) fields.eventKeys.forEach((key, i) => (byName[key] = fields.events[i]));
   return {
     text: excerpt,
-    ready(doc) {
-      holdFileEvents(doc, byName);
-      for (const list of plan.lists) {
-        const node = listNodeOf(pageNode(doc, list.eventId, list.pageIndex));
-        if (node) holdPlainList(node, [...list.plain]);
-      }
-    },
+    ready,
     splice(written) {
-      const after = readYamlValues(written, { spans: MAP_SPANS })?.spans;
-      const before = readYamlValues(excerpt, { spans: MAP_SPANS })?.spans;
+      const after = readYamlValues(written, { spans: plan })?.spans;
+      const before = readYamlValues(excerpt, { spans: plan })?.spans;
       const moved: EntrySpan[] = [];
       if (!after || !before || written.slice(0, after[0]?.start ?? 0) !== header) return undefined;
-      if (!piecesOf(after, before, spans, false, plan.root, moved) || moved.length !== pieces.length) return undefined;
+      if (!piecesOf(after, before, spans, rootList, root, moved) || moved.length !== pieces.length) return undefined;
       // Nothing but the pieces changed: the written text with the file's pieces is the excerpt.
       let check = "";
       let whole = "";
@@ -241,4 +251,53 @@ export function excerptFor(
       return whole + text.slice(from);
     },
   };
+}
+
+export function mapExcerpt(
+  text: string,
+  spans: EntrySpan[],
+  fields: MapFields,
+  results: readonly SearchResult[],
+): Excerpt | undefined {
+  const plan = planFor(spans, fields, results);
+  if (!plan || fields.unusable) return undefined;
+  const byName: Record<string, unknown> = {};
+  fields.eventKeys.forEach((key, i) => (byName[key] = fields.events[i]));
+  const ready = (doc: Document) => {
+    holdFileEvents(doc, byName);
+    for (const list of plan.lists) {
+      const node = listNodeOf(pageNode(doc, list.eventId, list.pageIndex));
+      if (node) holdPlainList(node, [...list.plain]);
+    }
+  };
+  return excerptOf(text, spans, false, plan.root, ready, MAP_SPANS);
+}
+
+/** The excerpt of CommonEvents.yaml (its items as plain values) that the common-event targets need. */
+export function commonEventsExcerpt(
+  text: string,
+  spans: EntrySpan[],
+  items: readonly unknown[],
+  results: readonly SearchResult[],
+): Excerpt | undefined {
+  if (spans.length !== items.length) return undefined;
+  const root = new Map<EntrySpan, Want>();
+  const lists = new Map<number, readonly unknown[]>();
+  for (const result of results) {
+    const id = result.commonEventId;
+    const line = result.lineIndex;
+    if (result.targetType !== "commonEvent" || id === undefined || line === undefined) return undefined;
+    // The one a document finds: the first mapping whose `id` is this one's.
+    const at = items.findIndex((item) => isRecord(item) && item.id === id);
+    if (at < 0) continue;
+    const want = wantIn(root, spans[at]);
+    if (want && wantLine(want, spans[at], line)) lists.set(id, listOf(items[at]));
+  }
+  const ready = (doc: Document) => {
+    for (const [id, plain] of lists) {
+      const node = listNodeOf(commonEventNode(doc, id));
+      if (node) holdPlainList(node, [...plain]);
+    }
+  };
+  return excerptOf(text, spans, true, root, ready, COMMON_EVENT_SPANS);
 }
