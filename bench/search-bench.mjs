@@ -1,10 +1,10 @@
 #!/usr/bin/env node
 // Times the global search on the generated 300-map project (with its search data), side by side
 // in Chromium against the test host and in the program's real window (WebKitGTK under Xvfb): the
-// floors (the conversion's unpack, reading the map files alone, JSON.parse of the index's own
-// fields), the first load of the search index and forced loads after it, split into reading,
-// parsing (on the workers), taking the answers in and building, each query the search dialog
-// runs, and a Replace All of 5,000 command uses over every map and the common events, with the
+// floors (the conversion's unpack, reading the map files alone and writing them, JSON.parse of the
+// index's own fields), the first load of the search index and forced loads after it, split into
+// reading, parsing (on the workers), taking the answers in and building, each query the search
+// dialog runs, and a Replace All of 5,000 command uses over every map and the common events, with the
 // dialog's next load of the index. Both run the same page code (bench/pages/searchMeasure.ts).
 // Prints the figures beside their aims; never fails on them.
 //   node bench/search-bench.mjs            (uses $VELK_BUILD_DIR, default build/)
@@ -72,7 +72,8 @@ function report(name, figures) {
     `  project: ${figures.maps} maps, ${figures.events.toLocaleString("en")} events, ${figures.problems} files left out`,
   );
   console.log(
-    `  floors: the conversion's unpack ${ms(figures.unpackMs)}; reading the map files alone ${ms(figures.readFloorMs)}; ` +
+    `  floors: the conversion's unpack ${ms(figures.unpackMs)}; reading the map files alone ${ms(figures.readFloorMs)}, ` +
+      `writing them back alone ${ms(figures.writeFloorMs)}; ` +
       `JSON.parse of the index's own fields (${(figures.jsonChars / 1e6).toFixed(1)} M characters) ${ms(figures.jsonFloorMs)}`,
   );
   console.log(`  first load of the index (no digest kept): ${ms(figures.first.ms)} (${split(figures.first)})`);

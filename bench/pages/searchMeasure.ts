@@ -2,7 +2,7 @@
 // floors (the conversion's unpack, reading the map files alone, JSON.parse of the index's own
 // fields), the first load of the index and forced loads after it with their split, the finders'
 // queries, and a Replace All of 5,000 command uses over every map and the common events.
-import { listYamlFiles, readProjectFile, runRvpacker } from "../../ui/foundation";
+import { listYamlFiles, readProjectFile, runRvpacker, writeProjectFile } from "../../ui/foundation";
 import { mapFilesOf } from "../../ui/shell/projectLists";
 import {
   commandDescriber,
@@ -111,9 +111,10 @@ function heap(): number {
 export async function measureSearch(projectPath: string, { loads = 5, runs = 7 } = {}) {
   const [unpackMs] = await timed(() => runRvpacker("unpack", projectPath));
   const mapFiles = mapFilesOf(await listYamlFiles(projectPath));
-  const [readFloorMs] = await timed(() =>
+  const [readFloorMs, texts] = await timed(() =>
     Promise.all(mapFiles.map((file) => readProjectFile(projectPath, `YAML/${file}`))),
   );
+
   const before = heap();
   const [first, firstIndex] = await load(projectPath, mapFiles);
   const indexBytes = heap() - before;
@@ -134,6 +135,10 @@ export async function measureSearch(projectPath: string, { loads = 5, runs = 7 }
   const [jsonFloorMs] = await timed(async () => JSON.parse(fields));
   const queries = queryTimes(index, mapFiles, runs);
   const replace = await replaceAll(projectPath, mapFiles, index, REPLACED_USES);
+  // The files written again as they were before, one after another as a replacement writes them.
+  const [writeFloorMs] = await timed(async () => {
+    for (let n = 0; n < mapFiles.length; n++) await writeProjectFile(projectPath, `YAML/${mapFiles[n]}`, texts[n]);
+  });
   return {
     maps: index.maps.length,
     events: index.maps.reduce((sum, map) => sum + map.events.length, 0),
@@ -141,6 +146,7 @@ export async function measureSearch(projectPath: string, { loads = 5, runs = 7 }
     unpackMs,
     indexBytes,
     readFloorMs,
+    writeFloorMs,
     jsonFloorMs,
     jsonChars: fields.length,
     first,
