@@ -178,28 +178,26 @@ function build(text: string, span: EntrySpan, want: Want, out: string[], pieces:
   return true;
 }
 
-/** The spans of `written` that stand where the pieces stand in the excerpt, in the pieces' order. */
+/**
+ * The spans of `written` that stand where the pieces stand in the excerpt, in the pieces' order:
+ * `written` holds the entries of `original` the excerpt took (all items of a list, as `~` where
+ * not taken), with the same keys.
+ */
 function piecesOf(
   written: EntrySpan[],
-  excerpt: EntrySpan[],
   original: EntrySpan[],
   list: boolean,
   want: Map<EntrySpan, Want>,
   out: EntrySpan[],
 ): boolean {
-  // The excerpt and the written text hold the same entries; the file holds them among others.
-  if (written.length !== excerpt.length) return false;
   const kept = list ? original : original.filter((entry) => want.has(entry));
   if (kept.length !== written.length) return false;
   for (let i = 0; i < kept.length; i++) {
-    if (written[i].key !== excerpt[i].key || kept[i].key !== excerpt[i].key) return false;
+    if (written[i].key !== kept[i].key) return false;
     const inner = want.get(kept[i]);
     if (!inner) continue;
     if (inner === true || !kept[i].entries?.length) out.push(written[i]);
-    else if (
-      !piecesOf(written[i].entries ?? [], excerpt[i].entries ?? [], kept[i].entries!, !!kept[i].list, inner, out)
-    )
-      return false;
+    else if (!piecesOf(written[i].entries ?? [], kept[i].entries!, !!kept[i].list, inner, out)) return false;
   }
   return true;
 }
@@ -232,10 +230,9 @@ function excerptOf(
     ready,
     splice(written) {
       const after = readYamlValues(written, { spans: plan })?.spans;
-      const before = readYamlValues(excerpt, { spans: plan })?.spans;
       const moved: EntrySpan[] = [];
-      if (!after || !before || written.slice(0, after[0]?.start ?? 0) !== header) return undefined;
-      if (!piecesOf(after, before, spans, rootList, root, moved) || moved.length !== pieces.length) return undefined;
+      if (!after || written.slice(0, after[0]?.start ?? 0) !== header) return undefined;
+      if (!piecesOf(after, spans, rootList, root, moved) || moved.length !== pieces.length) return undefined;
       // Nothing but the pieces changed: the written text with the file's pieces is the excerpt.
       let check = "";
       let whole = "";
