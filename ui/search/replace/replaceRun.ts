@@ -299,7 +299,7 @@ async function changeWhole(
 
 // Files read and located ahead of the one being changed, and written files the host may still be
 // taking: each file is written once, so their writes may overlap.
-const READ_AHEAD = 4;
+const READ_AHEAD = 8;
 const WRITES_IN_FLIGHT = 4;
 
 async function runReplacement(run: Run, results: readonly SearchResult[]): Promise<ReplaceOutcome> {
