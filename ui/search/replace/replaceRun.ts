@@ -298,10 +298,9 @@ async function changeWhole(
 }
 
 // Files read and located ahead of the one being changed, and written files the host may still be
-// taking. One write at a time: the host sweeps a folder's leftover temporary files as it starts a
-// write there, which takes away the temporary file of a write still under way beside it.
+// taking: each file is written once, so their writes may overlap.
 const READ_AHEAD = 8;
-const WRITES_IN_FLIGHT = 1;
+const WRITES_IN_FLIGHT = 4;
 
 async function runReplacement(run: Run, results: readonly SearchResult[]): Promise<ReplaceOutcome> {
   const templates = new TemplateNames(run.projectPath);
