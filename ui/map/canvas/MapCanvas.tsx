@@ -248,7 +248,12 @@ export function MapCanvas(props: MapCanvasProps) {
               height: Math.min(scroll.size.height, mapPxH),
             }}
           >
-            <canvas ref={tilesRef} className="absolute left-0 top-0" data-testid="canvas-tiles" />
+            <canvas
+              ref={tilesRef}
+              className="absolute left-0 top-0"
+              data-testid="canvas-tiles"
+              data-sheets={tiles.sheetsLoading ? "loading" : "ready"}
+            />
             <canvas
               ref={overlayRef}
               className="absolute left-0 top-0"

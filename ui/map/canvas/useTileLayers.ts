@@ -34,7 +34,7 @@ export function useTileLayers(input: TileLayersInput) {
   const currentLayer = Math.min(view.currentLayer, Math.max(0, layerCount - 1));
 
   const requests = useMemo(() => sheetRequests(space, currentTileset), [space, currentTileset]);
-  const { sheets } = useTilesetSheets(projectPath, requests);
+  const { sheets, loading: sheetsLoading } = useTilesetSheets(projectPath, requests);
   const source = useMemo<TileSource | null>(
     () =>
       layerCount > 0
@@ -66,6 +66,7 @@ export function useTileLayers(input: TileLayersInput) {
     layerCount,
     currentLayer,
     source,
+    sheetsLoading,
     parallaxName,
     parallax,
     passability,

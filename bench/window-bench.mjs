@@ -1,0 +1,264 @@
+#!/usr/bin/env node
+// The page in the program's real window (build/velk-studio under Xvfb: WebKitGTK, software
+// compositing), beside the same page in Chromium against the test host. A script put into the page
+// (bench/window/, through the window hook bench/window_bench_hook.cpp, or as Chromium's init
+// script) opens a generated project from the recent list and measures inside the page:
+//   open      the game-sized project (236 maps, full database) with its first unpack: unpack end
+//             to the first map drawn, the sidebar counts after it, files read more than once
+//   canvas    a 353 x 450 map: frame times panning at 100 % and 200 %, and the web process's
+//             memory over five cycles of zoom steps (window only)
+//   commands  a map event page of 1,308 commands: frame times scrolling it, insert and delete
+//   bigmap    a map of 15,000 events (about 50 MB of YAML): the longest stall of the page while
+//             it opens and while it saves, and whether progress was shown
+// Prints every figure beside its aim; never fails on them.
+//   node bench/window-bench.mjs [open|canvas|commands|bigmap ...]   (default: all)
+//   VELK_BENCH_ENGINES=window|chromium to run one side only
+import { execFileSync, spawn } from "node:child_process";
+import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join, resolve } from "node:path";
+import { createInterface } from "node:readline";
+import { build } from "vite";
+import { launchChromium, requireDevhost, startDevhost } from "./devhost.mjs";
+
+const repo = resolve(import.meta.dirname, "..");
+const buildDir = resolve(repo, process.env.VELK_BUILD_DIR ?? "build");
+const studio = join(buildDir, "velk-studio");
+const hook = join(buildDir, "bench", "libvelk-window-bench-hook.so");
+const LONG_LIST = 1308;
+// The chunk cache's budget of the canvas (24 million pixels of 4 bytes).
+const CACHE_BUDGET_MB = 96;
+
+const ms = (v) => (Number.isFinite(v) ? `${v.toFixed(1)} ms` : "n/a");
+const above = (v, limit) => (v > limit ? "  ABOVE AIM" : "");
+const frames = (s) => `median ${ms(s.median)}, 95th ${ms(s.p95)}, worst ${ms(s.worst)} (${s.count})`;
+
+// ---------------------------------------------------------------- the projects
+
+function ruby(script, ...args) {
+  execFileSync("ruby", [join(repo, script), ...args], { stdio: ["ignore", "ignore", "inherit"] });
+}
+
+const PROJECTS = {
+  open: (dir) => ruby("bench/make_large_project.rb", dir, "236"),
+  canvas: (dir) => ruby("bench/make_window_projects.rb", dir, "canvas"),
+  commands: (dir) => {
+    const root = join(dir, "..", "commands");
+    ruby("src/rvpacker/testdata/projects/make_projects.rb", root);
+    execFileSync("mv", [join(root, "vxace"), dir]);
+    ruby("bench/make_long_lists.rb", dir, String(LONG_LIST));
+  },
+  bigmap: (dir) => ruby("bench/make_window_projects.rb", dir, "bigmap"),
+};
+
+// ---------------------------------------------------------------- the page's script
+
+async function pageScript() {
+  const out = mkdtempSync(join(tmpdir(), "velk-window-bench-script-"));
+  try {
+    await build({
+      configFile: false,
+      logLevel: "silent",
+      build: {
+        outDir: out,
+        minify: false,
+        lib: {
+          entry: join(repo, "bench/window/entry.ts"),
+          formats: ["iife"],
+          name: "velkWindowBench",
+          fileName: "bench",
+        },
+      },
+    });
+    return (await import("node:fs")).readFileSync(join(out, "bench.iife.js"), "utf8");
+  } finally {
+    rmSync(out, { recursive: true, force: true });
+  }
+}
+
+const configured = (script, config) => `window.__VELK_BENCH__ = ${JSON.stringify(config)};\n${script}`;
+
+/** Handles the page's messages until "done"; resolves with its figures. */
+function collector(label) {
+  let figures = null;
+  let finish;
+  let fail;
+  const done = new Promise((res, rej) => ((finish = res), (fail = rej)));
+  return {
+    done,
+    onMessage(text) {
+      const message = JSON.parse(text);
+      if (message.kind === "log") console.log(`  [${label}] ${message.text}`);
+      else if (message.kind === "result") figures = message;
+      else if (message.kind === "done") finish(figures);
+      else if (message.kind === "error") fail(new Error(`${label}: ${message.message}`));
+    },
+  };
+}
+
+// ---------------------------------------------------------------- the window
+
+function startXvfb() {
+  return new Promise((res, rej) => {
+    const xvfb = spawn("Xvfb", ["-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"], {
+      stdio: ["ignore", "pipe", "ignore"],
+    });
+    xvfb.on("error", rej);
+    createInterface({ input: xvfb.stdout }).once("line", (line) => res({ display: `:${line.trim()}`, xvfb }));
+  });
+}
+
+async function inWindow(script, config, timeoutMs) {
+  const profile = mkdtempSync(join(tmpdir(), "velk-window-bench-profile-"));
+  const scriptFile = join(profile, "bench.js");
+  writeFileSync(scriptFile, configured(script, config));
+  const { display, xvfb } = await startXvfb();
+  const env = { ...process.env, DISPLAY: display, LD_PRELOAD: hook, VELK_BENCH_SCRIPT: scriptFile, NO_AT_BRIDGE: "1" };
+  for (const [key, dir] of [
+    ["HOME", "home"],
+    ["XDG_CONFIG_HOME", "config"],
+    ["XDG_DATA_HOME", "data"],
+    ["XDG_CACHE_HOME", "cache"],
+  ]) {
+    env[key] = join(profile, dir);
+    mkdirSync(env[key], { recursive: true });
+  }
+  const program = spawn(studio, [], { env, stdio: ["ignore", "pipe", "ignore"] });
+  const messages = collector("window");
+  createInterface({ input: program.stdout }).on("line", (line) => {
+    if (line.startsWith("velk-bench ")) messages.onMessage(line.slice("velk-bench ".length));
+  });
+  const timer = setTimeout(
+    () => messages.onMessage(JSON.stringify({ kind: "error", message: "timed out" })),
+    timeoutMs,
+  );
+  try {
+    return await messages.done;
+  } finally {
+    clearTimeout(timer);
+    program.kill("SIGTERM");
+    xvfb.kill("SIGTERM");
+    rmSync(profile, { recursive: true, force: true });
+  }
+}
+
+// ---------------------------------------------------------------- Chromium
+
+let browser = null;
+
+async function inChromium(script, config, project, port, timeoutMs) {
+  browser ??= await launchChromium();
+  const host = await startDevhost(project, port);
+  const context = await browser.newContext({ viewport: { width: 1280, height: 840 } });
+  const messages = collector("chromium");
+  await context.exposeBinding("__velkBenchSend", (_source, text) => {
+    messages.onMessage(text);
+    return JSON.stringify({ webKib: 0, uiKib: 0 });
+  });
+  await context.addInitScript(() => {
+    window.webkit = { messageHandlers: { velkBench: { postMessage: (text) => window.__velkBenchSend(text) } } };
+  });
+  await context.addInitScript(host.scripts);
+  await context.addInitScript(configured(script, config));
+  const page = await context.newPage();
+  const timer = setTimeout(
+    () => messages.onMessage(JSON.stringify({ kind: "error", message: "timed out" })),
+    timeoutMs,
+  );
+  try {
+    await page.goto(host.url);
+    return await messages.done;
+  } finally {
+    clearTimeout(timer);
+    await context.close();
+    host.stop();
+  }
+}
+
+// ---------------------------------------------------------------- the figures
+
+const REPORTS = {
+  open(f) {
+    return [
+      `unpack ${ms(f.unpack)}; unpack end to first map drawn ${ms(f.firstMapAfterUnpack)} (aim: 1000 ms)${above(f.firstMapAfterUnpack, 1000)}` +
+        ` (loading screen ${ms(f.loadingAfterUnpack)}, 400 ms minimum)`,
+      `sidebar counts ${ms(f.countsAfterFirstMap)} after the first map; ${f.readsBeforeFirstMap} file reads before it`,
+      `files read more than once: ${f.repeated.length === 0 ? "none (aim: none)" : `${f.repeated.join(", ")}  ABOVE AIM`}`,
+    ];
+  },
+  canvas(f) {
+    const lines = [];
+    for (const [zoom, run] of [
+      ["100 %", f.at100],
+      ["200 %", f.at200],
+    ]) {
+      const miss = above(run.intervals.median, 16.7) || above(run.intervals.p95, 33);
+      lines.push(
+        `pan at ${zoom}: frames ${frames(run.intervals)} (aim: median 16.7, 95th 33)${miss}; drawing ${frames(run.draws)}`,
+      );
+    }
+    if (f.memoryBefore > 0) {
+      const mb = (kib) => kib / 1024;
+      const growth = Math.max(...f.memoryAfterCycles) - f.memoryBefore;
+      const aim = CACHE_BUDGET_MB + 100;
+      lines.push(
+        `web process ${mb(f.memoryBefore).toFixed(0)} MB before, after each zoom cycle ${f.memoryAfterCycles.map((k) => mb(k).toFixed(0)).join(", ")} MB: ` +
+          `growth ${mb(growth).toFixed(0)} MB (aim: within the cache budget ${CACHE_BUDGET_MB} MB + 100 MB)${above(mb(growth), aim)}`,
+      );
+    }
+    return lines;
+  },
+  commands(f) {
+    return [
+      `scrolling ${LONG_LIST.toLocaleString("en")} commands: frames ${frames(f.scroll)} (aim: 95th 16.7)${above(f.scroll.p95, 16.7)}`,
+      `insert to the updated list: median ${ms(f.inserts.median)}, worst ${ms(f.inserts.worst)} (aim: 50)${above(f.inserts.median, 50)}; ` +
+        `delete median ${ms(f.deletes.median)}`,
+    ];
+  },
+  bigmap(f) {
+    const side = (name, s) =>
+      `${name} ${ms(s.ms)}: longest stall ${ms(s.longest)} (aim: under 1000 ms)${above(s.longest, 1000)}, ` +
+      `progress ${s.progress ? "shown" : "NOT SHOWN"}`;
+    return [side("open", f.open), side("save", f.save)];
+  },
+};
+
+// ---------------------------------------------------------------- running
+
+const wanted = process.argv.slice(2).filter((name) => name in PROJECTS);
+const scenarios = wanted.length > 0 ? wanted : Object.keys(PROJECTS);
+const engines = (process.env.VELK_BENCH_ENGINES ?? "window,chromium").split(",");
+for (const tool of [studio, hook]) {
+  if (!existsSync(tool)) {
+    console.error(`missing ${tool}: build first (scripts/build)`);
+    process.exit(1);
+  }
+}
+requireDevhost();
+const script = await pageScript();
+let port = 19_400;
+try {
+  for (const scenario of scenarios) {
+    console.log(`${scenario}:`);
+    for (const engine of engines) {
+      const root = mkdtempSync(join(tmpdir(), "velk-window-bench-"));
+      const project = join(root, "Project");
+      try {
+        PROJECTS[scenario](project);
+        const config = { scenario, project, commands: LONG_LIST };
+        const timeout = scenario === "bigmap" ? 1_200_000 : 600_000;
+        const figures =
+          engine === "window"
+            ? await inWindow(script, config, timeout)
+            : await inChromium(script, config, project, port++, timeout);
+        for (const line of REPORTS[scenario](figures)) console.log(`  ${engine.padEnd(8)} ${line}`);
+      } catch (error) {
+        console.log(`  ${engine.padEnd(8)} failed: ${error.message}`);
+      } finally {
+        rmSync(root, { recursive: true, force: true });
+      }
+    }
+  }
+} finally {
+  await browser?.close();
+}
