@@ -2,6 +2,8 @@
 # first unpack:
 #   ruby make_window_projects.rb OUT canvas    a VX Ace map of 353 x 450 with autotiles on every tile
 #                                              layer, 300 events with sprites, and its sheets
+#   ruby make_window_projects.rb OUT game      the game-sized project of make_large_project.rb (236
+#                                              maps, full database) whose first map is that map
 #   ruby make_window_projects.rb OUT bigmap    a VX Ace map of 200 x 200 with 15,000 events, about
 #                                              50 MB of YAML once unpacked
 require 'fileutils'
@@ -9,7 +11,7 @@ require 'json'
 require 'tmpdir'
 
 out, kind = ARGV
-abort('usage: make_window_projects.rb OUT canvas|bigmap') unless out && %w[canvas bigmap].include?(kind)
+abort('usage: make_window_projects.rb OUT canvas|game|bigmap') unless out && %w[canvas game bigmap].include?(kind)
 fixtures = File.expand_path('../e2e/fixtures', __dir__)
 srand(353)
 
@@ -44,7 +46,7 @@ SHEETS = ['Graphics/Tilesets/TileA1=512x384@10', 'Graphics/Tilesets/TileA2=512x3
           'Graphics/Tilesets/TileA5=256x512@50', 'Graphics/Tilesets/TileB=512x512@60',
           'Graphics/Tilesets/TileC=512x512@70', 'Graphics/Characters/Actor1=384x256@100'].freeze
 
-spec = if kind == 'canvas'
+spec = if kind != 'bigmap'
          width = 353
          height = 450
          ground = [2048, 2048 + 4 * 48, 2816, 2816 + 48, 4352, 5888, 5888 + 8 * 48, 1536 + 3]
@@ -65,6 +67,21 @@ spec = if kind == 'canvas'
 Dir.mktmpdir do |dir|
   path = File.join(dir, 'spec.json')
   File.write(path, JSON.generate(spec))
-  system('ruby', File.join(fixtures, 'make-map-project.rb'), out, path, exception: true)
+  if kind == 'game'
+    # The large project's own data, with the map in place of its first; the sheets under the
+    # names its first tileset gives.
+    system('ruby', File.expand_path('make_large_project.rb', __dir__), out, '236', exception: true)
+    map_project = File.join(dir, 'map')
+    system('ruby', File.join(fixtures, 'make-map-project.rb'), map_project, path, exception: true)
+    FileUtils.cp(File.join(map_project, 'Data', 'Map001.rvdata2'), File.join(out, 'Data', 'Map001.rvdata2'))
+  else
+    system('ruby', File.join(fixtures, 'make-map-project.rb'), out, path, exception: true)
+  end
 end
-system(File.join(fixtures, 'make-sheets.sh'), out, *SHEETS, exception: true)
+sheets = if kind == 'game'
+           ['Graphics/Tilesets/A1=512x384@10', 'Graphics/Tilesets/A2=512x384@20', 'Graphics/Tilesets/B=512x512@60',
+            'Graphics/Characters/Actor1=384x256@100', 'Graphics/Characters/People1=384x256@110']
+         else
+           SHEETS
+         end
+system(File.join(fixtures, 'make-sheets.sh'), out, *sheets, exception: true)

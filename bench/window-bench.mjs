@@ -40,7 +40,7 @@ function ruby(script, ...args) {
 }
 
 const PROJECTS = {
-  open: (dir) => ruby("bench/make_large_project.rb", dir, "236"),
+  open: (dir) => ruby("bench/make_window_projects.rb", dir, "game"),
   canvas: (dir) => ruby("bench/make_window_projects.rb", dir, "canvas"),
   commands: (dir) => {
     const root = join(dir, "..", "commands");

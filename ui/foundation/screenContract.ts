@@ -41,4 +41,6 @@ export interface EditingScreenProps {
   onRegisterSave: (save: SaveHandler) => void;
   onNotify: (text: string, type?: NoticeType) => void;
   onRegisterHistory: (history: ScreenHistory | null) => void;
+  /** Called once the screen has drawn what it opened with; the shell fills the sidebar's counts after it. */
+  onDrawn: () => void;
 }

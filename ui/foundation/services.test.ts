@@ -190,6 +190,73 @@ describe("desktop mode", () => {
   });
 });
 
+describe("shared reads", () => {
+  const FILE = "YAML/System.yaml";
+  type Step = "read" | "overlapping" | "write" | "fail" | "end";
+
+  // Each case: what happens in order, and how many reads reach the host. "overlapping" reads twice
+  // at once; "fail" reads once while the host fails; "end" ends the opening.
+  it.each<[string, boolean, Step[], number]>([
+    ["overlapping reads share one command", false, ["overlapping"], 1],
+    ["reads one after the other ask again outside an opening", false, ["read", "read"], 2],
+    ["while a project opens, a file is read once", true, ["read", "read", "overlapping"], 1],
+    ["a write in between reads the file afresh", true, ["read", "write", "read", "read"], 2],
+    ["a failed read is not kept", true, ["fail", "read", "read"], 2],
+    ["after the opening, reads ask again", true, ["read", "end", "read"], 2],
+  ])("%s", async (_name, opening, steps, expected) => {
+    let failing = false;
+    const calls = installFakeBridge((cmd) => {
+      if (cmd !== "read_project_file") return null;
+      if (failing) throw "File does not exist: x";
+      return "text";
+    });
+    const end = opening ? services.shareReadsWhileOpening(P) : () => {};
+    for (const step of steps) {
+      if (step === "overlapping") {
+        await Promise.all([services.readProjectFile(P, FILE), services.readProjectFile(P, FILE)]);
+      } else if (step === "write") {
+        await services.writeProjectFile(P, FILE, "new");
+      } else if (step === "fail") {
+        failing = true;
+        await expect(services.readProjectFile(P, FILE)).rejects.toContain("File does not exist");
+        failing = false;
+      } else if (step === "end") {
+        end();
+      } else {
+        expect(await services.readProjectFile(P, FILE)).toBe("text");
+      }
+    }
+    end();
+    expect(calls.filter((c) => c.cmd === "read_project_file")).toHaveLength(expected);
+  });
+
+  it("keeps only the opening project's reads", async () => {
+    const calls = installFakeBridge(() => "text");
+    const end = services.shareReadsWhileOpening(P);
+    await services.readProjectFile("/games/other", FILE);
+    await services.readProjectFile("/games/other", FILE);
+    end();
+    expect(calls).toHaveLength(2);
+  });
+
+  it("while a project opens, a missing picture is asked for once", async () => {
+    const calls = installFakeBridge(() => "");
+    const end = services.shareReadsWhileOpening(P);
+    expect(await services.readFileBase64(P, "Graphics/Tilesets/None.png")).toBe("");
+    expect(await services.readFileBase64(P, "Graphics/Tilesets/None.png")).toBe("");
+    end();
+    expect(await services.readFileBase64(P, "Graphics/Tilesets/None.png")).toBe("");
+    expect(calls).toHaveLength(2);
+  });
+
+  it("overlapping loads of a sheet read and decode it once", async () => {
+    const calls = installFakeBridge((cmd) => (cmd === "read_file_base64" ? "sheet" : null));
+    const [a, b] = await Promise.all([services.loadTilesetImage(P, "World"), services.loadTilesetImage(P, "World")]);
+    expect(a?.img).toBe(b?.img);
+    expect(calls.filter((c) => c.cmd === "read_file_base64")).toHaveLength(1);
+  });
+});
+
 describe("caches", () => {
   it("keeps Base64 texts until the file is written, and sheet images until the caches are cleared", async () => {
     let version = 1;

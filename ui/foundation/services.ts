@@ -4,6 +4,7 @@
 import { invokeHost, isDesktopMode } from "./bridge";
 import type { EngineType } from "./engineType";
 import { i18n } from "./i18n";
+import { SharedReads } from "./sharedReads";
 
 export { askYesNo, errorText, isDesktopMode } from "./bridge";
 export type { EngineType } from "./engineType";
@@ -46,6 +47,11 @@ const base64Cache = new Map<string, string>();
 const tilesetPathCache = new Map<string, string>();
 const imageCache = new Map<string, HTMLImageElement>();
 const parallaxFormCache = new Map<string, ParallaxForm>();
+// Reads and image loads of one file that overlap share one answer; while a project opens, its file
+// texts and Base64 answers (found or not) are also kept until the opening ends.
+const textReads = new SharedReads<string>();
+const base64Reads = new SharedReads<string>();
+const imageLoads = new SharedReads<HTMLImageElement | null>();
 
 // The files written into each project during this run, in order (the shell packs before a
 // playtest after any write; the search brings its index up to date with them).
@@ -161,13 +167,32 @@ export async function listProjectFiles(projectPath: string, subDir: string): Pro
 
 export async function readProjectFile(projectPath: string, relativePath: string): Promise<string> {
   if (!isDesktopMode()) throw "File reading is only supported in desktop mode.";
-  return invokeHost<string>("read_project_file", { projectPath, relativePath });
+  return textReads.read(projectPath, fileKey(projectPath, relativePath), () =>
+    invokeHost<string>("read_project_file", { projectPath, relativePath }),
+  );
+}
+
+/**
+ * While a project opens, each of its files is read once: later reads get the answer the first
+ * read got (a missing picture too), until the returned function ends the opening. A write reads
+ * the file afresh.
+ */
+export function shareReadsWhileOpening(projectPath: string): () => void {
+  const endTexts = textReads.keepWhileOpening(projectPath);
+  const endBase64 = base64Reads.keepWhileOpening(projectPath);
+  return () => {
+    endTexts();
+    endBase64();
+  };
 }
 
 export async function writeProjectFile(projectPath: string, relativePath: string, content: string): Promise<void> {
   const key = fileKey(projectPath, relativePath);
   base64Cache.delete(key);
   imageCache.delete(key);
+  textReads.forget(key);
+  base64Reads.forget(key);
+  imageLoads.forget(key);
   const log = writeLogs.get(projectPath) ?? [];
   log.push(relativePath);
   writeLogs.set(projectPath, log);
@@ -193,9 +218,11 @@ export async function readFileBase64(projectPath: string, relativePath: string):
   const key = fileKey(projectPath, relativePath);
   const cached = base64Cache.get(key);
   if (cached !== undefined) return cached;
-  const text = await invokeHost<string>("read_file_base64", { projectPath, relativePath });
-  if (typeof text === "string" && text !== "") base64Cache.set(key, text);
-  return typeof text === "string" ? text : "";
+  return base64Reads.read(projectPath, key, async () => {
+    const text = await invokeHost<string>("read_file_base64", { projectPath, relativePath });
+    if (typeof text === "string" && text !== "") base64Cache.set(key, text);
+    return typeof text === "string" ? text : "";
+  });
 }
 
 export function clearProjectCaches(): void {
@@ -303,11 +330,13 @@ export async function loadImage(
   const key = fileKey(projectPath, path);
   const cached = imageCache.get(key);
   if (cached) return cached;
-  const text = await readFileBase64(projectPath, path);
-  if (!text) return null;
-  const img = await decodeImage(dataUrl(mime, text));
-  if (img) imageCache.set(key, img);
-  return img;
+  return imageLoads.read(projectPath, key, async () => {
+    const text = await readFileBase64(projectPath, path);
+    if (!text) return null;
+    const img = await decodeImage(dataUrl(mime, text));
+    if (img) imageCache.set(key, img);
+    return img;
+  });
 }
 
 function tilesetCandidates(name: string, fallback: string): string[] {
@@ -352,12 +381,14 @@ export async function loadTilesetImage(projectPath: string, name: string, fallba
   const key = `${projectPath}:tileset:${name || fallback}`;
   const cached = imageCache.get(key);
   if (cached) return { sheetName: name, img: cached };
-  const text = await findTilesetSheet(projectPath, name, fallback);
-  if (!text) return null;
-  const img = await decodeImage(dataUrl("image/png", text));
-  if (!img) return null;
-  imageCache.set(key, img);
-  return { sheetName: name, img };
+  const img = await imageLoads.read(projectPath, `${key}:${fallback}`, async () => {
+    const text = await findTilesetSheet(projectPath, name, fallback);
+    if (!text) return null;
+    const decoded = await decodeImage(dataUrl("image/png", text));
+    if (decoded) imageCache.set(key, decoded);
+    return decoded;
+  });
+  return img ? { sheetName: name, img } : null;
 }
 
 export async function loadCharacterImage(projectPath: string, name: string): Promise<HTMLImageElement | null> {

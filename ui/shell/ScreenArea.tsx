@@ -1,8 +1,17 @@
 // Shows the current tab's screen from the screen list, with the screen contract.
-import { Fragment } from "react";
+import { Fragment, useEffect } from "react";
 import { PlaceholderScreen } from "./PlaceholderScreen";
 import { screenFor } from "./screenList";
 import type { ShellController, ShellState } from "./shellController";
+
+/** Reports a screen that does not report itself as drawn in the frame after it is shown. */
+function DrawnOnceShown({ onDrawn }: { onDrawn: () => void }) {
+  useEffect(() => {
+    const frame = requestAnimationFrame(() => onDrawn());
+    return () => cancelAnimationFrame(frame);
+  }, [onDrawn]);
+  return null;
+}
 
 export function ScreenArea({ state, shell }: { state: ShellState; shell: ShellController }) {
   const tab = state.currentTab;
@@ -13,6 +22,7 @@ export function ScreenArea({ state, shell }: { state: ShellState; shell: ShellCo
   return (
     <Fragment key={key}>
       {entry.render ? entry.render({ tab, state, shell, contract }) : <PlaceholderScreen labelKey={entry.labelKey} />}
+      {!(entry.render && entry.reportsDrawn) && <DrawnOnceShown onDrawn={contract.onDrawn} />}
     </Fragment>
   );
 }

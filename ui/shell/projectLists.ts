@@ -3,7 +3,7 @@ import { listYamlFiles, parseYamlList, readProjectFile, readYamlText } from "../
 import type { ScriptFileEntry } from "../foundation";
 import type { Counts } from "./shellTypes";
 // Straight from its module, so that the shell's early chunks do not take in the database editor.
-import { DATABASE_TABS } from "../database/model/databaseTabs";
+import { DATABASE_TABS, type DatabaseTab } from "../database/model/databaseTabs";
 
 export function mapFilesOf(yamlFiles: readonly string[]): string[] {
   return yamlFiles.filter((name) => name.startsWith("Map") && name !== "MapInfos.yaml");
@@ -128,16 +128,16 @@ export async function countItems(projectPath: string, yamlFiles: readonly string
 async function countListedItems(projectPath: string, yamlFiles: readonly string[]): Promise<Counts> {
   const listed = new Set(yamlFiles);
   const counts: Counts = { Maps: mapFilesOf(yamlFiles).length };
-  const tabs = DATABASE_TABS.filter((tab) => listed.has(`${tab}.yaml`));
-  // One file after the other: the host answers one command at a time, and the shown screen's
-  // own reads should not wait behind all of them.
-  for (const tab of tabs) {
-    const count = await listItemCount(projectPath, `${tab}.yaml`);
+  const tabs: Array<DatabaseTab | "CommonEvents"> = DATABASE_TABS.filter((tab) => listed.has(`${tab}.yaml`));
+  if (listed.has("CommonEvents.yaml")) tabs.push("CommonEvents");
+  // All at once: the counts come after the shown screen has read what it needs.
+  const [tabCounts, system] = await Promise.all([
+    Promise.all(tabs.map((tab) => listItemCount(projectPath, `${tab}.yaml`))),
+    listed.has("System.yaml") ? systemCounts(projectPath) : Promise.resolve({}),
+  ]);
+  tabs.forEach((tab, k) => {
+    const count = tabCounts[k];
     if (count !== undefined) counts[tab] = count;
-  }
-  if (listed.has("CommonEvents.yaml")) {
-    const count = await listItemCount(projectPath, "CommonEvents.yaml");
-    if (count !== undefined) counts.CommonEvents = count;
-  }
-  return listed.has("System.yaml") ? { ...counts, ...(await systemCounts(projectPath)) } : counts;
+  });
+  return { ...counts, ...system };
 }

@@ -33,7 +33,7 @@ import {
 } from "../database";
 import { CommonEventsEditor, EventEditor } from "../events";
 import type { EngineType, EditingScreenProps } from "../foundation";
-import { MapEditor, type RenderEventEditor } from "../map";
+import { MapEditor, mapScreenFirstReads, type RenderEventEditor } from "../map";
 import { ScriptEditor } from "./ScriptEditor";
 import { SettingsScreen } from "./SettingsScreen";
 import type { ShellController, ShellState } from "./shellController";
@@ -63,6 +63,13 @@ export interface ScreenEntry {
   showsFor?: (engine: EngineType, counts: Counts) => boolean;
   /** The screen; an entry without one shows a placeholder with its label. */
   render?: (context: ScreenContext) => ReactNode;
+  /**
+   * Whether the screen calls the contract's `onDrawn` itself, once it has drawn what it opened
+   * with; any other screen counts as drawn in the frame after it is shown.
+   */
+  reportsDrawn?: boolean;
+  /** The files the screen reads first when shown on a project; read while the project loads. */
+  firstReads?: (state: ShellState) => string[];
 }
 
 function DatabaseScreen({ tab, state, shell, contract }: ScreenContext & { tab: DatabaseTab }) {
@@ -128,6 +135,8 @@ export const SCREENS: readonly ScreenEntry[] = [
     section: "gameLogic",
     labelKey: "sidebar.maps",
     icon: MapIcon,
+    reportsDrawn: true,
+    firstReads: (state) => mapScreenFirstReads(state.mapFiles, state.engineType),
     render: ({ state, shell, contract }) => (
       <MapEditor
         {...contract}
@@ -226,6 +235,11 @@ export const SCREENS: readonly ScreenEntry[] = [
     },
   },
 ];
+
+/** The files the tab's screen reads first, for the shown project's state. */
+export function firstScreenReads(state: ShellState): string[] {
+  return screenFor(state.currentTab).firstReads?.(state) ?? [];
+}
 
 /** The entry that shows a tab. */
 export function screenFor(tab: TabId): ScreenEntry {

@@ -401,3 +401,27 @@ describe("a database file changed by another program", () => {
     expect(shell.getState().dirty).toBe(false);
   });
 });
+
+describe("the sidebar's counts", () => {
+  it("are read once the first screen has drawn, and come after the lists", async () => {
+    project.files.set("YAML/Weapons.yaml", "- null\n- id: 1\n  name: Sword\n- id: 2\n  name: Axe\n");
+    const shell = new ShellController();
+    await shell.openProject("/p");
+    const weaponReads = () =>
+      fakeServices.readProjectFile.mock.calls.filter(([, file]) => file === "YAML/Weapons.yaml");
+    expect(weaponReads()).toHaveLength(0);
+    expect(shell.getState().counts.Weapons).toBeUndefined();
+
+    shell.screenDrawn();
+    await vi.waitFor(() => expect(shell.getState().counts.Weapons).toBe(2));
+    expect(weaponReads()).toHaveLength(1);
+  });
+
+  it("the Maps tab's first files are read while the project loads", async () => {
+    project.files.set("YAML/Map001.yaml", "width: 2\n");
+    const shell = new ShellController();
+    await shell.openProject("/p");
+    const read = fakeServices.readProjectFile.mock.calls.map(([, file]) => file);
+    expect(read).toEqual(expect.arrayContaining(["YAML/Map001.yaml", "YAML/MapInfos.yaml", "YAML/System.yaml"]));
+  });
+});

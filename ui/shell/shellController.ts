@@ -20,8 +20,10 @@ import {
   listScriptFiles,
   projectWriteCount,
   readFileBase64,
+  readProjectFile,
   runPlaytest,
   runRvpacker,
+  shareReadsWhileOpening,
 } from "../foundation/services";
 import type { EngineType, ProjectSyncStatus } from "../foundation/services";
 import { hostAnswer, hostErrorText, hostText, type HostAnswer } from "./hostAnswers";
@@ -52,6 +54,8 @@ const LOADING_MIN_MS = 400;
 const AUTO_UNPACK_MIN_MS = 600;
 const SYNC_MIN_MS = 800;
 const DRAW_PAUSE_MS = 60;
+// The counts wait for the first screen's drawing, but not longer than this.
+const COUNTS_WAIT_MS = 30_000;
 
 function t(key: string, options?: Record<string, unknown>): string {
   return i18next.t(key, options);
@@ -83,6 +87,8 @@ export class ShellController {
   private unwatchDatabase: () => void = () => {};
   /** The YAML documents' code, there from the first project on. */
   private documents: ProjectDocuments | null = null;
+  /** Resolved when the screen shown after an open has drawn what it opened with. */
+  private firstDrawn = deferred();
 
   readonly getState = (): ShellState => this.state;
 
@@ -127,8 +133,11 @@ export class ShellController {
       onRegisterSave: this.registerSave,
       onNotify: this.notify,
       onRegisterHistory: this.registerHistory,
+      onDrawn: this.screenDrawn,
     };
   }
+
+  readonly screenDrawn = (): void => this.firstDrawn.resolve();
 
   /** Forgets the shown screen's save and history (it goes away). */
   private forgetScreen(): void {
@@ -190,6 +199,7 @@ export class ShellController {
   private async openChecked(path: string, sync: ProjectSyncStatus | null): Promise<void> {
     this.openRun += 1;
     const alive = this.currentRun();
+    this.firstDrawn = deferred();
     this.forgetScreen();
     this.unwatchDatabase();
     this.set({
@@ -216,6 +226,8 @@ export class ShellController {
     addRecentProject(path);
     this.packedWrites = projectWriteCount(path);
     this.set({ loadingProject: true });
+    // The code the open project needs loads while its checks run.
+    void this.loadDocuments().catch(() => {});
 
     try {
       let engine: EngineType = sync.engine_type ?? "unknown";
@@ -229,20 +241,48 @@ export class ShellController {
     }
     if (!alive()) return;
 
-    await this.refreshPlaytestStatus();
-    if (!alive()) return;
+    // From here on (the unpack has written what it writes) the lists, the counts and the first
+    // screen read each file once.
+    const endSharing = shareReadsWhileOpening(path);
+    // The runner's status is not needed for the lists: it comes when it comes.
+    void this.refreshPlaytestStatus();
     let yamlFiles: string[] | null = null;
     await atLeast(
       (async () => {
         yamlFiles = await this.loadProjectLists(path);
+        if (alive()) void this.readFirstScreenFiles(path);
         await this.loadDatabaseTab(this.state.currentTab, path);
       })(),
       LOADING_MIN_MS,
     );
-    if (!alive()) return;
+    if (!alive()) return endSharing();
     this.set({ loadingProject: false });
-    // The counts come after the first screen, which reads its own files first.
-    if (yamlFiles) setTimeout(() => void this.loadCounts(path, yamlFiles!), 0);
+    void this.countsAfterFirstScreen(path, yamlFiles, endSharing);
+  }
+
+  /** Reads what the screen to be shown reads first, while the loading screen shows (reads are shared). */
+  private async readFirstScreenFiles(path: string): Promise<void> {
+    try {
+      const { firstScreenReads } = await import("./ProjectArea");
+      for (const file of firstScreenReads(this.state)) readProjectFile(path, file).catch(() => {});
+    } catch (error) {
+      console.error("Failed to read ahead:", error);
+    }
+  }
+
+  /** The counts come once the first screen has drawn, which reads its own files first. */
+  private async countsAfterFirstScreen(
+    path: string,
+    yamlFiles: readonly string[] | null,
+    endSharing: () => void,
+  ): Promise<void> {
+    const alive = this.currentRun();
+    try {
+      await Promise.race([this.firstDrawn.promise, sleep(COUNTS_WAIT_MS)]);
+      if (yamlFiles && alive()) await this.loadCounts(path, yamlFiles);
+    } finally {
+      endSharing();
+    }
   }
 
   private async autoUnpack(path: string): Promise<void> {
@@ -664,4 +704,15 @@ export class ShellController {
     this.openMapFile = mapFile;
   };
   readonly clearCommonEventTarget = (): void => this.set({ commonEventTarget: null });
+}
+
+interface Deferred {
+  promise: Promise<void>;
+  resolve: () => void;
+}
+
+function deferred(): Deferred {
+  let resolve = () => {};
+  const promise = new Promise<void>((done) => (resolve = done));
+  return { promise, resolve };
 }

@@ -1,7 +1,7 @@
 // The map's drawing surface: tile layers painted with four tools, the event layer, overlays and
 // the view controls. Props and callbacks are described in mapCanvasProps.ts.
 
-import { useMemo, useReducer, useRef, useState, type MouseEvent as ReactMouseEvent } from "react";
+import { useLayoutEffect, useMemo, useReducer, useRef, useState, type MouseEvent as ReactMouseEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { primaryColorValue, useTheme } from "../../foundation";
 import { CanvasStatusBar } from "./chrome/CanvasStatusBar";
@@ -142,6 +142,18 @@ export function MapCanvas(props: MapCanvasProps) {
     ],
     stepMs,
   );
+
+  // The first whole drawing of the map with its sheets is reported once.
+  const drawnReported = useRef(false);
+  const reportDrawn = useRef(() => {});
+  reportDrawn.current = () => {
+    if (drawnReported.current || !source || tiles.sheetsLoading) return;
+    drawnReported.current = true;
+    props.onDrawn?.();
+  };
+  useLayoutEffect(() => {
+    if (painter) painter.afterFrame = (pending) => pending === 0 && reportDrawn.current();
+  }, [painter]);
 
   const undo = () => (fallback ? fallback.undo() : props.onUndo?.());
   const redo = () => (fallback ? fallback.redo() : props.onRedo?.());

@@ -58,6 +58,8 @@ export interface MapCanvasProps {
   isSidebarCollapsed?: boolean;
   /** Shows the sidebar button and lets its key toggle the sidebars. */
   onToggleSidebar?: () => void;
+  /** Called once, when the map's tiles are first drawn whole with their sheets. */
+  onDrawn?: () => void;
 
   // Events: ids are event ids as text. The selection is `selectedEventIds` when given, else
   // `selectedEventId`, else none.

@@ -38,6 +38,8 @@ export interface CanvasScene {
 
 /** Time a frame may spend drawing new chunks before leaving the rest to the next frames. */
 const CHUNK_TIME_MS = 8;
+/** The same while the view shows none of its tiles yet (a map just shown, a new zoom). */
+const FIRST_CHUNKS_TIME_MS = 120;
 const DIMMED = 0.35;
 
 function fit(canvas: HTMLCanvasElement, w: number, h: number): CanvasRenderingContext2D | null {
@@ -57,6 +59,11 @@ export class CanvasPainter {
   private frames = 0;
   /** Milliseconds of the canvas's clock: water frames and stepping sprites. */
   clock = 0;
+  /** Told after each frame how many chunks of the tiles were left for later frames. */
+  afterFrame: ((pending: number) => void) | null = null;
+  private pending = 0;
+  /** Whether the view has not been drawn whole since the cache started afresh. */
+  private blank = true;
 
   constructor(
     private readonly tiles: HTMLCanvasElement,
@@ -90,6 +97,7 @@ export class CanvasPainter {
     // How many frames were drawn and how long the last took, for tests and benchmarks.
     this.tiles.dataset.frames = String(this.frames);
     this.tiles.dataset.drawMs = (performance.now() - start).toFixed(2);
+    this.afterFrame?.(this.pending);
   }
 
   dispose(): void {
@@ -108,9 +116,9 @@ export class CanvasPainter {
     const stats: DrawStats = { pending: 0 };
     const source = scene.source;
     if (source) {
-      this.cache.configure(source, tilePx);
+      if (this.cache.configure(source, tilePx)) this.blank = true;
       this.cache.beginFrame();
-      const deadline = performance.now() + CHUNK_TIME_MS;
+      const deadline = performance.now() + (this.blank ? FIRST_CHUNKS_TIME_MS : CHUNK_TIME_MS);
       const frame = waterFrame(this.clock);
       source.layers.forEach((_, layer) => {
         if (scene.layerVisible[layer] === false) return;
@@ -122,6 +130,8 @@ export class CanvasPainter {
       if (scene.passability)
         drawPassability(ctx, view, tilePx, source, scene.passability.flags, scene.passability.space);
     }
+    this.pending = stats.pending;
+    if (stats.pending === 0) this.blank = false;
     this.tiles.dataset.pending = String(stats.pending);
     if (stats.pending > 0) this.request({ tiles: true });
   }

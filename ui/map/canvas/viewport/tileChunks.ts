@@ -154,8 +154,11 @@ export class TileChunkCache {
     private readonly now: () => number = () => performance.now(),
   ) {}
 
-  /** Sets what is drawn and at which tile size; anything but the layers' contents starts afresh. */
-  configure(source: TileSource, tilePx: number): void {
+  /**
+   * Sets what is drawn and at which tile size; anything but the layers' contents starts afresh.
+   * Answers whether it did (nothing drawn before is kept).
+   */
+  configure(source: TileSource, tilePx: number): boolean {
     const old = this.source;
     const sameSheets = old?.sheets === source.sheets;
     const same =
@@ -168,7 +171,7 @@ export class TileChunkCache {
       old.tileset === source.tileset &&
       old.layers.length === source.layers.length;
     this.source = source;
-    if (same) return;
+    if (same) return false;
     if (!sameSheets) this.sheets = this.factory.sheetPixels(source.sheets);
     this.tilePx = tilePx;
     this.cells = chunkCellsFor(tilePx);
@@ -176,6 +179,7 @@ export class TileChunkCache {
     this.chunks = source.layers.map(() => new Map());
     this.pixels = 0;
     this.spare = [];
+    return true;
   }
 
   clear(): void {

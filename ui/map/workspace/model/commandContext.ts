@@ -1,6 +1,8 @@
 // The names a command context shows: switches and variables from System.yaml, common events,
 // items and actors by their place in their lists, and the maps from MapInfos and the map files.
-import { readYamlText, type NamedEntry } from "../../../foundation";
+// It takes only the YAML reader of the foundation, so that its worker stays small.
+import { readYamlText } from "../../../foundation/yamlDocument";
+import type { NamedEntry } from "../../../foundation/commandContext";
 import { defaultMapName, mapIdOfFile, mapIdOfKey, type MapInfosPlain } from "../../tree/mapTree";
 
 export interface ContextLists {
@@ -10,6 +12,14 @@ export interface ContextLists {
   items: NamedEntry[];
   actors: NamedEntry[];
 }
+
+/** Where the texts of the four files are read from. */
+export const CONTEXT_FILES: Readonly<Record<keyof ContextTexts, string>> = {
+  system: "YAML/System.yaml",
+  commonEvents: "YAML/CommonEvents.yaml",
+  items: "YAML/Items.yaml",
+  actors: "YAML/Actors.yaml",
+};
 
 /** The texts of the four files; a file that could not be read is absent. */
 export interface ContextTexts {
@@ -21,7 +31,7 @@ export interface ContextTexts {
 
 function plainOf(text: string | undefined): unknown {
   if (text === undefined) return null;
-  const { doc, plain } = readYamlText(text);
+  const { doc, plain } = readYamlText(text, false);
   return doc.errors.length > 0 ? null : plain;
 }
 

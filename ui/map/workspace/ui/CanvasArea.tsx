@@ -30,6 +30,8 @@ export interface CanvasAreaProps {
   tileset: TilesetRecord | null;
   /** Opens an event list row: the template's source for an instance, else the editor. */
   onOpenRow: (id: string) => void;
+  /** Called once the map is first drawn. */
+  onDrawn?: () => void;
 }
 
 /** The palette's block, back to the space's first block whenever the map's id space changes. */
@@ -39,7 +41,7 @@ function useBlock(space: TileIdSpace): [TileBlock, (block: TileBlock) => void] {
   return [block, (next) => setHeld({ space, block: next })];
 }
 
-export function CanvasArea({ controller, state, session, tileset, onOpenRow }: CanvasAreaProps) {
+export function CanvasArea({ controller, state, session, tileset, onOpenRow, onDrawn }: CanvasAreaProps) {
   const { t } = useTranslation();
   const { projectPath, engine } = controller;
   const space = tileIdSpace(engine, tileset);
@@ -94,6 +96,7 @@ export function CanvasArea({ controller, state, session, tileset, onOpenRow }: C
             onRedo={controller.redo}
             isSidebarCollapsed={collapsed}
             onToggleSidebar={() => controller.toggleCollapsed()}
+            onDrawn={onDrawn}
             selectedEventId={ids[0] ?? null}
             selectedEventIds={ids}
             onSelectEvent={(id) => selectEvent(controller, id)}

@@ -58,6 +58,14 @@ export function MapEditor(props: MapEditorProps) {
     [mapPlain, state.tilesets, props.engineType],
   );
   const mapId = controller.mapId();
+  // Without a canvas to draw, what the tab shows is drawn at once.
+  const { onDrawn } = props;
+  const status = state.status.kind;
+  const drawsNoMap =
+    (status === "none" && props.mapFiles.length === 0) || status === "failed" || (!!session && !session.table);
+  useEffect(() => {
+    if (drawsNoMap) onDrawn?.();
+  }, [drawsNoMap, onDrawn]);
   const notifyFailure = (work: Promise<void>) => void work.catch((error) => controller.reportMapInfosFailure(error));
 
   const tree = useMapTree({
@@ -117,7 +125,14 @@ export function MapEditor(props: MapEditorProps) {
               onModeChange={(mode) => controller.setMode(mode)}
               eventCount={Object.keys(session.events).length}
             />
-            <CanvasArea controller={controller} state={state} session={session} tileset={tileset} onOpenRow={openRow} />
+            <CanvasArea
+              controller={controller}
+              state={state}
+              session={session}
+              tileset={tileset}
+              onOpenRow={openRow}
+              onDrawn={onDrawn}
+            />
           </>
         )}
       </main>

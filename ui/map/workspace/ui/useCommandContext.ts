@@ -6,26 +6,20 @@ import type { EngineType } from "../../../foundation";
 import { renameCommonEvent, renameSwitch, renameVariable } from "../../../database";
 import type { MapInfosPlain } from "../../tree/mapTree";
 import {
-  contextListsFrom,
+  CONTEXT_FILES,
   mapEntries,
   renamedEntries,
   renamedList,
   type ContextLists,
   type ContextTexts,
 } from "../model/commandContext";
+import { readContextLists } from "../model/contextReading";
 
 const EMPTY: ContextLists = { switches: [], variables: [], commonEvents: [], items: [], actors: [] };
 
-const FILES: Record<keyof ContextTexts, string> = {
-  system: "YAML/System.yaml",
-  commonEvents: "YAML/CommonEvents.yaml",
-  items: "YAML/Items.yaml",
-  actors: "YAML/Actors.yaml",
-};
-
 async function readTexts(projectPath: string): Promise<ContextTexts> {
   const entries = await Promise.all(
-    Object.entries(FILES).map(async ([key, path]) => {
+    Object.entries(CONTEXT_FILES).map(async ([key, path]) => {
       try {
         return [key, await readProjectFile(projectPath, path)] as const;
       } catch {
@@ -48,7 +42,10 @@ export function useCommandContext(
   useEffect(() => {
     let live = true;
     setLists(EMPTY);
-    if (projectPath) void readTexts(projectPath).then((texts) => live && setLists(contextListsFrom(texts)));
+    if (projectPath)
+      void readTexts(projectPath)
+        .then(readContextLists)
+        .then((read) => live && setLists(read));
     return () => {
       live = false;
     };

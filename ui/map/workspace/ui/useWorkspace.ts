@@ -20,6 +20,8 @@ export interface WorkspaceInputs {
   onRegisterSave: (save: SaveHandler) => void;
   onNotify: (text: string, type?: NoticeType) => void;
   onRegisterHistory?: (history: ScreenHistory | null) => void;
+  /** Called once the tab has drawn the map it opened with (or shows that there is none). */
+  onDrawn?: () => void;
 }
 
 export interface Workspace {
