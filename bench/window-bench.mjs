@@ -194,7 +194,8 @@ const REPORTS = {
     ]) {
       const miss = above(run.intervals.median, 16.7) || above(run.intervals.p95, 33);
       lines.push(
-        `pan at ${zoom}: frames ${frames(run.intervals)} (aim: median 16.7, 95th 33)${miss}; drawing ${frames(run.draws)}`,
+        `pan at ${zoom}: frames ${frames(run.intervals)} (aim: median 16.7, 95th 33)${miss}; drawing ${frames(run.draws)}` +
+          (run.cpu.web > 0 ? `; processor a frame: web process ${ms(run.cpu.web)}, program ${ms(run.cpu.ui)}` : ""),
       );
     }
     if (f.memoryBefore > 0) {

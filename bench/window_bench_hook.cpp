@@ -4,8 +4,9 @@
 //
 // The script posts a text with window.webkit.messageHandlers.velkBench.postMessage(text); the
 // text is printed on standard output as one line "velk-bench TEXT", and the promise answers the
-// resident memory of the window's web process and of the program in KiB, as
-// {"webKib":N,"uiKib":N}, read from /proc at that moment.
+// resident memory of the window's web process and of the program in KiB, and the processor time
+// both have used so far in milliseconds, as {"webKib":N,"uiKib":N,"webCpuMs":N,"uiCpuMs":N},
+// read from /proc at that moment.
 #include <dlfcn.h>
 #include <unistd.h>
 #include <webkit2/webkit2.h>
@@ -36,15 +37,33 @@ long status_kib(const std::filesystem::path& status, const std::string& key) {
   return 0;
 }
 
+// User and system time of a process from /proc/PID/stat, in milliseconds.
+long cpu_ms(const std::filesystem::path& process) {
+  const std::string stat = read_text(process / "stat");
+  // The fields after the command name (which may hold blanks) start after its closing ")".
+  std::istringstream in(stat.substr(stat.rfind(')') + 2));
+  std::string field;
+  long ticks = 0;
+  for (int k = 3; k <= 15 && in >> field; k++) {
+    if (k == 14 || k == 15) ticks += std::strtol(field.c_str(), nullptr, 10);
+  }
+  return ticks * 1000 / sysconf(_SC_CLK_TCK);
+}
+
 // The largest resident web process among this program's children.
-long web_process_kib() {
+std::filesystem::path web_process() {
   const long parent = getpid();
-  long largest = 0;
+  std::filesystem::path largest;
+  long largest_kib = -1;
   std::error_code error;
   for (const auto& entry : std::filesystem::directory_iterator("/proc", error)) {
     if (!read_text(entry.path() / "comm").starts_with("WebKitWebProces")) continue;
     const std::filesystem::path status = entry.path() / "status";
-    if (status_kib(status, "PPid") == parent) largest = std::max(largest, status_kib(status, "VmRSS"));
+    const long kib = status_kib(status, "VmRSS");
+    if (status_kib(status, "PPid") == parent && kib > largest_kib) {
+      largest = entry.path();
+      largest_kib = kib;
+    }
   }
   return largest;
 }
@@ -54,8 +73,12 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   std::printf("velk-bench %s\n", text);
   std::fflush(stdout);
   g_free(text);
-  const std::string answer = "{\"webKib\":" + std::to_string(web_process_kib()) +
-                             ",\"uiKib\":" + std::to_string(status_kib("/proc/self/status", "VmRSS")) + "}";
+  const std::filesystem::path web = web_process();
+  const bool found = !web.empty();
+  const std::string answer = "{\"webKib\":" + std::to_string(found ? status_kib(web / "status", "VmRSS") : 0) +
+                             ",\"uiKib\":" + std::to_string(status_kib("/proc/self/status", "VmRSS")) +
+                             ",\"webCpuMs\":" + std::to_string(found ? cpu_ms(web) : 0) +
+                             ",\"uiCpuMs\":" + std::to_string(cpu_ms("/proc/self")) + "}";
   JSCValue* result = jsc_value_new_string(jsc_value_get_context(value), answer.c_str());
   webkit_script_message_reply_return_value(reply, result);
   g_object_unref(result);

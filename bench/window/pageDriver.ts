@@ -2,10 +2,14 @@
 // frame and stall clocks, the command log, and the messages to the benchmark runner (through the
 // window's hook, bench/window_bench_hook.cpp, or Chromium's binding, bench/window-bench.mjs).
 
+/** The window's processes at a moment (all 0 outside the window). */
 export interface Memory {
-  /** Resident memory of the window's web process (0 outside the window). */
+  /** Resident memory of the web process and of the program. */
   webKib: number;
   uiKib: number;
+  /** Processor time they have used so far. */
+  webCpuMs: number;
+  uiCpuMs: number;
 }
 
 interface Channel {
@@ -18,7 +22,7 @@ type BenchWindow = Window & { webkit?: { messageHandlers?: { velkBench?: Channel
 export async function send(message: Record<string, unknown>): Promise<Memory> {
   const channel = (window as BenchWindow).webkit?.messageHandlers?.velkBench;
   const answer = await channel?.postMessage(JSON.stringify(message));
-  return typeof answer === "string" ? (JSON.parse(answer) as Memory) : { webKib: 0, uiKib: 0 };
+  return typeof answer === "string" ? (JSON.parse(answer) as Memory) : { webKib: 0, uiKib: 0, webCpuMs: 0, uiCpuMs: 0 };
 }
 
 export const log = (text: string) => send({ kind: "log", text });

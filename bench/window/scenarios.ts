@@ -120,8 +120,14 @@ async function zoomTo(percent: number): Promise<void> {
   await settled();
 }
 
+interface Processor {
+  /** Processor time per frame of the web process and of the program (which shows its pictures). */
+  web: number;
+  ui: number;
+}
+
 /** Scrolls from the top left to the bottom right in `steps` frames: frame intervals, drawing times. */
-async function pan(steps: number): Promise<{ intervals: Spread; draws: Spread }> {
+async function pan(steps: number): Promise<{ intervals: Spread; draws: Spread; cpu: Processor }> {
   const area = byTestId("canvas-scroll")!;
   const tiles = byTestId("canvas-tiles")!;
   area.scrollLeft = 0;
@@ -132,6 +138,7 @@ async function pan(steps: number): Promise<{ intervals: Spread; draws: Spread }>
   const intervals: number[] = [];
   const draws: number[] = [];
   let frames = tiles.dataset.frames;
+  const before = await send({ kind: "cpu" });
   let last = await frame();
   for (let i = 1; i <= steps; i++) {
     area.scrollLeft = (maxX * i) / steps;
@@ -144,7 +151,9 @@ async function pan(steps: number): Promise<{ intervals: Spread; draws: Spread }>
       draws.push(Number(tiles.dataset.drawMs));
     }
   }
-  return { intervals: spread(intervals), draws: spread(draws) };
+  const after = await send({ kind: "cpu" });
+  const cpu = { web: (after.webCpuMs - before.webCpuMs) / steps, ui: (after.uiCpuMs - before.uiCpuMs) / steps };
+  return { intervals: spread(intervals), draws: spread(draws), cpu };
 }
 
 const ZOOM_CYCLE = [125, 150, 200, 150, 125, 100, 75, 50, 25, 50, 75, 100];
@@ -152,8 +161,12 @@ const CYCLES = 5;
 
 async function canvas(config: BenchConfig): Promise<void> {
   await openMap(config);
+  // The opening's toast would be painted over the canvas in every frame.
+  button("Dismiss")?.click();
   await zoomTo(100);
   await pan(60);
+  button("Dismiss")?.click();
+
   const at100 = await pan(240);
   await zoomTo(200);
   const at200 = await pan(240);

@@ -16,6 +16,7 @@ import {
   type ToolOutline,
 } from "./drawScene";
 import { TileChunkCache, type DrawStats, type PixelRect, type TileSource } from "./tileChunks";
+import { TileComposites, type LayerLook } from "./tileComposites";
 
 export interface CanvasScene {
   /** The layers to draw, or null when the map has none. */
@@ -52,6 +53,7 @@ function fit(canvas: HTMLCanvasElement, w: number, h: number): CanvasRenderingCo
 
 export class CanvasPainter {
   readonly cache: TileChunkCache;
+  readonly composites: TileComposites;
   scene: CanvasScene | null = null;
   private wantTiles = false;
   private wantOverlay = false;
@@ -71,8 +73,10 @@ export class CanvasPainter {
     /** The visible part of the map, in map pixels. */
     private readonly viewOf: () => PixelRect,
     cache?: TileChunkCache,
+    composites?: TileComposites,
   ) {
     this.cache = cache ?? new TileChunkCache();
+    this.composites = composites ?? new TileComposites();
   }
 
   request(what: { tiles?: boolean; overlay?: boolean }): void {
@@ -104,28 +108,38 @@ export class CanvasPainter {
     if (this.handle !== null) cancelAnimationFrame(this.handle);
     this.handle = null;
     this.cache.clear();
+    this.composites.reset();
   }
 
   private drawTiles(scene: CanvasScene, view: PixelRect, tilePx: number): void {
     this.wantTiles = false;
     const ctx = fit(this.tiles, view.w, view.h);
     if (!ctx) return;
-    ctx.clearRect(0, 0, view.w, view.h);
-    drawGround(ctx, view, tilePx, scene.mapW, scene.mapH);
-    if (scene.parallax) drawParallax(ctx, view, scene.parallax, scene.zoom, scene.mapW * tilePx, scene.mapH * tilePx);
-    const stats: DrawStats = { pending: 0 };
     const source = scene.source;
+    // The composites hold the ground, unless the parallax shows between it and the layers.
+    const groundInComposites = source !== null && !scene.parallax;
+    if (!groundInComposites) {
+      ctx.clearRect(0, 0, view.w, view.h);
+      drawGround(ctx, view, tilePx, scene.mapW, scene.mapH);
+      if (scene.parallax) drawParallax(ctx, view, scene.parallax, scene.zoom, scene.mapW * tilePx, scene.mapH * tilePx);
+    }
+    const stats: DrawStats = { pending: 0 };
     if (source) {
-      if (this.cache.configure(source, tilePx)) this.blank = true;
+      if (this.cache.configure(source, tilePx)) {
+        this.blank = true;
+        this.composites.reset();
+      }
       this.cache.beginFrame();
       const deadline = performance.now() + (this.blank ? FIRST_CHUNKS_TIME_MS : CHUNK_TIME_MS);
-      const frame = waterFrame(this.clock);
-      source.layers.forEach((_, layer) => {
-        if (scene.layerVisible[layer] === false) return;
-        ctx.globalAlpha = scene.dimOthers && layer !== scene.currentLayer ? DIMMED : 1;
-        this.cache.drawLayer(ctx, layer, view, frame, deadline, stats);
+      const looks: LayerLook[] = source.layers.map((_, layer) => ({
+        visible: scene.layerVisible[layer] !== false,
+        alpha: scene.dimOthers && layer !== scene.currentLayer ? DIMMED : 1,
+      }));
+      this.composites.draw(ctx, this.cache, view, looks, groundInComposites, {
+        frame: waterFrame(this.clock),
+        deadline,
+        stats,
       });
-      ctx.globalAlpha = 1;
       this.cache.endFrame();
       if (scene.passability)
         drawPassability(ctx, view, tilePx, source, scene.passability.flags, scene.passability.space);

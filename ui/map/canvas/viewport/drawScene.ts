@@ -43,6 +43,14 @@ function checkerTile(tilePx: number): HTMLCanvasElement {
   return canvas;
 }
 
+/** The ground of a picture whose corner is a cell with an even x + y, `w` by `h` pixels. */
+export function fillGround(ctx: CanvasRenderingContext2D, w: number, h: number, tilePx: number): void {
+  const pattern = ctx.createPattern(checkerTile(tilePx), "repeat");
+  if (!pattern) return;
+  ctx.fillStyle = pattern;
+  ctx.fillRect(0, 0, w, h);
+}
+
 /** The ground under the map: cells whose x + y is even are a shade lighter. */
 export function drawGround(
   ctx: CanvasRenderingContext2D,

@@ -6,7 +6,7 @@ import { rasterTile, samplingTable, type SheetPixelMap } from "./tileRaster";
 
 /** Pictures that count what is put into them; sheets whose pixels are their own index. */
 function fakePictures() {
-  const log = { created: 0, puts: 0, copies: 0 };
+  const log = { created: 0, puts: 0, copies: 0, released: 0, resized: 0 };
   const sheet = (width: number, height: number) => ({
     width,
     height,
@@ -15,7 +15,22 @@ function fakePictures() {
   const factory: PictureFactory = {
     picture(width, height): Picture {
       log.created++;
-      return { image: {} as CanvasImageSource, width, height, put: () => log.puts++, copy: () => log.copies++ };
+      const picture = {
+        image: {} as CanvasImageSource,
+        width,
+        height,
+        put: () => log.puts++,
+        copy: () => log.copies++,
+        resize: (w: number, h: number) => {
+          log.resized++;
+          Object.assign(picture, { width: w, height: h });
+        },
+        release: () => {
+          log.released++;
+          Object.assign(picture, { width: 0, height: 0 });
+        },
+      };
+      return picture;
     },
     sheetPixels: (): SheetPixelMap => ({ A1: sheet(512, 384), B: sheet(512, 512) }),
   };
@@ -24,7 +39,7 @@ function fakePictures() {
     drawImage: (_c: unknown, x: number, y: number) => screen.at.push([x, y]),
   } as unknown as CanvasRenderingContext2D;
   const reset = () => {
-    Object.assign(log, { created: 0, puts: 0, copies: 0 });
+    Object.assign(log, { created: 0, puts: 0, copies: 0, released: 0, resized: 0 });
     screen.at = [];
   };
   return { log, factory, screen, screenCtx, reset };
@@ -141,20 +156,35 @@ describe("tile chunk cache", () => {
   });
 
   it("starts afresh when the sheets or the zoom change, not when only the layers' arrays do", () => {
-    const { fake, layer, draw, cache, source } = setup();
+    const { fake, layer, draw, cache, source, drawn } = setup();
     layer.fill(B_TILE);
     draw(0, 0);
-    cache.configure({ ...source, layers: [layer.slice()] }, 32);
+    drawn();
+    expect(cache.configure({ ...source, layers: [layer.slice()] }, 32)).toBe(false);
     fake.reset();
     draw(0, 0);
-    expect(fake.log.created).toBe(0);
-    cache.configure({ ...source, sheets: {} as TilesetSheets }, 32);
+    expect([fake.log.created, drawn()]).toEqual([0, 0]);
+    expect(cache.configure({ ...source, sheets: {} as TilesetSheets }, 32)).toBe(true);
     draw(0, 0);
-    expect(fake.log.created).toBe(4);
+    // Every cell drawn again, on the pictures of before: given back at once, then reused.
+    expect([fake.log.created, fake.log.released, fake.log.resized, drawn()]).toEqual([0, 4, 4, 4 * 256]);
     fake.reset();
     cache.configure({ ...source, sheets: {} as TilesetSheets }, 16);
     draw(0, 0);
-    expect(fake.log.created).toBe(4);
+    expect([fake.log.created, fake.log.released, drawn()]).toEqual([0, 4, 64 * 64]);
+  });
+
+  it("gives back the pixels of every picture it drops beyond its spares, and of all when cleared", () => {
+    const chunkPixels = 512 * 512;
+    const { fake, layer, draw, cache } = setup({ budget: 0 });
+    layer.fill(B_TILE);
+    for (let x = 0; x < 2048; x += 512) draw(x, 0);
+    // With no room beyond the screen, each frame drops what it does not show.
+    expect(cache.cachedPixels).toBeLessThanOrEqual(4 * chunkPixels);
+    fake.reset();
+    cache.clear();
+    expect(fake.log.released).toBeGreaterThan(0);
+    expect(cache.cachedPixels).toBe(0);
   });
 });
 

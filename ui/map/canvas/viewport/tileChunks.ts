@@ -14,7 +14,14 @@ import {
   type TilesetRecord,
 } from "../../model/tileIds";
 import type { TilesetSheets } from "../../render/sheets";
-import { rasterTile, readSheetPixels, samplingTable, type SheetPixelMap } from "./tileRaster";
+import {
+  rasterRecipe,
+  readSheetPixels,
+  samplingTable,
+  tileRecipe,
+  type SheetPixelMap,
+  type TileRecipe,
+} from "./tileRaster";
 
 export interface TileSource {
   /** The layers to draw, each width x height ids row by row. */
@@ -43,6 +50,10 @@ export interface Picture {
   put(pixels: Uint32Array, w: number, h: number, x: number, y: number): void;
   /** Becomes a copy of another picture of the same size. */
   copy(from: Picture): void;
+  /** Takes another size; what it showed is gone. */
+  resize(width: number, height: number): void;
+  /** Gives its pixels back at once (a size of nothing), to be resized when used again. */
+  release(): void;
 }
 
 export interface PictureFactory {
@@ -58,8 +69,20 @@ export const canvasPictures: PictureFactory = {
     const ctx = canvas.getContext("2d");
     return {
       image: canvas,
-      width,
-      height,
+      get width() {
+        return canvas.width;
+      },
+      get height() {
+        return canvas.height;
+      },
+      resize(w, h) {
+        canvas.width = w;
+        canvas.height = h;
+      },
+      release() {
+        canvas.width = 0;
+        canvas.height = 0;
+      },
       put(pixels, w, h, x, y) {
         ctx?.putImageData(
           new ImageData(new Uint8ClampedArray(pixels.buffer as ArrayBuffer, pixels.byteOffset, w * h * 4), w, h),
@@ -68,7 +91,7 @@ export const canvasPictures: PictureFactory = {
         );
       },
       copy(from) {
-        ctx?.clearRect(0, 0, width, height);
+        ctx?.clearRect(0, 0, canvas.width, canvas.height);
         ctx?.drawImage(from.image, 0, 0);
       },
     };
@@ -131,6 +154,8 @@ export interface DrawStats {
 /** Few changed cells are put one by one; beyond this share of a chunk it is drawn afresh. */
 const PATCH_SHARE = 1 / 8;
 const SPARE_PICTURES = 32;
+/** Released pictures kept for reuse (they hold no pixels). */
+const RELEASED_PICTURES = 1024;
 
 export class TileChunkCache {
   private source: TileSource | null = null;
@@ -143,6 +168,12 @@ export class TileChunkCache {
   private stamp = 0;
   /** Pictures dropped from the cache, to be drawn over rather than made anew. */
   private spare: Picture[] = [];
+  /** Pictures given back (no pixels), resized when needed again rather than made anew. */
+  private released: Picture[] = [];
+  /** When each picture was last drawn into, by a counter: what a composite of it goes by. */
+  private readonly marks = new WeakMap<Picture, number>();
+  private mark = 0;
+  private recipes = new Map<number, CellRecipe | null>();
   private scratch = new Uint32Array(0);
   /** Cells drawn since made (for tests and benchmarks). */
   cellsDrawn = 0;
@@ -176,16 +207,47 @@ export class TileChunkCache {
     this.tilePx = tilePx;
     this.cells = chunkCellsFor(tilePx);
     this.table = samplingTable(tilePx);
-    this.chunks = source.layers.map(() => new Map());
-    this.pixels = 0;
-    this.spare = [];
+    this.recipes = new Map();
+    this.releaseAll(source.layers.length);
     return true;
   }
 
+  /** Drops every picture; their pixels are given back at once, not when they are collected. */
   clear(): void {
-    this.chunks = this.chunks.map(() => new Map());
+    this.releaseAll(this.chunks.length);
+  }
+
+  private releaseAll(layers: number): void {
+    for (const map of this.chunks) for (const chunk of map.values()) this.dropPictures(chunk, false);
+    for (const picture of this.spare) this.release(picture);
+    this.chunks = Array.from({ length: layers }, () => new Map());
     this.pixels = 0;
     this.spare = [];
+  }
+
+  private release(picture: Picture): void {
+    picture.release();
+    if (this.released.length < RELEASED_PICTURES) this.released.push(picture);
+  }
+
+  /** The tile size drawn at, and a chunk's side in pixels. */
+  get tileSize(): number {
+    return this.tilePx;
+  }
+
+  get chunkSpan(): number {
+    return this.cells * this.tilePx;
+  }
+
+  /** The whole map's size in pixels at the tile size drawn at. */
+  mapPixels(): { width: number; height: number } {
+    const source = this.source;
+    return { width: (source?.width ?? 0) * this.tilePx, height: (source?.height ?? 0) * this.tilePx };
+  }
+
+  /** The counter value of the last drawing into `picture` (0: none since it was made). */
+  markOf(picture: Picture): number {
+    return this.marks.get(picture) ?? 0;
   }
 
   get cachedPixels(): number {
@@ -226,6 +288,31 @@ export class TileChunkCache {
     }
   }
 
+  /**
+   * The picture of one layer's chunk (cx, cy) at the frame's look, drawn when needed while the
+   * deadline allows; null when the chunk is empty or was left for later (counted in `stats`).
+   */
+  layerPicture(
+    layerIndex: number,
+    cx: number,
+    cy: number,
+    frame: number,
+    deadline: number,
+    stats: DrawStats,
+  ): Picture | null {
+    const source = this.source;
+    if (!source?.layers[layerIndex]) return null;
+    const across = Math.ceil(source.width / this.cells);
+    return this.pictureOf(layerIndex, cy * across + cx, cx, cy, frame, deadline, stats);
+  }
+
+  /** The chunks across and down the map. */
+  chunkGrid(): { across: number; down: number } {
+    const source = this.source;
+    if (!source) return { across: 0, down: 0 };
+    return { across: Math.ceil(source.width / this.cells), down: Math.ceil(source.height / this.cells) };
+  }
+
   /** Drops the least recently shown pictures beyond the budget; those shown this frame stay. */
   endFrame(): void {
     if (this.pixels <= this.budgetPixels) return;
@@ -240,17 +327,23 @@ export class TileChunkCache {
     }
   }
 
+  /** Drops a chunk's pictures: kept as spares to draw over while there is room, else released. */
   private dropPictures(chunk: Chunk, reuse = true): void {
     for (const { picture } of chunk.pictures.values()) {
       this.pixels -= picture.width * picture.height;
       if (reuse && this.spare.length < SPARE_PICTURES) this.spare.push(picture);
+      else this.release(picture);
     }
     chunk.pictures.clear();
   }
 
   private newPicture(width: number, height: number): Picture {
     const index = this.spare.findIndex((p) => p.width === width && p.height === height);
-    return index >= 0 ? this.spare.splice(index, 1)[0] : this.factory.picture(width, height);
+    if (index >= 0) return this.spare.splice(index, 1)[0];
+    const reused = this.released.pop();
+    if (!reused) return this.factory.picture(width, height);
+    reused.resize(width, height);
+    return reused;
   }
 
   /** A zeroed buffer of at least `length` pixels, shared by every drawing. */
@@ -379,6 +472,7 @@ export class TileChunkCache {
   }
 
   private keep(chunk: Chunk, picture: Picture, frame: number): void {
+    this.marks.set(picture, ++this.mark);
     chunk.pictures.set(lookKey(chunk.animation, frame), { picture, frame });
     this.pixels += picture.width * picture.height;
   }
@@ -422,15 +516,40 @@ export class TileChunkCache {
     layerIndex: number,
     frame: number,
   ): void {
+    const recipe = this.recipeOf(id, layerIndex, frame);
+    if (!recipe) return;
+    this.cellsDrawn++;
+    if (recipe.ocean) rasterRecipe(out, outWidth, dx, dy, this.tilePx, recipe.ocean, this.table, false);
+    if (recipe.tile) rasterRecipe(out, outWidth, dx, dy, this.tilePx, recipe.tile, this.table, !!recipe.ocean);
+  }
+
+  /**
+   * How a tile id is drawn at a water frame (null: it draws nothing), worked out once: the same
+   * tiles fill most of a map. Kept until the sheets, the tileset or the id space change.
+   */
+  private recipeOf(id: number, layerIndex: number, frame: number): CellRecipe | null {
+    const ground = layerIndex === 0;
+    const key = ((Math.abs(Math.trunc(frame)) % 12) * 2 + (ground ? 1 : 0)) * 65536 + id;
+    const known = this.recipes.get(key);
+    if (known !== undefined) return known;
     const { space, tileset } = this.source!;
     const info = getTileDrawInfo(id, frame, space, tileset);
-    if (!info) return;
-    this.cellsDrawn++;
-    let under = false;
-    if (layerIndex === 0 && drawsOverOcean(id, space)) {
-      const ocean = getTileDrawInfo(TILE_A1_FIRST, frame, space, tileset);
-      under = !!ocean && rasterTile(out, outWidth, dx, dy, this.tilePx, ocean, this.sheets, this.table, false);
+    let recipe: CellRecipe | null = null;
+    if (info) {
+      const oceanInfo =
+        ground && drawsOverOcean(id, space) ? getTileDrawInfo(TILE_A1_FIRST, frame, space, tileset) : null;
+      recipe = {
+        tile: tileRecipe(info, this.sheets),
+        ocean: oceanInfo ? tileRecipe(oceanInfo, this.sheets) : null,
+      };
     }
-    rasterTile(out, outWidth, dx, dy, this.tilePx, info, this.sheets, this.table, under);
+    this.recipes.set(key, recipe);
+    return recipe;
   }
+}
+
+/** A cell's tile and, under deep sea and the A1 decorations, the ocean; null where a sheet is missing. */
+interface CellRecipe {
+  tile: TileRecipe | null;
+  ocean: TileRecipe | null;
 }

@@ -97,7 +97,7 @@ function carefulRow(
 }
 
 /** The source squares of a tile's quadrants (TL, TR, BL, BR) on its sheet. */
-function quadrantOrigins(info: TileDrawInfo): number[] {
+function quadrantOrigins(info: TileDrawInfo): readonly number[] {
   if (info.type === "standard")
     return [info.srcX, info.srcY, info.srcX + 16, info.srcY, info.srcX, info.srcY + 16, info.srcX + 16, info.srcY + 16];
   const q = info.quadrants;
@@ -112,6 +112,66 @@ function quadrantOrigins(info: TileDrawInfo): number[] {
     bx + q[3][0],
     by + q[3][1],
   ];
+}
+
+/** What drawing a tile needs, worked out once for a tile that is drawn many times. */
+export interface TileRecipe {
+  data: Uint32Array;
+  sw: number;
+  sh: number;
+  /** The quadrants' source corners (TL, TR, BL, BR), x then y. */
+  origins: Int32Array;
+  /** Whether every quadrant lies on the sheet. */
+  inside: boolean;
+}
+
+/** The recipe of a tile, or null when its sheet has not loaded. */
+export function tileRecipe(info: TileDrawInfo, sheets: SheetPixelMap): TileRecipe | null {
+  const sheet = sheets[info.slot];
+  if (!sheet) return null;
+  const { data, width: sw, height: sh } = sheet;
+  const origins = Int32Array.from(quadrantOrigins(info));
+  const inside = origins.every((v, i) => v >= 0 && v + 16 <= (i % 2 === 0 ? sw : sh));
+  return { data, sw, sh, origins, inside };
+}
+
+/**
+ * Writes a tile into `out` (a picture `outWidth` pixels wide) at (dx, dy), `size` pixels square.
+ * `blend`: lay it over what is there (the ocean under deep sea), else replace.
+ */
+export function rasterRecipe(
+  out: Uint32Array,
+  outWidth: number,
+  dx: number,
+  dy: number,
+  size: number,
+  recipe: TileRecipe,
+  table: Uint8Array,
+  blend: boolean,
+): void {
+  const { data, sw, sh, origins, inside } = recipe;
+  const half = size >> 1;
+  for (let py = 0; py < size; py++) {
+    const ty = table[py];
+    const q = ty >> 4;
+    const o = (dy + py) * outWidth + dx;
+    for (let side = 0; side < 2; side++) {
+      const sx = origins[(q * 2 + side) * 2];
+      const sy = origins[(q * 2 + side) * 2 + 1] + (ty & 15);
+      const from = side === 0 ? 0 : half;
+      const to = side === 0 ? half : size;
+      if (!inside || blend) {
+        carefulRow(out, o, from, to, data, sw, sh, sx, sy, table, blend);
+      } else if (size === 32) {
+        // At the sheet's own size a quadrant's row is a plain copy.
+        const start = sy * sw + sx;
+        const at = o + from;
+        for (let k = 0; k < 16; k++) out[at + k] = data[start + k];
+      } else {
+        scaledRow(out, o, from, to, data, sy * sw + sx, table);
+      }
+    }
+  }
 }
 
 /**
@@ -130,26 +190,8 @@ export function rasterTile(
   table: Uint8Array,
   blend: boolean,
 ): boolean {
-  const sheet = sheets[info.slot];
-  if (!sheet) return false;
-  const { data, width: sw, height: sh } = sheet;
-  const origins = quadrantOrigins(info);
-  const inside = origins.every((v, i) => v >= 0 && v + 16 <= (i % 2 === 0 ? sw : sh));
-  const half = size >> 1;
-  for (let py = 0; py < size; py++) {
-    const ty = table[py];
-    const q = ty >> 4;
-    const o = (dy + py) * outWidth + dx;
-    for (let side = 0; side < 2; side++) {
-      const sx = origins[(q * 2 + side) * 2];
-      const sy = origins[(q * 2 + side) * 2 + 1] + (ty & 15);
-      const from = side === 0 ? 0 : half;
-      const to = side === 0 ? half : size;
-      if (!inside || blend) carefulRow(out, o, from, to, data, sw, sh, sx, sy, table, blend);
-      // At the sheet's own size a quadrant's row is a plain copy.
-      else if (size === 32) out.set(data.subarray(sy * sw + sx, sy * sw + sx + 16), o + from);
-      else scaledRow(out, o, from, to, data, sy * sw + sx, table);
-    }
-  }
+  const recipe = tileRecipe(info, sheets);
+  if (!recipe) return false;
+  rasterRecipe(out, outWidth, dx, dy, size, recipe, table, blend);
   return true;
 }
