@@ -26,8 +26,8 @@ const buildDir = resolve(repo, process.env.VELK_BUILD_DIR ?? "build");
 const studio = join(buildDir, "velk-studio");
 const hook = join(buildDir, "bench", "libvelk-window-bench-hook.so");
 const LONG_LIST = 1308;
-// The chunk cache's budget of the canvas (24 million pixels of 4 bytes).
-const CACHE_BUDGET_MB = 96;
+// The canvas's budgets: layer pictures of 24 million pixels and composites of 4 million, 4 bytes each.
+const CACHE_BUDGET_MB = 112;
 
 const ms = (v) => (Number.isFinite(v) ? `${v.toFixed(1)} ms` : "n/a");
 const above = (v, limit) => (v > limit ? "  ABOVE AIM" : "");
@@ -211,7 +211,11 @@ const REPORTS = {
   },
   commands(f) {
     return [
-      `scrolling ${LONG_LIST.toLocaleString("en")} commands: frames ${frames(f.scroll)} (aim: 95th 16.7)${above(f.scroll.p95, 16.7)}`,
+      `scrolling ${LONG_LIST.toLocaleString("en")} commands: frames ${frames(f.scroll.frames)} (aim: 95th 16.7)` +
+        above(f.scroll.frames.p95, 16.7) +
+        (f.scroll.cpu.web > 0
+          ? `; processor a frame: web process ${ms(f.scroll.cpu.web)}, program ${ms(f.scroll.cpu.ui)}`
+          : ""),
       `insert to the updated list: median ${ms(f.inserts.median)}, worst ${ms(f.inserts.worst)} (aim: 50)${above(f.inserts.median, 50)}; ` +
         `delete median ${ms(f.deletes.median)}`,
     ];

@@ -195,11 +195,12 @@ function list(): HTMLElement {
 }
 
 /** Scrolls the command list from top to bottom, `step` pixels a frame: the frame intervals. */
-async function scrollList(step: number): Promise<Spread> {
+async function scrollList(step: number): Promise<{ frames: Spread; cpu: Processor }> {
   const el = list();
   el.scrollTop = 0;
   await frame();
   const times: number[] = [];
+  const before = await send({ kind: "cpu" });
   let last = await frame();
   while (el.scrollTop + el.clientHeight < el.scrollHeight - 1) {
     el.scrollTop += step;
@@ -207,7 +208,12 @@ async function scrollList(step: number): Promise<Spread> {
     times.push(now - last);
     last = now;
   }
-  return spread(times);
+  const after = await send({ kind: "cpu" });
+  const n = Math.max(1, times.length);
+  return {
+    frames: spread(times),
+    cpu: { web: (after.webCpuMs - before.webCpuMs) / n, ui: (after.uiCpuMs - before.uiCpuMs) / n },
+  };
 }
 
 async function lineInView(k: number): Promise<HTMLElement> {

@@ -5,7 +5,7 @@
 //
 //   <EventEditor event={event} context={context} projectPath={path} mapId={3} initialPageIndex={0}
 //     onSaveEvent={store} onSaveAsTemplate={saveTemplate} onRemoveTemplate={removeTemplate} onClose={close} />
-import { useCallback, useEffect, useRef, useState } from "react";
+import { memo, useCallback, useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import {
   askYesNo,
@@ -41,6 +41,10 @@ import { copiedPage, copyPage, hasCopiedPage } from "./pageClipboard";
 import { TemplateNameDialog, TemplateRemovalDialog } from "./TemplateDialogs";
 import { TriggerPanel } from "./TriggerPanel";
 import { useEventTemplate, type EventTemplateOptions } from "./useEventTemplate";
+
+// A change of the command list leaves the conditions and the graphic as they were: not drawn again.
+const Conditions = memo(ConditionsPanel);
+const Graphic = memo(GraphicPanel);
 
 export interface EventEditorProps extends Pick<
   EventTemplateOptions,
@@ -91,8 +95,15 @@ export function EventEditor(props: EventEditorProps) {
     (fields: PlainRecord) => setEvent((e) => setPageFields(e, current, fields, engine)),
     [current, engine],
   );
-  const changePart = (part: "condition" | "graphic") => (fields: PlainRecord) =>
-    setEvent((e) => setPagePart(e, current, part, fields, engine));
+  const changeCondition = useCallback(
+    (fields: PlainRecord) => setEvent((e) => setPagePart(e, current, "condition", fields, engine)),
+    [current, engine],
+  );
+  const changeGraphic = useCallback(
+    (fields: PlainRecord) => setEvent((e) => setPagePart(e, current, "graphic", fields, engine)),
+    [current, engine],
+  );
+  const toggleConditions = useCallback(() => setCollapsed((c) => !c), []);
   const pageNumber = { page: current + 1 };
 
   const reset = async () => {
@@ -154,21 +165,16 @@ export function EventEditor(props: EventEditorProps) {
       />
       <div className="flex min-h-0 flex-1 gap-3 p-4">
         <div className="flex w-[26rem] shrink-0 flex-col gap-3 overflow-y-auto">
-          <ConditionsPanel
+          <Conditions
             condition={page.condition}
             engineType={engine}
             context={context}
             isWide={wide}
             collapsed={collapsed}
-            onToggle={() => setCollapsed((c) => !c)}
-            onChange={changePart("condition")}
+            onToggle={toggleConditions}
+            onChange={changeCondition}
           />
-          <GraphicPanel
-            graphic={page.graphic}
-            engineType={engine}
-            projectPath={projectPath}
-            onChange={changePart("graphic")}
-          />
+          <Graphic graphic={page.graphic} engineType={engine} projectPath={projectPath} onChange={changeGraphic} />
           <MovementPanel page={page} context={context} isWide={wide} onChange={change} />
           <TriggerPanel page={page} engineType={engine} onChange={change} />
         </div>

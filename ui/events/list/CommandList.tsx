@@ -38,7 +38,7 @@ import {
 } from "../structure/listOperations";
 import { CommandRow, ROW_HEIGHT, type RowAction } from "./CommandRow";
 import { InfoTooltip } from "./InfoTooltip";
-import { everyBlockFolded, foldEveryBlock, hasBlocks, visibleLines } from "./listView";
+import { everyBlockFolded, foldEveryBlock, hasBlocks, lineKeys, newLineIds, visibleLines } from "./listView";
 
 export interface CommandListProps {
   list: unknown;
@@ -87,35 +87,38 @@ export function CommandList({
   const blocks = hasBlocks(ends);
   const allFolded = blocks && everyBlockFolded(ends, folded);
 
-  const change = useCallback((next: EventCommand[] | undefined) => next && onChangeList(next), [onChangeList]);
-  const onAction = useCallback(
-    (action: RowAction, k: number) => {
-      switch (action) {
-        case "edit":
-          return setEditing(k);
-        case "insertAbove":
-          return setInsertAt(k);
-        case "insertAtEnd":
-          return setInsertAt(lines.length - 1);
-        case "duplicate":
-          return change(duplicateLine(lines, k, engineType, analysis));
-        case "moveUp":
-          return change(moveLine(lines, k, "up", engineType, analysis));
-        case "moveDown":
-          return change(moveLine(lines, k, "down", engineType, analysis));
-        case "remove":
-          return change(deleteLine(lines, k, engineType, analysis));
-        case "toggleFold":
-          return setFolded((current) => {
-            const next = new Set(current);
-            if (next.has(k)) next.delete(k);
-            else next.add(k);
-            return next;
-          });
-      }
-    },
-    [lines, analysis, engineType, change],
-  );
+  const lineIds = useRef(newLineIds());
+  const keys = useMemo(() => lineKeys(lines, lineIds.current), [lines]);
+  const change = (next: EventCommand[] | undefined) => next && onChangeList(next);
+  const act = (action: RowAction, k: number) => {
+    switch (action) {
+      case "edit":
+        return setEditing(k);
+      case "insertAbove":
+        return setInsertAt(k);
+      case "insertAtEnd":
+        return setInsertAt(lines.length - 1);
+      case "duplicate":
+        return change(duplicateLine(lines, k, engineType, analysis));
+      case "moveUp":
+        return change(moveLine(lines, k, "up", engineType, analysis));
+      case "moveDown":
+        return change(moveLine(lines, k, "down", engineType, analysis));
+      case "remove":
+        return change(deleteLine(lines, k, engineType, analysis));
+      case "toggleFold":
+        return setFolded((current) => {
+          const next = new Set(current);
+          if (next.has(k)) next.delete(k);
+          else next.add(k);
+          return next;
+        });
+    }
+  };
+  // One handler for every row, acting on the list of the moment: rows that did not change are not drawn again.
+  const latestAct = useRef(act);
+  latestAct.current = act;
+  const onAction = useCallback((action: RowAction, k: number) => latestAct.current(action, k), []);
 
   return (
     <section className={`flex min-h-0 flex-col rounded-lg border border-slate-200 dark:border-white/10 ${className}`}>
@@ -158,7 +161,7 @@ export function CommandList({
           const isFolded = folded.has(k) && ends[k] > k;
           return (
             <CommandRow
-              key={k}
+              key={keys[k]}
               line={lines[k]}
               index={k}
               isEnd={isEnd}

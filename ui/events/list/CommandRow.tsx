@@ -1,5 +1,5 @@
 // One line of the command list: fold toggle, number, name badge, summary, warnings and actions.
-import { memo } from "react";
+import { memo, useCallback, useRef } from "react";
 import { useTranslation } from "react-i18next";
 import { ArrowDown, ArrowUp, ChevronDown, ChevronRight, Copy, Pencil, Plus, Trash2 } from "lucide-react";
 import type { EngineType, CommandContext } from "../../foundation";
@@ -52,8 +52,12 @@ export const CommandRow = memo(function CommandRow({
   onAction,
 }: CommandRowProps) {
   const { t } = useTranslation();
+  // The row's body acts on the row's position of the moment, so a row that only moved is not drawn again.
+  const position = useRef(index);
+  position.current = index;
+  const act = useCallback((action: RowAction) => onAction(action, position.current), [onAction]);
   const padding = Math.min(indent, MAX_DRAWN_INDENT) * INDENT_PX + 8;
-  const onDoubleClick = readOnly ? undefined : () => onAction(isEnd ? "insertAtEnd" : "edit", index);
+  const onDoubleClick = readOnly ? undefined : () => act(isEnd ? "insertAtEnd" : "edit");
 
   if (isEnd) {
     return (
@@ -68,20 +72,6 @@ export const CommandRow = memo(function CommandRow({
       </div>
     );
   }
-  const info = getCommandInfo(line.c, engineType);
-  const summary = summarizeCommand(line, context) || t("eventEditor.noParameters");
-  const button = (action: RowAction, title: string, enabled: boolean, icon: React.ReactNode) => (
-    <button
-      type="button"
-      title={title}
-      aria-label={title}
-      disabled={!enabled}
-      onClick={() => onAction(action, index)}
-      className={ACTION_BUTTON}
-    >
-      {icon}
-    </button>
-  );
   return (
     <div
       role="listitem"
@@ -96,7 +86,7 @@ export const CommandRow = memo(function CommandRow({
           title={folded ? t("eventEditor.unfoldCommand") : t("eventEditor.foldCommand")}
           aria-label={folded ? t("eventEditor.unfoldCommand") : t("eventEditor.foldCommand")}
           aria-expanded={!folded}
-          onClick={() => onAction("toggleFold", index)}
+          onClick={() => act("toggleFold")}
           className="rounded p-0.5 text-slate-400 hover:text-slate-700"
         >
           {folded ? <ChevronRight size={12} /> : <ChevronDown size={12} />}
@@ -105,6 +95,62 @@ export const CommandRow = memo(function CommandRow({
         <span className="w-4 shrink-0" />
       )}
       <span className="w-8 shrink-0 text-right font-mono text-[10px] text-slate-400">{index + 1}</span>
+      <RowBody
+        line={line}
+        folded={folded}
+        foldedCount={foldedCount}
+        actions={actions}
+        context={context}
+        engineType={engineType}
+        wideWarning={wideWarning}
+        readOnly={readOnly}
+        act={act}
+      />
+    </div>
+  );
+});
+
+interface RowBodyProps {
+  line: EventCommand;
+  folded: boolean;
+  foldedCount: number;
+  actions: LineActions | undefined;
+  context: CommandContext | null | undefined;
+  engineType: EngineType | undefined;
+  wideWarning: boolean;
+  readOnly: boolean;
+  act: (action: RowAction) => void;
+}
+
+/** What a line shows after its number: name badge, warning, summary, fold badge and actions. */
+const RowBody = memo(function RowBody({
+  line,
+  folded,
+  foldedCount,
+  actions,
+  context,
+  engineType,
+  wideWarning,
+  readOnly,
+  act,
+}: RowBodyProps) {
+  const { t } = useTranslation();
+  const info = getCommandInfo(line.c, engineType);
+  const summary = summarizeCommand(line, context) || t("eventEditor.noParameters");
+  const button = (action: RowAction, title: string, enabled: boolean, icon: React.ReactNode) => (
+    <button
+      type="button"
+      title={title}
+      aria-label={title}
+      disabled={!enabled}
+      onClick={() => act(action)}
+      className={ACTION_BUTTON}
+    >
+      {icon}
+    </button>
+  );
+  return (
+    <>
       <span
         className={`shrink-0 rounded px-1.5 py-0.5 text-[10px] font-semibold ${getCategoryInfo(info.category).badgeClassName}`}
       >
@@ -122,7 +168,7 @@ export const CommandRow = memo(function CommandRow({
       {folded && (
         <button
           type="button"
-          onClick={() => onAction("toggleFold", index)}
+          onClick={() => act("toggleFold")}
           className="shrink-0 rounded-full bg-slate-500/10 px-2 text-[10px] font-semibold text-slate-500 hover:bg-amber-500/15"
         >
           {foldedCount === 1 ? t("eventEditor.commandFolded") : t("eventEditor.commandsFolded", { count: foldedCount })}
@@ -138,6 +184,6 @@ export const CommandRow = memo(function CommandRow({
           {button("remove", t("eventEditor.deleteCommand"), actions.remove, <Trash2 size={12} />)}
         </span>
       )}
-    </div>
+    </>
   );
 });

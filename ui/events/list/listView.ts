@@ -30,3 +30,29 @@ export function foldEveryBlock(ends: Int32Array): Set<number> {
   ends.forEach((end, k) => end >= 0 && folded.add(k));
   return folded;
 }
+
+/** The ids given to lines so far, kept by one list view. */
+export interface LineIds {
+  ids: WeakMap<object, number>;
+  next: number;
+}
+
+export function newLineIds(): LineIds {
+  return { ids: new WeakMap(), next: 1 };
+}
+
+/**
+ * A key per line that stays with the line when others are inserted or removed before it, so that
+ * its row is moved rather than drawn again; a line given twice gets its position as well.
+ */
+export function lineKeys(lines: readonly object[], known: LineIds): string[] {
+  const used = new Set<string>();
+  return lines.map((line, k) => {
+    let id = known.ids.get(line);
+    if (id === undefined) known.ids.set(line, (id = known.next++));
+    let key = String(id);
+    if (used.has(key)) key = `${id}@${k}`;
+    used.add(key);
+    return key;
+  });
+}

@@ -37,9 +37,14 @@ export function endCommand(): EventCommand {
   return { i: 0, c: 0, p: [] };
 }
 
-/** An item of a given list in the short form; other keys are dropped. */
+/**
+ * An item of a given list in the short form; other keys are dropped. An item that is in that form
+ * already is the line itself, so that a list handed back after a change keeps its other lines.
+ */
 export function readLine(item: unknown): EventCommand {
   if (!isRecord(item)) return { c: 0, i: 0, p: [] };
+  if ("c" in item && "i" in item && "p" in item && Object.keys(item).length === 3)
+    return item as unknown as EventCommand;
   const c = "c" in item ? item.c : "code" in item ? item.code : 0;
   const i = "i" in item ? item.i : "indent" in item ? item.indent : 0;
   const p = "p" in item ? item.p : "parameters" in item ? item.parameters : [];

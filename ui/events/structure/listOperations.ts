@@ -107,18 +107,28 @@ function moveDownTarget(a: ListAnalysis, [s, e]: Span): Target | undefined {
   return undefined;
 }
 
+// One shared object per combination, so that a row whose actions did not change is not drawn again.
+const ACTION_SETS = new Map<number, LineActions>();
+
+function actionSet(actions: LineActions): LineActions {
+  const bits = Object.values(actions).reduce((n: number, on, k) => (on ? n | (1 << k) : n), 0);
+  let shared = ACTION_SETS.get(bits);
+  if (!shared) ACTION_SETS.set(bits, (shared = Object.freeze(actions)));
+  return shared;
+}
+
 /** What the line at k allows. */
 export function lineActions(a: ListAnalysis, k: number): LineActions {
   const real = k >= 0 && !isEnd(a, k);
   const unit = unitOf(a, k);
-  return {
+  return actionSet({
     edit: real,
     insertAbove: real,
     duplicate: unit !== undefined,
     moveUp: unit !== undefined && moveUpTarget(a, unit) !== undefined,
     moveDown: unit !== undefined && moveDownTarget(a, unit) !== undefined,
     remove: unit !== undefined || (real && a.roles[k] === "stray"),
-  };
+  });
 }
 
 function relocate(lines: readonly EventCommand[], [s, e]: Span, { position, delta }: Target): EventCommand[] {

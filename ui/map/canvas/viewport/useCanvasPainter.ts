@@ -1,7 +1,7 @@
 // Keeps the painter of the canvas's two surfaces, its clock and its scene in step with React.
 
 import { useEffect, useLayoutEffect, useRef, useState, type RefObject } from "react";
-import { loadParallaxImage, useKeptWhileSame } from "../../../foundation";
+import { loadParallaxImage, modalStack, useKeptWhileSame } from "../../../foundation";
 import { waterFrame } from "../view/viewModel";
 import { CanvasPainter, type CanvasScene } from "./canvasPainter";
 import type { PixelRect } from "./tileChunks";
@@ -67,6 +67,8 @@ export function useCanvasPainter(
   useEffect(() => {
     if (!painter) return;
     const timer = window.setInterval(() => {
+      // Under a dialog the map stands still: each of its frames would draw the dialog again too.
+      if (modalStack.length > 0) return;
       const before = waterFrame(painter.clock);
       painter.clock += clockStep;
       painter.request({ tiles: waterFrame(painter.clock) !== before, overlay: clockStep === 50 });
