@@ -3,8 +3,7 @@
 export * from "./switches";
 
 // The database tabs' screen and its form contract.
-export { DATABASE_TABS, isDatabaseTab } from "./model/databaseTabs";
-export type { DatabaseTab } from "./model/databaseTabs";
+export * from "./tabs";
 export { DatabaseEditor } from "./editor/DatabaseEditor";
 export type { DatabaseEditorProps } from "./editor/DatabaseEditor";
 export type { TypeFormProps } from "./forms/formContract";

@@ -11,8 +11,8 @@ import {
   type PlainRecord,
 } from "../foundation";
 import type { TabId } from "./shellTypes";
-// Straight from its module, so that the shell's early chunks do not take in the database editor.
-import { isDatabaseTab, type DatabaseTab } from "../database/model/databaseTabs";
+// Not the index, so that the shell's early chunks do not take in the database editor.
+import { isDatabaseTab, type DatabaseTab } from "../database/tabs";
 
 // The kinds of a database file's items, where new objects inside them need classes.
 const DATABASE_ITEM_KINDS: Partial<Record<DatabaseTab, ObjectKind>> = { Troops: "troop", Animations: "animation" };

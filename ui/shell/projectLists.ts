@@ -2,8 +2,8 @@
 import { listYamlFiles, parseYamlList, readProjectFile, readYamlText } from "../foundation";
 import type { ScriptFileEntry } from "../foundation";
 import type { Counts } from "./shellTypes";
-// Straight from its module, so that the shell's early chunks do not take in the database editor.
-import { DATABASE_TABS, type DatabaseTab } from "../database/model/databaseTabs";
+// Not the index, so that the shell's early chunks do not take in the database editor.
+import { DATABASE_TABS, type DatabaseTab } from "../database/tabs";
 
 export function mapFilesOf(yamlFiles: readonly string[]): string[] {
   return yamlFiles.filter((name) => name.startsWith("Map") && name !== "MapInfos.yaml");
