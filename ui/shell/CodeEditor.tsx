@@ -3,17 +3,9 @@
 import { lazy, Suspense } from "react";
 import { Loader2 } from "lucide-react";
 import i18next from "i18next";
+import type { CodeEditorProps } from "./codeEditorProps";
 
-export interface CodeEditorProps {
-  /** Names the shown document; the editor takes `value` as its text only when this changes. */
-  documentKey: string;
-  value: string;
-  onChange: (text: string) => void;
-  /** The editor's own save shortcut, with the editor's current text; the editor waits for it before it lets go of the text. */
-  onSave: (text: string) => Promise<unknown> | void;
-  dark: boolean;
-  readOnly: boolean;
-}
+export type { CodeEditorProps };
 
 const MonacoEditor = lazy(async () => {
   if (i18next.language === "it") await import("monaco-editor/nls/lang/it");

@@ -4,7 +4,7 @@ import * as monaco from "monaco-editor/editor/editor.api";
 import "monaco-editor/features/register.all";
 import "monaco-editor/languages/definitions/ruby/register";
 import EditorWorker from "monaco-editor/editor/editor.worker?worker";
-import type { CodeEditorProps } from "./CodeEditor";
+import type { CodeEditorProps } from "./codeEditorProps";
 
 (self as unknown as { MonacoEnvironment: monaco.Environment }).MonacoEnvironment = {
   getWorker: () => new EditorWorker(),
