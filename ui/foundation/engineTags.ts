@@ -6,7 +6,6 @@
 //   placeAt(engine, place, key, parent, value)  what stands at a field or list index of a place
 //   objectDefaults(engine, kind)                keys a new object of that kind needs there
 //   withObjectDefaults(engine, kind, value)     the value with those keys added where missing
-//   commandCode(value)                          the code of an event or move command
 //
 //   const page = withObjectDefaults(engineType, "page", defaultPage);   // XP: always_on_top ...
 //   tagOfKind("vxace", "troopMember")  // "!ruby/object:RPG::Troop::Member"
@@ -15,6 +14,7 @@
 // ("command[]"), or a mapping from ids to one ("event{}", as a map's `events`). A command's
 // parameters take their kinds from the code (PARAMETER_ROWS), Tone and Color also by their keys.
 import { isRecord } from "./plainRecord";
+import { PARAMETER_KEYS, commandCode } from "./commandReader";
 import type { EngineType } from "./engineType";
 
 export type TagEngine = Exclude<EngineType, "unknown">;
@@ -210,16 +210,6 @@ function classOf(kind: ObjectKind): ClassKind | undefined {
 export function tagOfKind(engine: EngineType | undefined, kind: ObjectKind | undefined): string | undefined {
   const base = kind && classOf(kind);
   return base ? tagOn(RULES[base].tag, engine) : undefined;
-}
-
-export const CODE_KEYS = ["c", "code"] as const;
-export const PARAMETER_KEYS = ["p", "parameters"] as const;
-
-/** The code of a plain event or move command, or undefined when the value has none. */
-export function commandCode(value: unknown): unknown {
-  if (!isRecord(value)) return undefined;
-  for (const key of CODE_KEYS) if (key in value) return value[key];
-  return undefined;
 }
 
 /**

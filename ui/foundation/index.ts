@@ -8,6 +8,7 @@ export * from "./outsideEdits";
 export * from "./theme";
 export * from "./controls";
 export * from "./engineTags";
+export * from "./commandReader";
 export * from "./yamlMerge";
 export * from "./yamlDocument";
 export * from "./yamlValueReader";

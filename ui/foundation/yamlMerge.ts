@@ -18,16 +18,8 @@
 // first, then by command code, then by position, and what is left becomes a new node.
 import { Document, Scalar, Schema, isAlias, isCollection, isMap, isPair, isScalar, isSeq, visit } from "yaml";
 import type { Node, Pair, YAMLMap, YAMLSeq } from "yaml";
-import {
-  CODE_KEYS,
-  PARAMETER_KEYS,
-  SYMBOL_TAG,
-  commandCode,
-  placeAt,
-  tagOfPlace,
-  type ObjectKind,
-  type Place,
-} from "./engineTags";
+import { SYMBOL_TAG, placeAt, tagOfPlace, type ObjectKind, type Place } from "./engineTags";
+import { CODE_KEYS, PARAMETER_KEYS, commandCode } from "./commandReader";
 import { isRecord, type PlainRecord } from "./plainRecord";
 import type { EngineType } from "./engineType";
 

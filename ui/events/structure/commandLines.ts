@@ -1,6 +1,6 @@
 // Event-command lines as the editors hold them: {c, i, p}, the list ending with the end command.
 // Files may write the long keys (code, indent, parameters); every reader here takes both.
-import { isRecord } from "../../foundation";
+import { commandCode, commandParameters, isRecord, readCommand } from "../../foundation";
 
 /** One line of a command list in memory. Values are kept as the file gave them. */
 export interface EventCommand {
@@ -9,28 +9,20 @@ export interface EventCommand {
   p: unknown;
 }
 
-/** A key counts as given when it is present, whatever its value. */
-function field(line: unknown, short: string, long: string): unknown {
-  if (!isRecord(line)) return undefined;
-  if (short in line) return line[short];
-  return long in line ? line[long] : undefined;
-}
-
 /** The line's code as a number; NaN for a code that is none (a text, a missing key). */
 export function lineCode(line: unknown): number {
-  const code = field(line, "c", "code");
+  const code = commandCode(line);
   return typeof code === "number" ? code : Number.NaN;
 }
 
 /** The line's indent; 0 when missing or not a whole number from 0. */
 export function lineIndent(line: unknown): number {
-  const indent = field(line, "i", "indent");
+  const { indent } = readCommand(line);
   return typeof indent === "number" && Number.isInteger(indent) && indent >= 0 ? indent : 0;
 }
 
 export function lineParameters(line: unknown): readonly unknown[] {
-  const p = field(line, "p", "parameters");
-  return Array.isArray(p) ? p : [];
+  return commandParameters(line);
 }
 
 export function endCommand(): EventCommand {
@@ -45,10 +37,12 @@ export function readLine(item: unknown): EventCommand {
   if (!isRecord(item)) return { c: 0, i: 0, p: [] };
   if ("c" in item && "i" in item && "p" in item && Object.keys(item).length === 3)
     return item as unknown as EventCommand;
-  const c = "c" in item ? item.c : "code" in item ? item.code : 0;
-  const i = "i" in item ? item.i : "indent" in item ? item.indent : 0;
-  const p = "p" in item ? item.p : "parameters" in item ? item.parameters : [];
-  return { c, i, p };
+  const { code, indent, parameters } = readCommand(item);
+  return {
+    c: code === undefined ? 0 : code,
+    i: indent === undefined ? 0 : indent,
+    p: parameters === undefined ? [] : parameters,
+  };
 }
 
 /** The list in the short form, ending with the end command (appended when the last line has another code). */

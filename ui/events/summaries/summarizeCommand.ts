@@ -1,5 +1,5 @@
 // The one-line summary of an event command's parameters, with names from the context.
-import { isRecord, commandCode, type EngineType, type CommandContext } from "../../foundation";
+import { isRecord, commandCode, commandParameters, type EngineType, type CommandContext } from "../../foundation";
 import { summarizeMoveCommand, type Translate } from "../../map";
 import { catalogueText, fillPlaceholders, type PlaceholderValues } from "../catalogue/catalogueText";
 import { listContextMaps } from "../catalogue/commandCatalog";
@@ -295,17 +295,12 @@ const RULES: Record<number, Rule> = {
   655: (p) => show(p[0]),
 };
 
-function commandParameters(command: Record<string, unknown>): Params {
-  const list = orElse(command.p, command.parameters);
-  return Array.isArray(list) ? list : [];
-}
-
 /** The summary of a command in either key form; empty when there is nothing to show. */
 export function summarizeCommand(command: unknown, context?: CommandContext | null): string {
   if (!isRecord(command)) return "";
   try {
     const code = commandCode(command);
-    const p = commandParameters(command);
+    const p: Params = commandParameters(command);
     const rule = typeof code === "number" ? RULES[code] : undefined;
     if (rule) return rule(p, context, context?.engineType);
     return p.length === 0 ? "" : compactJsonHead(p, 60);

@@ -1,15 +1,10 @@
 // Reading event commands in either key form, and the comments that carry the editor's markers.
-import { commandCode } from "../../foundation/engineTags";
+import { commandCode, commandParameters } from "../../foundation/commandReader";
 import { isRecord } from "../../foundation/plainRecord";
 import type { EventCommand } from "./eventTypes";
 
 export const COMMENT_CODE = 108;
 export const COMMENT_MORE_CODE = 408;
-
-export function commandParametersOf(command: unknown): unknown {
-  if (!isRecord(command)) return undefined;
-  return "p" in command ? command.p : command.parameters;
-}
 
 /** The text of a comment command (108 or 408 whose first parameter is text). */
 export function commentText(
@@ -18,8 +13,7 @@ export function commentText(
 ): string | undefined {
   const code = commandCode(command);
   if (typeof code !== "number" || !codes.includes(code)) return undefined;
-  const parameters = commandParametersOf(command);
-  const first = Array.isArray(parameters) ? parameters[0] : undefined;
+  const first = commandParameters(command)[0];
   return typeof first === "string" ? first : undefined;
 }
 

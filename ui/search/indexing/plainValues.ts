@@ -1,6 +1,6 @@
 // Reading event data as the YAML files hold it: commands with short keys (c, i, p) or long ones
 // (code, indent, parameters), and values of any shape, since files can be edited by hand.
-import { commandCode } from "../../foundation/engineTags";
+import { commandCode, commandParameters, readCommand } from "../../foundation/commandReader";
 import { isRecord, type PlainRecord } from "../../foundation/plainRecord";
 
 export { isRecord };
@@ -10,29 +10,21 @@ export const codeOf: (command: unknown) => unknown = commandCode;
 
 /** The parameters of an event command: `p`, else `parameters`, else none. */
 export function parametersOf(command: unknown): readonly unknown[] {
-  if (!isRecord(command)) return [];
-  if (Array.isArray(command.p)) return command.p;
-  if (Array.isArray(command.parameters)) return command.parameters;
-  return [];
+  return commandParameters(command);
 }
 
 export function indentOf(command: unknown): unknown {
-  if (!isRecord(command)) return 0;
-  const indent = "i" in command ? command.i : command.indent;
+  const { indent } = readCommand(command);
   return indent === undefined ? 0 : indent;
 }
 
 /** A move command's code: `code`, else `c` (the engine's class uses the long keys). */
 export function stepCodeOf(step: unknown): unknown {
-  if (!isRecord(step)) return undefined;
-  return "code" in step ? step.code : step.c;
+  return commandCode(step, "long");
 }
 
 export function stepParametersOf(step: unknown): readonly unknown[] {
-  if (!isRecord(step)) return [];
-  if (Array.isArray(step.parameters)) return step.parameters;
-  if (Array.isArray(step.p)) return step.p;
-  return [];
+  return commandParameters(step, "long");
 }
 
 /** The command list of a page or common event, when it is a list. */

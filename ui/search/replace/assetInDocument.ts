@@ -9,7 +9,7 @@
 // same change in their copy of the line or route.
 import { isMap, isScalar, isSeq } from "yaml";
 import type { Document, YAMLMap, YAMLSeq } from "yaml";
-import { PARAMETER_KEYS, keyText, mergeValue, type EngineType } from "../../foundation";
+import { PARAMETER_KEYS, keyText, keysOf, mergeValue, type EngineType } from "../../foundation";
 import { lineCode } from "../../events";
 import { assetNameMatcher, commandSpots, routeSpots } from "../finders/assetFinder";
 import { isRecord } from "../indexing/plainValues";
@@ -73,7 +73,7 @@ function parameterLists(holder: unknown, keys: readonly string[]): YAMLSeq[] {
   return keys.map((key) => mapValue(holder, key)).filter((value): value is YAMLSeq => isSeq(value));
 }
 
-const STEP_PARAMETER_KEYS = ["parameters", "p"];
+const STEP_PARAMETER_KEYS = keysOf(PARAMETER_KEYS, "long");
 
 function routeStepSlots(route: unknown, step: number | undefined): Slot[] {
   if (step === undefined) return [];

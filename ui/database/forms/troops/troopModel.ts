@@ -1,6 +1,6 @@
 // A troop's members and battle pages as the form shows and writes them. Member edits report the
 // whole list, each entry with every key it was read with: the merge drops keys a mapping lacks.
-import { isRecord, withObjectDefaults, type EngineType, type PlainRecord } from "../../../foundation";
+import { commandCode, isRecord, withObjectDefaults, type EngineType, type PlainRecord } from "../../../foundation";
 
 export type MemberKey = "enemy_id" | "x" | "y" | "hidden" | "immortal";
 
@@ -45,11 +45,11 @@ export function memberField(member: unknown, key: MemberKey): unknown {
   return isRecord(member) ? member[key] : undefined;
 }
 
-/** The commands of each battle page whose code is not 0, read from `c` and from `code`. */
+/** The commands of each battle page whose code is not 0, in either key form. */
 export function pageCommandCounts(item: PlainRecord): number[] {
   if (!Array.isArray(item.pages)) return [];
   return item.pages.map((page) => {
     const list = isRecord(page) && Array.isArray(page.list) ? page.list : [];
-    return list.filter((command) => isRecord(command) && command.c !== 0 && command.code !== 0).length;
+    return list.filter((command) => isRecord(command) && commandCode(command) !== 0).length;
   });
 }

@@ -1,6 +1,6 @@
 // Test oracle: the classes the engine needs at every place of a map's events, written out per
 // engine from what the game reads (not from the tag table the code uses), as short tags by path.
-import type { EngineType } from "../../../foundation";
+import { commandCode, type EngineType } from "../../../foundation";
 
 type Plain = unknown;
 
@@ -37,7 +37,7 @@ export function engineClassesOfMap(
   const command = (path: string, value: unknown) => {
     put(path, value, "EventCommand");
     if (!isRecord(value)) return;
-    const code = "c" in value ? value.c : value.code;
+    const code = commandCode(value);
     const key = "p" in value ? "p" : "parameters";
     const p = value[key];
     if (!Array.isArray(p)) return;
