@@ -9,7 +9,13 @@ import {
   subscribeEventClipboard,
 } from "./clipboard";
 import { defaultEventPage } from "./defaultPage";
-import { deleteEventsFromDocument, nextFreeEventId, putEventInDocument } from "./eventDocument";
+import {
+  deleteEventsFromDocument,
+  eventsNodeOf,
+  findEventNode,
+  nextFreeEventId,
+  putEventInDocument,
+} from "./eventDocument";
 import type { MapEvent } from "./eventTypes";
 import { readMapEvents, writeMapEvents } from "./mapEvents";
 
@@ -254,5 +260,19 @@ describe("clipboard and pasting", () => {
     expect(heard).toEqual([2]);
     expect(error).toHaveBeenCalledWith("Error notifying event clipboard listener:", expect.any(Error));
     expect(getEventClipboard()).toMatchObject({ minX: 0, minY: 0, maxX: 7, maxY: 6 });
+  });
+});
+
+describe("finding an event's node by id", () => {
+  test.each([
+    ["the integer key", "events:\n  5: {name: a}\n", 5, "a"],
+    ["the integer key before a text key written first", "events:\n  '5': {name: text}\n  5: {name: int}\n", 5, "int"],
+    ["the text key when there is no integer key", "events:\n  '5': {name: text}\n", 5, "text"],
+    ["a signed text key as packing reads it", "events:\n  '+5': {name: signed}\n", 5, "signed"],
+    ["nothing for an id that is not there", "events:\n  5: {name: a}\n", 6, undefined],
+  ])("%s", (_name, text, id, name) => {
+    const doc = docOf(text);
+    const node = findEventNode(eventsNodeOf(doc)!, id);
+    expect(node ? (node.toJSON() as { name: string }).name : undefined).toBe(name);
   });
 });

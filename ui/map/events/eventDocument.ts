@@ -75,16 +75,14 @@ export class EventsIndex {
 
   /** The event node under the integer key, else under the text key. */
   find(id: number): Node | undefined {
-    const pairs = this.byId.get(id);
-    if (!pairs) return undefined;
-    const integer = pairs.find((pair) => isIntegerKey(pair));
-    return ((integer ?? pairs[0]).value ?? undefined) as Node | undefined;
+    const pair = chosenPair(this.byId.get(id) ?? []);
+    return (pair?.value ?? undefined) as Node | undefined;
   }
 
   /** Puts a node under the integer key, in the place of the entry it replaces. */
   set(doc: Document, id: number, node: Node): void {
     const pairs = this.byId.get(id) ?? [];
-    const keep = pairs.find((pair) => isIntegerKey(pair)) ?? pairs[0];
+    const keep = chosenPair(pairs);
     if (keep) {
       if (!isIntegerKey(keep)) keep.key = integerKey(doc, id);
       keep.value = node;
@@ -104,6 +102,16 @@ export class EventsIndex {
     this.node.items = this.node.items.filter((pair) => !gone.has(pair));
     this.byId.delete(id);
   }
+}
+
+/** The event node of an id in an `events` mapping: under the integer key, else under the text key. */
+export function findEventNode(events: YAMLMap, id: number): Node | undefined {
+  return new EventsIndex(events).find(id);
+}
+
+// Of the entries an id stands under, the one that is read: the integer key, else the first.
+function chosenPair(pairs: readonly Pair[]): Pair | undefined {
+  return pairs.find(isIntegerKey) ?? pairs[0];
 }
 
 function isIntegerKey(pair: Pair): boolean {

@@ -1,9 +1,10 @@
 // Finding the nodes a search hit names in a freshly read document: a map event's page and its
 // command list, a common event's list, a command's code and parameters in either key form.
 // Every step answers undefined when the file has another shape.
-import { isMap, isScalar, isSeq } from "yaml";
-import type { Document, Node, Pair, YAMLMap, YAMLSeq } from "yaml";
+import { isMap, isSeq } from "yaml";
+import type { Document, Node, YAMLMap, YAMLSeq } from "yaml";
 import { CODE_KEYS, PARAMETER_KEYS, findListItem, keyText } from "../../foundation";
+import { findEventNode } from "../../map";
 
 export function mapValue(map: unknown, key: string): unknown {
   if (!isMap(map)) return undefined;
@@ -15,20 +16,10 @@ export function hasKey(map: YAMLMap, key: string): boolean {
   return map.items.some((pair) => keyText(pair) === key);
 }
 
-/** The pair holding an event: a number key first, else the id as text. */
-function eventPair(events: YAMLMap, eventId: number): Pair | undefined {
-  let textual: Pair | undefined;
-  for (const pair of events.items) {
-    if (isScalar(pair.key) && pair.key.value === eventId) return pair;
-    if (!textual && isScalar(pair.key) && pair.key.value === String(eventId)) textual = pair;
-  }
-  return textual;
-}
-
 export function eventNode(doc: Document, eventId: number): YAMLMap | undefined {
   const events = mapValue(doc.contents, "events");
   if (!isMap(events)) return undefined;
-  const value = eventPair(events, eventId)?.value;
+  const value = findEventNode(events, eventId);
   return isMap(value) ? value : undefined;
 }
 
