@@ -5,7 +5,9 @@ import {
   isRecord,
   AssetPicker,
   CharacterSprite,
+  directionLabel,
   isSingleCharacterSheet,
+  patternLabel,
   type AssetSelectionExtra,
   type EngineType,
   type PlainRecord,
@@ -18,20 +20,6 @@ export interface GraphicPanelProps {
   engineType: EngineType;
   projectPath: string;
   onChange: (fields: PlainRecord) => void;
-}
-
-function directionKey(direction: number): string {
-  return direction === 4
-    ? "directionLeft"
-    : direction === 6
-      ? "directionRight"
-      : direction === 8
-        ? "directionUp"
-        : "directionDown";
-}
-
-function patternKey(pattern: number): string {
-  return pattern === 0 ? "patternLeft" : pattern === 2 ? "patternRight" : "patternCenter";
 }
 
 /**
@@ -102,8 +90,8 @@ export function GraphicPanel({ graphic, engineType, projectPath, onChange }: Gra
                 {name}
                 {!single && ` #${index}`}
               </div>
-              <div>{t(`eventEditor.${directionKey(direction)}`)}</div>
-              <div>{t(`eventEditor.${patternKey(pattern)}`)}</div>
+              <div>{t(directionLabel(direction))}</div>
+              <div>{t(patternLabel(pattern))}</div>
             </>
           ) : (
             <div className="text-slate-400">

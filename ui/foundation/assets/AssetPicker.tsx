@@ -20,6 +20,7 @@ import type { AssetFileEntry, AssetGroup } from "../assetKinds";
 import { CharacterSprite } from "./CharacterSprite";
 import { audioDataUrl, useAudioPreview } from "./audioPreview";
 import { numberOr } from "./assetSelection";
+import { directionLabel, patternLabel } from "./poseLabels";
 import type { AssetSelectionExtra } from "./assetSelection";
 import { imageSize, useDecodedImage } from "./useDecodedImage";
 
@@ -74,20 +75,6 @@ export function filterAssetRows(groups: readonly AssetGroup[], filter: string) {
   const shown = query ? groups.filter((g) => g.name.toLowerCase().includes(query)) : [...groups];
   const offerCustom = query !== "" && !groups.some((g) => g.name.toLowerCase() === query);
   return { shown, offerCustom };
-}
-
-function directionKey(direction: number): string {
-  return direction === 4
-    ? "directionLeft"
-    : direction === 6
-      ? "directionRight"
-      : direction === 8
-        ? "directionUp"
-        : "directionDown";
-}
-
-function patternKey(pattern: number): string {
-  return pattern === 0 ? "patternLeft" : pattern === 2 ? "patternRight" : "patternCenter";
 }
 
 export function AssetPicker(props: AssetPickerProps) {
@@ -214,9 +201,7 @@ export function AssetPicker(props: AssetPickerProps) {
   const KindIcon = audio ? Music : FileImage;
   const { shown, offerCustom } = filterAssetRows(groups, filter);
   const noneLabel = t("assetPicker.none");
-  const poseLabels = isCharacter
-    ? `${t(`eventEditor.${directionKey(direction)}`)}, ${t(`eventEditor.${patternKey(pattern)}`)}`
-    : "";
+  const poseLabels = isCharacter ? `${t(directionLabel(direction))}, ${t(patternLabel(pattern))}` : "";
 
   return (
     <Modal

@@ -10,3 +10,4 @@ export { CharacterSprite } from "./CharacterSprite";
 export type { CharacterSpriteProps } from "./CharacterSprite";
 export { playbackRate, playbackVolume, useAudioPreview } from "./audioPreview";
 export type { AssetSelection, AssetSelectionExtra, AudioSelection, CharacterSelection } from "./assetSelection";
+export { DIRECTION_LABELS, PATTERN_LABELS, directionLabel, patternLabel } from "./poseLabels";

@@ -3,6 +3,7 @@
 import { useMemo, useRef } from "react";
 import { useTranslation } from "react-i18next";
 import { Check } from "lucide-react";
+import { DIRECTION_LABELS, PATTERN_LABELS } from "../../foundation";
 import { trimTrailingEnds } from "../finders/commandListFinder";
 import type { DialogState, UpdateState } from "./dialogState";
 import { LinkButton, MENU_CLASS, MENU_ITEM_CLASS, PanelTitle, SearchField, TickBox, useOutsidePress } from "./parts";
@@ -13,17 +14,6 @@ export interface EventsPanelProps {
   graphics: readonly string[];
 }
 
-const DIRECTIONS: [number, string][] = [
-  [2, "directionDown"],
-  [4, "directionLeft"],
-  [6, "directionRight"],
-  [8, "directionUp"],
-];
-const PATTERNS: [number, string][] = [
-  [0, "patternLeft"],
-  [1, "patternCenter"],
-  [2, "patternRight"],
-];
 const SELECT_CLASS =
   "h-8 w-full rounded-md border border-slate-300 bg-white px-2 text-xs dark:border-white/10 dark:bg-white/5";
 
@@ -36,7 +26,7 @@ function Choice({
 }: {
   label: string;
   value: number | null;
-  options: [number, string][];
+  options: readonly (readonly [number, string])[];
   onChange: (value: number | null) => void;
 }) {
   const { t } = useTranslation();
@@ -51,7 +41,7 @@ function Choice({
         <option value="">{t("globalSearch.any")}</option>
         {options.map(([option, key]) => (
           <option key={option} value={option}>
-            {t(`eventEditor.${key}`)}
+            {t(key)}
           </option>
         ))}
       </select>
@@ -127,13 +117,13 @@ export function EventsPanel({ state, update, graphics }: EventsPanelProps) {
           <Choice
             label={t("eventEditor.direction")}
             value={state.direction}
-            options={DIRECTIONS}
+            options={DIRECTION_LABELS}
             onChange={(direction) => update({ direction })}
           />
           <Choice
             label={t("eventEditor.pattern")}
             value={state.pattern}
-            options={PATTERNS}
+            options={PATTERN_LABELS}
             onChange={(pattern) => update({ pattern })}
           />
           <label>
