@@ -3,6 +3,7 @@ import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { Check, Copy, Eye, EyeOff, FileCode2, Loader2 } from "lucide-react";
 import {
+  SearchField,
   readWatchedFile,
   useListKeyboardNav,
   useTheme,
@@ -201,12 +202,13 @@ export function ScriptEditor({ projectPath, scripts, onDirtyChange, onRegisterSa
     <div className="flex h-full min-h-0" data-testid="script-editor">
       <aside className="flex w-72 shrink-0 flex-col border-r border-slate-200 dark:border-white/10">
         <div className="flex items-center gap-1.5 border-b border-slate-200 p-2 dark:border-white/10">
-          <input
+          <SearchField
+            inputSize="sm"
+            className="min-w-0 flex-1"
             value={filter}
-            onChange={(event) => setFilter(event.target.value)}
+            onChange={setFilter}
             onKeyDown={nav.handleSearchKeyDown}
             placeholder={t("scripts.filterPlaceholder")}
-            className="h-8 min-w-0 flex-1 rounded-md border border-slate-300 bg-transparent px-2 text-xs focus:border-amber-500 focus:outline-none dark:border-white/15"
           />
           {separatorCount > 0 && (
             <button

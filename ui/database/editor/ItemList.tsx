@@ -1,8 +1,8 @@
 // The filterable item list: filter box, undo and redo, and a list that draws only the rows in view.
 import { useCallback } from "react";
 import { useTranslation } from "react-i18next";
-import { Redo2, Search, Undo2 } from "lucide-react";
-import { useListKeyboardNav, useRowWindow } from "../../foundation";
+import { Redo2, Undo2 } from "lucide-react";
+import { SearchField, useListKeyboardNav, useRowWindow } from "../../foundation";
 import type { EngineType } from "../../foundation";
 import { tabNameKey } from "../model/itemList";
 import { ItemRow, ROW_HEIGHT, type RowView } from "./ItemRow";
@@ -55,21 +55,16 @@ export function ItemList(props: ItemListProps) {
   return (
     <div className="flex w-72 shrink-0 flex-col border-r border-slate-200 dark:border-white/10">
       <div className="flex items-center gap-1 border-b border-slate-200 p-2 dark:border-white/10">
-        <div className="relative flex-1">
-          <Search
-            aria-hidden="true"
-            className="pointer-events-none absolute top-1/2 left-2 size-3.5 -translate-y-1/2 text-slate-400"
-          />
-          <input
-            type="search"
-            value={props.filter}
-            onChange={(event) => props.onFilterChange(event.target.value)}
-            onKeyDown={nav.handleSearchKeyDown}
-            placeholder={t("database.filterPlaceholder", { type: t(tabNameKey(props.type)) })}
-            data-testid="database-filter"
-            className="h-8 w-full rounded-md border border-slate-300 bg-white pr-2 pl-7 text-xs outline-none focus:border-amber-500 dark:border-white/10 dark:bg-white/5"
-          />
-        </div>
+        <SearchField
+          type="search"
+          inputSize="sm"
+          className="flex-1"
+          value={props.filter}
+          onChange={props.onFilterChange}
+          onKeyDown={nav.handleSearchKeyDown}
+          placeholder={t("database.filterPlaceholder", { type: t(tabNameKey(props.type)) })}
+          data-testid="database-filter"
+        />
         {props.onUndo && (
           <button
             type="button"

@@ -2,8 +2,8 @@
 // change is written to System.yaml at once, so the screen registers no save.
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { Plus, SlidersHorizontal, X } from "lucide-react";
-import { useListKeyboardNav } from "../../foundation";
+import { Plus, SlidersHorizontal } from "lucide-react";
+import { SearchField, useListKeyboardNav } from "../../foundation";
 import { ChangeMaximumDialog } from "./ChangeMaximumDialog";
 import { SwitchVariableItemCard } from "./SwitchVariableItemCard";
 import { buildRows, filterRows, isNamed, rowCount } from "./nameRows";
@@ -141,31 +141,20 @@ export function SwitchesVariablesEditor({
         ))}
       </div>
       <div className="flex flex-wrap items-center gap-2">
-        <div className="relative min-w-64 flex-1">
-          <input
-            type="text"
-            value={filter}
-            onChange={(event) => setFilter(event.target.value)}
-            onKeyDown={(event) => !editing && nav.handleSearchKeyDown(event)}
-            placeholder={t(
-              kind === "switches"
-                ? "switchesVariables.filterSwitchesPlaceholder"
-                : "switchesVariables.filterVariablesPlaceholder",
-            )}
-            spellCheck={false}
-            className="h-8 w-full rounded-md border border-slate-300 bg-white px-3 pr-8 text-xs outline-none focus:border-amber-500 dark:border-white/10 dark:bg-white/5"
-          />
-          {filter && (
-            <button
-              type="button"
-              aria-label={t("switchesVariables.clearFilter")}
-              onClick={() => setFilter("")}
-              className="absolute top-1/2 right-2 -translate-y-1/2 text-slate-400"
-            >
-              <X className="size-3.5" />
-            </button>
+        <SearchField
+          type="text"
+          inputSize="sm"
+          className="min-w-64 flex-1"
+          value={filter}
+          onChange={setFilter}
+          onKeyDown={(event) => !editing && nav.handleSearchKeyDown(event)}
+          placeholder={t(
+            kind === "switches"
+              ? "switchesVariables.filterSwitchesPlaceholder"
+              : "switchesVariables.filterVariablesPlaceholder",
           )}
-        </div>
+          clearLabel={t("switchesVariables.clearFilter")}
+        />
         {MODES.map(({ mode: each, key }) => {
           const count = each === "all" ? rows.length : each === "named" ? namedCount : rows.length - namedCount;
           return (

@@ -1,9 +1,8 @@
 // The Terms tab: the game's vocabulary in System.yaml, edited in place and saved by the shell.
 import { isMap } from "yaml";
 import { useTranslation } from "react-i18next";
-import { Search } from "lucide-react";
 import { useState, type ReactElement } from "react";
-import type { EngineType, SaveHandler } from "../../foundation";
+import { SearchField, type EngineType, type SaveHandler } from "../../foundation";
 import { LoadNotice, ScreenHeader } from "../kit/ScreenFrame";
 import type { SystemDocument } from "../systemFile/systemDocument";
 import { useSystemFile } from "../systemFile/useSystemFile";
@@ -131,17 +130,15 @@ export function TermsEditor({ projectPath, engineType, onDirtyChange, onRegister
         subtitle={t(xp ? "database.wordsSubtitle" : "terms.subtitle")}
         status={file.status}
       />
-      <div className="relative max-w-sm">
-        <Search className="absolute top-1/2 left-2.5 size-3.5 -translate-y-1/2 text-slate-400" aria-hidden="true" />
-        <input
-          type="search"
-          value={query}
-          onChange={(event) => setQuery(event.target.value)}
-          placeholder={t("terms.searchPlaceholder")}
-          aria-label={t("terms.searchPlaceholder")}
-          className="h-8 w-full rounded-md border border-slate-300 bg-white pr-3 pl-8 text-xs outline-none focus:border-amber-500 dark:border-white/10 dark:bg-white/5"
-        />
-      </div>
+      <SearchField
+        type="search"
+        inputSize="sm"
+        className="max-w-sm"
+        value={query}
+        onChange={setQuery}
+        placeholder={t("terms.searchPlaceholder")}
+        aria-label={t("terms.searchPlaceholder")}
+      />
       <LoadNotice load={file.load} />
       <fieldset disabled={file.load.phase !== "ready"} className="flex min-w-0 flex-col gap-4">
         {sections.length > 0 ? sections : <p className="text-xs text-slate-500">{t("terms.noTermsFound")}</p>}

@@ -1,8 +1,7 @@
 // The filterable list of common events: filter box, arrow keys, and rows drawn only near the view.
 import { memo, useCallback } from "react";
 import { useTranslation } from "react-i18next";
-import { Search } from "lucide-react";
-import { useListKeyboardNav, useRowWindow } from "../../foundation";
+import { SearchField, useListKeyboardNav, useRowWindow } from "../../foundation";
 import { commandCount, nameOf, padId3, triggerKey, type CommonEventRow } from "./commonEventsModel";
 
 const ROW_HEIGHT = 48;
@@ -38,21 +37,15 @@ export function CommonEventList({ rows, selectedId, filter, onFilterChange, onSe
   return (
     <div className="flex w-72 shrink-0 flex-col border-r border-slate-200 dark:border-white/10">
       <div className="border-b border-slate-200 p-2 dark:border-white/10">
-        <div className="relative">
-          <Search
-            aria-hidden="true"
-            className="pointer-events-none absolute top-1/2 left-2 size-3.5 -translate-y-1/2 text-slate-400"
-          />
-          <input
-            type="search"
-            value={filter}
-            onChange={(event) => onFilterChange(event.target.value)}
-            onKeyDown={nav.handleSearchKeyDown}
-            placeholder={t("commonEvents.filterPlaceholder")}
-            data-testid="common-events-filter"
-            className="h-8 w-full rounded-md border border-slate-300 bg-white pr-2 pl-7 text-xs outline-none focus:border-amber-500 dark:border-white/10 dark:bg-white/5"
-          />
-        </div>
+        <SearchField
+          type="search"
+          inputSize="sm"
+          value={filter}
+          onChange={onFilterChange}
+          onKeyDown={nav.handleSearchKeyDown}
+          placeholder={t("commonEvents.filterPlaceholder")}
+          data-testid="common-events-filter"
+        />
       </div>
       <div
         ref={nav.containerRef}

@@ -7,7 +7,7 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import type { KeyboardEvent } from "react";
 import { useTranslation } from "react-i18next";
-import { Modal, isComposingKey, type EngineType } from "../../foundation";
+import { Modal, SearchField, isComposingKey, type EngineType } from "../../foundation";
 import {
   COMMAND_CATEGORIES,
   getCategoryInfo,
@@ -15,7 +15,7 @@ import {
   type CommandInfo,
 } from "../catalogue/commandCatalog";
 import { defaultCommandParameters } from "../catalogue/parameterShapes";
-import { DialogButton, DialogFooter, DialogHeader, FilterBox, TabBar } from "../fields/DialogParts";
+import { DialogButton, DialogFooter, DialogHeader, TabBar } from "../fields/DialogParts";
 import type { EventCommand } from "../structure/commandLines";
 import { filterCommands, type CategoryTab } from "./commandDialogModel";
 
@@ -56,8 +56,8 @@ export function AddCommandDialog({ engineType, onAddCommand, onClose }: AddComma
     <Modal isOpen onClose={onClose} className="h-[600px] max-h-[90vh] max-w-2xl" ariaLabel={t("addCommand.title")}>
       <DialogHeader title={t("addCommand.title")} closeLabel={t("addCommand.cancel")} onClose={onClose} />
       <div className="space-y-2 border-b border-slate-200 px-4 py-3 dark:border-white/10">
-        <FilterBox
-          inputRef={box}
+        <SearchField
+          ref={box}
           value={filter}
           placeholder={t("addCommand.filterPlaceholder")}
           clearLabel={t("addCommand.clearSearch")}

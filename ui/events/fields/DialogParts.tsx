@@ -1,8 +1,6 @@
-// The frame parts the event dialogs share: a header with the close button, a filter box, a footer,
-// buttons.
-import type { KeyboardEvent, ReactNode, Ref } from "react";
+// The frame parts the event dialogs share: a header with the close button, a footer, buttons.
+import type { ReactNode } from "react";
 import { CloseButton } from "../../foundation";
-import { Search, X } from "lucide-react";
 
 export function DialogHeader({
   title,
@@ -26,48 +24,6 @@ export function DialogHeader({
       </div>
       <CloseButton label={closeLabel} onClose={onClose} />
     </header>
-  );
-}
-
-/** A dialog's filter box, with a button that clears it once something is typed. */
-export function FilterBox({
-  inputRef,
-  value,
-  placeholder,
-  clearLabel,
-  onChange,
-  onKeyDown,
-}: {
-  inputRef: Ref<HTMLInputElement>;
-  value: string;
-  placeholder: string;
-  clearLabel: string;
-  onChange: (text: string) => void;
-  onKeyDown: (event: KeyboardEvent<HTMLInputElement>) => void;
-}) {
-  return (
-    <div className="relative">
-      <Search size={14} className="pointer-events-none absolute top-2.5 left-2.5 text-slate-400" />
-      <input
-        ref={inputRef}
-        value={value}
-        onChange={(event) => onChange(event.target.value)}
-        onKeyDown={onKeyDown}
-        placeholder={placeholder}
-        className="h-9 w-full rounded-md border border-slate-300 bg-white pr-8 pl-8 text-xs text-slate-800 outline-none focus:border-amber-500 dark:border-white/10 dark:bg-white/5 dark:text-slate-100"
-      />
-      {value !== "" && (
-        <button
-          type="button"
-          title={clearLabel}
-          aria-label={clearLabel}
-          onClick={() => onChange("")}
-          className="absolute top-2 right-2 rounded p-0.5 text-slate-400 hover:text-slate-600"
-        >
-          <X size={14} />
-        </button>
-      )}
-    </div>
   );
 }
 

@@ -3,8 +3,14 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import type { KeyboardEvent } from "react";
 import { useTranslation } from "react-i18next";
-import { CloseButton, Modal, useListKeyboardNav, useRowWindow, type CommandContext } from "../../foundation";
-import { FilterBox } from "../fields/DialogParts";
+import {
+  CloseButton,
+  Modal,
+  SearchField,
+  useListKeyboardNav,
+  useRowWindow,
+  type CommandContext,
+} from "../../foundation";
 import { PickerFooter, RangeChips } from "./PickerParts";
 import { PickerRowView } from "./PickerRowView";
 import {
@@ -117,8 +123,8 @@ function OpenPicker({ type, selectedId, context, onSelect, onClose, title }: Dat
         <CloseButton label={t("dataPicker.cancel")} onClose={onClose} />
       </div>
       <div className="space-y-2 border-b border-slate-200 px-4 py-3 dark:border-white/10">
-        <FilterBox
-          inputRef={filterBox}
+        <SearchField
+          ref={filterBox}
           value={filter}
           placeholder={t("dataPicker.filterPlaceholder", { plural })}
           clearLabel={t("dataPicker.clearFilter")}

@@ -1,8 +1,9 @@
 import { useCallback, useEffect, useEffectEvent, useMemo, useRef, useState } from "react";
 import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
-import { Check, FileImage, Loader2, Music, Pause, Play, Search, X } from "lucide-react";
+import { Check, FileImage, Loader2, Music, Pause, Play, X } from "lucide-react";
 import { Modal } from "../controls/Modal";
+import { SearchField } from "../controls/SearchField";
 import { listProjectFiles, readFileBase64 } from "../services";
 import {
   assetSearchFolders,
@@ -230,27 +231,15 @@ export function AssetPicker(props: AssetPickerProps) {
 
       <div className="flex min-h-0 flex-1">
         <div className="flex w-80 shrink-0 flex-col border-r border-slate-200 dark:border-white/10">
-          <div className="relative p-3">
-            <Search className="pointer-events-none absolute top-1/2 left-5 size-3.5 -translate-y-1/2 text-slate-400" />
-            <input
-              ref={filterRef}
-              value={filter}
-              onChange={(event) => setFilter(event.target.value)}
-              placeholder={t("assetPicker.filterPlaceholder")}
-              spellCheck={false}
-              className="h-8 w-full rounded-md border border-slate-300 bg-white pr-7 pl-7 text-xs outline-none focus:border-amber-500 dark:border-white/10 dark:bg-white/5"
-            />
-            {filter && (
-              <button
-                type="button"
-                title={t("assetPicker.clearSearch")}
-                onClick={() => setFilter("")}
-                className="absolute top-1/2 right-5 -translate-y-1/2 text-slate-400"
-              >
-                <X className="size-3.5" />
-              </button>
-            )}
-          </div>
+          <SearchField
+            ref={filterRef}
+            inputSize="sm"
+            className="p-3"
+            value={filter}
+            onChange={setFilter}
+            placeholder={t("assetPicker.filterPlaceholder")}
+            clearLabel={t("assetPicker.clearSearch")}
+          />
           {midiNotice && (
             <p className="mx-3 mb-2 rounded bg-amber-500/10 px-2 py-1 text-[10px] text-amber-600">
               {t("assetPicker.midiNotSupported")}

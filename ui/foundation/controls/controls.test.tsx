@@ -3,6 +3,7 @@ import { act, cleanup, fireEvent, render, renderHook, screen } from "@testing-li
 import { useState } from "react";
 import { Modal } from "./Modal";
 import { NumberInput } from "./NumberInput";
+import { SearchField } from "./SearchField";
 import { Select } from "./Select";
 import { modalStack } from "./modalStack";
 import { useKeptWhileSame } from "./useKeptWhileSame";
@@ -243,5 +244,31 @@ describe("useKeptWhileSame", () => {
       if (expected === "new") kept = value;
       expect(result.current).toBe(kept);
     }
+  });
+});
+
+describe("SearchField", () => {
+  function Box({ clearLabel }: { clearLabel?: string }) {
+    const [value, setValue] = useState("");
+    return (
+      <SearchField value={value} onChange={setValue} clearLabel={clearLabel} placeholder="Filter" data-testid="box" />
+    );
+  }
+
+  it.each([
+    ["with a clear label, a typed text gets a button that empties the box", "Clear", true],
+    ["without a label, there is no clear button", undefined, false],
+  ])("%s", (_name, clearLabel, clears) => {
+    render(<Box clearLabel={clearLabel} />);
+    expect(screen.queryByRole("button")).toBeNull();
+    fireEvent.change(screen.getByTestId("box"), { target: { value: "slime" } });
+    expect(screen.getByPlaceholderText("Filter")).toHaveValue("slime");
+    if (!clears) {
+      expect(screen.queryByRole("button")).toBeNull();
+      return;
+    }
+    fireEvent.click(screen.getByRole("button", { name: "Clear" }));
+    expect(screen.getByTestId("box")).toHaveValue("");
+    expect(screen.queryByRole("button")).toBeNull();
   });
 });

@@ -17,3 +17,5 @@ export { useKeptWhileSame } from "./useKeptWhileSame";
 export { useRowWindow } from "./useRowWindow";
 export type { RowWindow } from "./useRowWindow";
 export { CloseButton } from "./CloseButton";
+export { SearchField } from "./SearchField";
+export type { SearchFieldAccent, SearchFieldProps } from "./SearchField";

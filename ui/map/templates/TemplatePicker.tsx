@@ -2,8 +2,8 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import type { Ref } from "react";
 import { useTranslation } from "react-i18next";
-import { Search, Trash2 } from "lucide-react";
-import { CloseButton, Modal, askYesNo, useListKeyboardNav } from "../../foundation";
+import { Trash2 } from "lucide-react";
+import { CloseButton, Modal, SearchField, askYesNo, useListKeyboardNav } from "../../foundation";
 import { templatePageCount, templatePickerRows } from "./templatePickerModel";
 import type { EventTemplate, EventTemplates } from "./templatesFile";
 
@@ -73,12 +73,12 @@ function OpenTemplatePicker({
         )}
         <CloseButton label={t("common.cancel")} onClose={onClose} />
       </div>
-      <div className="relative border-b border-slate-200 px-4 py-3 dark:border-white/10">
-        <Search size={14} className="pointer-events-none absolute top-5.5 left-6.5 text-slate-400" />
-        <input
+      <div className="border-b border-slate-200 px-4 py-3 dark:border-white/10">
+        <SearchField
           ref={searchBox}
+          accent="purple"
           value={search}
-          onChange={(event) => setSearch(event.target.value)}
+          onChange={setSearch}
           onKeyDown={(event) => {
             if (event.key === "Enter" && selectedIndex >= 0) {
               event.preventDefault();
@@ -86,7 +86,6 @@ function OpenTemplatePicker({
             } else nav.handleSearchKeyDown(event);
           }}
           placeholder={t("templates.searchPlaceholder")}
-          className="h-9 w-full rounded-md border border-slate-300 bg-white pr-3 pl-8 text-xs text-slate-800 outline-none focus:border-purple-500 dark:border-white/10 dark:bg-white/5 dark:text-slate-100"
         />
       </div>
       <div

@@ -3,7 +3,8 @@
 import { useMemo } from "react";
 import type { DragEvent, KeyboardEvent, RefObject } from "react";
 import { useTranslation } from "react-i18next";
-import { ChevronDown, ChevronRight, CornerLeftUp, Map as MapIcon, Search } from "lucide-react";
+import { ChevronDown, ChevronRight, CornerLeftUp, Map as MapIcon } from "lucide-react";
+import { SearchField } from "../../foundation/controls";
 import { mapDescendants, padMapId } from "./mapTree";
 import type { MapInfosPlain, MapTreeRow } from "./mapTree";
 
@@ -69,15 +70,13 @@ export function MapTreePanel(props: MapTreePanelProps) {
     >
       {/* While a map is dragged, the root zone stands over the search field: no row moves. */}
       <div className="relative p-2">
-        <Search className="pointer-events-none absolute top-1/2 left-4.5 size-3.5 -translate-y-1/2 text-slate-400" />
-        <input
+        <SearchField
           type="search"
+          inputSize="sm"
           value={props.searchQuery}
-          onChange={(event) => props.onChangeSearchQuery(event.target.value)}
+          onChange={props.onChangeSearchQuery}
           onKeyDown={props.onSearchKeyDown}
           placeholder={t("maps.searchPlaceholder")}
-          spellCheck={false}
-          className="h-8 w-full rounded-md border border-slate-300 bg-white pr-2 pl-7 text-xs outline-none focus:border-amber-500 dark:border-white/10 dark:bg-white/5"
         />
         {draggedMapId !== null && (
           <div

@@ -2,9 +2,9 @@
 // project's known asset names to pick from.
 import { useMemo, useRef } from "react";
 import { useTranslation } from "react-i18next";
-import { Toggle, useRowWindow } from "../../foundation";
+import { Toggle, useRowWindow, SearchField } from "../../foundation";
 import type { DialogState, UpdateState } from "./dialogState";
-import { LinkButton, PanelTitle, SearchField, TickBox } from "./parts";
+import { LinkButton, PanelTitle, TickBox } from "./parts";
 
 const ROW_HEIGHT = 28;
 
@@ -41,7 +41,7 @@ export function AssetsPanel({ state, update, knownAssets }: AssetsPanelProps) {
           onChange={(assetQuery) => update({ assetQuery })}
           placeholder={t("globalSearch.searchAssetPlaceholder")}
           clearLabel={t("globalSearch.clearSearch")}
-          testId="asset-query"
+          data-testid="asset-query"
         />
         <TickBox checked={state.exactAssetMatch} onChange={(exactAssetMatch) => update({ exactAssetMatch })}>
           {t("globalSearch.exactAssetMatchLabel")}

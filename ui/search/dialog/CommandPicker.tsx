@@ -5,7 +5,8 @@ import { useTranslation } from "react-i18next";
 import { Check, ChevronDown } from "lucide-react";
 import type { EngineType } from "../../foundation";
 import { getCommandInfo } from "../../events";
-import { MENU_CLASS, MENU_ITEM_CLASS, SearchField, useOutsidePress } from "./parts";
+import { SearchField } from "../../foundation";
+import { MENU_CLASS, MENU_ITEM_CLASS, useOutsidePress } from "./parts";
 import { commandEntries } from "./searchView";
 
 export interface CommandPickerProps {

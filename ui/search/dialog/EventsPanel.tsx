@@ -3,10 +3,10 @@
 import { useMemo, useRef } from "react";
 import { useTranslation } from "react-i18next";
 import { Check } from "lucide-react";
-import { DIRECTION_LABELS, PATTERN_LABELS } from "../../foundation";
+import { DIRECTION_LABELS, PATTERN_LABELS, SearchField } from "../../foundation";
 import { trimTrailingEnds } from "../finders/commandListFinder";
 import type { DialogState, UpdateState } from "./dialogState";
-import { LinkButton, MENU_CLASS, MENU_ITEM_CLASS, PanelTitle, SearchField, TickBox, useOutsidePress } from "./parts";
+import { LinkButton, MENU_CLASS, MENU_ITEM_CLASS, PanelTitle, TickBox, useOutsidePress } from "./parts";
 
 export interface EventsPanelProps {
   state: DialogState;
@@ -71,7 +71,7 @@ export function EventsPanel({ state, update, graphics }: EventsPanelProps) {
           onChange={(eventNameQuery) => update({ eventNameQuery })}
           placeholder={t("globalSearch.searchEventNamePlaceholder")}
           clearLabel={t("globalSearch.clearSearch")}
-          testId="event-name-query"
+          data-testid="event-name-query"
         />
       </div>
       <div>
@@ -93,7 +93,7 @@ export function EventsPanel({ state, update, graphics }: EventsPanelProps) {
             onFocus={() => update({ graphicSuggestionsOpen: true })}
             placeholder={t("globalSearch.searchGraphicPlaceholder")}
             clearLabel={t("globalSearch.clearSearch")}
-            testId="graphic-query"
+            data-testid="graphic-query"
           />
           {state.graphicSuggestionsOpen && suggestions.length > 0 && (
             <div className={`${MENU_CLASS} w-full`} role="listbox">

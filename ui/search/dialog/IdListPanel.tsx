@@ -1,8 +1,8 @@
 // The Switches and Variables tabs' left column: a search field and the list of ids to pick from.
 import { forwardRef, useRef } from "react";
 import { useTranslation } from "react-i18next";
-import { useRowWindow } from "../../foundation";
-import { LoadingState, PanelTitle, SearchField } from "./parts";
+import { SearchField, useRowWindow } from "../../foundation";
+import { LoadingState, PanelTitle } from "./parts";
 import { padId, type IdRow } from "./searchView";
 
 const ROW_HEIGHT = 32;
@@ -52,7 +52,7 @@ export const IdListPanel = forwardRef<HTMLInputElement, IdListPanelProps>(functi
         onChange={onQueryChange}
         placeholder={t(texts.placeholder)}
         clearLabel={t("globalSearch.clearSearch")}
-        testId={`${kind}-query`}
+        data-testid={`${kind}-query`}
       />
       {loading ? (
         <LoadingState />

@@ -4,7 +4,8 @@ import { useTranslation } from "react-i18next";
 import { Check, ChevronDown, Globe, Map as MapIcon, X } from "lucide-react";
 import type { SearchIndex } from "../indexing/searchIndex";
 import type { DialogState, UpdateState } from "./dialogState";
-import { MENU_CLASS, MENU_ITEM_CLASS, SearchField, useOutsidePress } from "./parts";
+import { SearchField } from "../../foundation";
+import { MENU_CLASS, MENU_ITEM_CLASS, useOutsidePress } from "./parts";
 import { padId, scopeMaps } from "./searchView";
 
 /** A map's name in the index, or "Map" and its id. */

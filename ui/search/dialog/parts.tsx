@@ -1,50 +1,9 @@
-// Small pieces the dialog's panels share: a search field with its clear button, headings, tick
-// boxes, and the closing of a menu by a press outside it.
-import { forwardRef, useEffect } from "react";
+// Small pieces the dialog's panels share: the loading state, headings, tick boxes, and the closing
+// of a menu by a press outside it.
+import { useEffect } from "react";
 import type { ReactNode, RefObject } from "react";
 import { useTranslation } from "react-i18next";
-import { Loader2, Search, X } from "lucide-react";
-
-interface SearchFieldProps {
-  value: string;
-  onChange: (value: string) => void;
-  placeholder: string;
-  clearLabel: string;
-  onFocus?: () => void;
-  testId?: string;
-}
-
-export const SearchField = forwardRef<HTMLInputElement, SearchFieldProps>(function SearchField(
-  { value, onChange, placeholder, clearLabel, onFocus, testId },
-  ref,
-) {
-  return (
-    <div className="relative">
-      <Search size={14} className="pointer-events-none absolute top-2.5 left-2.5 text-slate-400" />
-      <input
-        ref={ref}
-        value={value}
-        onChange={(event) => onChange(event.target.value)}
-        onFocus={onFocus}
-        placeholder={placeholder}
-        data-testid={testId}
-        spellCheck={false}
-        className="h-9 w-full rounded-md border border-slate-300 bg-white pr-8 pl-8 text-xs text-slate-800 outline-none focus:border-amber-500 dark:border-white/10 dark:bg-white/5 dark:text-slate-100"
-      />
-      {value !== "" && (
-        <button
-          type="button"
-          aria-label={clearLabel}
-          title={clearLabel}
-          onClick={() => onChange("")}
-          className="absolute top-2 right-2 rounded p-0.5 text-slate-400 hover:text-slate-600"
-        >
-          <X size={14} />
-        </button>
-      )}
-    </div>
-  );
-});
+import { Loader2 } from "lucide-react";
 
 /** The spinner and "Loading project data..." shown in place of what the index gives. */
 export function LoadingState() {

@@ -2,8 +2,8 @@
 // badge, name and cell, and the buttons to edit (or go to the template's source) and delete.
 import { useMemo, type MouseEvent } from "react";
 import { useTranslation } from "react-i18next";
-import { Copy, ExternalLink, Pencil, Plus, Search, Trash2 } from "lucide-react";
-import { useListKeyboardNav } from "../../../foundation";
+import { Copy, ExternalLink, Pencil, Plus, Trash2 } from "lucide-react";
+import { SearchField, useListKeyboardNav } from "../../../foundation";
 import type { MapEvents } from "../../events/eventTypes";
 import { eventRows, type EventRow } from "../model/eventRows";
 import { listSelection, type ListClick } from "../model/selection";
@@ -72,18 +72,15 @@ export function EventList({
           {t("maps.newEvent")}
         </button>
       </div>
-      <div className="relative px-2 py-1">
-        <Search className="pointer-events-none absolute top-1/2 left-4 size-3.5 -translate-y-1/2 text-slate-400" />
-        <input
-          type="search"
-          value={query}
-          onChange={(event) => onQueryChange(event.target.value)}
-          onKeyDown={nav.handleSearchKeyDown}
-          placeholder={t("maps.searchEventsPlaceholder")}
-          spellCheck={false}
-          className="h-8 w-full rounded-md border border-slate-300 bg-white pr-2 pl-7 text-xs outline-none focus:border-amber-500 dark:border-white/10 dark:bg-white/5"
-        />
-      </div>
+      <SearchField
+        type="search"
+        inputSize="sm"
+        className="px-2 py-1"
+        value={query}
+        onChange={onQueryChange}
+        onKeyDown={nav.handleSearchKeyDown}
+        placeholder={t("maps.searchEventsPlaceholder")}
+      />
       {selection.length > 1 && (
         <div
           data-testid="event-selection-bar"
