@@ -6,6 +6,7 @@ import { readFileSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { describe, expect, it } from "vitest";
 import { DATA_EXT, PROJECTS, setUpFixtureProjects } from "./fixtureProjects";
+import { showDatabaseTab } from "../ui/database/testing/databaseTab";
 import { ROUND_TRIP_TABS, fieldEdit, fixtureText } from "../ui/database/testing/roundTripFixtures";
 
 const projects = setUpFixtureProjects("velk-database-pack-", { host: "bridged" });
@@ -35,10 +36,11 @@ describe.each(["xp", "vx", "vxace"] as const)("database files of %s", (engine) =
     for (const tab of ROUND_TRIP_TABS) {
       const field = fieldEdit(engine, tab);
       await shell.switchTab(tab);
-      expect(shell.getState().databaseItems).toHaveLength(3);
-      shell.changeItem(1, { name: "Renamed" });
-      shell.changeItem(1, { [field.key]: field.value });
-      shell.changeItem(undefined, { name: "Not saved" });
+      const shown = await showDatabaseTab(shell.screenContract(shell.getState()), tab);
+      expect(shown.getState().items).toHaveLength(3);
+      shown.changeItem(1, { name: "Renamed" });
+      shown.changeItem(1, { [field.key]: field.value });
+      shown.changeItem(undefined, { name: "Not saved" });
       shell.undo();
       shell.undo();
       expect(await shell.saveCurrentTab()).toBe(true);

@@ -7,13 +7,14 @@ import { join } from "node:path";
 import { beforeAll, describe, expect, it } from "vitest";
 import type { EngineType, PlainRecord, TagEngine } from "../ui/foundation";
 import { stringifyYamlMappingDocument } from "../ui/foundation";
-import type { TabId } from "../ui/shell/shellTypes";
+import type { DatabaseTab } from "../ui/database";
 import { frameMaxPatch } from "../ui/database/forms/animations/animationModel";
 import { withName } from "../ui/database/forms/tilesets/tilesetModel";
 import { withAddedMember } from "../ui/database/forms/troops/troopModel";
 import { setTermsCurrency } from "../ui/database/terms/TermsEditor";
 import { addTestBattler, setSlotSound, setToneChannel } from "../ui/database/system/systemEdits";
 import { SystemDocument, readSystemText } from "../ui/database/systemFile/systemDocument";
+import { showDatabaseTab } from "../ui/database/testing/databaseTab";
 import { DATA_EXT, dataDifferences, describeData, setUpFixtureProjects } from "./fixtureProjects";
 import { repoRoot } from "./harness";
 
@@ -23,7 +24,7 @@ beforeAll(() => {
   execFileSync("ruby", [join(repoRoot, "e2e/fixtures/make-project.rb"), join(projects.root, "quest")]);
 });
 
-type ItemEdit = [TabId, number, (engine: EngineType, item: PlainRecord) => PlainRecord];
+type ItemEdit = [DatabaseTab, number, (engine: EngineType, item: PlainRecord) => PlainRecord];
 
 interface Case {
   project: string;
@@ -173,8 +174,9 @@ describe.each(CASES)("$project", (c) => {
     await shell.openProject(project);
     for (const [tab, id, patch] of c.items) {
       await shell.switchTab(tab);
-      const item = shell.getState().databaseItems.find((entry) => entry.id === id)!;
-      shell.changeItem(id, patch(c.engine, item));
+      const shown = await showDatabaseTab(shell.screenContract(shell.getState()), tab);
+      const item = shown.getState().items.find((entry) => entry.id === id)!;
+      shown.changeItem(id, patch(c.engine, item));
       expect(await shell.saveCurrentTab()).toBe(true);
     }
     const packed = await projects.host.call("run_rvpacker", { action: "pack", projectPath: project, database: null });

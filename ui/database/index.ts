@@ -2,10 +2,13 @@
 
 export * from "./switches";
 
-// The database tabs' screen and its form contract.
+// The database tabs' screen, its session and its form contract.
 export * from "./tabs";
 export { DatabaseEditor } from "./editor/DatabaseEditor";
 export type { DatabaseEditorProps } from "./editor/DatabaseEditor";
+export { DatabaseScreen } from "./tab/DatabaseScreen";
+export type { DatabaseScreenProps } from "./tab/DatabaseScreen";
+export { DatabaseTabSession } from "./tab/databaseTabSession";
 export type { TypeFormProps } from "./forms/formContract";
 export type { BinaryFields } from "./model/itemList";
 export { binaryKeysOfItems } from "./model/binaryKeys";

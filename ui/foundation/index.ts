@@ -5,6 +5,7 @@ export * from "./services";
 export * from "./screenContract";
 export * from "./commandContext";
 export * from "./outsideEdits";
+export * from "./session";
 export * from "./theme";
 export * from "./controls";
 export * from "./engineTags";

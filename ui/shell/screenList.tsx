@@ -1,6 +1,6 @@
 // The one list of the shell's screens: the sidebar, the routing and the placeholders all come
 // from it. A feature adds its screen here, in one entry.
-import { useMemo, type ComponentType, type ReactNode } from "react";
+import type { ComponentType, ReactNode } from "react";
 import {
   Boxes,
   Cog,
@@ -24,16 +24,16 @@ import {
 } from "lucide-react";
 import {
   DATABASE_TABS,
-  DatabaseEditor,
+  DatabaseScreen,
   SwitchesVariablesEditor,
   SystemSettingsEditor,
   TermsEditor,
-  binaryKeysOfItems,
   type DatabaseTab,
 } from "../database";
 import { CommonEventsEditor, EventEditor } from "../events";
 import type { EngineType, EditingScreenProps } from "../foundation";
 import { MapEditor, mapScreenFirstReads, type RenderEventEditor } from "../map";
+import { hostErrorText } from "./hostAnswers";
 import { ScriptEditor } from "./ScriptEditor";
 import { SettingsScreen } from "./SettingsScreen";
 import type { ShellController, ShellState } from "./shellController";
@@ -72,27 +72,6 @@ export interface ScreenEntry {
   firstReads?: (state: ShellState) => string[];
 }
 
-function DatabaseScreen({ tab, state, shell, contract }: ScreenContext & { tab: DatabaseTab }) {
-  // Once per document: edits never write the binary texts, so their keys stay where they were.
-  const doc = state.databaseDoc;
-  const binaryFields = useMemo(() => (doc ? binaryKeysOfItems(doc) : undefined), [doc]);
-  return (
-    <DatabaseEditor
-      type={tab}
-      items={state.databaseItems}
-      iconSetBase64={state.iconSetBase64}
-      projectPath={contract.projectPath}
-      engineType={contract.engineType}
-      onItemChange={shell.changeItem}
-      canUndo={state.undo.undoStack.length > 0}
-      canRedo={state.undo.redoStack.length > 0}
-      onUndo={shell.undo}
-      onRedo={shell.redo}
-      binaryFields={binaryFields}
-    />
-  );
-}
-
 // The map workspace opens the event editor in its place; the map cannot import the events.
 const renderEventEditor: RenderEventEditor = (props) => <EventEditor {...props} />;
 
@@ -102,7 +81,10 @@ function databaseEntry(tab: DatabaseTab, icon: LucideIcon): ScreenEntry {
     section: "database",
     labelKey: `sidebar.${tab.charAt(0).toLowerCase()}${tab.slice(1)}`,
     icon,
-    render: (context) => <DatabaseScreen {...context} tab={tab} />,
+    firstReads: () => [`YAML/${tab}.yaml`],
+    render: ({ state, contract }) => (
+      <DatabaseScreen {...contract} tab={tab} iconSetBase64={state.iconSetBase64} describeError={hostErrorText} />
+    ),
   };
 }
 

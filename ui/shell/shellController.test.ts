@@ -6,12 +6,15 @@ vi.mock("../foundation/services", async (original) => {
   return { ...(await original<object>()), ...fakeServices };
 });
 
+import { showDatabaseTab } from "../database/testing/databaseTab";
 import type { ProjectSyncStatus } from "../foundation";
 import { handleShortcut } from "./actions";
 import { fakeServices, project, resetProject } from "../foundation/testing/fakeProject";
+import { hostErrorText } from "./hostAnswers";
 import { addRecentProject, loadRecentProjects } from "./recentProjects";
 import { ShellController } from "./shellController";
 import type { TabId } from "./shellTypes";
+import type { DatabaseTab } from "../database";
 import type { SearchResult } from "../search";
 
 beforeEach(() => {
@@ -25,17 +28,23 @@ function hit(fields: Pick<SearchResult, "targetType"> & Partial<SearchResult>): 
   return { id: "hit", matchType: "command", description: "", ...fields };
 }
 
+/** Switches to a database tab and plugs its session in, as the tab's screen does once shown. */
+async function showTab(shell: ShellController, tab: DatabaseTab) {
+  await shell.switchTab(tab);
+  return showDatabaseTab(shell.screenContract(shell.getState()), tab, hostErrorText);
+}
+
 async function shellOnActors() {
   const shell = new ShellController();
   await shell.openProject("/p");
-  await shell.switchTab("Actors");
-  shell.changeItem(1, { name: "Erica" });
-  return shell;
+  const actors = await showTab(shell, "Actors");
+  actors.changeItem(1, { name: "Erica" });
+  return { shell, actors };
 }
 
 describe("search navigation", () => {
   it("saves the shown screen, switches to Maps and hands over the event to open", async () => {
-    const shell = await shellOnActors();
+    const { shell } = await shellOnActors();
     await shell.navigate(hit({ targetType: "map", mapFile: "Map002.yaml", eventId: 4, pageIndex: 1 }));
     const state = shell.getState();
     expect(state.currentTab).toBe("Maps");
@@ -44,7 +53,7 @@ describe("search navigation", () => {
   });
 
   it("stays when that save fails and the edits are kept", async () => {
-    const shell = await shellOnActors();
+    const { shell } = await shellOnActors();
     project.failWrites.add("YAML/Actors.yaml");
     project.confirmAnswer = false;
     await shell.navigate(hit({ targetType: "commonEvent", commonEventId: 3 }));
@@ -56,7 +65,7 @@ describe("search navigation", () => {
 
 describe("opening another project", () => {
   it("saves unsaved changes first and keeps the project open when that fails", async () => {
-    const shell = await shellOnActors();
+    const { shell } = await shellOnActors();
     project.failWrites.add("YAML/Actors.yaml");
     project.confirmAnswer = false;
     await shell.requestProject("/other");
@@ -90,19 +99,6 @@ describe("the toasts of a screen's own save", () => {
     shell.setDirty(true);
     await shell.switchTab("Items");
     expect(shell.getState().toast?.text).toBe(autoSavedText);
-  });
-});
-
-describe("a database item the document cannot find", () => {
-  it("is left as it is in the shown items and the file", async () => {
-    project.files.set("YAML/Items.yaml", "- null\n- name: Lost\n- id: 1\n  name: Potion\n");
-    const shell = new ShellController();
-    await shell.openProject("/p");
-    await shell.switchTab("Items");
-    shell.changeItem(undefined, { name: "Renamed" });
-    expect(shell.getState().databaseItems).toEqual([{ name: "Lost" }, { id: 1, name: "Potion" }]);
-    expect(shell.getState().dirty).toBe(false);
-    expect(shell.getState().undo.undoStack).toEqual([]);
   });
 });
 
@@ -154,12 +150,12 @@ describe("a change made while a save runs", () => {
   });
 
   it("keeps a database edit made while the tab's file is written", async () => {
-    const shell = await shellOnActors();
+    const { shell, actors } = await shellOnActors();
     const held = gate();
     project.beforeWrite = held.hold;
     const saving = shell.saveCurrentTab();
     await held.reached;
-    shell.changeItem(1, { name: "Erin" });
+    actors.changeItem(1, { name: "Erin" });
     held.open();
     await saving;
     expect(project.files.get("YAML/Actors.yaml")).toContain("name: Erica");
@@ -185,19 +181,19 @@ describe("a navigation target for the screen already shown", () => {
 });
 
 describe("the shown screen's history", () => {
-  it("takes undo and redo when the screen registered one, else the database tab's", async () => {
-    const shell = await shellOnActors();
+  it("takes undo and redo of the history the screen registered last: a database tab's, another's", async () => {
+    const { shell, actors } = await shellOnActors();
+    expect(shell.hasHistory()).toBe(true);
+    shell.undo();
+    expect(actors.getState().items[0].name).toBe("Eric");
+    shell.redo();
+    expect(actors.getState().items[0].name).toBe("Erica");
     const history = { undo: vi.fn(), redo: vi.fn() };
     shell.registerHistory(history);
     shell.undo();
     shell.redo();
     expect([history.undo.mock.calls.length, history.redo.mock.calls.length]).toEqual([1, 1]);
-    expect(shell.getState().databaseItems[0].name).toBe("Erica");
-    shell.registerHistory(null);
-    shell.undo();
-    expect(shell.getState().databaseItems[0].name).toBe("Eric");
-    shell.redo();
-    expect(shell.getState().databaseItems[0].name).toBe("Erica");
+    expect(actors.getState().items[0].name).toBe("Erica");
   });
 
   it("gets Cmd/Ctrl+Z, +Shift+Z and +Y on any screen that has one", async () => {
@@ -245,13 +241,16 @@ describe("after files were replaced", () => {
   });
 
   it("shows the screens afresh with the new lists and the tab's new items", async () => {
-    const shell = await shellOnActors();
+    const { shell } = await shellOnActors();
     const generation = shell.getState().screenGeneration;
     project.files.set("YAML/Actors.yaml", "- null\n- id: 1\n  name: Ralph\n- id: 2\n  name: Ulrika\n");
     await shell.afterFilesReplaced();
     const state = shell.getState();
     expect(state.screenGeneration).toBe(generation + 1);
-    expect(state.databaseItems.map((item) => item.name)).toEqual(["Ralph", "Ulrika"]);
+    expect(shell.hasHistory()).toBe(false);
+    // The tab's screen, created afresh, reads the file again.
+    const actors = await showDatabaseTab(shell.screenContract(state), "Actors");
+    expect(actors.getState().items.map((item) => item.name)).toEqual(["Ralph", "Ulrika"]);
     expect(state.counts.Actors).toBe(2);
     expect(state.dirty).toBe(false);
   });
@@ -370,7 +369,7 @@ describe("a failed save before a switch", () => {
     ["no: the screen and its edits stay", false, "Actors"],
     ["yes: the edits go and the switch happens", true, "Items"],
   ])("says why each time and asks to drop the edits; %s", async (_name, yes, shown) => {
-    const shell = await shellOnActors();
+    const { shell } = await shellOnActors();
     project.failWrites.add("YAML/Actors.yaml");
     project.confirmAnswer = yes;
     for (let attempt = 0; attempt < (yes ? 1 : 2); attempt++) {
@@ -389,7 +388,7 @@ describe("a failed save before a switch", () => {
 
 describe("a database file changed by another program", () => {
   it("is not overwritten when the user says no, and the tab shows the disk's items", async () => {
-    const shell = await shellOnActors();
+    const { shell, actors } = await shellOnActors();
     project.files.set("YAML/Actors.yaml", "- null\n- id: 1\n  name: Ralph\n");
     project.confirmAnswer = false;
     await shell.saveCurrentTab();
@@ -397,7 +396,7 @@ describe("a database file changed by another program", () => {
       expect.stringContaining("YAML/Actors.yaml was changed by another program"),
     );
     expect(project.files.get("YAML/Actors.yaml")).toBe("- null\n- id: 1\n  name: Ralph\n");
-    expect(shell.getState().databaseItems[0].name).toBe("Ralph");
+    expect(actors.getState().items[0].name).toBe("Ralph");
     expect(shell.getState().dirty).toBe(false);
   });
 });

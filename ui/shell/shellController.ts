@@ -1,14 +1,7 @@
 // The application root's state and the flows that concern more than one screen: opening a
 // project, saving, switching screens, packing, unpacking, playtests, the shown screen's undo.
 import i18next from "i18next";
-import { recordChange, takeRedo, takeUndo, type FieldRestore } from "../foundation/history";
-import {
-  checkWatchedFiles,
-  isMissingFileError,
-  readWatchedFile,
-  watchFile,
-  writeWatchedFile,
-} from "../foundation/outsideEdits";
+import { checkWatchedFiles } from "../foundation/outsideEdits";
 import {
   askYesNo,
   checkPlaytestStatus,
@@ -29,8 +22,8 @@ import type { EngineType, ProjectSyncStatus } from "../foundation/services";
 import { hostAnswer, hostErrorText, hostText, type HostAnswer } from "./hostAnswers";
 import { bannerFrom, checkProjectFolder, yamlNewerThanData } from "./projectCheck";
 import { addRecentProject, loadRecentProjects, removeRecentProject } from "./recentProjects";
-import { EMPTY_UNDO, INITIAL_STATE, NO_RUNNER, type ShellState, type UndoState } from "./shellState";
-import { isDatabaseTabId, type TabId } from "./shellTypes";
+import { INITIAL_STATE, NO_RUNNER, type ShellState } from "./shellState";
+import type { TabId } from "./shellTypes";
 import { atLeast, sleep } from "./timing";
 import type { ToastMessage, ToastType } from "./Toast";
 import type {
@@ -38,15 +31,14 @@ import type {
   EditingScreenProps,
   NoticeType,
   ScreenHistory,
-  PlainRecord,
   SaveHandler,
   SavedFiles,
 } from "../foundation";
 import type { GlobalSearchFilter, SearchResult } from "../search";
 import type { MapNavigationTarget } from "../map";
 
-export { EMPTY_UNDO, INITIAL_STATE, NO_RUNNER } from "./shellState";
-export type { Overlay, ShellState, UndoState } from "./shellState";
+export { INITIAL_STATE, NO_RUNNER } from "./shellState";
+export type { Overlay, ShellState } from "./shellState";
 
 type ProjectDocuments = typeof import("./projectDocuments");
 
@@ -83,8 +75,6 @@ export class ShellController {
   private packedWrites = 0;
   // The map the Maps tab shows, so that it opens again when the screens start afresh.
   private openMapFile: string | null = null;
-  /** Stops the focus check of the shown database tab's file. */
-  private unwatchDatabase: () => void = () => {};
   /** The YAML documents' code, there from the first project on. */
   private documents: ProjectDocuments | null = null;
   /** Resolved when the screen shown after an open has drawn what it opened with. */
@@ -201,7 +191,6 @@ export class ShellController {
     const alive = this.currentRun();
     this.firstDrawn = deferred();
     this.forgetScreen();
-    this.unwatchDatabase();
     this.set({
       projectPath: path,
       engineType: "unknown",
@@ -209,9 +198,6 @@ export class ShellController {
       scripts: [],
       mapFiles: [],
       iconSetBase64: "",
-      databaseItems: [],
-      databaseDoc: null,
-      undo: EMPTY_UNDO,
       dirty: false,
       syncBanner: null,
       loadingProject: false,
@@ -251,7 +237,6 @@ export class ShellController {
       (async () => {
         yamlFiles = await this.loadProjectLists(path);
         if (alive()) void this.readFirstScreenFiles(path);
-        await this.loadDatabaseTab(this.state.currentTab, path);
       })(),
       LOADING_MIN_MS,
     );
@@ -354,42 +339,6 @@ export class ShellController {
     this.set({ counts: scripts === undefined ? counts : { ...counts, Scripts: scripts } });
   }
 
-  private async loadDatabaseTab(tab: TabId, path: string): Promise<void> {
-    if (path === "") {
-      this.set({ databaseItems: [], databaseDoc: null, dirty: false });
-      return;
-    }
-    if (!isDatabaseTabId(tab)) return;
-    const alive = this.currentRun();
-    const stillShown = () => alive() && this.state.currentTab === tab;
-    const file = `YAML/${tab}.yaml`;
-    try {
-      const documents = await this.loadDocuments();
-      const text = await readWatchedFile(path, file);
-      if (!stillShown()) return;
-      this.showDatabaseText(documents, text);
-      this.unwatchDatabase();
-      this.unwatchDatabase = watchFile(path, file, {
-        hasEdits: () => this.state.dirty && this.state.currentTab === tab,
-        reload: (disk) => stillShown() && this.showDatabaseText(documents, disk),
-        overwrite: () => this.saveCurrentTab(),
-      });
-    } catch (error) {
-      console.error(`Error loading ${tab}.yaml:`, error);
-      if (!stillShown()) return;
-      this.set({ databaseItems: [], databaseDoc: null, undo: EMPTY_UNDO });
-      // A tab without its file just shows no items; one that cannot be read says why.
-      if (!isMissingFileError(error)) {
-        this.showToast(t("app.failedToLoad", { file: `${tab}.yaml`, error: hostErrorText(error) }), "error");
-      }
-    }
-  }
-
-  private showDatabaseText({ parseYamlList }: ProjectDocuments, text: string): void {
-    const list = parseYamlList(text);
-    this.set({ databaseDoc: list.doc, databaseItems: list.items as PlainRecord[], undo: EMPTY_UNDO, dirty: false });
-  }
-
   /** When the window regains focus: the engine's data, and the files the shown screen read. */
   readonly checkOutsideChanges = async (): Promise<void> => {
     const path = this.state.projectPath;
@@ -424,16 +373,8 @@ export class ShellController {
 
   /** Saves the shown screen; the files written, or undefined when the screen did not say. */
   private async saveShownScreen(): Promise<SavedFiles> {
-    const { databaseDoc, currentTab, projectPath } = this.state;
-    await this.requireProjectFolder(projectPath);
+    await this.requireProjectFolder(this.state.projectPath);
     if (this.registeredSave) return (await this.registeredSave()) ?? undefined;
-    if (databaseDoc && isDatabaseTabId(currentTab)) {
-      const file = `YAML/${currentTab}.yaml`;
-      const { stringifyYamlDocument } = await this.loadDocuments();
-      if ((await writeWatchedFile(projectPath, file, stringifyYamlDocument(databaseDoc))) === "written") return [file];
-      // The user kept the file another program changed: show it instead of the edits.
-      await this.loadDatabaseTab(currentTab, projectPath);
-    }
     return [];
   }
 
@@ -487,9 +428,7 @@ export class ShellController {
     if (tab === leaving) return true;
     if (this.state.dirty && !(await this.autoSave(leaving))) return false;
     this.forgetScreen();
-    this.unwatchDatabase();
-    this.set({ dirty: false, currentTab: tab, databaseDoc: null, databaseItems: [], undo: EMPTY_UNDO });
-    await this.loadDatabaseTab(tab, this.state.projectPath);
+    this.set({ dirty: false, currentTab: tab });
     return true;
   };
 
@@ -565,7 +504,7 @@ export class ShellController {
 
   /**
    * The project's files were replaced on disk (an unpack, a replacement across files): forgets
-   * cached contents, creates the screens afresh and reloads the lists and the database tab.
+   * cached contents, creates the screens afresh (they read their files again) and reloads the lists.
    * Unsaved changes of the shown screen are dropped; save them first.
    */
   readonly afterFilesReplaced = async (): Promise<void> => {
@@ -580,7 +519,6 @@ export class ShellController {
       mapTarget: reopen ? { mapFile: open, openEditor: false } : this.state.mapTarget,
     });
     const files = await this.loadProjectLists(path);
-    await this.loadDatabaseTab(this.state.currentTab, path);
     if (files) await this.loadCounts(path, files);
   };
 
@@ -618,47 +556,16 @@ export class ShellController {
     }
   };
 
-  // ---- database tab edits ----
-
-  readonly changeItem = (id: unknown, fields: PlainRecord): void => {
-    const { databaseDoc, databaseItems, undo } = this.state;
-    // The document finds items by a number or text id only: a patch for any other id would change
-    // the shown items and not the file.
-    if (!databaseDoc || !(typeof id === "number" || typeof id === "string")) return;
-    // The id names the item; it is never changed through an edit.
-    const { id: _ignored, ...changes } = fields;
-    void _ignored;
-    const item = databaseItems.find((entry) => entry.id === id);
-    const nextUndo = item ? recordChange(undo, id, item, changes, Date.now()) : undo;
-    this.writeItem({ target: id, set: changes, remove: [] }, nextUndo);
-  };
-
-  /** Writes a change into the database document and its items. */
-  private writeItem(change: FieldRestore, undo: UndoState): void {
-    const { databaseDoc, databaseItems, currentTab, engineType } = this.state;
-    // A document is only there once its code has been loaded.
-    if (!databaseDoc || !this.documents) return;
-    this.changes += 1;
-    const items = this.documents.writeDatabaseChange(databaseDoc, databaseItems, change, currentTab, engineType);
-    this.set({ databaseItems: items, undo, dirty: true });
-  }
+  // ---- the shown screen's history ----
 
   /** Whether the shell's undo keys act on the shown screen. */
   hasHistory(): boolean {
-    return this.registeredHistory !== null || isDatabaseTabId(this.state.currentTab);
+    return this.registeredHistory !== null;
   }
 
-  readonly undo = (): void => {
-    if (this.registeredHistory) return this.registeredHistory.undo();
-    const step = takeUndo(this.state.undo);
-    if (this.state.databaseDoc && step) this.writeItem(step.restore, step.history);
-  };
+  readonly undo = (): void => this.registeredHistory?.undo();
 
-  readonly redo = (): void => {
-    if (this.registeredHistory) return this.registeredHistory.redo();
-    const step = takeRedo(this.state.undo);
-    if (this.state.databaseDoc && step) this.writeItem(step.restore, step.history);
-  };
+  readonly redo = (): void => this.registeredHistory?.redo();
 
   // ---- global search ----
 

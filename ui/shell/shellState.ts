@@ -1,12 +1,9 @@
 // The application root's state, as the shell controller keeps it.
-import type { Document } from "yaml";
-import { EMPTY_HISTORY, type History } from "../foundation/history";
 import type { EngineType, PlaytestStatus, ScriptFileEntry } from "../foundation/services";
 import type { Counts, TabId } from "./shellTypes";
 import type { ToastMessage } from "./Toast";
 import type { GlobalSearchFilter } from "../search";
 import type { MapNavigationTarget } from "../map";
-import type { PlainRecord } from "../foundation";
 
 export const NO_RUNNER: PlaytestStatus = { available: false, runner_name: null, runner_type: null };
 
@@ -15,17 +12,10 @@ export interface Overlay {
   description?: string;
 }
 
-/** The database tab's history: one entry per burst of edits to one item, by its id. */
-export type UndoState = History<unknown>;
-export const EMPTY_UNDO: UndoState = EMPTY_HISTORY;
-
 export interface ShellState {
   projectPath: string;
   engineType: EngineType;
   currentTab: TabId;
-  databaseItems: PlainRecord[];
-  databaseDoc: Document | null;
-  undo: UndoState;
   dirty: boolean;
   iconSetBase64: string;
   scripts: ScriptFileEntry[];
@@ -54,9 +44,6 @@ export const INITIAL_STATE: ShellState = {
   projectPath: "",
   engineType: "unknown",
   currentTab: "Maps",
-  databaseItems: [],
-  databaseDoc: null,
-  undo: EMPTY_UNDO,
   dirty: false,
   iconSetBase64: "",
   scripts: [],

@@ -10,4 +10,3 @@ export {
 } from "./nameOperations";
 export { SwitchesVariablesEditor } from "./SwitchesVariablesEditor";
 export type { SwitchesVariablesEditorProps } from "./SwitchesVariablesEditor";
-export { inFileTurn } from "./fileQueue";

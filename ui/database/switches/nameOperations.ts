@@ -7,6 +7,7 @@ import { isMap, isScalar, isSeq } from "yaml";
 import type { Document, YAMLMap, YAMLSeq } from "yaml";
 import {
   errorText,
+  inFileTurn,
   isKeptOnDisk,
   mergeFields,
   mergeValue,
@@ -18,7 +19,6 @@ import {
   stringifyYamlMappingDocument,
   writeWatchedChange,
 } from "../../foundation";
-import { inFileTurn } from "./fileQueue";
 import type { NameKind } from "./nameRows";
 
 export const SYSTEM_PATH = "YAML/System.yaml";

@@ -3,9 +3,16 @@
 // System.yaml another program changed, the names are read again from it.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { askYesNo, errorText, isKeptOnDisk, parseYamlDocument, readWatchedFile, watchFile } from "../../foundation";
+import {
+  askYesNo,
+  errorText,
+  inFileTurn,
+  isKeptOnDisk,
+  parseYamlDocument,
+  readWatchedFile,
+  watchFile,
+} from "../../foundation";
 import { droppedNames, namesText } from "../model/droppedNames";
-import { inFileTurn } from "./fileQueue";
 import { SYSTEM_PATH, renameSwitch, renameVariable, setSwitchCount, setVariableCount } from "./nameOperations";
 import { namesOf, withName } from "./nameRows";
 import type { NameKind } from "./nameRows";

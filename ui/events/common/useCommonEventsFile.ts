@@ -4,12 +4,13 @@
 // only when no edit came in the meantime (an edit counter); each edit is reported as it happens.
 import { useCallback, useEffect, useRef, useState } from "react";
 import type { Document } from "yaml";
-import { COMMON_EVENTS_PATH, inFileTurn } from "../../database";
+import { COMMON_EVENTS_PATH } from "../../database";
 import i18next from "i18next";
 import {
   binaryFields,
   errorText,
   findListItem,
+  inFileTurn,
   readProjectFile,
   readWatchedFile,
   removeYamlListItemKeys,

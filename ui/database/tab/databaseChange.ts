@@ -9,10 +9,8 @@ import {
   type FieldRestore,
   type ObjectKind,
   type PlainRecord,
-} from "../foundation";
-import type { TabId } from "./shellTypes";
-// Not the index, so that the shell's early chunks do not take in the database editor.
-import { isDatabaseTab, type DatabaseTab } from "../database/tabs";
+} from "../../foundation";
+import type { DatabaseTab } from "../model/databaseTabs";
 
 // The kinds of a database file's items, where new objects inside them need classes.
 const DATABASE_ITEM_KINDS: Partial<Record<DatabaseTab, ObjectKind>> = { Troops: "troop", Animations: "animation" };
@@ -21,10 +19,10 @@ export function writeDatabaseChange(
   doc: Document,
   items: readonly PlainRecord[],
   change: FieldRestore,
-  tab: TabId,
+  tab: DatabaseTab,
   engine: EngineType,
 ): PlainRecord[] {
-  const kind = isDatabaseTab(tab) ? DATABASE_ITEM_KINDS[tab] : undefined;
+  const kind = DATABASE_ITEM_KINDS[tab];
   setYamlListItemFields(doc, change.target, change.set, { engine, kind });
   removeYamlListItemKeys(doc, change.target, change.remove);
   // Only the first item of an id is the document's.
