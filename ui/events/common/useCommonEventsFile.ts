@@ -1,7 +1,6 @@
-// The session of the common-events screen over `YAML/CommonEvents.yaml`: loading (with the names of
-// the four other files; a late answer dropped), edits merged into the document in place, and the
-// save the shell calls. A save writes the text taken when it starts, so the unsaved flag is cleared
-// only when no edit came in the meantime (an edit counter); each edit is reported as it happens.
+// The common-events screen's document over `YAML/CommonEvents.yaml`, on a document session: loading
+// (with the names of the four other files; a late answer dropped), edits merged into the document
+// in place, and the save the shell calls.
 import { useCallback, useEffect, useRef, useState } from "react";
 import type { Document } from "yaml";
 import { COMMON_EVENTS_PATH } from "../../database";
@@ -10,14 +9,12 @@ import {
   binaryFields,
   errorText,
   findListItem,
-  inFileTurn,
   readProjectFile,
-  readWatchedFile,
   removeYamlListItemKeys,
   setYamlListItemFields,
   stringifyYamlDocument,
-  watchFile,
-  writeWatchedFile,
+  useDocumentSession,
+  useSessionPlug,
   type EngineType,
   type SaveHandler,
   type SavedFiles,
@@ -78,16 +75,14 @@ export interface CommonEventsFile {
 }
 
 export function useCommonEventsFile(options: CommonEventsFileOptions): CommonEventsFile {
-  const { projectPath, onDirtyChange, onRegisterSave } = options;
+  const { projectPath } = options;
   const [rows, setRowsState] = useState<readonly CommonEventRow[]>([]);
   const [names, setNamesState] = useState<ContextNames>(NO_NAMES);
   const [selectedId, setSelectedId] = useState<number | null>(null);
-  const [dirty, setDirty] = useState(false);
   const [status, setStatus] = useState<Status | null>(null);
+  const { session, dirty } = useDocumentSession(projectPath, options.onDirtyChange);
   const doc = useRef<Document | null>(null);
   const rowsRef = useRef<readonly CommonEventRow[]>([]);
-  const edits = useRef(0);
-  const dirtyRef = useRef(false);
   const generation = useRef(0);
   const latest = useRef(options);
   latest.current = options;
@@ -120,15 +115,6 @@ export function useCommonEventsFile(options: CommonEventsFileOptions): CommonEve
     setRowsState(next);
   }, []);
 
-  const markDirty = useCallback((next: boolean) => {
-    dirtyRef.current = next;
-    setDirty(next);
-  }, []);
-
-  useEffect(() => {
-    onDirtyChange(dirty);
-  }, [dirty, onDirtyChange]);
-
   /**
    * Shows a text of the file in place of the document (its unsaved edits dropped), selecting the
    * target, else the common event shown when it is still there, else the first.
@@ -148,9 +134,9 @@ export function useCommonEventsFile(options: CommonEventsFileOptions): CommonEve
       setRows(read.rows);
       if (read.rows.length > 0)
         setSelectedId((shown) => target ?? (read.rows.some((row) => row.id === shown) ? shown : read.rows[0].id));
-      markDirty(false);
+      session.markClean();
     },
-    [setRows, markDirty],
+    [setRows, session],
   );
 
   const readNames = useCallback(() => {
@@ -166,7 +152,7 @@ export function useCommonEventsFile(options: CommonEventsFileOptions): CommonEve
       if (!projectPath) return;
       const live = () => mine === generation.current;
       void readNames().then((read) => live() && setNamesState(read));
-      inFileTurn(projectPath, COMMON_EVENTS_PATH, () => readWatchedFile(projectPath, COMMON_EVENTS_PATH)).then(
+      session.read(COMMON_EVENTS_PATH).then(
         (text) => {
           if (live()) show(text, target);
         },
@@ -179,18 +165,17 @@ export function useCommonEventsFile(options: CommonEventsFileOptions): CommonEve
         },
       );
     },
-    [projectPath, readNames, show, setRows],
+    [projectPath, session, readNames, show, setRows],
   );
 
   /** After the user kept a text another program wrote: that text is shown, and said so. */
   const showKept = useCallback(
     async (file: string) => {
-      if (file === COMMON_EVENTS_PATH)
-        show(await inFileTurn(projectPath, file, () => readWatchedFile(projectPath, file)), null);
+      if (file === COMMON_EVENTS_PATH) show(await session.read(file), null);
       else setNamesState(await readNames());
       setStatus({ type: "info", text: i18next.t("app.outsideChangeKept", { file }) });
     },
-    [projectPath, show, readNames],
+    [session, show, readNames],
   );
 
   const editItem = useCallback(
@@ -202,12 +187,9 @@ export function useCommonEventsFile(options: CommonEventsFileOptions): CommonEve
       pending.current.set(id, { storedId: row.storedId, fields: { ...waiting, ...fields } });
       queueFlush();
       setRows(rowsRef.current.map((r) => (r === row ? { ...r, item: { ...r.item, ...fields } } : r)));
-      edits.current += 1;
-      markDirty(true);
-      onDirtyChange(true);
-      return edits.current;
+      return session.edited();
     },
-    [setRows, markDirty, onDirtyChange, queueFlush],
+    [setRows, session, queueFlush],
   );
 
   const removeItemKeys = useCallback(
@@ -224,17 +206,13 @@ export function useCommonEventsFile(options: CommonEventsFileOptions): CommonEve
     [setRows, flush],
   );
 
-  const save = useCallback(async (): Promise<SavedFiles> => {
+  const save = async (): Promise<SavedFiles> => {
     const current = doc.current;
-    if (!current || !dirtyRef.current) return [];
-    const mark = edits.current;
+    if (!current || !session.isDirty()) return [];
     try {
       flush();
       const text = stringifyYamlDocument(current);
-      const written = await inFileTurn(projectPath, COMMON_EVENTS_PATH, () =>
-        writeWatchedFile(projectPath, COMMON_EVENTS_PATH, text),
-      );
-      if (written === "kept") {
+      if ((await session.write(COMMON_EVENTS_PATH, text)) === "kept") {
         await showKept(COMMON_EVENTS_PATH);
         return [];
       }
@@ -242,28 +220,17 @@ export function useCommonEventsFile(options: CommonEventsFileOptions): CommonEve
       setStatus({ type: "error", text: latest.current.failedText(errorText(error)) });
       throw error;
     }
-    // Edits made while the text was written are not in the file: they stay unsaved.
-    if (edits.current === mark) markDirty(false);
-    else onDirtyChange(true);
     setStatus({ type: "success", text: latest.current.savedText() });
     return [COMMON_EVENTS_PATH];
-  }, [projectPath, markDirty, onDirtyChange, flush, showKept]);
+  };
 
-  useEffect(() => {
-    onRegisterSave(save);
-  }, [save, onRegisterSave]);
-
-  // When the window regains focus: a file changed outside is shown, or with edits the user is
-  // asked which text wins.
-  const loaded = rows.length > 0;
-  useEffect(() => {
-    if (!projectPath || !loaded) return;
-    return watchFile(projectPath, COMMON_EVENTS_PATH, {
-      hasEdits: () => dirtyRef.current,
-      reload: (text) => show(text, null),
-      overwrite: save,
-    });
-  }, [projectPath, loaded, show, save]);
+  useSessionPlug(session, {
+    onRegisterSave: options.onRegisterSave,
+    save,
+    // When the window regains focus: a file changed outside is shown, or with edits the user is
+    // asked which text wins.
+    watched: rows.length > 0 ? { file: COMMON_EVENTS_PATH, reload: (text) => show(text, null) } : null,
+  });
 
   useEffect(() => {
     if (status?.type !== "success") return;
@@ -280,11 +247,11 @@ export function useCommonEventsFile(options: CommonEventsFileOptions): CommonEve
     dirty,
     status,
     load,
-    hasUnsavedDocument: () => doc.current !== null && dirtyRef.current,
+    hasUnsavedDocument: () => doc.current !== null && session.isDirty(),
     editItem,
-    editCount: () => edits.current,
-    wasDirty: () => dirtyRef.current,
-    markClean: () => markDirty(false),
+    editCount: () => session.editCount(),
+    wasDirty: session.isDirty,
+    markClean: () => session.markClean(),
     rowById: (id) => rowsRef.current.find((r) => r.id === id),
     removeItemKeys,
     showKept,
