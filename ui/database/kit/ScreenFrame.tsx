@@ -3,7 +3,8 @@
 import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { Loader2 } from "lucide-react";
-import type { LoadState, Status } from "../systemFile/useSystemFile";
+import type { Status } from "../../foundation";
+import type { LoadState } from "../systemFile/useSystemFile";
 
 const STATUS_COLOURS = {
   success: "text-emerald-600",

@@ -7,21 +7,17 @@ import {
   errorText,
   stringifyYamlMappingDocument,
   useDocumentSession,
+  useSaveStatus,
   useSessionPlug,
+  writeWithStatus,
   type EngineType,
   type PlainRecord,
   type SaveHandler,
   type SavedFiles,
+  type Status,
 } from "../../foundation";
 import { SYSTEM_PATH } from "../switches/nameOperations";
 import { SystemDocument, readSystemText } from "./systemDocument";
-
-export const STATUS_MS = 3000;
-
-export interface Status {
-  type: "success" | "error" | "info";
-  text: string;
-}
 
 export interface SystemFileOptions {
   projectPath: string;
@@ -50,7 +46,7 @@ export function useSystemFile(options: SystemFileOptions): SystemFile {
   const { projectPath, engineType } = options;
   const [load, setLoad] = useState<LoadState>({ phase: "loading" });
   const [plain, setPlain] = useState<PlainRecord>({});
-  const [status, setStatus] = useState<Status | null>(null);
+  const [status, setStatus] = useSaveStatus();
   const system = useRef<SystemDocument | null>(null);
   const texts = useRef(options);
   texts.current = options;
@@ -114,20 +110,19 @@ export function useSystemFile(options: SystemFileOptions): SystemFile {
   const save = async (): Promise<SavedFiles> => {
     const current = system.current;
     if (!current || !session.isDirty()) return [];
-    try {
-      const text = stringifyYamlMappingDocument(current.doc);
-      if ((await session.write(SYSTEM_PATH, text)) === "kept") {
+    return writeWithStatus({
+      session,
+      file: SYSTEM_PATH,
+      text: () => stringifyYamlMappingDocument(current.doc),
+      savedText: texts.current.savedText,
+      failedText: texts.current.failedText,
+      setStatus,
+      kept: async () => {
         // The user kept what another program wrote: show that instead of the edits.
         show(await session.read(SYSTEM_PATH));
         setStatus({ type: "info", text: i18next.t("app.outsideChangeKept", { file: SYSTEM_PATH }) });
-        return [];
-      }
-    } catch (error) {
-      setStatus({ type: "error", text: texts.current.failedText(errorText(error)) });
-      throw error;
-    }
-    setStatus({ type: "success", text: texts.current.savedText() });
-    return [SYSTEM_PATH];
+      },
+    });
   };
 
   useSessionPlug(session, {
@@ -137,12 +132,6 @@ export function useSystemFile(options: SystemFileOptions): SystemFile {
     // user is asked which text wins.
     watched: load.phase === "ready" ? { file: SYSTEM_PATH, reload: show } : null,
   });
-
-  useEffect(() => {
-    if (status?.type !== "success") return;
-    const timer = setTimeout(() => setStatus(null), STATUS_MS);
-    return () => clearTimeout(timer);
-  }, [status]);
 
   return { load, plain, edit, dirty, status };
 }

@@ -2,11 +2,10 @@
 // condition switch, and its command list.
 import { useTranslation } from "react-i18next";
 import { CheckCircle2, Info, Search, XCircle } from "lucide-react";
-import { Select, TextInput, type CommandContext, type CommandListQuery } from "../../foundation";
+import { Select, TextInput, type CommandContext, type CommandListQuery, type Status } from "../../foundation";
 import { CommandList } from "../list/CommandList";
 import { DataPickerField } from "../picker/DataPickerField";
 import { nameOf, padId3, type CommonEventRow, type PlainItem } from "./commonEventsModel";
-import type { Status } from "./useCommonEventsFile";
 
 export interface CommonEventFormProps {
   row: CommonEventRow;

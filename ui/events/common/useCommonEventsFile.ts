@@ -1,23 +1,25 @@
 // The common-events screen's document over `YAML/CommonEvents.yaml`, on a document session: loading
 // (with the names of the four other files; a late answer dropped), edits merged into the document
 // in place, and the save the shell calls.
-import { useCallback, useEffect, useRef, useState } from "react";
+import { useCallback, useRef, useState } from "react";
 import type { Document } from "yaml";
 import { COMMON_EVENTS_PATH } from "../../database";
 import i18next from "i18next";
 import {
   binaryFields,
-  errorText,
   findListItem,
   readProjectFile,
   removeYamlListItemKeys,
   setYamlListItemFields,
   stringifyYamlDocument,
   useDocumentSession,
+  useSaveStatus,
   useSessionPlug,
+  writeWithStatus,
   type EngineType,
   type SaveHandler,
   type SavedFiles,
+  type Status,
 } from "../../foundation";
 import {
   contextNames,
@@ -27,16 +29,9 @@ import {
   type PlainItem,
 } from "./commonEventsModel";
 
-export const STATUS_MS = 3000;
-
 const CONTEXT_FILES = ["YAML/System.yaml", "YAML/MapInfos.yaml", "YAML/Items.yaml", "YAML/Actors.yaml"] as const;
 
 export const NO_NAMES: ContextNames = { switches: [], variables: [], maps: [], items: [], actors: [] };
-
-export interface Status {
-  type: "success" | "error" | "info";
-  text: string;
-}
 
 export interface CommonEventsFileOptions {
   projectPath: string;
@@ -79,7 +74,7 @@ export function useCommonEventsFile(options: CommonEventsFileOptions): CommonEve
   const [rows, setRowsState] = useState<readonly CommonEventRow[]>([]);
   const [names, setNamesState] = useState<ContextNames>(NO_NAMES);
   const [selectedId, setSelectedId] = useState<number | null>(null);
-  const [status, setStatus] = useState<Status | null>(null);
+  const [status, setStatus] = useSaveStatus();
   const { session, dirty } = useDocumentSession(projectPath, options.onDirtyChange);
   const doc = useRef<Document | null>(null);
   const rowsRef = useRef<readonly CommonEventRow[]>([]);
@@ -175,7 +170,7 @@ export function useCommonEventsFile(options: CommonEventsFileOptions): CommonEve
       else setNamesState(await readNames());
       setStatus({ type: "info", text: i18next.t("app.outsideChangeKept", { file }) });
     },
-    [session, show, readNames],
+    [session, show, readNames, setStatus],
   );
 
   const editItem = useCallback(
@@ -209,19 +204,18 @@ export function useCommonEventsFile(options: CommonEventsFileOptions): CommonEve
   const save = async (): Promise<SavedFiles> => {
     const current = doc.current;
     if (!current || !session.isDirty()) return [];
-    try {
-      flush();
-      const text = stringifyYamlDocument(current);
-      if ((await session.write(COMMON_EVENTS_PATH, text)) === "kept") {
-        await showKept(COMMON_EVENTS_PATH);
-        return [];
-      }
-    } catch (error) {
-      setStatus({ type: "error", text: latest.current.failedText(errorText(error)) });
-      throw error;
-    }
-    setStatus({ type: "success", text: latest.current.savedText() });
-    return [COMMON_EVENTS_PATH];
+    return writeWithStatus({
+      session,
+      file: COMMON_EVENTS_PATH,
+      text: () => {
+        flush();
+        return stringifyYamlDocument(current);
+      },
+      savedText: latest.current.savedText,
+      failedText: latest.current.failedText,
+      setStatus,
+      kept: () => showKept(COMMON_EVENTS_PATH),
+    });
   };
 
   useSessionPlug(session, {
@@ -231,12 +225,6 @@ export function useCommonEventsFile(options: CommonEventsFileOptions): CommonEve
     // asked which text wins.
     watched: rows.length > 0 ? { file: COMMON_EVENTS_PATH, reload: (text) => show(text, null) } : null,
   });
-
-  useEffect(() => {
-    if (status?.type !== "success") return;
-    const timer = setTimeout(() => setStatus(null), STATUS_MS);
-    return () => clearTimeout(timer);
-  }, [status]);
 
   return {
     rows,

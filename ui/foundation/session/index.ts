@@ -2,3 +2,4 @@
 export * from "./fileQueue";
 export * from "./documentSession";
 export * from "./useDocumentSession";
+export * from "./saveStatus";
