@@ -1,31 +1,23 @@
 import "../i18n";
-import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+import { beforeEach, describe, expect, it, vi } from "vitest";
+
+vi.mock("../services", async (original) => {
+  const { fakeServices } = await import("../testing/fakeProject");
+  return { ...(await original<object>()), ...fakeServices };
+});
+
 import { checkWatchedFiles, forgetWatchedFiles } from "../outsideEdits";
-import { installFakeBridge, removeFakeBridge } from "../testing/fakeBridge";
+import { project, resetProject } from "../testing/fakeProject";
 import { DocumentSession, plugIntoShell } from "./documentSession";
 
 const P = "/games/demo";
 const FILE = "YAML/Actors.yaml";
-let disk: Map<string, string>;
 
 beforeEach(() => {
-  disk = new Map([[FILE, "a\n"]]);
+  resetProject();
   forgetWatchedFiles();
-  installFakeBridge((cmd, args) => {
-    const path = args?.relativePath as string;
-    if (cmd === "read_project_file") {
-      const text = disk.get(path);
-      if (text === undefined) throw `File does not exist: ${P}/${path}`;
-      return text;
-    }
-    if (cmd === "write_project_file") return void disk.set(path, args?.content as string);
-    if (cmd === "check_project_sync")
-      return { has_yaml: true, has_data: false, rvdata_newer: false, engine_type: "vx" };
-    throw `unexpected ${cmd}`;
-  });
+  project.files.set(FILE, "a\n");
 });
-
-afterEach(removeFakeBridge);
 
 /** A step held open until `open`. */
 function gate() {
@@ -88,10 +80,10 @@ describe("a document session's files", () => {
   it("writes over a file another program changed only when the user says so", async () => {
     const { session: s } = session();
     expect(await s.read(FILE)).toBe("a\n");
-    disk.set(FILE, "outside\n");
-    window.confirm = vi.fn(() => false);
+    project.files.set(FILE, "outside\n");
+    project.confirmAnswer = false;
     expect(await s.write(FILE, "mine\n")).toBe("kept");
-    expect(disk.get(FILE)).toBe("outside\n");
+    expect(project.files.get(FILE)).toBe("outside\n");
   });
 
   it("lets the focus check reload the file while it holds no edits, and ask once it holds some", async () => {
@@ -100,12 +92,11 @@ describe("a document session's files", () => {
     const reload = vi.fn();
     const overwrite = vi.fn(async () => {});
     const stop = s.watch(FILE, { reload, overwrite });
-    window.confirm = vi.fn(() => true);
-    disk.set(FILE, "b\n");
+    project.files.set(FILE, "b\n");
     await checkWatchedFiles(P);
     expect(reload).toHaveBeenCalledWith("b\n");
     s.edited();
-    disk.set(FILE, "c\n");
+    project.files.set(FILE, "c\n");
     await checkWatchedFiles(P);
     expect(overwrite).toHaveBeenCalledTimes(1);
     stop();
