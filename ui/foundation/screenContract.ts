@@ -28,7 +28,8 @@ export interface ScreenHistory {
  *   before a switch, an export or a playtest); call again whenever it changes, the latest wins.
  * - `onNotify(text, type)`: shows `text` in the shell's toast (type "info" when omitted).
  * - `onRegisterHistory(history | null)`: the screen's undo and redo for the shell's keys; without
- *   one, the keys do nothing on that screen (the database tabs use the shell's own history).
+ *   one, the keys do nothing on that screen. The document session (`session/`) does this
+ *   bookkeeping and registration for a screen over project files.
  *
  * A navigation target (a map event, a common event) can arrive for the screen already shown:
  * the shell hands it over without saving, so a screen that has unsaved changes must keep them

@@ -1,6 +1,6 @@
 // The screen of a database tab: the item list on the left, the shown item's header, description,
-// type form, other properties and note on the right. Edits leave only as patches; the shell keeps,
-// undoes and saves the document.
+// type form, other properties and note on the right. Edits leave only as patches; the tab's
+// session keeps, undoes and saves the document.
 import { useCallback, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import type { EngineType, PlainRecord } from "../../foundation";
