@@ -4,13 +4,12 @@
 // work through `WorkspaceCore`.
 import i18next from "i18next";
 import {
+  DocumentSession,
   clearProjectCaches,
   errorText,
   isKeptOnDisk,
   parseYamlList,
   readProjectFile,
-  readWatchedFile,
-  writeWatchedFile,
   type NoticeType,
   type SavedFiles,
 } from "../../../foundation";
@@ -114,12 +113,17 @@ export class WorkspaceController {
     source: { state: "missing", doc: null, plain: {} },
     writeFields: async () => {},
   };
-  /** Counts changes, so that a save clears the unsaved flag only when none came meanwhile. */
-  private changes = 0;
-  private saving: Promise<unknown> = Promise.resolve();
+  /** The edits, the unsaved flag and the saves of the open map and the names typed. */
+  private readonly document: DocumentSession;
   private loadRun = 0;
 
-  constructor(readonly deps: WorkspaceDeps) {}
+  constructor(readonly deps: WorkspaceDeps) {
+    this.document = new DocumentSession(deps.projectPath, (dirty) => deps.onDirtyChange(dirty));
+    // A save that ends with nothing left unsaved clears the mark.
+    this.document.subscribe(() => {
+      if (!this.document.isDirty() && this.state.dirty) this.set({ dirty: false });
+    });
+  }
 
   readonly getState = (): WorkspaceState => this.state;
 
@@ -163,20 +167,18 @@ export class WorkspaceController {
 
   /** The map counts as unsaved; every change is reported, also one made while a save runs. */
   changed(): void {
-    this.changes += 1;
-    this.deps.onDirtyChange(true);
+    this.document.edited();
     this.set({ dirty: true });
   }
 
   /** A change the screen need not draw again for (the canvas drew it): only the unsaved mark. */
   private changedQuietly(): void {
-    this.changes += 1;
-    this.deps.onDirtyChange(true);
+    this.document.edited();
     if (!this.state.dirty) this.set({ dirty: true });
   }
 
   private setClean(): void {
-    if (this.state.dirty) this.deps.onDirtyChange(false);
+    this.document.markClean();
     this.set({ dirty: false });
   }
 
@@ -337,7 +339,7 @@ export class WorkspaceController {
   private async read(file: string): Promise<{ ok: true; entry: MapCacheEntry } | { ok: false; error: string }> {
     let text: string;
     try {
-      text = await readWatchedFile(this.projectPath, mapFilePath(file));
+      text = await this.document.read(mapFilePath(file));
     } catch (error) {
       console.error(`Failed to read ${mapFilePath(file)}:`, error);
       return { ok: false, error: errorText(error) };
@@ -376,14 +378,9 @@ export class WorkspaceController {
   // ---------------------------------------------------------------- saving
 
   /** The tab's save: the open map and the map names typed in the header. Resolves with the files written. */
-  readonly save = (): Promise<SavedFiles> => {
-    const run = this.saving.then(() => this.saveNow());
-    this.saving = run.catch(() => {});
-    return run;
-  };
+  readonly save = (): Promise<SavedFiles> => this.document.save(() => this.saveNow());
 
   private async saveNow(): Promise<SavedFiles> {
-    const mark = this.changes;
     const files: string[] = [];
     const session = this.session();
     if (session) {
@@ -392,7 +389,7 @@ export class WorkspaceController {
       try {
         const text = mapTextToSave(session, this.state.templates);
         this.touch();
-        written = await writeWatchedFile(this.projectPath, path, text);
+        written = await this.document.write(path, text);
       } catch (error) {
         console.error("Failed to save map YAML:", error);
         throw errorText(error);
@@ -424,7 +421,6 @@ export class WorkspaceController {
       this.set({ pendingNames: withoutWritten(this.state.pendingNames, names) });
       if (written) files.push(MAP_INFOS_PATH);
     }
-    if (this.changes === mark) this.setClean();
     return files;
   }
 

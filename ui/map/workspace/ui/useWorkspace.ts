@@ -1,7 +1,7 @@
 // The workspace controller for a screen: made once per project, fed with the props that change
 // (map files, navigation targets, MapInfos), and plugged into the shell's save and undo.
 import { useEffect, useMemo, useRef, useSyncExternalStore } from "react";
-import { modalStack, type NoticeType, type SaveHandler, type ScreenHistory } from "../../../foundation";
+import { modalStack, plugIntoShell, type NoticeType, type SaveHandler, type ScreenHistory } from "../../../foundation";
 import type { EngineType } from "../../../foundation";
 import { isTypingTarget } from "../../canvas/view/canvasKeys";
 import { useMapInfos, type MapInfosHandle } from "../../tree/useMapInfos";
@@ -61,12 +61,14 @@ export function useWorkspace(inputs: WorkspaceInputs): Workspace {
     void controller.start();
   }, [controller]);
 
-  useEffect(() => {
-    latest.current.onRegisterSave(controller.save);
-    const register = latest.current.onRegisterHistory;
-    register?.({ undo: fromKeys(controller.undo), redo: fromKeys(controller.redo) });
-    return () => register?.(null);
-  }, [controller]);
+  useEffect(
+    () =>
+      plugIntoShell(latest.current, controller.save, {
+        undo: fromKeys(controller.undo),
+        redo: fromKeys(controller.redo),
+      }),
+    [controller],
+  );
 
   // The target first: the map files then open the target's map rather than the first one.
   useEffect(() => controller.setTarget(inputs.initialTarget ?? null), [controller, inputs.initialTarget]);
