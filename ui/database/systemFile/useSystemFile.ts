@@ -9,7 +9,6 @@ import {
   useDocumentSession,
   useSaveStatus,
   useSessionPlug,
-  writeWithStatus,
   type EngineType,
   type PlainRecord,
   type SaveHandler,
@@ -46,11 +45,11 @@ export function useSystemFile(options: SystemFileOptions): SystemFile {
   const { projectPath, engineType } = options;
   const [load, setLoad] = useState<LoadState>({ phase: "loading" });
   const [plain, setPlain] = useState<PlainRecord>({});
-  const [status, setStatus] = useSaveStatus();
   const system = useRef<SystemDocument | null>(null);
   const texts = useRef(options);
   texts.current = options;
   const { session, dirty } = useDocumentSession(projectPath, options.onDirtyChange);
+  const { status, setStatus, write } = useSaveStatus(session, options);
 
   /** Shows System.yaml's text in place of what was shown (edits included). */
   const show = useCallback(
@@ -110,19 +109,15 @@ export function useSystemFile(options: SystemFileOptions): SystemFile {
   const save = async (): Promise<SavedFiles> => {
     const current = system.current;
     if (!current || !session.isDirty()) return [];
-    return writeWithStatus({
-      session,
-      file: SYSTEM_PATH,
-      text: () => stringifyYamlMappingDocument(current.doc),
-      savedText: texts.current.savedText,
-      failedText: texts.current.failedText,
-      setStatus,
-      kept: async () => {
+    return write(
+      SYSTEM_PATH,
+      () => stringifyYamlMappingDocument(current.doc),
+      async () => {
         // The user kept what another program wrote: show that instead of the edits.
         show(await session.read(SYSTEM_PATH));
         setStatus({ type: "info", text: i18next.t("app.outsideChangeKept", { file: SYSTEM_PATH }) });
       },
-    });
+    );
   };
 
   useSessionPlug(session, {

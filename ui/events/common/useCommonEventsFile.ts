@@ -15,7 +15,6 @@ import {
   useDocumentSession,
   useSaveStatus,
   useSessionPlug,
-  writeWithStatus,
   type EngineType,
   type SaveHandler,
   type SavedFiles,
@@ -74,8 +73,8 @@ export function useCommonEventsFile(options: CommonEventsFileOptions): CommonEve
   const [rows, setRowsState] = useState<readonly CommonEventRow[]>([]);
   const [names, setNamesState] = useState<ContextNames>(NO_NAMES);
   const [selectedId, setSelectedId] = useState<number | null>(null);
-  const [status, setStatus] = useSaveStatus();
   const { session, dirty } = useDocumentSession(projectPath, options.onDirtyChange);
+  const { status, setStatus, write } = useSaveStatus(session, options);
   const doc = useRef<Document | null>(null);
   const rowsRef = useRef<readonly CommonEventRow[]>([]);
   const generation = useRef(0);
@@ -204,18 +203,11 @@ export function useCommonEventsFile(options: CommonEventsFileOptions): CommonEve
   const save = async (): Promise<SavedFiles> => {
     const current = doc.current;
     if (!current || !session.isDirty()) return [];
-    return writeWithStatus({
-      session,
-      file: COMMON_EVENTS_PATH,
-      text: () => {
-        flush();
-        return stringifyYamlDocument(current);
-      },
-      savedText: latest.current.savedText,
-      failedText: latest.current.failedText,
-      setStatus,
-      kept: () => showKept(COMMON_EVENTS_PATH),
-    });
+    const text = () => {
+      flush();
+      return stringifyYamlDocument(current);
+    };
+    return write(COMMON_EVENTS_PATH, text, () => showKept(COMMON_EVENTS_PATH));
   };
 
   useSessionPlug(session, {

@@ -1,5 +1,9 @@
-// The status line of a screen's save: what the last save did, the success cleared after a while.
-import { useEffect, useState } from "react";
+// The status line of a screen's save: what the last save did, the success cleared after a while,
+// and the save's write of the screen's file, said on that line.
+//
+//   const line = useSaveStatus(session, { savedText, failedText });
+//   const save = () => line.write("YAML/System.yaml", () => textOf(doc), showDiskText);
+import { useEffect, useMemo, useRef, useState } from "react";
 import type { SavedFiles } from "../screenContract";
 import { errorText } from "../bridge";
 import type { DocumentSession } from "./documentSession";
@@ -11,39 +15,48 @@ export interface Status {
   text: string;
 }
 
-export function useSaveStatus(): [Status | null, (status: Status | null) => void] {
+export interface SaveTexts {
+  savedText: () => string;
+  failedText: (error: string) => string;
+}
+
+export interface SaveStatusLine {
+  status: Status | null;
+  setStatus: (status: Status | null) => void;
+  /**
+   * Writes the text (taken when the write starts) over the file; a failure is said and passed on.
+   * When the user keeps another program's change, `kept` shows the text on disk instead.
+   */
+  write: (file: string, text: () => string, kept: () => Promise<void>) => Promise<SavedFiles>;
+}
+
+export function useSaveStatus(session: DocumentSession, texts: SaveTexts): SaveStatusLine {
   const [status, setStatus] = useState<Status | null>(null);
+  const latest = useRef(texts);
+  latest.current = texts;
+
   useEffect(() => {
     if (status?.type !== "success") return;
     const timer = setTimeout(() => setStatus(null), STATUS_MS);
     return () => clearTimeout(timer);
   }, [status]);
-  return [status, setStatus];
-}
 
-export interface StatusWrite {
-  session: DocumentSession;
-  file: string;
-  /** The document's text, taken when the write starts. */
-  text: () => string;
-  savedText: () => string;
-  failedText: (error: string) => string;
-  setStatus: (status: Status) => void;
-  /** Shows the text on disk after the user kept another program's change. */
-  kept: () => Promise<void>;
-}
-
-/** A save's write of one file, said on the status line; a failure is said and passed on. */
-export async function writeWithStatus(write: StatusWrite): Promise<SavedFiles> {
-  try {
-    if ((await write.session.write(write.file, write.text())) === "kept") {
-      await write.kept();
-      return [];
-    }
-  } catch (error) {
-    write.setStatus({ type: "error", text: write.failedText(errorText(error)) });
-    throw error;
-  }
-  write.setStatus({ type: "success", text: write.savedText() });
-  return [write.file];
+  const write = useMemo(
+    () =>
+      async (file: string, text: () => string, kept: () => Promise<void>): Promise<SavedFiles> => {
+        try {
+          if ((await session.write(file, text())) === "kept") {
+            await kept();
+            return [];
+          }
+        } catch (error) {
+          setStatus({ type: "error", text: latest.current.failedText(errorText(error)) });
+          throw error;
+        }
+        setStatus({ type: "success", text: latest.current.savedText() });
+        return [file];
+      },
+    [session],
+  );
+  return { status, setStatus, write };
 }
