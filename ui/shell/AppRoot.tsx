@@ -27,7 +27,7 @@ function LoadingProject({ path }: { path: string }) {
 }
 
 export function AppRoot() {
-  const [shell] = useState(() => new ShellController());
+  const [shell] = useState(() => new ShellController(async (state) => (await projectArea()).firstScreenReads(state)));
   // The same snapshot serves the pre-rendered start page, so that hydration finds what it drew.
   const state = useSyncExternalStore(shell.subscribe, shell.getState, shell.getState);
 

@@ -418,9 +418,13 @@ describe("the sidebar's counts", () => {
 
   it("the Maps tab's first files are read while the project loads", async () => {
     project.files.set("YAML/Map001.yaml", "width: 2\n");
-    const shell = new ShellController();
+    // As the page's root hands it in.
+    const shell = new ShellController(async (state) => (await import("./ProjectArea")).firstScreenReads(state));
     await shell.openProject("/p");
-    const read = fakeServices.readProjectFile.mock.calls.map(([, file]) => file);
-    expect(read).toEqual(expect.arrayContaining(["YAML/Map001.yaml", "YAML/MapInfos.yaml", "YAML/System.yaml"]));
+    // The screens' module may still be loading when the open ends; the reads follow it.
+    await vi.waitFor(() => {
+      const read = fakeServices.readProjectFile.mock.calls.map(([, file]) => file);
+      expect(read).toEqual(expect.arrayContaining(["YAML/Map001.yaml", "YAML/MapInfos.yaml", "YAML/System.yaml"]));
+    }, 10_000);
   });
 });

@@ -62,7 +62,12 @@ export function savedFilesLabel(files: SavedFiles, fallback: string): string {
   return files === undefined ? fallback : files.map(baseName).join(", ");
 }
 
+/** The files the screen about to be shown reads first; the screens' module is loaded lazily. */
+export type FirstScreenReads = (state: ShellState) => Promise<readonly string[]>;
+
 export class ShellController {
+  constructor(private readonly firstScreenReads: FirstScreenReads = async () => []) {}
+
   private state: ShellState = INITIAL_STATE;
   private readonly listeners = new Set<() => void>();
   private registeredSave: SaveHandler | null = null;
@@ -248,8 +253,8 @@ export class ShellController {
   /** Reads what the screen to be shown reads first, while the loading screen shows (reads are shared). */
   private async readFirstScreenFiles(path: string): Promise<void> {
     try {
-      const { firstScreenReads } = await import("./ProjectArea");
-      for (const file of firstScreenReads(this.state)) readProjectFile(path, file).catch(() => {});
+      const files = await this.firstScreenReads(this.state);
+      for (const file of files) readProjectFile(path, file).catch(() => {});
     } catch (error) {
       console.error("Failed to read ahead:", error);
     }
