@@ -5,10 +5,26 @@
 // calls straight from Node against the test host, without a browser's own time per request. Each
 // run gets a fresh copy of the project, which is unpacked, then: quick calls while idle, quick
 // calls during a pack (aim: each answered in at most 20 ms), and (in the page) 14 map reads one by
-// one and all at once.
+// one and all at once, then every map file read at once, written back at once and twenty written
+// one by one, beside the disk floor: the same files read and written natively from Node (a
+// temporary file, flushed, renamed, its folder flushed).
 //   node bench/channel-bench.mjs            (uses $VELK_BUILD_DIR, default build/)
 import { execFileSync, spawn } from "node:child_process";
-import { cpSync, existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
+import {
+  closeSync,
+  cpSync,
+  existsSync,
+  fsyncSync,
+  mkdirSync,
+  mkdtempSync,
+  openSync,
+  readFileSync,
+  readdirSync,
+  renameSync,
+  rmSync,
+  writeFileSync,
+  writeSync,
+} from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { setTimeout as delay } from "node:timers/promises";
@@ -108,11 +124,11 @@ function chromiumLine(project) {
     try {
       const context = await browser.newContext();
       await context.addInitScript(scripts);
-      await context.route(`${url}/__channel-bench`, (route) =>
-        route.fulfill({ status: 200, contentType: "text/html", body: page }),
-      );
       const tab = await context.newPage();
-      await tab.goto(`${url}/__channel-bench`);
+      // The page is written into a document of the host's own origin: a routed page would send
+      // every request of the page through the browser's interception, which slows large bodies.
+      await tab.goto(`${url}/__velk/page-scripts.js`);
+      await tab.setContent(page);
       const out = tab.locator("#out");
       await tab.waitForFunction(() => /\| end$|failed/.test(document.getElementById("out").textContent), undefined, {
         timeout: 300_000,
@@ -124,14 +140,47 @@ function chromiumLine(project) {
   });
 }
 
+/** Reading the unpacked project's map files natively, and writing them into a folder of their own. */
+function diskFloor(project) {
+  const folder = join(project, "YAML");
+  const names = readdirSync(folder).filter((name) => /^Map\d+\.yaml$/.test(name));
+  let began = performance.now();
+  const texts = names.map((name) => readFileSync(join(folder, name)));
+  const read = performance.now() - began;
+  const target = join(project, "floor");
+  mkdirSync(target);
+  began = performance.now();
+  for (const [i, name] of names.entries()) {
+    const temporary = join(target, `.${name}.tmp`);
+    const fd = openSync(temporary, "w");
+    writeSync(fd, texts[i]);
+    fsyncSync(fd);
+    closeSync(fd);
+    renameSync(temporary, join(target, name));
+    const dir = openSync(target, "r");
+    fsyncSync(dir);
+    closeSync(dir);
+  }
+  const written = performance.now() - began;
+  rmSync(target, { recursive: true, force: true });
+  return { files: names.length, read, written };
+}
+
 function windowLine(project) {
   return execFileSync(join(repo, "bench/window-channel.sh"), [project], { encoding: "utf8" }).trim();
 }
 
 /** The figures of one line, with the quick calls during the pack beside their aim. */
-function report(where, line) {
+function report(where, line, floor) {
   const during = /calls during it: median ([\d.]+) ms, p95 ([\d.]+) ms, max ([\d.]+) ms/.exec(line);
   console.log(`${where}: ${line.replace(/^channel bench: /, "").replace(/ \| end$/, "")}`);
+  const large = /(\d+) maps \(([\d.]+) MB\): read at once ([\d.]+) ms, written at once ([\d.]+) ms/.exec(line);
+  if (large && floor) {
+    console.log(
+      `  ${large[1]} maps (${large[2]} MB) from the page: read at once ${large[3]} ms, written at once ${large[4]} ms ` +
+        `(disk floor: read ${floor.read.toFixed(0)} ms, written ${floor.written.toFixed(0)} ms)`,
+    );
+  }
   if (!during) return;
   const max = Number(during[3]);
   console.log(
@@ -152,8 +201,11 @@ const root = mkdtempSync(join(tmpdir(), "velk-channel-bench-"));
 try {
   console.log(`load average before: ${load()}`);
   report("the test host from Node", await nodeLine(freshCopy(source, root, "node")));
-  report("Chromium and the test host", await chromiumLine(freshCopy(source, root, "chromium")));
-  report("window (WebKitGTK)", windowLine(freshCopy(source, root, "window")));
+  const chromiumProject = freshCopy(source, root, "chromium");
+  const chromium = await chromiumLine(chromiumProject);
+  const floor = diskFloor(chromiumProject);
+  report("Chromium and the test host", chromium, floor);
+  report("window (WebKitGTK)", windowLine(freshCopy(source, root, "window")), floor);
   console.log(`load average after: ${load()}`);
 } finally {
   rmSync(root, { recursive: true, force: true });

@@ -37,14 +37,18 @@ void respond(SoupServerMessage* msg, int status, std::string_view type, std::str
   soup_server_message_set_status(msg, status, nullptr);
   SoupMessageHeaders* headers = soup_server_message_get_response_headers(msg);
   soup_message_headers_replace(headers, "Cache-Control", "no-store");
+  soup_message_headers_replace(headers, "Connection", "close");
   soup_server_message_set_response(msg, std::string(type).c_str(), SOUP_MEMORY_COPY, body.data(), body.size());
 }
 
+// Every connection ends after its answer (the server is given no listener of its own, which it
+// needs to keep one open); saying so keeps a client from sending its next request on it.
 // The body is handed over, not copied: an answer may be a whole large file.
 void respond_with(SoupServerMessage* msg, CommandResponse response) {
   soup_server_message_set_status(msg, response.status, nullptr);
   SoupMessageHeaders* headers = soup_server_message_get_response_headers(msg);
   soup_message_headers_replace(headers, "Cache-Control", "no-store");
+  soup_message_headers_replace(headers, "Connection", "close");
   soup_message_headers_set_content_type(headers, response.content_type.c_str(), nullptr);
   auto* owned = new std::string(std::move(response.body));
   GBytes* bytes = g_bytes_new_with_free_func(
@@ -301,7 +305,7 @@ gboolean on_quit_signal(gpointer loop) {
 }  // namespace
 
 std::string devhost_page_scripts(const CommandRouter& router) {
-  std::string out = channel_script("linux", kDevhostEndpoint, std::nullopt);
+  std::string out = channel_script("linux", kDevhostEndpoint, std::nullopt, BodyForm::Blob);
   for (const std::string& script : router.page_scripts()) out += script;
   return out;
 }

@@ -4,7 +4,8 @@
 
 namespace velk::shell {
 
-std::string channel_script(std::string_view os, std::string_view endpoint, std::optional<std::string_view> key) {
+std::string channel_script(std::string_view os, std::string_view endpoint, std::optional<std::string_view> key,
+                           BodyForm body_form) {
   const std::string key_text(key ? *key : kInvokeKeyPlaceholder);
   return "(() => {\n"
          "  const key = " +
@@ -13,6 +14,7 @@ std::string channel_script(std::string_view os, std::string_view endpoint, std::
          "  const endpoint = " +
          nlohmann::json(std::string(endpoint)).dump() +
          ";\n"
+         "  const asBlob = (text) => (text.length > 65536 ? new Blob([text], { type: \"application/json\" }) : text);\n"
          "  const errorText = (e) => (e && typeof e.message === \"string\" ? e.message : String(e));\n"
          "  const invoke = (cmd, args) =>\n"
          "    fetch(endpoint + encodeURIComponent(String(cmd)), {\n"
@@ -21,7 +23,10 @@ std::string channel_script(std::string_view os, std::string_view endpoint, std::
          "      headers: { \"Content-Type\": \"application/json\", \"" +
          std::string(kInvokeKeyHeader) +
          "\": key },\n"
-         "      body: JSON.stringify(args === undefined ? {} : args),\n"
+         "      body: " +
+         std::string(body_form == BodyForm::Blob ? "asBlob(JSON.stringify(args === undefined ? {} : args))"
+                                                 : "JSON.stringify(args === undefined ? {} : args)") +
+         ",\n"
          "    }).then(\n"
          "      async (response) => {\n"
          "        const text = await response.text();\n"

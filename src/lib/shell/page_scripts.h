@@ -12,9 +12,16 @@ namespace velk::shell {
 inline constexpr std::string_view kInvokeKeyPlaceholder = "__VELK_INVOKE_KEY__";
 inline constexpr std::string_view kInvokeKeyHeader = "Velk-Invoke-Key";
 
+// How a call's JSON arguments go into its request. Chromium hands a large Blob body to its
+// network service as a reference, where a text body is copied through its request messages
+// (two thirds of the time of large writes); small bodies stay text, which is quicker to send.
+// The window's scheme reads the body of a text request.
+enum class BodyForm { Text, Blob };
+
 // Defines window.__VELK_IPC__ = { os, invoke(cmd, args) }. Each call is a POST of the JSON
 // arguments to `endpoint` + the URL-encoded command name, carrying the key in a header.
-std::string channel_script(std::string_view os, std::string_view endpoint, std::optional<std::string_view> key);
+std::string channel_script(std::string_view os, std::string_view endpoint, std::optional<std::string_view> key,
+                           BodyForm body_form);
 
 // window.alert(text) and the asynchronous window.confirm(text) over the message box.
 std::string dialog_script();

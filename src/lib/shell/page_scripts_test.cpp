@@ -18,13 +18,13 @@ class NoDesktop final : public Desktop {
 };
 
 TEST(PageScripts, ChannelScriptCarriesTheKeyOrThePlaceholder) {
-  const std::string with_key = channel_script("linux", "velk-ipc://localhost/", "ab<>cd");
+  const std::string with_key = channel_script("linux", "velk-ipc://localhost/", "ab<>cd", BodyForm::Text);
   EXPECT_NE(with_key.find(R"(const key = "ab<>cd";)"), std::string::npos);
   EXPECT_NE(with_key.find(R"(const endpoint = "velk-ipc://localhost/";)"), std::string::npos);
   EXPECT_NE(with_key.find(R"(os: "linux")"), std::string::npos);
   EXPECT_EQ(with_key.find(kInvokeKeyPlaceholder), std::string::npos);
 
-  const std::string served = channel_script("linux", "/ipc/", std::nullopt);
+  const std::string served = channel_script("linux", "/ipc/", std::nullopt, BodyForm::Blob);
   EXPECT_NE(served.find("\"" + std::string(kInvokeKeyPlaceholder) + "\""), std::string::npos);
 }
 

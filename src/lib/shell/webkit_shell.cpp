@@ -221,7 +221,7 @@ Result<int> ShellBuilder::run(AppConfig config) && {
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, std::string(kCommandScheme).c_str());
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  add_user_script(content, channel_script("linux", kCommandEndpoint, key_));
+  add_user_script(content, channel_script("linux", kCommandEndpoint, key_, BodyForm::Text));
   for (const std::string& script : router.page_scripts()) add_user_script(content, script);
 
   window.view = WEBKIT_WEB_VIEW(
