@@ -61,28 +61,38 @@ export interface PictureFactory {
   sheetPixels(sheets: TilesetSheets): SheetPixelMap;
 }
 
+/** The size-keeping part of a canvas picture: its size, a new size, and giving its pixels back. */
+export type SizedPicture = Pick<Picture, "image" | "width" | "height" | "resize" | "release">;
+
+/** A canvas of the given size, its 2D context, and the size-keeping part of a picture over it. */
+export function sizedCanvas(width: number, height: number) {
+  const canvas = document.createElement("canvas");
+  canvas.width = width;
+  canvas.height = height;
+  const picture: SizedPicture = {
+    image: canvas,
+    get width() {
+      return canvas.width;
+    },
+    get height() {
+      return canvas.height;
+    },
+    resize(w, h) {
+      canvas.width = w;
+      canvas.height = h;
+    },
+    release() {
+      canvas.width = 0;
+      canvas.height = 0;
+    },
+  };
+  return { canvas, ctx: canvas.getContext("2d"), picture };
+}
+
 export const canvasPictures: PictureFactory = {
   picture(width, height) {
-    const canvas = document.createElement("canvas");
-    canvas.width = width;
-    canvas.height = height;
-    const ctx = canvas.getContext("2d");
-    return {
-      image: canvas,
-      get width() {
-        return canvas.width;
-      },
-      get height() {
-        return canvas.height;
-      },
-      resize(w, h) {
-        canvas.width = w;
-        canvas.height = h;
-      },
-      release() {
-        canvas.width = 0;
-        canvas.height = 0;
-      },
+    const { canvas, ctx, picture } = sizedCanvas(width, height);
+    const drawing: Pick<Picture, "put" | "copy"> = {
       put(pixels, w, h, x, y) {
         ctx?.putImageData(
           new ImageData(new Uint8ClampedArray(pixels.buffer as ArrayBuffer, pixels.byteOffset, w * h * 4), w, h),
@@ -95,6 +105,8 @@ export const canvasPictures: PictureFactory = {
         ctx?.drawImage(from.image, 0, 0);
       },
     };
+    // Assigned onto the sized part, so that its size stays read from the canvas.
+    return Object.assign(picture, drawing);
   },
   sheetPixels: readSheetPixels,
 };

@@ -5,7 +5,7 @@
 // Composites that leave the cache give their pixels back at once and are reused.
 
 import { fillGround } from "./drawScene";
-import type { DrawStats, PixelRect, TileChunkCache } from "./tileChunks";
+import { sizedCanvas, type DrawStats, type PixelRect, type TileChunkCache } from "./tileChunks";
 
 /** How one layer shows: hidden, or at an opacity. */
 export interface LayerLook {
@@ -39,26 +39,8 @@ interface Composite {
 }
 
 export const canvasComposites: CompositeFactory = (width, height) => {
-  const canvas = document.createElement("canvas");
-  canvas.width = width;
-  canvas.height = height;
-  const ctx = canvas.getContext("2d");
-  return {
-    image: canvas,
-    get width() {
-      return canvas.width;
-    },
-    get height() {
-      return canvas.height;
-    },
-    resize(w, h) {
-      canvas.width = w;
-      canvas.height = h;
-    },
-    release() {
-      canvas.width = 0;
-      canvas.height = 0;
-    },
+  const { canvas, ctx, picture } = sizedCanvas(width, height);
+  const drawing: Pick<CompositePicture, "compose"> = {
     compose(groundCellPx, layers) {
       if (!ctx) return;
       ctx.imageSmoothingEnabled = false;
@@ -72,6 +54,7 @@ export const canvasComposites: CompositeFactory = (width, height) => {
       ctx.globalAlpha = 1;
     },
   };
+  return Object.assign(picture, drawing);
 };
 
 /** Pixels of composites kept beyond those on screen. */
