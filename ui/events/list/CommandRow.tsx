@@ -110,17 +110,10 @@ export const CommandRow = memo(function CommandRow({
   );
 });
 
-interface RowBodyProps {
-  line: EventCommand;
-  folded: boolean;
-  foldedCount: number;
-  actions: LineActions | undefined;
-  context: CommandContext | null | undefined;
-  engineType: EngineType | undefined;
-  wideWarning: boolean;
-  readOnly: boolean;
-  act: (action: RowAction) => void;
-}
+type RowBodyProps = Pick<
+  CommandRowProps,
+  "line" | "folded" | "foldedCount" | "actions" | "context" | "engineType" | "wideWarning" | "readOnly"
+> & { act: (action: RowAction) => void };
 
 /** What a line shows after its number: name badge, warning, summary, fold badge and actions. */
 const RowBody = memo(function RowBody({
