@@ -1,3 +1,6 @@
+import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { tmpdir } from "node:os";
+import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
 import { openPage, startDevhost, type Devhost } from "./harness";
 
@@ -111,6 +114,56 @@ describe("velk-devhost", () => {
       expect(opened).toEqual(["open_url https://example.com/blank", "open_url https://example.com/plain"]);
     } finally {
       await page.close();
+    }
+  });
+
+  it("carries large answers deflated, and the page reads them as they were", async () => {
+    const project = mkdtempSync(join(tmpdir(), "velk-deflate-"));
+    const page = await openPage(host);
+    try {
+      mkdirSync(join(project, "YAML"));
+      const line = "- name: Città «ß» 東京 🗺\n";
+      const texts: Record<string, string> = {
+        "Empty.yaml": "",
+        "Small.yaml": line,
+        "Large.yaml": line.repeat(20_000),
+      };
+      for (const [name, text] of Object.entries(texts)) writeFileSync(join(project, "YAML", name), text);
+      const raw = await fetch(`${host.url}/ipc/read_project_file`, {
+        method: "POST",
+        headers: { "Velk-Invoke-Key": host.key, "Velk-Accept-Encoding": "deflate" },
+        body: JSON.stringify({ projectPath: project, relativePath: "YAML/Large.yaml" }),
+      });
+      expect(raw.headers.get("content-type")).toBe("application/x-velk-deflate");
+      expect((await raw.arrayBuffer()).byteLength).toBeLessThan(texts["Large.yaml"].length / 10);
+
+      const read = await page.evaluate(
+        ({ project, names }) =>
+          Promise.all(
+            names.map((name) =>
+              (window as unknown as HostWindow).__VELK_IPC__.invoke("read_project_file", {
+                projectPath: project,
+                relativePath: `YAML/${name}`,
+              }),
+            ),
+          ),
+        { project, names: Object.keys(texts) },
+      );
+      expect(read).toEqual(Object.values(texts));
+      // A refusal repeats the url: a large error text, which still rejects with that text.
+      const url = `ftp://${"ünïcode/".repeat(20_000)}`;
+      const refused = await page.evaluate(
+        (url) =>
+          (window as unknown as HostWindow).__VELK_IPC__.invoke("plugin:opener|open_url", { url }).then(
+            () => "resolved",
+            (e: unknown) => e,
+          ),
+        url,
+      );
+      expect(refused).toBe(`Not allowed to open url ${url}`);
+    } finally {
+      await page.close();
+      rmSync(project, { recursive: true, force: true });
     }
   });
 });

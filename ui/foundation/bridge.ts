@@ -4,6 +4,8 @@
 export interface HostBridge {
   os?: string;
   invoke(cmd: string, args?: Record<string, unknown>): Promise<unknown>;
+  /** Posts the channel to a worker the page made (lentChannel.ts reads it there). */
+  lendChannel?(worker: Worker): void;
 }
 
 type BridgeWindow = Window & { __VELK_IPC__?: HostBridge };
@@ -23,6 +25,18 @@ export function errorText(error: unknown): string {
   if (typeof error === "string") return error;
   if (error instanceof Error) return error.message;
   return String(error);
+}
+
+/** Lends the channel to a worker; false when the bridge cannot (the worker then gets no channel). */
+export function lendChannelTo(worker: Worker): boolean {
+  const bridge = hostBridge();
+  if (!bridge?.lendChannel) return false;
+  try {
+    bridge.lendChannel(worker);
+    return true;
+  } catch {
+    return false;
+  }
 }
 
 /** Calls a host command; rejects with the host's error text. */

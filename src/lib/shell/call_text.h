@@ -18,6 +18,7 @@ Result<commands::CommandPayload> parse_call_body(std::string_view name, std::str
 struct CallResponse {
   int status = 200;
   std::string body;
+  bool deflated = false;  // the body is the JSON text deflated (answer_deflate.h)
 };
 CallResponse call_response(const Result<Answer>& answer);
 

@@ -1,5 +1,6 @@
 #include "lib/shell/command_channel.h"
 
+#include "lib/shell/answer_deflate.h"
 #include "lib/shell/invoke_key.h"
 #include "lib/shell/page_request.h"
 
@@ -9,7 +10,8 @@ namespace {
 CommandResponse text_response(int status, std::string body) { return {status, "text/plain", std::move(body)}; }
 
 CommandResponse json_response(CallResponse response) {
-  return {response.status, "application/json", std::move(response.body)};
+  const std::string_view type = response.deflated ? kDeflatedContentType : "application/json";
+  return {response.status, std::string(type), std::move(response.body)};
 }
 
 }  // namespace
@@ -33,7 +35,9 @@ void CommandChannel::serve(const CommandRequestHead& head, std::string body,
   if (auto refused = refusal(head)) return respond(std::move(*refused));
   if (body.size() > kMaxCommandBody) return respond(text_response(413, "command request too large"));
   std::string name = decode_command_name(head.encoded_name).value_or("");
-  router_.serve(std::move(name), std::move(body), window_label_, PageContext::Local,
+  const AnswerEncoding encoding =
+      head.accept_encoding == kDeflate ? AnswerEncoding::DeflateLarge : AnswerEncoding::Plain;
+  router_.serve(std::move(name), std::move(body), window_label_, PageContext::Local, encoding,
                 [respond = std::move(respond)](CallResponse response) { respond(json_response(std::move(response))); });
 }
 

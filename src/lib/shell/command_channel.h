@@ -22,11 +22,12 @@ struct CommandRequestHead {
   std::string_view origin;              // the Origin header, empty when absent
   std::optional<uint64_t> body_length;  // from the headers, when they tell it
   bool from_own_page = true;            // the transport knows the request came from our page
+  std::string_view accept_encoding;     // the page's Velk-Accept-Encoding header, empty when absent
 };
 
 struct CommandResponse {
   int status = 200;
-  std::string content_type;
+  std::string content_type;  // the deflated type when the body is deflated
   std::string body;
 };
 

@@ -39,14 +39,16 @@ void CommandRouter::dispatch(std::string_view name, commands::CommandPayload pay
 }
 
 void CommandRouter::serve(std::string name, std::string body, std::string_view window_label, PageContext context,
-                          std::function<void(CallResponse)> respond) {
+                          AnswerEncoding encoding, std::function<void(CallResponse)> respond) {
   if (has_handler_ && !name.starts_with(kComponentPrefix)) {
-    return workers_.serve(std::move(name), std::move(body), std::move(respond));
+    return workers_.serve(std::move(name), std::move(body), encoding, std::move(respond));
   }
   Result<commands::CommandPayload> payload = parse_call_body(name, body);
-  if (!payload) return respond(call_response(fail(payload.take_error())));
+  if (!payload) return respond(encoded(call_response(fail(payload.take_error())), encoding));
   dispatch(name, std::move(*payload), window_label, context,
-           [respond = std::move(respond)](Result<Answer> answer) { respond(call_response(answer)); });
+           [encoding, respond = std::move(respond)](Result<Answer> answer) {
+             respond(encoded(call_response(answer), encoding));
+           });
 }
 
 void CommandRouter::dispatch_to_component(std::string_view name, const commands::CommandPayload& payload,

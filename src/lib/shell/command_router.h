@@ -7,6 +7,7 @@
 #include <string_view>
 #include <vector>
 
+#include "lib/shell/answer_deflate.h"
 #include "lib/shell/call_text.h"
 #include "lib/shell/command_workers.h"
 #include "lib/shell/component.h"
@@ -26,9 +27,10 @@ class CommandRouter {
                 PageContext context, Reply reply);
 
   // A request as the transport received it: the body is parsed (on a worker for the program's
-  // commands), the call run and `respond` called exactly once, on the main thread.
+  // commands), the call run, its answer encoded as the caller takes it and `respond` called
+  // exactly once, on the main thread.
   void serve(std::string name, std::string body, std::string_view window_label, PageContext context,
-             std::function<void(CallResponse)> respond);
+             AnswerEncoding encoding, std::function<void(CallResponse)> respond);
 
   // The components' page scripts, in registration order.
   std::vector<std::string> page_scripts() const;

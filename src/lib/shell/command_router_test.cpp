@@ -8,6 +8,7 @@
 #include <mutex>
 
 #include "lib/shell/command_channel.h"
+#include "lib/shell/inflate_for_test.h"
 
 namespace velk::shell {
 namespace {
@@ -99,6 +100,9 @@ class RouterTest : public ::testing::Test {
                              handled_.emplace_back(name);
                              if (name == "fails") return fail("it failed");
                              if (name == "throws") throw std::bad_alloc();
+                             const json& args = std::get<json>(payload);
+                             if (name == "text") return Answer(args["text"]);
+                             if (name == "fails_with") return fail(args["text"].get<std::string>());
                              return Answer{{"echo", std::get<json>(payload)}};
                            },
                            {}};
@@ -262,14 +266,14 @@ TEST_F(RouterTest, TheChannelChecksTheHeadThenRunsTheCall) {
     int status;  // 0: admitted
   };
   const Case cases[] = {
-      {{"POST", "echo", key, "", std::nullopt, true}, 0},
-      {{"POST", "echo", key, "velk://localhost", 12, true}, 0},
-      {{"GET", "echo", key, "", std::nullopt, true}, 405},
-      {{"POST", "echo", "wrong-key-wrong-key!", "", std::nullopt, true}, 403},
-      {{"POST", "echo", "", "", std::nullopt, true}, 403},
-      {{"POST", "echo", key, "http://elsewhere", std::nullopt, true}, 403},
-      {{"POST", "echo", key, "", std::nullopt, false}, 403},
-      {{"POST", "echo", key, "", kMaxCommandBody + 1, true}, 413},
+      {{"POST", "echo", key, "", std::nullopt, true, ""}, 0},
+      {{"POST", "echo", key, "velk://localhost", 12, true, ""}, 0},
+      {{"GET", "echo", key, "", std::nullopt, true, ""}, 405},
+      {{"POST", "echo", "wrong-key-wrong-key!", "", std::nullopt, true, ""}, 403},
+      {{"POST", "echo", "", "", std::nullopt, true, ""}, 403},
+      {{"POST", "echo", key, "http://elsewhere", std::nullopt, true, ""}, 403},
+      {{"POST", "echo", key, "", std::nullopt, false, ""}, 403},
+      {{"POST", "echo", key, "", kMaxCommandBody + 1, true, ""}, 413},
   };
   for (const Case& c : cases) {
     const auto refused = channel.refusal(c.head);
@@ -278,7 +282,7 @@ TEST_F(RouterTest, TheChannelChecksTheHeadThenRunsTheCall) {
 
   const auto serve = [&](std::string_view name, std::string body) {
     std::optional<CommandResponse> out;
-    channel.serve({"POST", name, key, "", std::nullopt, true}, std::move(body),
+    channel.serve({"POST", name, key, "", std::nullopt, true, ""}, std::move(body),
                   [&](CommandResponse r) { out = std::move(r); });
     EXPECT_TRUE(loop_.run_until([&] { return out.has_value(); }));
     return out ? std::to_string(out->status) + " " + out->body : "none";
@@ -290,6 +294,54 @@ TEST_F(RouterTest, TheChannelChecksTheHeadThenRunsTheCall) {
   EXPECT_EQ(serve("ec%zzho", "{}"), R"(400 "Command name is not valid")");
   EXPECT_EQ(serve("echo%", "{}"), R"(400 "Command name is not valid")");
   EXPECT_EQ(serve("echo", std::string(kMaxCommandBody + 1, ' ')), "413 command request too large");
+}
+
+// A caller that says it inflates gets large answers deflated, errors too; what it inflates is the
+// answer a caller that does not would get.
+TEST_F(RouterTest, LargeAnswersAreDeflatedForACallerThatInflates) {
+  CommandRouter router = make_router();
+  const std::string key = "0123456789abcdefghij";
+  CommandChannel channel(router, key, "velk://localhost", "main");
+  const auto serve = [&](std::string_view name, const json& args, std::string_view accept) {
+    std::optional<CommandResponse> out;
+    channel.serve({"POST", name, key, "", std::nullopt, true, accept}, args.dump(),
+                  [&](CommandResponse r) { out = std::move(r); });
+    EXPECT_TRUE(loop_.run_until([&] { return out.has_value(); }));
+    return out.value_or(CommandResponse{0, "", ""});
+  };
+  // The answer's JSON text holds the text and its two quotes.
+  const std::string at_threshold(kDeflateThreshold - 2, 'a');
+  const std::string above_threshold(kDeflateThreshold - 1, 'a');
+  std::string non_ascii;
+  while (non_ascii.size() < 3 * kDeflateThreshold) non_ascii += "Città «ß» 東京 ";
+  struct Case {
+    const char* name;
+    std::string text;
+    bool deflated;
+  };
+  const Case cases[] = {
+      {"text", "", false},
+      {"text", at_threshold, false},
+      {"text", above_threshold, true},
+      {"text", non_ascii, true},
+      {"fails_with", non_ascii, true},
+      {"plugin:opener|open_url", non_ascii, true},  // a component's refusal repeats the url
+  };
+  for (const Case& c : cases) {
+    const json args = std::string_view(c.name).starts_with("plugin:") ? json{{"url", c.text}} : json{{"text", c.text}};
+    const CommandResponse plain = serve(c.name, args, "");
+    const CommandResponse deflatable = serve(c.name, args, kDeflate);
+    EXPECT_EQ(plain.content_type, "application/json") << c.name << " " << c.text.size();
+    EXPECT_EQ(deflatable.status, plain.status);
+    EXPECT_EQ(deflatable.content_type, c.deflated ? kDeflatedContentType : "application/json")
+        << c.name << " " << c.text.size();
+    EXPECT_EQ(c.deflated ? inflate_for_test(deflatable.body) : deflatable.body, plain.body) << c.name;
+    if (c.deflated) {
+      EXPECT_LT(deflatable.body.size(), plain.body.size() / 2);
+    }
+  }
+  EXPECT_EQ(serve("fails_with", json{{"text", non_ascii}}, "").body, json(non_ascii).dump());
+  EXPECT_EQ(serve("text", json{{"text", above_threshold}}, "gzip").content_type, "application/json");
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "lib/commands/command_order.h"
+#include "lib/shell/answer_deflate.h"
 #include "lib/shell/call_text.h"
 #include "lib/shell/component.h"
 #include "lib/shell/work_queue.h"
@@ -32,8 +33,9 @@ class CommandWorkers {
  public:
   CommandWorkers(CommandHandler handler, commands::DesktopServices& desktop, PostToMain post);
 
-  // Parses the request body, runs the command and hands its response to `respond` on the main loop.
-  void serve(std::string name, std::string body, std::function<void(CallResponse)> respond);
+  // Parses the request body, runs the command and hands its response, encoded as the caller
+  // takes it, to `respond` on the main loop.
+  void serve(std::string name, std::string body, AnswerEncoding encoding, std::function<void(CallResponse)> respond);
   // The same for a call already parsed, answered as a value.
   void call(std::string name, commands::CommandPayload payload, Reply reply);
 

@@ -2,6 +2,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "lib/shell/answer_deflate.h"
+
 namespace velk::shell {
 
 std::string channel_script(std::string_view os, std::string_view endpoint, std::optional<std::string_view> key,
@@ -16,20 +18,30 @@ std::string channel_script(std::string_view os, std::string_view endpoint, std::
          ";\n"
          "  const asBlob = (text) => (text.length > 65536 ? new Blob([text], { type: \"application/json\" }) : text);\n"
          "  const errorText = (e) => (e && typeof e.message === \"string\" ? e.message : String(e));\n"
+         "  const inflates = typeof DecompressionStream === \"function\";\n"
+         "  const encoding = inflates ? { \"" +
+         std::string(kAcceptDeflateHeader) + "\": \"" + std::string(kDeflate) +
+         "\" } : {};\n"
+         "  const bodyText = (response) =>\n"
+         "    (response.headers.get(\"Content-Type\") || \"\").startsWith(\"" +
+         std::string(kDeflatedContentType) +
+         "\")\n"
+         "      ? new Response(response.body.pipeThrough(new DecompressionStream(\"deflate\"))).text()\n"
+         "      : response.text();\n"
          "  const invoke = (cmd, args) =>\n"
          "    fetch(endpoint + encodeURIComponent(String(cmd)), {\n"
          "      method: \"POST\",\n"
          "      cache: \"no-store\",\n"
          "      headers: { \"Content-Type\": \"application/json\", \"" +
          std::string(kInvokeKeyHeader) +
-         "\": key },\n"
+         "\": key, ...encoding },\n"
          "      body: " +
          std::string(body_form == BodyForm::Blob ? "asBlob(JSON.stringify(args === undefined ? {} : args))"
                                                  : "JSON.stringify(args === undefined ? {} : args)") +
          ",\n"
          "    }).then(\n"
          "      async (response) => {\n"
-         "        const text = await response.text();\n"
+         "        const text = await bodyText(response);\n"
          "        if (response.status === 200) return text === \"\" ? null : JSON.parse(text);\n"
          "        let message = text;\n"
          "        try { message = JSON.parse(text); } catch {}\n"
@@ -37,9 +49,18 @@ std::string channel_script(std::string_view os, std::string_view endpoint, std::
          "      },\n"
          "      (e) => { throw errorText(e); },\n"
          "    );\n"
+         "  const lendChannel = (worker) => {\n"
+         "    if (!(worker instanceof Worker)) throw new TypeError(\"the channel goes to a worker only\");\n"
+         "    const headers = { \"Content-Type\": \"application/json\", \"" +
+         std::string(kInvokeKeyHeader) +
+         "\": key, ...encoding };\n"
+         "    worker.postMessage({ velkChannel: { endpoint, headers, deflatedType: \"" +
+         std::string(kDeflatedContentType) +
+         "\" } });\n"
+         "  };\n"
          "  window.__VELK_IPC__ = Object.freeze({ os: " +
          nlohmann::json(std::string(os)).dump() +
-         ", invoke });\n"
+         ", invoke, lendChannel });\n"
          "})();\n";
 }
 

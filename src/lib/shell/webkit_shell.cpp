@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <memory>
 
+#include "lib/shell/answer_deflate.h"
 #include "lib/shell/command_channel.h"
 #include "lib/shell/gtk_desktop.h"
 #include "lib/shell/main_loop_post.h"
@@ -127,8 +128,14 @@ void on_command_request(WebKitURISchemeRequest* request, gpointer data) {
   uri.remove_prefix(std::min(uri.size(), kCommandEndpoint.size()));
   const std::string key = request_header(request, std::string(kInvokeKeyHeader).c_str());
   const std::string origin = request_header(request, "Origin");
-  const CommandRequestHead head{method ? method : "", uri.substr(0, uri.find_first_of("?#")), key, origin,
-                                std::nullopt,         from_own_page(window, request)};
+  const std::string accept_encoding = request_header(request, std::string(kAcceptDeflateHeader).c_str());
+  const CommandRequestHead head{method ? method : "",
+                                uri.substr(0, uri.find_first_of("?#")),
+                                key,
+                                origin,
+                                std::nullopt,
+                                from_own_page(window, request),
+                                accept_encoding};
   // Refused requests are answered before the body is read.
   std::string body = window.channel.refusal(head) ? std::string() : read_body(request);
   g_object_ref(request);

@@ -3,6 +3,7 @@
 // its content for the index (a map's fields, or another file's plain values). The content travels
 // as JSON text wherever JSON carries it unchanged, since the page decodes that far faster than a
 // cloned value.
+import { errorText } from "../../foundation/bridge";
 import type { EntrySpan, SpanPlan } from "../../foundation/yamlValueReader";
 import { mapFieldsOf } from "./mapFields";
 import { fingerprintOf } from "./fingerprint";
@@ -10,7 +11,7 @@ import { parsePlain } from "./parsePlain";
 
 export type FileKind = "map" | "plain";
 
-export interface ReadRequest {
+export interface TextRequest {
   kind: FileKind;
   text: string;
   /** The fingerprint of the digest the page holds for the file, if any. */
@@ -19,15 +20,46 @@ export interface ReadRequest {
   spans?: SpanPlan;
 }
 
-/** `ms`: the time the reader took; `spans` when asked for and the text is in the known layout. */
-export type ReadAnswer = { ms: number; spans?: EntrySpan[] } & (
+/** A file the reader reads itself (a worker with the command channel). */
+export interface FileRequest {
+  kind: FileKind;
+  projectPath: string;
+  relativePath: string;
+  known?: string;
+}
+
+export type ReadRequest = TextRequest | FileRequest;
+
+/**
+ * `ms`: the time the reader took to answer the text; `readMs`: the time it took to read the file
+ * itself; `spans` when asked for and the text is in the known layout.
+ */
+export type ReadAnswer = { ms: number; readMs?: number; spans?: EntrySpan[] } & (
   | { same: true }
   | { fingerprint: string; json: string }
   | { fingerprint: string; content: unknown }
   | { fingerprint: string; error: string }
+  | { unreadable: string }
 );
 
-export function answerRead({ kind, text, known, spans }: ReadRequest): ReadAnswer {
+export const isFileRequest = (request: ReadRequest): request is FileRequest => "relativePath" in request;
+
+/** A file request answered once its text is read with `read`; a failed read answers why. */
+export async function answerFileRead(
+  { kind, projectPath, relativePath, known }: FileRequest,
+  read: (projectPath: string, relativePath: string) => Promise<string>,
+): Promise<ReadAnswer> {
+  const start = performance.now();
+  let text: string;
+  try {
+    text = await read(projectPath, relativePath);
+  } catch (error) {
+    return { unreadable: errorText(error), ms: 0, readMs: performance.now() - start };
+  }
+  return { ...answerRead({ kind, text, known }), readMs: performance.now() - start };
+}
+
+export function answerRead({ kind, text, known, spans }: TextRequest): ReadAnswer {
   const start = performance.now();
   const ms = () => performance.now() - start;
   const fingerprint = fingerprintOf(text);

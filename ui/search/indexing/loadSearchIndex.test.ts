@@ -5,6 +5,20 @@ vi.mock("../../foundation/services", async (original) => {
   return { ...(await original<object>()), ...fakeServices };
 });
 
+// The page's thread reads the texts, or the readers read the files themselves (workers with the
+// lent channel): the index must not tell which.
+const readers = vi.hoisted(() => ({ readFiles: false }));
+vi.mock("./readerPool", async (original) => {
+  const actual = await original<typeof import("./readerPool")>();
+  const { answerFileRead, answerRead, isFileRequest } = await import("./fileReader");
+  const { readProjectFile } = await import("../../foundation/services");
+  const reading: import("./readerPool").FileReaders = {
+    readFiles: true,
+    read: async (request) => (isFileRequest(request) ? answerFileRead(request, readProjectFile) : answerRead(request)),
+  };
+  return { ...actual, readersFor: (count: number) => (readers.readFiles ? reading : actual.readersFor(count)) };
+});
+
 import { fakeServices, project, resetProject } from "../../foundation/testing/fakeProject";
 import { findCommandUsages, findSwitchUsages, matchesParamCondition, type SearchIndex } from "../index";
 import { cachedSearchIndex, clearSearchIndexCache, loadSearchIndex, refreshSearchIndex } from "./loadSearchIndex";
@@ -38,9 +52,19 @@ beforeEach(() => {
   });
 });
 
-afterEach(() => vi.restoreAllMocks());
+afterEach(() => {
+  vi.restoreAllMocks();
+  readers.readFiles = false;
+});
 
-describe("loadSearchIndex", () => {
+describe.each([
+  ["the page reads the texts", false],
+  ["the readers read the files", true],
+])("loadSearchIndex, %s", (_, readFiles) => {
+  beforeEach(() => {
+    readers.readFiles = readFiles;
+  });
+
   it("reads every file, sorts the maps by id and records each file it could not use", async () => {
     files({
       "Map010.yaml": mapText(eventText(1)),
@@ -279,31 +303,39 @@ describe("digests kept between loads", () => {
     return [file, mapText(events.join(""))];
   }
 
-  it("give the index a load with nothing kept gives, over random edits, rewrites and page writes", async () => {
-    for (const file of mapFiles) files({ [file]: mapText(eventText(1)) });
-    const next = random(7);
-    for (let round = 1; round <= 20; round++) {
-      const pageWrites = next() < 0.4;
-      for (let n = 0; n < 3; n++) {
-        const [file, text] = edit(next, round);
-        // The page writes files but never deletes one.
-        if (pageWrites) {
-          if (text !== undefined) await fakeServices.writeProjectFile("/p", `YAML/${file}`, text);
-        } else if (text === undefined) {
-          project.files.delete(`YAML/${file}`);
-        } else {
-          project.files.set(`YAML/${file}`, text);
+  it.each([
+    ["the page reads the texts", false],
+    ["the readers read the files", true],
+  ])(
+    "give the index a load with nothing kept gives, over random edits, rewrites and page writes; %s",
+    async (_, readFiles) => {
+      readers.readFiles = readFiles;
+      for (const file of mapFiles) files({ [file]: mapText(eventText(1)) });
+      const next = random(7);
+      for (let round = 1; round <= 20; round++) {
+        const pageWrites = next() < 0.4;
+        for (let n = 0; n < 3; n++) {
+          const [file, text] = edit(next, round);
+          // The page writes files but never deletes one.
+          if (pageWrites) {
+            if (text !== undefined) await fakeServices.writeProjectFile("/p", `YAML/${file}`, text);
+          } else if (text === undefined) {
+            project.files.delete(`YAML/${file}`);
+          } else {
+            project.files.set(`YAML/${file}`, text);
+          }
         }
+        // The page's own writes reach the cached index by a refresh, others by a forced load.
+        let index: SearchIndex;
+        if (pageWrites && cachedSearchIndex("/p", "vxace")) {
+          await refreshSearchIndex("/p", "vxace", new Map());
+          index = cachedSearchIndex("/p", "vxace")!;
+        } else {
+          index = await loadSearchIndex("/p", mapFiles, "vxace", true);
+        }
+        expect(plainIndex(index), `round ${round}`).toStrictEqual(plainIndex(await freshIndex(mapFiles)));
       }
-      // The page's own writes reach the cached index by a refresh, others by a forced load.
-      let index: SearchIndex;
-      if (pageWrites && cachedSearchIndex("/p", "vxace")) {
-        await refreshSearchIndex("/p", "vxace", new Map());
-        index = cachedSearchIndex("/p", "vxace")!;
-      } else {
-        index = await loadSearchIndex("/p", mapFiles, "vxace", true);
-      }
-      expect(plainIndex(index), `round ${round}`).toStrictEqual(plainIndex(await freshIndex(mapFiles)));
-    }
-  }, 30_000);
+    },
+    30_000,
+  );
 });

@@ -100,7 +100,7 @@ export async function keepDigestOf(projectPath: string, fileName: string, text: 
   const files = digestsOf(projectPath);
   const kind = kindOf(fileName);
   const answer = await readers.read({ kind, text });
-  if ("same" in answer) return;
+  if ("same" in answer || "unreadable" in answer) return;
   if (digests.files !== files) return;
   files.set(
     fileName,
@@ -227,9 +227,28 @@ async function readText(load: Load, fileName: string): Promise<{ text: string } 
   }
 }
 
-function contentOf(answer: Exclude<ReadAnswer, { same: true } | { error: string }>, kind: FileKind): unknown {
+function contentOf(
+  answer: Exclude<ReadAnswer, { same: true } | { error: string } | { unreadable: string }>,
+  kind: FileKind,
+): unknown {
   const content = "json" in answer ? JSON.parse(answer.json) : answer.content;
   return kind === "map" ? mapPartOf(content as MapFields) : content;
+}
+
+/** The readers' answer for the file: from the text given, or read by the readers or here. */
+async function answerFor(load: Load, fileName: string, kind: FileKind, source: Source, known?: string) {
+  if ("text" in source) return load.readers.read({ kind, text: source.text, known });
+  if (load.readers.readFiles) {
+    const relativePath = `YAML/${fileName}`;
+    const answer = await load.readers.read({ kind, projectPath: load.projectPath, relativePath, known });
+    // The text had arrived when the reader began to answer it.
+    const arrived = performance.now() - load.started - answer.ms;
+    load.timings.readMs = Math.max(load.timings.readMs, arrived);
+    return answer;
+  }
+  const read = await readText(load, fileName);
+  if ("error" in read) return { unreadable: read.error, ms: 0 };
+  return load.readers.read({ kind, text: read.text, known });
 }
 
 /** The file's digest as the source gives it: kept, or made from its text. */
@@ -237,9 +256,8 @@ async function freshDigest(load: Load, fileName: string, kind: FileKind): Promis
   const source = load.sourceOf(fileName);
   const held = load.digests.get(fileName);
   if ("keep" in source && held) return held;
-  const read = "text" in source ? source : await readText(load, fileName);
-  if ("error" in read) return { fingerprint: "", unreadable: read.error };
-  const answer = await load.readers.read({ kind, text: read.text, known: held?.fingerprint });
+  const answer = await answerFor(load, fileName, kind, source, held?.fingerprint);
+  if ("unreadable" in answer) return { fingerprint: "", unreadable: answer.unreadable };
   load.timings.parseMs += answer.ms;
   if ("same" in answer) return held!;
   const start = performance.now();

@@ -1,25 +1,46 @@
-// A reading worker of the search index: answers each file's text as fileReader.ts does, or asks
-// the page to read it itself when the answer cannot be passed back.
-import { answerRead, type ReadAnswer, type ReadRequest } from "./fileReader";
+// A reading worker of the search index: answers each file as fileReader.ts does, reading the
+// files it is given by path through the channel the page lent it; or asks the page to read the
+// file itself when it cannot answer, or the answer cannot be passed back.
+import { invokeLent, lentChannelOf, type LentChannel } from "../../foundation/lentChannel";
+import { answerFileRead, answerRead, isFileRequest, type ReadAnswer, type ReadRequest } from "./fileReader";
 
 export type WorkerRequest = ReadRequest & { id: number };
 export type WorkerAnswer = (ReadAnswer & { id: number }) | { id: number; retry: true };
 
 const scope = self as unknown as {
-  onmessage: ((event: MessageEvent<WorkerRequest>) => void) | null;
+  onmessage: ((event: MessageEvent<WorkerRequest | unknown>) => void) | null;
   postMessage(answer: WorkerAnswer): void;
 };
 
-scope.onmessage = (event) => {
-  const { id, ...request } = event.data;
-  let answer: WorkerAnswer;
+let channel: LentChannel | undefined;
+
+const readFile = async (projectPath: string, relativePath: string) => {
+  const text = await invokeLent(channel!, "read_project_file", { projectPath, relativePath });
+  if (typeof text !== "string") throw "The file's answer is not a text.";
+  return text;
+};
+
+async function answer(request: ReadRequest): Promise<ReadAnswer | undefined> {
+  if (!isFileRequest(request)) return answerRead(request);
+  return channel ? answerFileRead(request, readFile) : undefined;
+}
+
+scope.onmessage = async (event) => {
+  const lent = lentChannelOf(event.data);
+  if (lent) {
+    channel = lent;
+    return;
+  }
+  const { id, ...request } = event.data as WorkerRequest;
+  let reply: WorkerAnswer;
   try {
-    answer = { id, ...answerRead(request) };
+    const answered = await answer(request);
+    reply = answered ? { id, ...answered } : { id, retry: true };
   } catch {
-    answer = { id, retry: true };
+    reply = { id, retry: true };
   }
   try {
-    scope.postMessage(answer);
+    scope.postMessage(reply);
   } catch {
     scope.postMessage({ id, retry: true });
   }

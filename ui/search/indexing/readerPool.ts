@@ -1,15 +1,24 @@
 // Who reads the files of a load: a few workers when the page can start them, else the page's own
 // thread. Either way a file reads the same (fileReader.ts), so the index does not depend on which.
-// The workers stay while loads follow one another and end once they have been idle a while.
-import { answerRead, type ReadAnswer, type ReadRequest } from "./fileReader";
+// Workers that the host bridge lent its channel read files by path themselves, so that a file's
+// text never comes to the page's thread. The workers stay while loads follow one another and end
+// once they have been idle a while.
+import { lendChannelTo } from "../../foundation/bridge";
+import { readProjectFile } from "../../foundation";
+import { answerFileRead, answerRead, isFileRequest, type ReadAnswer, type ReadRequest } from "./fileReader";
 import type { WorkerAnswer, WorkerRequest } from "./parseWorker";
 import ParseWorker from "./parseWorker?worker";
 
 export interface FileReaders {
   read(request: ReadRequest): Promise<ReadAnswer>;
+  /** The readers read a file by path themselves: the page need not read its text. */
+  readonly readFiles: boolean;
 }
 
-const onThisThread: FileReaders = { read: async (request) => answerRead(request) };
+const readHere = (request: ReadRequest): Promise<ReadAnswer> | ReadAnswer =>
+  isFileRequest(request) ? answerFileRead(request, readProjectFile) : answerRead(request);
+
+const onThisThread: FileReaders = { read: async (request) => readHere(request), readFiles: false };
 
 interface Pending {
   request: ReadRequest;
@@ -26,7 +35,10 @@ class WorkerPool implements FileReaders {
   private idle: ReturnType<typeof setTimeout> | undefined;
   closed = false;
 
-  constructor(private readonly workers: Worker[]) {
+  constructor(
+    private readonly workers: Worker[],
+    readonly readFiles: boolean,
+  ) {
     this.load = workers.map(() => 0);
     workers.forEach((worker, n) => {
       worker.onmessage = (event: MessageEvent<WorkerAnswer>) => this.answer(event.data);
@@ -34,7 +46,7 @@ class WorkerPool implements FileReaders {
       worker.onerror = (event) => {
         event.preventDefault();
         this.close();
-        for (const [id, job] of this.pending) if (job.worker === n) this.finish(id, answerRead(job.request));
+        for (const [id, job] of this.pending) if (job.worker === n) void this.answerHere(id, job.request);
       };
     });
   }
@@ -62,12 +74,16 @@ class WorkerPool implements FileReaders {
     const job = this.pending.get(answer.id);
     if (!job) return;
     if ("retry" in answer) {
-      this.finish(answer.id, answerRead(job.request));
+      void this.answerHere(answer.id, job.request);
     } else {
       const { id: _id, ...rest } = answer;
       void _id;
       this.finish(answer.id, rest);
     }
+  }
+
+  private async answerHere(id: number, request: ReadRequest): Promise<void> {
+    this.finish(id, await readHere(request));
   }
 
   private finish(id: number, answer: ReadAnswer): void {
@@ -94,7 +110,8 @@ function startPool(): WorkerPool | undefined {
     for (const worker of workers) worker.terminate();
     return undefined;
   }
-  return new WorkerPool(workers);
+  const lent = workers.map(lendChannelTo);
+  return new WorkerPool(workers, lent.every(Boolean));
 }
 
 /** The readers for a load of `count` files. */

@@ -265,7 +265,7 @@ async function prepare(run: Run, file: string, readers: FileReaders): Promise<Re
   });
   timings.locateMs += answer.ms;
   const spans = answer.spans;
-  if (!spans || "error" in answer) return { text };
+  if (!spans || "error" in answer || "unreadable" in answer) return { text };
   const content = "same" in answer ? kept!.content : "json" in answer ? JSON.parse(answer.json) : answer.content;
   if (!commonEvents) return { text, excerpt: (results) => mapExcerpt(text, spans, content as MapFields, results) };
   if (!Array.isArray(content)) return { text };

@@ -1,0 +1,32 @@
+#pragma once
+// Large command answers travel deflated: the window's web view moves a scheme's answer in small
+// pieces, one message each, so a whole map's text costs far fewer of them this way. Only a page
+// that says it can inflate gets a deflated answer; its content is the same JSON either way.
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "lib/shell/call_text.h"
+
+namespace velk::shell {
+
+// The request header by which the page says it inflates answers, and its value.
+inline constexpr std::string_view kAcceptDeflateHeader = "Velk-Accept-Encoding";
+inline constexpr std::string_view kDeflate = "deflate";
+// The content type of a deflated answer; the page inflates it back to the JSON text.
+inline constexpr std::string_view kDeflatedContentType = "application/x-velk-deflate";
+// Answers of at most this many bytes go as they are: small ones gain nothing.
+inline constexpr size_t kDeflateThreshold = 64 * 1024;
+
+// `body` in the zlib format at a fast level, when it is larger than the threshold; none when it
+// is not, or when zlib fails (the answer then goes as it is).
+std::optional<std::string> deflate_large_body(std::string_view body);
+
+// Whether the caller takes deflated answers.
+enum class AnswerEncoding { Plain, DeflateLarge };
+
+// The response as the caller takes it: a large body deflated when the caller can inflate it.
+CallResponse encoded(CallResponse response, AnswerEncoding encoding);
+
+}  // namespace velk::shell

@@ -1,0 +1,84 @@
+import { afterEach, describe, expect, it, vi } from "vitest";
+import { invokeLent, lentChannelOf, type LentChannel } from "./lentChannel";
+
+const DEFLATED = "application/x-velk-deflate";
+const channel: LentChannel = {
+  endpoint: "velk-ipc://localhost/",
+  headers: { "Velk-Invoke-Key": "k" },
+  deflatedType: DEFLATED,
+};
+
+async function deflate(text: string): Promise<ArrayBuffer> {
+  const stream = new Response(text).body!.pipeThrough(new CompressionStream("deflate"));
+  return new Response(stream).arrayBuffer();
+}
+
+interface Answer {
+  status: number;
+  body: string;
+  deflated?: boolean;
+}
+
+async function respondWith(answer: Answer) {
+  const body = answer.deflated ? await deflate(answer.body) : answer.body;
+  const type = answer.deflated ? DEFLATED : answer.status === 403 ? "text/plain" : "application/json";
+  const fetch = vi.fn(async () => new Response(body, { status: answer.status, headers: { "Content-Type": type } }));
+  vi.stubGlobal("fetch", fetch);
+  return fetch;
+}
+
+const settle = (cmd: string, args: Record<string, unknown> = {}) =>
+  invokeLent(channel, cmd, args).then(
+    (value) => ({ value }),
+    (error: unknown) => ({ error }),
+  );
+
+describe("invokeLent", () => {
+  afterEach(() => vi.unstubAllGlobals());
+
+  const large = "Città «ß» 東京 🗺\n".repeat(5000);
+  it.each<[string, Answer, unknown]>([
+    ["a JSON value", { status: 200, body: '{"a":[1,"é"]}' }, { value: { a: [1, "é"] } }],
+    ["an empty answer", { status: 200, body: "" }, { value: null }],
+    ["a deflated text", { status: 200, body: JSON.stringify(large), deflated: true }, { value: large }],
+    ["a deflated empty text", { status: 200, body: '""', deflated: true }, { value: "" }],
+    ["an error text", { status: 400, body: '"no such file"' }, { error: "no such file" }],
+    ["a deflated error text", { status: 400, body: JSON.stringify(large), deflated: true }, { error: large }],
+    ["a refusal's plain text", { status: 403, body: "invalid invoke key" }, { error: "invalid invoke key" }],
+  ])("answers %s as the bridge does", async (_, answer, expected) => {
+    await respondWith(answer);
+    expect(await settle("read_project_file")).toEqual(expected);
+  });
+
+  it("posts the arguments with the lent headers to the command's address", async () => {
+    const fetch = await respondWith({ status: 200, body: "null" });
+    await settle("plugin:app|version", { projectPath: "/p" });
+    expect(fetch).toHaveBeenCalledWith("velk-ipc://localhost/plugin%3Aapp%7Cversion", {
+      method: "POST",
+      cache: "no-store",
+      headers: { "Velk-Invoke-Key": "k" },
+      body: '{"projectPath":"/p"}',
+    });
+  });
+
+  it("rejects with a text when the request itself fails", async () => {
+    vi.stubGlobal(
+      "fetch",
+      vi.fn(async () => {
+        throw new TypeError("Load failed");
+      }),
+    );
+    expect(await settle("read_project_file")).toEqual({ error: "Load failed" });
+  });
+});
+
+describe("lentChannelOf", () => {
+  it.each<[string, unknown, boolean]>([
+    ["the bridge's message", { velkChannel: channel }, true],
+    ["a read request", { id: 1, kind: "map", text: "" }, false],
+    ["no headers", { velkChannel: { endpoint: "x", deflatedType: DEFLATED } }, false],
+    ["null", null, false],
+  ])("takes %s: %s", (_, data, taken) => {
+    expect(lentChannelOf(data) !== undefined).toBe(taken);
+  });
+});
