@@ -20,12 +20,14 @@ export interface TextRequest {
   spans?: SpanPlan;
 }
 
-/** A file the reader reads itself (a worker with the command channel). */
+/** A file the reader reads itself (a worker with the command channel); its text comes back with `withText`. */
 export interface FileRequest {
   kind: FileKind;
   projectPath: string;
   relativePath: string;
   known?: string;
+  spans?: SpanPlan;
+  withText?: boolean;
 }
 
 export type ReadRequest = TextRequest | FileRequest;
@@ -34,7 +36,7 @@ export type ReadRequest = TextRequest | FileRequest;
  * `ms`: the time the reader took to answer the text; `readMs`: the time it took to read the file
  * itself; `spans` when asked for and the text is in the known layout.
  */
-export type ReadAnswer = { ms: number; readMs?: number; spans?: EntrySpan[] } & (
+export type ReadAnswer = { ms: number; readMs?: number; spans?: EntrySpan[]; text?: string } & (
   | { same: true }
   | { fingerprint: string; json: string }
   | { fingerprint: string; content: unknown }
@@ -46,7 +48,7 @@ export const isFileRequest = (request: ReadRequest): request is FileRequest => "
 
 /** A file request answered once its text is read with `read`; a failed read answers why. */
 export async function answerFileRead(
-  { kind, projectPath, relativePath, known }: FileRequest,
+  { kind, projectPath, relativePath, known, spans, withText }: FileRequest,
   read: (projectPath: string, relativePath: string) => Promise<string>,
 ): Promise<ReadAnswer> {
   const start = performance.now();
@@ -56,7 +58,9 @@ export async function answerFileRead(
   } catch (error) {
     return { unreadable: errorText(error), ms: 0, readMs: performance.now() - start };
   }
-  return { ...answerRead({ kind, text, known }), readMs: performance.now() - start };
+  const readMs = performance.now() - start;
+  const answer = answerRead({ kind, text, known, spans });
+  return withText ? { ...answer, readMs, text } : { ...answer, readMs };
 }
 
 export function answerRead({ kind, text, known, spans }: TextRequest): ReadAnswer {

@@ -10,13 +10,11 @@ vi.mock("../../foundation/services", async (original) => {
 const readers = vi.hoisted(() => ({ readFiles: false }));
 vi.mock("./readerPool", async (original) => {
   const actual = await original<typeof import("./readerPool")>();
-  const { answerFileRead, answerRead, isFileRequest } = await import("./fileReader");
-  const { readProjectFile } = await import("../../foundation/services");
-  const reading: import("./readerPool").FileReaders = {
-    readFiles: true,
-    read: async (request) => (isFileRequest(request) ? answerFileRead(request, readProjectFile) : answerRead(request)),
+  const { fileReadingReaders } = await import("../testing/fileReadingReaders");
+  return {
+    ...actual,
+    readersFor: (count: number) => (readers.readFiles ? fileReadingReaders : actual.readersFor(count)),
   };
-  return { ...actual, readersFor: (count: number) => (readers.readFiles ? reading : actual.readersFor(count)) };
 });
 
 import { fakeServices, project, resetProject } from "../../foundation/testing/fakeProject";

@@ -6,6 +6,18 @@ vi.mock("../../foundation/services", async (original) => {
   return { ...(await original<object>()), ...fakeServices };
 });
 
+// The page reads each file's text, or the readers read the files themselves (workers with the
+// lent channel): the replacement must not tell which.
+const readers = vi.hoisted(() => ({ readFiles: false }));
+vi.mock("../indexing/readerPool", async (original) => {
+  const actual = await original<typeof import("../indexing/readerPool")>();
+  const { fileReadingReaders } = await import("../testing/fileReadingReaders");
+  return {
+    ...actual,
+    readersFor: (count: number) => (readers.readFiles ? fileReadingReaders : actual.readersFor(count)),
+  };
+});
+
 import type { EngineType } from "../../foundation";
 import { project, resetProject } from "../../foundation/testing/fakeProject";
 import type { ParamCondition } from "../finders/commandFinder";
@@ -21,7 +33,10 @@ beforeEach(() => {
   vi.spyOn(console, "error").mockImplementation(() => {});
   vi.spyOn(console, "warn").mockImplementation(() => {});
 });
-afterEach(() => vi.restoreAllMocks());
+afterEach(() => {
+  vi.restoreAllMocks();
+  readers.readFiles = false;
+});
 
 const rows = (...values: string[]): ParamCondition[] => values.map((value, index) => ({ index, value }));
 
@@ -51,7 +66,15 @@ function oneEventMap(engine: EngineType, list: unknown[]) {
   writeMap(engine, 1, { events: events(event(1, [page({ list })])) });
 }
 
-describe("replacing commands", () => {
+const READERS = [
+  ["the page reads the texts", false],
+  ["the readers read the files", true],
+] as const;
+
+describe.each(READERS)("replacing commands, %s", (_, readFiles) => {
+  beforeEach(() => {
+    readers.readFiles = readFiles;
+  });
   describe.each(ENGINES)("on %s", (engine) => {
     it("turns a Show Text into a Comment, keeping the short keys, the indent and the command's class", async () => {
       oneEventMap(engine, [cmd(101, ["Actor1", 0, 0, 2], 1), cmd(0, [], 1), end()]);

@@ -24,6 +24,7 @@ import {
 } from "../../foundation";
 import { loadTemplates, refName, templateId } from "../../map";
 import { matchesCommandFilter, type CommandFilter } from "../finders/commandFinder";
+import type { ReadAnswer } from "../indexing/fileReader";
 import { keepDigestOf, keptDigestOf, refreshSearchIndex } from "../indexing/loadSearchIndex";
 import type { MapFields } from "../indexing/mapFields";
 import { readersFor, type FileReaders } from "../indexing/readerPool";
@@ -245,8 +246,25 @@ interface Prepared {
 
 type Read = Prepared | { error: unknown };
 
-async function prepare(run: Run, file: string, readers: FileReaders): Promise<Read> {
+/** The file's text and where its entries stand: read by the readers themselves, or here. */
+async function readAndLocate(
+  run: Run,
+  file: string,
+  readers: FileReaders,
+): Promise<{ text: string; answer: ReadAnswer } | { error: unknown }> {
   const { projectPath, timings } = run;
+  const commonEvents = file === COMMON_EVENTS;
+  const request = {
+    kind: commonEvents ? ("plain" as const) : ("map" as const),
+    known: keptDigestOf(projectPath, file)?.fingerprint,
+    spans: commonEvents ? COMMON_EVENT_SPANS : MAP_SPANS,
+  };
+  if (readers.readFiles) {
+    const answer = await readers.read({ ...request, projectPath, relativePath: `YAML/${file}`, withText: true });
+    timings.readMs = Math.max(timings.readMs, performance.now() - run.started - answer.ms);
+    if ("unreadable" in answer) return { error: answer.unreadable };
+    if (answer.text !== undefined) return { text: answer.text, answer };
+  }
   let text: string;
   try {
     text = await readProjectFile(projectPath, `YAML/${file}`);
@@ -255,14 +273,16 @@ async function prepare(run: Run, file: string, readers: FileReaders): Promise<Re
   } finally {
     timings.readMs = Math.max(timings.readMs, performance.now() - run.started);
   }
+  return { text, answer: await readers.read({ ...request, text }) };
+}
+
+async function prepare(run: Run, file: string, readers: FileReaders): Promise<Read> {
+  const { projectPath, timings } = run;
+  const read = await readAndLocate(run, file, readers);
+  if ("error" in read) return read;
+  const { text, answer } = read;
   const commonEvents = file === COMMON_EVENTS;
   const kept = keptDigestOf(projectPath, file);
-  const answer = await readers.read({
-    kind: commonEvents ? "plain" : "map",
-    text,
-    known: kept?.fingerprint,
-    spans: commonEvents ? COMMON_EVENT_SPANS : MAP_SPANS,
-  });
   timings.locateMs += answer.ms;
   const spans = answer.spans;
   if (!spans || "error" in answer || "unreadable" in answer) return { text };
