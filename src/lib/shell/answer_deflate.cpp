@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <limits>
+#include <new>
 
 namespace velk::shell {
 
@@ -10,7 +11,12 @@ std::optional<std::string> deflate_large_body(std::string_view body) {
   if (body.size() <= kDeflateThreshold || body.size() > std::numeric_limits<uLong>::max()) return std::nullopt;
   // The fastest level: map texts still shrink to about a tenth, and the worker's time matters.
   constexpr int kLevel = 1;
-  std::string out(compressBound(static_cast<uLong>(body.size())), '\0');
+  std::string out;
+  try {
+    out.resize(compressBound(static_cast<uLong>(body.size())));
+  } catch (const std::bad_alloc&) {
+    return std::nullopt;  // no room for the copy: the plain answer still goes
+  }
   uLongf size = static_cast<uLongf>(out.size());
   const int done = compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(body.data()),
                              static_cast<uLong>(body.size()), kLevel);
