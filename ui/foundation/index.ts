@@ -19,3 +19,4 @@ export * from "./plainRecord";
 export * from "./idQuery";
 export * from "./assetKinds";
 export * from "./assets";
+export * from "./slices";

@@ -15,8 +15,9 @@ import { Document, YAMLParseError, isMap, parseDocument } from "yaml";
 import type { CollectionTag, ScalarTag } from "yaml";
 import { BINARY_TAG, SYMBOL_TAG } from "./engineTags";
 import { mergeFields, newNode, type MergeOptions } from "./yamlMerge";
-import { readConvertedYaml } from "./yamlListReader";
-import { rememberSource, writeFromSource } from "./yamlSourceWriter";
+import { partOf, runSteps, type Steps } from "./slices";
+import { readConvertedSteps, type ConvertedYaml } from "./yamlListReader";
+import { rememberSourceSteps, writeFromSourceSteps } from "./yamlSourceWriter";
 
 export interface YamlDocument {
   doc: Document;
@@ -40,15 +41,20 @@ export function customTagsOf(text: string): Array<CollectionTag | ScalarTag> {
  * values passes `forWriting` false and skips what writing the document back needs.
  */
 export function readYamlText(text: string, forWriting = true): YamlDocument {
+  return runSteps(readYamlSteps(text, forWriting));
+}
+
+/** `readYamlText` as a pass in steps, for large files read between frames (`runInSlices`). */
+export function* readYamlSteps(text: string, forWriting = true): Steps<YamlDocument> {
   const customTags = customTagsOf(text);
-  let fast: ReturnType<typeof readConvertedYaml>;
+  let fast: ConvertedYaml | undefined;
   try {
-    fast = readConvertedYaml(text, customTags);
+    fast = yield* partOf(readConvertedSteps(text, customTags), 0, forWriting ? 0.7 : 1);
   } catch {
     fast = undefined;
   }
   const read = fast ?? readWithLibrary(text, customTags);
-  if (forWriting) rememberSource(read.doc, text);
+  if (forWriting) yield* partOf(rememberSourceSteps(read.doc, text), 0.7, 0.3);
   return read;
 }
 
@@ -99,11 +105,16 @@ export function setYamlMappingFields(doc: Document, fields: Record<string, unkno
  * came from had errors, or it holds what cannot be written, such as an alias without its anchor).
  */
 export function writeDocument(doc: Document, lineWidth: number): string {
+  return runSteps(writeDocumentSteps(doc, lineWidth));
+}
+
+/** `writeDocument` as a pass in steps. */
+export function* writeDocumentSteps(doc: Document, lineWidth: number): Steps<string> {
   if (doc.errors.length > 0) {
     throw new Error(`The YAML document has errors and is not written: ${doc.errors[0].message.split("\n")[0]}`);
   }
   try {
-    return writeFromSource(doc, lineWidth);
+    return yield* writeFromSourceSteps(doc, lineWidth);
   } catch (error) {
     const reason = error instanceof Error ? error.message : String(error);
     throw new Error(`The YAML document cannot be written: ${reason}`, { cause: error });
@@ -111,7 +122,12 @@ export function writeDocument(doc: Document, lineWidth: number): string {
 }
 
 export function stringifyYamlMappingDocument(doc: Document): string {
+  return runSteps(stringifyYamlMappingSteps(doc));
+}
+
+/** `stringifyYamlMappingDocument` as a pass in steps. */
+export function* stringifyYamlMappingSteps(doc: Document): Steps<string> {
   if (doc.errors.length === 0 && !isMap(doc.contents))
     throw new Error("The YAML document's root is not a mapping; it is not written.");
-  return writeDocument(doc, 0);
+  return yield* writeDocumentSteps(doc, 0);
 }

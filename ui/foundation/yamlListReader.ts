@@ -9,7 +9,21 @@
 
 import { Pair, Scalar, YAMLMap, YAMLSeq, isScalar, parseDocument } from "yaml";
 import type { CollectionTag, Document, ParsedNode, ScalarTag, Schema } from "yaml";
+import { partOf, runSteps, type Steps } from "./slices";
 import { BANG, GiveUp, NEWLINE, TYPED_START, YamlScanner, giveUp, type ScalarText } from "./yamlScanner";
+
+/** Where an entry is read up to; the mapping's end so far. */
+interface MapWalk {
+  p: number;
+  keys: Set<unknown> | undefined;
+  end: number;
+}
+
+/** A mapping on the lines below a key, located but not yet read. */
+interface MappingBelow {
+  below: number;
+  indent: number;
+}
 
 export interface ConvertedYaml {
   doc: Document;
@@ -25,14 +39,23 @@ export function readConvertedYaml(
   text: string,
   customTags: Array<CollectionTag | ScalarTag>,
 ): ConvertedYaml | undefined {
+  return runSteps(readConvertedSteps(text, customTags));
+}
+
+/** `readConvertedYaml` as a pass in steps: the root's entries and those of its mappings. */
+export function* readConvertedSteps(
+  text: string,
+  customTags: Array<CollectionTag | ScalarTag>,
+): Steps<ConvertedYaml | undefined> {
   let doc: Document;
   try {
-    doc = new Reader(text, customTags).document();
+    doc = yield* partOf(new Reader(text, customTags).documentSteps(), 0, 0.8);
   } catch (error) {
     if (error instanceof GiveUp) return undefined;
     throw error;
   }
-  return { doc, plain: plainOf(doc.contents) };
+  const plain = yield* partOf(plainSteps(doc.contents, 0, text.length || 1), 0.8, 0.2);
+  return { doc, plain };
 }
 
 // What the library's toJS gives for the nodes this reader builds (no anchors, aliases or merge
@@ -49,16 +72,33 @@ function plainOf(node: unknown): unknown {
     const out: Record<string, unknown> = {};
     for (const pair of node.items as Pair<Scalar, unknown>[]) {
       const key = pair.key.value;
-      const name = key === null ? "" : String(key);
-      const value = plainOf(pair.value);
-      // As the library does: __proto__ becomes an own field, not the object's prototype.
-      if (name === "__proto__")
-        Object.defineProperty(out, name, { value, writable: true, enumerable: true, configurable: true });
-      else out[name] = value;
+      setPlainField(out, key === null ? "" : String(key), plainOf(pair.value));
     }
     return out;
   }
   return node;
+}
+
+// The root and its mappings in steps, with how far into the text they got; deeper at once.
+function* plainSteps(node: unknown, depth: number, length: number): Steps<unknown> {
+  if (depth > 1 || !(node instanceof YAMLMap)) return plainOf(node);
+  const out: Record<string, unknown> = {};
+  const items = node.items as Pair<Scalar, unknown>[];
+  for (let i = 0; i < items.length; i++) {
+    const pair = items[i];
+    const key = pair.key.value;
+    const value = yield* plainSteps(pair.value, depth + 1, length);
+    setPlainField(out, key === null ? "" : String(key), value);
+    yield ((pair.value as { range?: number[] } | null)?.range?.[2] ?? 0) / length;
+  }
+  return out;
+}
+
+function setPlainField(out: Record<string, unknown>, name: string, value: unknown): void {
+  // As the library does: __proto__ becomes an own field, not the object's prototype.
+  if (name === "__proto__")
+    Object.defineProperty(out, name, { value, writable: true, enumerable: true, configurable: true });
+  else out[name] = value;
 }
 
 class Reader extends YamlScanner {
@@ -86,11 +126,11 @@ class Reader extends YamlScanner {
     }
   }
 
-  document(): Document {
+  *documentSteps(): Steps<Document> {
     const { start, rootTag } = this.documentStart();
     const tag = rootTag === undefined ? undefined : this.mapTags.get(rootTag);
     if (rootTag !== undefined && tag === undefined) giveUp();
-    const contents = this.block(start, 0, tag);
+    const contents = this.isSeqItem(start) ? this.seq(start, 0, tag) : yield* this.mapSteps(start, 0, tag, 0);
     if (this.pos < this.text.length) giveUp();
     this.doc.contents = contents;
     const end = contents.range[2];
@@ -159,35 +199,74 @@ class Reader extends YamlScanner {
 
   private map(start: number, indent: number, tag: string | undefined): ParsedNode {
     const map = new YAMLMap<ParsedNode, ParsedNode>(this.schema);
-    let keys: Set<unknown> | undefined;
-    const text = this.text;
-    let p = start;
-    let end: number;
+    const walk: MapWalk = { p: start, keys: undefined, end: start };
     for (;;) {
-      if (this.isSeqItem(p)) giveUp();
-      const key = this.key(p);
-      keys = this.checkUniqueKey(map, key, keys);
-      const colon = key.range![1];
-      let value: ParsedNode;
-      if (this.afterColon(colon) === "below") {
-        const inner = this.nextIndent();
-        if (inner > indent) value = this.block(this.pos + inner, inner, undefined);
-        else if (inner === indent && this.isSeqItem(this.pos + inner))
-          value = this.seq(this.pos + inner, inner, undefined);
-        else giveUp();
-      } else {
-        const v = colon + 2;
-        value = text.charCodeAt(v) === BANG ? this.taggedValue(v, indent) : this.inlineValue(v, indent, undefined);
-      }
-      map.items.push(new Pair(key as ParsedNode, value));
-      end = value.range[2];
-      const next = this.nextIndent();
-      if (next !== indent) {
-        if (next > indent) giveUp();
-        break;
-      }
-      p = this.pos + indent;
+      const key = this.entryKey(map, walk);
+      const value = this.entryValue(key, indent, false) as ParsedNode;
+      if (!this.entryRead(map, key, value, indent, walk)) break;
     }
+    return this.mapNode(map, start, walk.end, tag);
+  }
+
+  // The root and the mappings right under it (a map's events) are read in steps, one entry each:
+  // they hold the many entries of a large file.
+  private *mapSteps(start: number, indent: number, tag: string | undefined, depth: number): Steps<ParsedNode> {
+    const map = new YAMLMap<ParsedNode, ParsedNode>(this.schema);
+    const walk: MapWalk = { p: start, keys: undefined, end: start };
+    for (;;) {
+      const key = this.entryKey(map, walk);
+      const found = this.entryValue(key, indent, depth === 0);
+      const value = "below" in found ? yield* this.mapSteps(found.below, found.indent, undefined, 1) : found;
+      if (!this.entryRead(map, key, value, indent, walk)) break;
+      yield this.pos / this.text.length;
+    }
+    return this.mapNode(map, start, walk.end, tag);
+  }
+
+  private entryKey(map: YAMLMap<ParsedNode, ParsedNode>, walk: MapWalk): Scalar {
+    if (this.isSeqItem(walk.p)) giveUp();
+    const key = this.key(walk.p);
+    walk.keys = this.checkUniqueKey(map, key, walk.keys);
+    return key;
+  }
+
+  /** An entry's value after its key; a mapping on the lines below is only located when `defer`. */
+  private entryValue(key: Scalar, indent: number, defer: boolean): ParsedNode | MappingBelow {
+    const colon = key.range![1];
+    if (this.afterColon(colon) === "below") {
+      const inner = this.nextIndent();
+      if (inner > indent) {
+        const p = this.pos + inner;
+        if (defer && !this.isSeqItem(p)) return { below: p, indent: inner };
+        return this.block(p, inner, undefined);
+      }
+      if (inner === indent && this.isSeqItem(this.pos + inner)) return this.seq(this.pos + inner, inner, undefined);
+      giveUp();
+    }
+    const v = colon + 2;
+    return this.text.charCodeAt(v) === BANG ? this.taggedValue(v, indent) : this.inlineValue(v, indent, undefined);
+  }
+
+  /** Adds the entry; answers whether another entry of the same mapping follows. */
+  private entryRead(
+    map: YAMLMap<ParsedNode, ParsedNode>,
+    key: Scalar,
+    value: ParsedNode,
+    indent: number,
+    walk: MapWalk,
+  ): boolean {
+    map.items.push(new Pair(key as ParsedNode, value));
+    walk.end = value.range[2];
+    const next = this.nextIndent();
+    if (next !== indent) {
+      if (next > indent) giveUp();
+      return false;
+    }
+    walk.p = this.pos + indent;
+    return true;
+  }
+
+  private mapNode(map: YAMLMap<ParsedNode, ParsedNode>, start: number, end: number, tag: string | undefined) {
     map.range = [start, end, end];
     if (tag !== undefined) map.tag = tag;
     return map as ParsedNode;

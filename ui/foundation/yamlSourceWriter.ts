@@ -13,6 +13,7 @@
 // cannot be spliced, the library writes the whole document.
 import { Document, YAMLMap, YAMLSeq, isAlias, isMap, isPair, isScalar, isSeq } from "yaml";
 import type { Node, Pair, Scalar } from "yaml";
+import { runSteps, type Steps } from "./slices";
 
 interface Source {
   text: string;
@@ -79,10 +80,15 @@ class NotSpliced extends Error {}
 
 /** Called once right after parsing: remembers the text and the state of every node. */
 export function rememberSource(doc: Document, text: string): void {
+  runSteps(rememberSourceSteps(doc, text));
+}
+
+/** `rememberSource` as a pass in steps: the root's entries and those of its collections. */
+export function* rememberSourceSteps(doc: Document, text: string): Steps<void> {
   if (doc.errors.length > 0 || !(isMap(doc.contents) || isSeq(doc.contents))) return;
   const source: Source = { text, root: doc.contents, docComments: [doc.commentBefore, doc.comment] };
   try {
-    record(source, doc.contents, 0);
+    yield* recordSteps(source, doc.contents, 0);
   } catch (error) {
     // Aliases, or nesting too deep to walk: such a document is written whole.
     if (error instanceof NotSpliced) return;
@@ -139,17 +145,54 @@ function record(source: Source, node: YAMLMap | YAMLSeq, depth: number): void {
       pushChild(source, states, entry, depth);
     }
   }
+  keepRecord(source, node, states);
+}
+
+// The root and its collections hold the many entries of a large file: they are recorded one
+// entry a step, with how far into the text the step got.
+function* recordSteps(source: Source, node: YAMLMap | YAMLSeq, depth: number): Steps<void> {
+  if (depth > 1) return record(source, node, depth);
+  const map = isMap(node);
+  const items = node.items as unknown[];
+  const states: unknown[] = [];
+  const length = source.text.length || 1;
+  const child = function* (value: unknown): Steps<void> {
+    if (isMap(value) || isSeq(value)) {
+      yield* recordSteps(source, value, depth + 1);
+      states.push(COLLECTION, undefined, undefined);
+    } else {
+      pushChild(source, states, value, depth);
+    }
+  };
+  for (const entry of items) {
+    if (map) {
+      const pair = entry as Pair;
+      states.push(pair, pair.key);
+      pushChild(source, states, pair.key, depth);
+      states.push(pair.value);
+      yield* child(pair.value);
+      yield (rangeOf(pair.value)?.[2] ?? 0) / length;
+    } else {
+      states.push(entry);
+      yield* child(entry);
+      yield (rangeOf(entry)?.[2] ?? 0) / length;
+    }
+  }
+  keepRecord(source, node, states);
+}
+
+function keepRecord(source: Source, node: YAMLMap | YAMLSeq, states: unknown[]): void {
   const rec: CollectionRecord = {
     source,
     node,
-    kind: map ? MAP : SEQ,
+    kind: isMap(node) ? MAP : SEQ,
     tag: node.tag,
     flow: node.flow,
     anchor: node.anchor,
     comment: node.comment,
     commentBefore: node.commentBefore,
     spaceBefore: node.spaceBefore,
-    entries: items.slice(),
+    entries: (node.items as unknown[]).slice(),
     states,
   };
   rec.layout = layoutOf(source.text, node);
@@ -291,6 +334,11 @@ function collectionClean(source: Source, node: unknown): boolean {
 
 /** The document as text: the source with changed entries spliced in, or the library's output. */
 export function writeFromSource(doc: Document, lineWidth: number): string {
+  return runSteps(writeFromSourceSteps(doc, lineWidth));
+}
+
+/** `writeFromSource` as a pass in steps: the root's entries and those of its collections. */
+export function* writeFromSourceSteps(doc: Document, lineWidth: number): Steps<string> {
   const source = sources.get(doc);
   const whole = () => doc.toString({ lineWidth });
   const [commentBefore, comment] = source?.docComments ?? [];
@@ -306,7 +354,7 @@ export function writeFromSource(doc: Document, lineWidth: number): string {
   const rec = recordOf(source, doc.contents);
   if (!rec || !frameClean(rec, doc.contents)) return whole();
   if (!rec.layout) return collectionClean(source, doc.contents) ? source.text : whole();
-  const body = new SpliceWriter(source, lineWidth).body(rec);
+  const body = yield* new SpliceWriter(source, lineWidth).body(rec, 0);
   if (body === undefined) return whole();
   return source.text.slice(0, rec.layout.bodyStart) + body + source.text.slice(rec.layout.bodyEnd);
 }
@@ -317,14 +365,19 @@ class SpliceWriter {
     private readonly lineWidth: number,
   ) {}
 
-  /** The text of a collection's entries, from its first entry to the end of its last. */
-  body(rec: CollectionRecord): string | undefined {
+  /**
+   * The text of a collection's entries, from its first entry to the end of its last. The root and
+   * its collections step after each entry, with how far into the text they got.
+   */
+  *body(rec: CollectionRecord, depth: number): Steps<string | undefined> {
     const layout = rec.layout;
     const node = rec.node as YAMLMap | YAMLSeq;
     if (!layout || node.items.length === 0) return undefined;
     const text = this.source.text;
+    const length = text.length || 1;
     const indent = " ".repeat(layout.column);
-    const items = node.items as unknown[];
+    // The entries as they stand now: a pass in steps must not see the list change under it.
+    const items = (node.items as unknown[]).slice();
     // Unchanged entries that stand next to each other in the text are copied as one piece; the
     // pieces are joined by `+`, which leaves the copying of large texts to the one final read.
     let out = "";
@@ -343,8 +396,19 @@ class SpliceWriter {
       runStart = -1;
     };
     for (let k = 0; k < items.length; k++) {
+      if (depth <= 1 && k > 0) yield (runEnd >= 0 ? runEnd : 0) / length;
       const entry = items[k];
       const index = this.indexOf(rec, entry, k);
+      if (index >= 0 && depth === 0) {
+        // A collection under the root is compared and written in steps of its own entries; when
+        // nothing in it changed, that gives its text as read.
+        const stepped = yield* this.nested(rec, index, depth);
+        if (stepped !== undefined) {
+          flush();
+          put(stepped);
+          continue;
+        }
+      }
       if (index >= 0 && entryClean(this.source, rec, index)) {
         const start = layout.starts[index];
         if (runStart >= 0 && start === runEnd + layout.column) {
@@ -357,7 +421,8 @@ class SpliceWriter {
         continue;
       }
       flush();
-      put((index >= 0 ? this.nested(rec, index) : undefined) ?? this.fresh(node, entry, layout.column));
+      const nested = index >= 0 ? yield* this.nested(rec, index, depth) : undefined;
+      put(nested ?? this.fresh(node, entry, layout.column));
     }
     flush();
     return out;
@@ -371,7 +436,7 @@ class SpliceWriter {
   }
 
   /** A changed entry whose key and tag line stayed: its prefix from the text, its body spliced. */
-  private nested(rec: CollectionRecord, index: number): string | undefined {
+  private *nested(rec: CollectionRecord, index: number, depth: number): Steps<string | undefined> {
     const layout = rec.layout!;
     const valueStart = layout.valueStarts[index];
     if (valueStart < 0) return undefined;
@@ -387,7 +452,7 @@ class SpliceWriter {
     }
     const inner = recordOf(this.source, value);
     if (!inner?.layout || !frameClean(inner, value)) return undefined;
-    const body = this.body(inner);
+    const body = yield* this.body(inner, depth + 1);
     if (body === undefined) return undefined;
     const text = this.source.text;
     return text.slice(layout.starts[index], valueStart) + body + text.slice(inner.layout.bodyEnd, layout.ends[index]);

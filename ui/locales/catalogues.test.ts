@@ -28,7 +28,7 @@ const GROUPS: [string, number][] = [
   ["commonEvents", 14],
   ["systemSettings", 104],
   ["scripts", 14],
-  ["maps", 33],
+  ["maps", 35],
   ["mapProperties", 61],
   ["tilesetPalette", 10],
   ["mapCanvas", 57],

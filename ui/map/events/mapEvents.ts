@@ -2,7 +2,7 @@
 // event merged into the document, entries that are gone deleted).
 import { isMap } from "yaml";
 import type { Document, Node } from "yaml";
-import { copyOf } from "../../foundation";
+import { copyOf, runSteps, type Steps } from "../../foundation";
 import {
   EventsIndex,
   ensureEventsNode,
@@ -42,6 +42,16 @@ export function writeMapEvents(
   ghostMap: GhostMap,
   options: MapEventsWriteOptions,
 ): MapEventsWritten {
+  return runSteps(writeMapEventsSteps(doc, events, ghostMap, options));
+}
+
+/** `writeMapEvents` as a pass in steps: one event a step, with the share of events written. */
+export function* writeMapEventsSteps(
+  doc: Document,
+  events: MapEvents,
+  ghostMap: GhostMap,
+  options: MapEventsWriteOptions,
+): Steps<MapEventsWritten> {
   const expanded = expandWideEvents(events, ghostMap, {
     engine: options.engine,
     map: options.map,
@@ -68,13 +78,18 @@ export function writeMapEvents(
   node.items = node.items.filter((pair) => !(isMap(pair.value) && !hasIdKey(pair.key)));
 
   const written = new Map<number, Node>();
-  for (const id of ids) {
+  const count = ids.length * 2;
+  for (let i = 0; i < ids.length; i++) {
+    const id = ids[i];
     if (expanded.masterOf[id] !== undefined) continue;
     written.set(Number(id), putEventInDocument(doc, expanded.events[id], { ...options, index }));
+    yield i / count;
   }
-  for (const id of ids) {
+  for (let i = 0; i < ids.length; i++) {
+    const id = ids[i];
     const masterId = expanded.masterOf[id];
     if (masterId === undefined) continue;
+    yield (ids.length + i) / count;
     const ghost = expanded.events[id];
     const master = written.get(masterId);
     // A ghost is built on a copy of its master's node, so the master's tags carry over; its own

@@ -1,14 +1,14 @@
 // The map workspace's template actions: save an event as a template, place one, delete one,
 // remove one from the event editor, and refresh every instance when a map is saved.
 import type { Document } from "yaml";
-import { errorText, isKeptOnDisk, isRecord } from "../../foundation";
+import { errorText, isKeptOnDisk, isRecord, runSteps, type Steps } from "../../foundation";
 import type { EngineType } from "../../foundation";
 import { endCommand, listOf } from "../events/commands";
 import { defaultEventPage } from "../events/defaultPage";
 import { nextFreeEventId } from "../events/eventDocument";
 import type { EventPage, GhostMap, MapEvent, MapEvents, MapSize } from "../events/eventTypes";
 import { plainCopy } from "../events/eventTypes";
-import { writeMapEvents, type MapEventsWritten } from "../events/mapEvents";
+import { writeMapEventsSteps, type MapEventsWritten } from "../events/mapEvents";
 import { clampFootprintCell } from "../events/geometry";
 import { pagesWithFootprint } from "../events/wideEvents";
 import { clampWideSize, getWideEventSize } from "../events/wideMarkers";
@@ -205,7 +205,17 @@ export function saveMapEvents(
   ghostMap: GhostMap,
   options: MapEventsSaveOptions,
 ): MapEventsWritten & { events: MapEvents } {
+  return runSteps(saveMapEventsSteps(doc, events, ghostMap, options));
+}
+
+/** `saveMapEvents` as a pass in steps. */
+export function* saveMapEventsSteps(
+  doc: Document,
+  events: MapEvents,
+  ghostMap: GhostMap,
+  options: MapEventsSaveOptions,
+): Steps<MapEventsWritten & { events: MapEvents }> {
   const refreshed = options.templates ? refreshTemplateInstances(events, options.templates).events : events;
-  const written = writeMapEvents(doc, refreshed, ghostMap, { engine: options.engine, map: options.map });
+  const written = yield* writeMapEventsSteps(doc, refreshed, ghostMap, { engine: options.engine, map: options.map });
   return { ...written, events: refreshed };
 }

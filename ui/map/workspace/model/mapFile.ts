@@ -3,7 +3,7 @@
 // empty or holds no mapping opens nothing, so no other map's data can be written under its name.
 import { isMap } from "yaml";
 import type { Document } from "yaml";
-import { isRecord, parseYamlDocument } from "../../../foundation";
+import { isRecord, readYamlSteps, runSteps, type Steps } from "../../../foundation";
 import { readMapEvents } from "../../events/mapEvents";
 import type { GhostMap, MapEvents } from "../../events/eventTypes";
 import { decodeTable, type MapTableData } from "../../model/table";
@@ -60,7 +60,12 @@ export function entryFromDocument(doc: Document, plainValue: unknown): MapCacheE
 
 /** Reads a map file's text; never throws. */
 export function readMapText(text: string): MapFileRead {
-  const { doc, plain } = parseYamlDocument(text);
+  return runSteps(readMapSteps(text));
+}
+
+/** `readMapText` as a pass in steps, for a large map read between frames. */
+export function* readMapSteps(text: string): Steps<MapFileRead> {
+  const { doc, plain } = yield* readYamlSteps(text);
   if (doc.errors.length > 0) return { ok: false, error: doc.errors[0].message.split("\n")[0] };
   if (!isMap(doc.contents) || !isRecord(plain))
     return { ok: false, error: "The file is empty or does not hold a map." };

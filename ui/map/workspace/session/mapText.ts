@@ -3,10 +3,10 @@
 // codec asks for it), and the document written with no line-width limit.
 import { isMap } from "yaml";
 import type { YAMLMap } from "yaml";
-import { keyText, mergeFields, stringifyYamlMappingDocument } from "../../../foundation";
+import { keyText, mergeFields, partOf, runSteps, stringifyYamlMappingSteps, type Steps } from "../../../foundation";
 import { mapSizeOf } from "../../events/eventTypes";
 import { encodeTable } from "../../model/table";
-import { saveMapEvents } from "../../templates/templateActions";
+import { saveMapEventsSteps } from "../../templates/templateActions";
 import type { EventTemplates } from "../../templates/templatesFile";
 import type { MapSession } from "./mapSession";
 
@@ -23,14 +23,24 @@ function tableNode(session: MapSession): YAMLMap | undefined {
  * message when the document cannot be written.
  */
 export function mapTextToSave(session: MapSession, templates: EventTemplates): string {
+  return runSteps(mapTextSteps(session, templates));
+}
+
+/** `mapTextToSave` as a pass in steps, for a large map saved between frames. */
+export function* mapTextSteps(session: MapSession, templates: EventTemplates): Steps<string> {
   const map = session.size() ?? mapSizeOf(session.plain);
-  const saved = saveMapEvents(session.doc, session.events, session.ghostMap, {
-    engine: session.engine,
-    map,
-    templates,
-  });
-  session.events = saved.events;
-  session.ghostMap = saved.ghostMap;
+  const events = session.events;
+  const ghostMap = session.ghostMap;
+  const saved = yield* partOf(
+    saveMapEventsSteps(session.doc, events, ghostMap, { engine: session.engine, map, templates }),
+    0,
+    0.6,
+  );
+  // An event changed between the steps is newer than the one written: it stays for the next save.
+  if (session.events === events && session.ghostMap === ghostMap) {
+    session.events = saved.events;
+    session.ghostMap = saved.ghostMap;
+  }
   const table = session.table;
   const node = tableNode(session);
   if (table && node) {
@@ -39,5 +49,5 @@ export function mapTextToSave(session: MapSession, templates: EventTemplates): s
     if (z !== undefined) fields.z = z;
     mergeFields(session.doc, node, fields, { engine: session.engine });
   }
-  return stringifyYamlMappingDocument(session.doc);
+  return yield* partOf(stringifyYamlMappingSteps(session.doc), 0.6, 0.4);
 }

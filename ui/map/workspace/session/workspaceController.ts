@@ -10,7 +10,10 @@ import {
   isKeptOnDisk,
   parseYamlList,
   readProjectFile,
+  runInSlices,
   type NoticeType,
+  type SliceOptions,
+  type Steps,
   type SavedFiles,
 } from "../../../foundation";
 import type { EngineType, WatchedWrite } from "../../../foundation";
@@ -21,10 +24,10 @@ import type { TilesetRecord } from "../../model/tileIds";
 import { loadTemplates, type EventTemplates } from "../../templates/templatesFile";
 import { MAP_INFOS_PATH, type MapInfoEdit, type MapInfosSource } from "../../tree/mapInfosFile";
 import { mapInfoEntry, type MapInfosPlain } from "../../tree/mapTree";
-import { mapFilePath, ownMapId, readMapText, type MapCacheEntry } from "../model/mapFile";
+import { mapFilePath, ownMapId, readMapSteps, type MapCacheEntry } from "../model/mapFile";
 import { targetEventId } from "../model/selection";
 import { MapSession, firstEventId } from "./mapSession";
-import { mapTextToSave } from "./mapText";
+import { mapTextSteps } from "./mapText";
 import type { MapNavigationTarget } from "./navigationTarget";
 
 export type MapStatus =
@@ -38,6 +41,12 @@ export interface EditorState {
   event: MapEvent;
   pageIndex: number;
   isNew: boolean;
+}
+
+/** A long read or save of the open map, and how far it got (0 to 1). */
+export interface MapProgress {
+  kind: "opening" | "saving";
+  fraction: number;
 }
 
 export type WorkspaceDialog = { kind: "templates"; cell: Cell } | { kind: "properties" } | null;
@@ -59,6 +68,8 @@ export interface WorkspaceState {
   eventSearch: string;
   /** Map names typed in the header, written into MapInfos by the next save. */
   pendingNames: Readonly<Record<string, string>>;
+  /** Shown while a large map is read or saved over several frames; null otherwise. */
+  progress: MapProgress | null;
 }
 
 export interface WorkspaceDeps {
@@ -67,6 +78,8 @@ export interface WorkspaceDeps {
   notify: (text: string, type?: NoticeType) => void;
   onDirtyChange: (dirty: boolean) => void;
   onTargetConsumed?: () => void;
+  /** How the long passes over a large map are cut (the default slices suit the page). */
+  slices?: Omit<SliceOptions, "onProgress">;
 }
 
 /** The project's MapInfos as the tree keeps it, and its one way to write fields. */
@@ -89,6 +102,7 @@ const INITIAL: WorkspaceState = {
   collapsed: false,
   eventSearch: "",
   pendingNames: {},
+  progress: null,
 };
 
 export function t(key: string, options?: Record<string, unknown>): string {
@@ -344,7 +358,7 @@ export class WorkspaceController {
       console.error(`Failed to read ${mapFilePath(file)}:`, error);
       return { ok: false, error: errorText(error) };
     }
-    const read = readMapText(text);
+    const read = await this.inSlices("opening", readMapSteps(text));
     if (!read.ok) console.error("Failed to parse map YAML:", read.error);
     else if (read.entry.tableError) console.error(`No map table data in ${file}:`, read.entry.tableError);
     return read;
@@ -387,7 +401,7 @@ export class WorkspaceController {
       const path = mapFilePath(session.file);
       let written: WatchedWrite;
       try {
-        const text = mapTextToSave(session, this.state.templates);
+        const text = await this.inSlices("saving", mapTextSteps(session, this.state.templates));
         this.touch();
         written = await this.document.write(path, text);
       } catch (error) {
@@ -422,6 +436,21 @@ export class WorkspaceController {
       if (written) files.push(MAP_INFOS_PATH);
     }
     return files;
+  }
+
+  /**
+   * Runs a pass over the open map in slices; once it takes longer than one slice, its progress is
+   * shown until it ends.
+   */
+  private async inSlices<T>(kind: MapProgress["kind"], steps: Steps<T>): Promise<T> {
+    try {
+      return await runInSlices(steps, {
+        ...this.deps.slices,
+        onProgress: (fraction) => this.set({ progress: { kind, fraction } }),
+      });
+    } finally {
+      if (this.state.progress) this.set({ progress: null });
+    }
   }
 
   // ---------------------------------------------------------------- the map's header

@@ -5,7 +5,7 @@ import { join } from "node:path";
 import { vi } from "vitest";
 import { isKeptOnDisk } from "../../../foundation";
 import { MISSING_MAP_INFOS, loadMapInfos, writeMapInfoFields, type MapInfosSource } from "../../tree/mapInfosFile";
-import { WorkspaceController, type WorkspaceState } from "../session/workspaceController";
+import { WorkspaceController, type WorkspaceDeps, type WorkspaceState } from "../session/workspaceController";
 
 export const PROJECT = "/games/quest";
 
@@ -24,6 +24,7 @@ export interface TestWorkspace {
 export async function makeWorkspace(
   mapFiles: string[],
   engineType: "xp" | "vx" | "vxace" = "vxace",
+  slices?: WorkspaceDeps["slices"],
 ): Promise<TestWorkspace> {
   const notices: [string, string | undefined][] = [];
   const dirtyReports: boolean[] = [];
@@ -34,6 +35,7 @@ export async function makeWorkspace(
     notify: (text, type) => notices.push([text, type]),
     onDirtyChange: (dirty) => dirtyReports.push(dirty),
     onTargetConsumed: () => (consumed += 1),
+    slices,
   });
   let source: MapInfosSource = await loadMapInfos(PROJECT);
   const access = () => ({

@@ -19,6 +19,7 @@ import { withPendingNames } from "../session/workspaceController";
 import { CanvasArea } from "./CanvasArea";
 import { EventEditorHost } from "./EventEditorHost";
 import { MapHeader } from "./MapHeader";
+import { MapProgressBar } from "./MapProgressBar";
 import { useCommandContext } from "./useCommandContext";
 import { useWorkspace, type WorkspaceInputs } from "./useWorkspace";
 
@@ -100,9 +101,16 @@ export function MapEditor(props: MapEditorProps) {
   return (
     <div className="flex h-full min-h-0" data-testid="map-editor" onKeyDown={keepFieldUndo}>
       <MapTreePanel {...tree} />
-      <main className="flex min-w-0 flex-1 flex-col">
+      <main className="relative flex min-w-0 flex-1 flex-col">
         {state.status.kind === "none" && <Centered>{t("maps.selectMapPrompt")}</Centered>}
-        {state.status.kind === "loading" && <Centered>{t("maps.loadingMap")}</Centered>}
+        {state.status.kind === "loading" && (
+          <Centered>
+            <div className="flex flex-col items-center gap-3">
+              <span>{t("maps.loadingMap")}</span>
+              {state.progress && <MapProgressBar progress={state.progress} />}
+            </div>
+          </Centered>
+        )}
         {state.status.kind === "failed" && (
           <Centered testId="map-load-failed">
             {t("maps.loadFailed", { file: state.status.file, error: state.status.error })}
@@ -133,6 +141,11 @@ export function MapEditor(props: MapEditorProps) {
               onOpenRow={openRow}
               onDrawn={onDrawn}
             />
+            {state.progress && (
+              <div className="pointer-events-none absolute bottom-4 right-4 z-20">
+                <MapProgressBar progress={state.progress} />
+              </div>
+            )}
           </>
         )}
       </main>
