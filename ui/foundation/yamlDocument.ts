@@ -31,9 +31,34 @@ const SCALAR_TAGS: ScalarTag[] = [SYMBOL_TAG, BINARY_TAG].map((tag) => ({ tag, r
 // The class tags are made known to the library as plain mappings: an unknown tag costs a warning
 // object per node, which makes large files markedly slower to read.
 export function customTagsOf(text: string): Array<CollectionTag | ScalarTag> {
-  const names = new Set(text.match(/!ruby\/object:[^\s,\]}]+/g));
+  return runSteps(customTagsSteps(text));
+}
+
+function* customTagsSteps(text: string): Steps<Array<CollectionTag | ScalarTag>> {
+  const names = yield* classTagsIn(text);
   const classes: CollectionTag[] = [...names].map((tag) => ({ tag, collection: "map", resolve: (map) => map }));
   return [...classes, ...SCALAR_TAGS];
+}
+
+const CLASS_TAG = "!ruby/object:";
+// The characters that end a tag's class name: blanks, the comma and the closing brackets.
+const NAME_END = /[\s,\]}]/g;
+
+// A large file holds hundreds of thousands of tags but few classes: the names are found without a
+// list of every match, in steps of a few thousand tags.
+function* classTagsIn(text: string): Steps<Set<string>> {
+  const names = new Set<string>();
+  const length = text.length || 1;
+  let found = 0;
+  let at = text.indexOf(CLASS_TAG);
+  while (at >= 0) {
+    NAME_END.lastIndex = at + CLASS_TAG.length;
+    const end = NAME_END.exec(text)?.index ?? text.length;
+    if (end > at + CLASS_TAG.length) names.add(text.slice(at, end));
+    if (++found % 4096 === 0) yield end / length;
+    at = text.indexOf(CLASS_TAG, end);
+  }
+  return names;
 }
 
 /**
@@ -46,10 +71,10 @@ export function readYamlText(text: string, forWriting = true): YamlDocument {
 
 /** `readYamlText` as a pass in steps, for large files read between frames (`runInSlices`). */
 export function* readYamlSteps(text: string, forWriting = true): Steps<YamlDocument> {
-  const customTags = customTagsOf(text);
+  const customTags = yield* partOf(customTagsSteps(text), 0, 0.05);
   let fast: ConvertedYaml | undefined;
   try {
-    fast = yield* partOf(readConvertedSteps(text, customTags), 0, forWriting ? 0.7 : 1);
+    fast = yield* partOf(readConvertedSteps(text, customTags), 0.05, forWriting ? 0.65 : 0.95);
   } catch {
     fast = undefined;
   }

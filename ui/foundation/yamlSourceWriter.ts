@@ -332,6 +332,10 @@ function collectionClean(source: Source, node: unknown): boolean {
 
 // ---------------------------------------------------------------- writing
 
+function written(text: string): { text: string; endsWithLine: boolean } {
+  return { text, endsWithLine: text.endsWith("\n") };
+}
+
 /** The document as text: the source with changed entries spliced in, or the library's output. */
 export function writeFromSource(doc: Document, lineWidth: number): string {
   return runSteps(writeFromSourceSteps(doc, lineWidth));
@@ -356,7 +360,13 @@ export function* writeFromSourceSteps(doc: Document, lineWidth: number): Steps<s
   if (!rec.layout) return collectionClean(source, doc.contents) ? source.text : whole();
   const body = yield* new SpliceWriter(source, lineWidth).body(rec, 0);
   if (body === undefined) return whole();
-  return source.text.slice(0, rec.layout.bodyStart) + body + source.text.slice(rec.layout.bodyEnd);
+  return source.text.slice(0, rec.layout.bodyStart) + body.text + source.text.slice(rec.layout.bodyEnd);
+}
+
+/** A piece of the text written, and whether it ends its last line (asking the joined text would flatten it). */
+interface Piece {
+  text: string;
+  endsWithLine: boolean;
 }
 
 class SpliceWriter {
@@ -369,7 +379,7 @@ class SpliceWriter {
    * The text of a collection's entries, from its first entry to the end of its last. The root and
    * its collections step after each entry, with how far into the text they got.
    */
-  *body(rec: CollectionRecord, depth: number): Steps<string | undefined> {
+  *body(rec: CollectionRecord, depth: number): Steps<Piece | undefined> {
     const layout = rec.layout;
     const node = rec.node as YAMLMap | YAMLSeq;
     if (!layout || node.items.length === 0) return undefined;
@@ -385,14 +395,17 @@ class SpliceWriter {
     let endsWithLine = true;
     let runStart = -1;
     let runEnd = -1;
-    // Asking the joined text anything would flatten it: what the last piece ended with is kept.
-    const put = (piece: string) => {
-      out = first ? piece : out + (endsWithLine ? "" : "\n") + indent + piece;
+    const put = (piece: Piece) => {
+      out = first ? piece.text : out + (endsWithLine ? "" : "\n") + indent + piece.text;
       first = false;
-      endsWithLine = piece.endsWith("\n");
+      endsWithLine = piece.endsWithLine;
     };
+    const copied = (from: number, to: number): Piece => ({
+      text: text.slice(from, to),
+      endsWithLine: to > from && text.charCodeAt(to - 1) === 10,
+    });
     const flush = () => {
-      if (runStart >= 0) put(text.slice(runStart, runEnd));
+      if (runStart >= 0) put(copied(runStart, runEnd));
       runStart = -1;
     };
     for (let k = 0; k < items.length; k++) {
@@ -422,10 +435,10 @@ class SpliceWriter {
       }
       flush();
       const nested = index >= 0 ? yield* this.nested(rec, index, depth) : undefined;
-      put(nested ?? this.fresh(node, entry, layout.column));
+      put(nested ?? written(this.fresh(node, entry, layout.column)));
     }
     flush();
-    return out;
+    return { text: out, endsWithLine };
   }
 
   /** Where an entry stood among the record's entries, or −1 for one that was not there. */
@@ -436,7 +449,7 @@ class SpliceWriter {
   }
 
   /** A changed entry whose key and tag line stayed: its prefix from the text, its body spliced. */
-  private *nested(rec: CollectionRecord, index: number, depth: number): Steps<string | undefined> {
+  private *nested(rec: CollectionRecord, index: number, depth: number): Steps<Piece | undefined> {
     const layout = rec.layout!;
     const valueStart = layout.valueStarts[index];
     if (valueStart < 0) return undefined;
@@ -455,7 +468,12 @@ class SpliceWriter {
     const body = yield* this.body(inner, depth + 1);
     if (body === undefined) return undefined;
     const text = this.source.text;
-    return text.slice(layout.starts[index], valueStart) + body + text.slice(inner.layout.bodyEnd, layout.ends[index]);
+    const end = layout.ends[index];
+    const tail = inner.layout.bodyEnd;
+    return {
+      text: text.slice(layout.starts[index], valueStart) + body.text + text.slice(tail, end),
+      endsWithLine: tail < end ? text.charCodeAt(end - 1) === 10 : body.endsWithLine,
+    };
   }
 
   /** An entry written by the library as it would stand at `column`. */

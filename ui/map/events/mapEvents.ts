@@ -14,11 +14,16 @@ import {
 import type { EventWriteOptions } from "./eventDocument";
 import type { GhostMap, MapEvents, MapSize, MapWithEvents } from "./eventTypes";
 import { mapSizeOf } from "./eventTypes";
-import { collapseWideEvents, expandWideEvents, type CollapsedEvents } from "./wideEvents";
+import { collapseWideEvents, collapseWideEventsSteps, expandWideEventsSteps, type CollapsedEvents } from "./wideEvents";
 
 /** The plain copy's events of a map as loaded: ghosts folded into their masters. */
 export function readMapEvents(map: MapWithEvents | null | undefined): CollapsedEvents {
   return collapseWideEvents(map?.events, mapSizeOf(map));
+}
+
+/** `readMapEvents` as a pass in steps. */
+export function readMapEventsSteps(map: MapWithEvents | null | undefined): Steps<CollapsedEvents> {
+  return collapseWideEventsSteps(map?.events, mapSizeOf(map));
 }
 
 export interface MapEventsWriteOptions extends EventWriteOptions {
@@ -52,7 +57,7 @@ export function* writeMapEventsSteps(
   ghostMap: GhostMap,
   options: MapEventsWriteOptions,
 ): Steps<MapEventsWritten> {
-  const expanded = expandWideEvents(events, ghostMap, {
+  const expanded = yield* expandWideEventsSteps(events, ghostMap, {
     engine: options.engine,
     map: options.map,
     reservedIds: foreignEntryIds(doc),

@@ -1,7 +1,7 @@
 // Wide events: a master with a footprint of width × height tiles, stored as the master plus one
 // ghost event per other tile. Ghosts are folded into their master on loading and made again from
 // it on saving.
-import type { EngineType } from "../../foundation";
+import { runSteps, type EngineType, type Steps } from "../../foundation";
 import { commentText, endCommand, listOf } from "./commands";
 import { blankGraphic, defaultEventPage } from "./defaultPage";
 import { eventIdOfKey, isEventId } from "./eventIds";
@@ -30,6 +30,14 @@ export interface CollapsedEvents {
  * `height` set; entries that are not mappings are no events and are left to the document.
  */
 export function collapseWideEvents(events: unknown, map?: MapSize): CollapsedEvents {
+  return runSteps(collapseWideEventsSteps(events, map));
+}
+
+// A map of thousands of events is folded in steps of a few hundred.
+const STEP_EVENTS = 256;
+
+/** `collapseWideEvents` as a pass in steps. */
+export function* collapseWideEventsSteps(events: unknown, map?: MapSize): Steps<CollapsedEvents> {
   const kept: Array<{ id: number | undefined; event: Record<string, unknown> }> = [];
   const ghosts: Array<{ id: number; masterId: number; offsetX: number; offsetY: number }> = [];
   const taken = new Set<number>();
@@ -45,7 +53,9 @@ export function collapseWideEvents(events: unknown, map?: MapSize): CollapsedEve
       const id = eventIdOfKey(key);
       if (id !== undefined) largest = Math.max(largest, id);
     }
+    let seen = 0;
     for (const [key, value] of Object.entries(events)) {
+      if (++seen % STEP_EVENTS === 0) yield;
       if (!isRecord(value)) continue;
       const keyId = eventIdOfKey(key);
       const ghost = parseGhostMarker(value);
@@ -65,7 +75,9 @@ export function collapseWideEvents(events: unknown, map?: MapSize): CollapsedEve
   }
 
   const result: MapEvents = {};
-  for (const entry of kept) {
+  for (let i = 0; i < kept.length; i++) {
+    if ((i + 1) % STEP_EVENTS === 0) yield;
+    const entry = kept[i];
     const id = entry.id ?? ++largest;
     taken.add(id);
     result[String(id)] = { ...entry.event, id } as MapEvent;
@@ -84,7 +96,9 @@ export function collapseWideEvents(events: unknown, map?: MapSize): CollapsedEve
     });
   }
 
+  let sized = 0;
   for (const [key, event] of Object.entries(result)) {
+    if (++sized % STEP_EVENTS === 0) yield;
     const asked = getWideEventSize(event) ?? { width: 1, height: 1 };
     const far = reach.get(key) ?? { width: 1, height: 1 };
     const size = clampWideSize(
@@ -122,6 +136,15 @@ export interface ExpandedEvents {
  * parts, so it is for writing only.
  */
 export function expandWideEvents(events: MapEvents, ghostMap: GhostMap, options: ExpandOptions): ExpandedEvents {
+  return runSteps(expandWideEventsSteps(events, ghostMap, options));
+}
+
+/** `expandWideEvents` as a pass in steps. */
+export function* expandWideEventsSteps(
+  events: MapEvents,
+  ghostMap: GhostMap,
+  options: ExpandOptions,
+): Steps<ExpandedEvents> {
   const out: MapEvents = {};
   const used = new Set<number>();
   let largest = 0;
@@ -130,7 +153,9 @@ export function expandWideEvents(events: MapEvents, ghostMap: GhostMap, options:
     largest = Math.max(largest, id);
   };
   const prepared: MapEvent[] = [];
+  let seen = 0;
   for (const [key, event] of Object.entries(events)) {
+    if (++seen % STEP_EVENTS === 0) yield;
     if (!isRecord(event)) continue;
     const id = eventIdOfKey(key) ?? (isEventId(event.id) ? event.id : undefined);
     if (id === undefined || used.has(id)) continue;
@@ -149,7 +174,9 @@ export function expandWideEvents(events: MapEvents, ghostMap: GhostMap, options:
 
   const newGhostMap: GhostMap = {};
   const masterOf: Record<string, number> = {};
-  for (const event of prepared) {
+  for (let i = 0; i < prepared.length; i++) {
+    if ((i + 1) % STEP_EVENTS === 0) yield;
+    const event = prepared[i];
     out[String(event.id)] = event;
     const size = footprintToWrite(event, options.map);
     markFootprint(event, size, options.engine);

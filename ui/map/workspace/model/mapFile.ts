@@ -4,7 +4,7 @@
 import { isMap } from "yaml";
 import type { Document } from "yaml";
 import { isRecord, readYamlSteps, runSteps, type Steps } from "../../../foundation";
-import { readMapEvents } from "../../events/mapEvents";
+import { readMapEventsSteps } from "../../events/mapEvents";
 import type { GhostMap, MapEvents } from "../../events/eventTypes";
 import { decodeTable, type MapTableData } from "../../model/table";
 import { mapIdOfFile, padMapId } from "../../tree/mapTree";
@@ -47,12 +47,17 @@ export function ownMapId(file: string, mapFiles: readonly string[]): number | nu
 
 /** Builds the cache entry of a map from its document. */
 export function entryFromDocument(doc: Document, plainValue: unknown): MapCacheEntry {
+  return runSteps(entrySteps(doc, plainValue));
+}
+
+function* entrySteps(doc: Document, plainValue: unknown): Steps<MapCacheEntry> {
   const plain = (isRecord(plainValue) ? plainValue : {}) as Record<string, unknown>;
-  const { events, ghostMap } = readMapEvents(plain);
+  const { events, ghostMap } = yield* readMapEventsSteps(plain);
   // The Table's rows live on as layers; the plain copy does not keep a second copy of them.
   const { data, ...rest } = plain;
   const parsed: PlainMap = { ...rest, events };
   if (data === null || data === undefined) return { doc, parsed, tableData: null, ghostMap };
+  yield;
   const table = decodeTable(data);
   if (table.error !== undefined) return { doc, parsed, tableData: null, tableError: table.error, ghostMap };
   return { doc, parsed, tableData: table, ghostMap };
@@ -69,5 +74,5 @@ export function* readMapSteps(text: string): Steps<MapFileRead> {
   if (doc.errors.length > 0) return { ok: false, error: doc.errors[0].message.split("\n")[0] };
   if (!isMap(doc.contents) || !isRecord(plain))
     return { ok: false, error: "The file is empty or does not hold a map." };
-  return { ok: true, entry: entryFromDocument(doc, plain) };
+  return { ok: true, entry: yield* entrySteps(doc, plain) };
 }
