@@ -22,6 +22,7 @@
 //   "kept" rejects with `KeptOnDisk`, so that callers that report failures report this too.
 import { i18n } from "./i18n";
 import { askYesNo, checkProjectSync, errorText, readProjectFile, writeProjectFile } from "./services";
+import { runInSlices, type Steps } from "./slices";
 
 export type WatchedWrite = "written" | "kept";
 
@@ -46,22 +47,30 @@ function keyOf(projectPath: string, file: string): string {
   return `${projectPath}\u0000${file}`;
 }
 
-// A 53-bit hash: telling a changed text from the one read needs no copy of the text.
-function hashText(text: string): number {
+// A 53-bit hash: telling a changed text from the one read needs no copy of the text. A large
+// text is hashed in steps, so that the page can draw while a map of many megabytes is read.
+function* hashSteps(text: string): Steps<number> {
   let h1 = 0xdeadbeef;
   let h2 = 0x41c6ce57;
-  for (let i = 0; i < text.length; i++) {
-    const c = text.charCodeAt(i);
-    h1 = Math.imul(h1 ^ c, 2654435761);
-    h2 = Math.imul(h2 ^ c, 1597334677);
+  const length = text.length;
+  for (let from = 0; from < length; from += HASH_STEP) {
+    const to = Math.min(length, from + HASH_STEP);
+    for (let i = from; i < to; i++) {
+      const c = text.charCodeAt(i);
+      h1 = Math.imul(h1 ^ c, 2654435761);
+      h2 = Math.imul(h2 ^ c, 1597334677);
+    }
+    yield to / length;
   }
   h1 = Math.imul(h1 ^ (h1 >>> 16), 2246822507) ^ Math.imul(h2 ^ (h2 >>> 13), 3266489909);
   h2 = Math.imul(h2 ^ (h2 >>> 16), 2246822507) ^ Math.imul(h1 ^ (h1 >>> 13), 3266489909);
   return 4294967296 * (2097151 & h2) + (h1 >>> 0);
 }
 
-function fingerprint(text: string): Seen {
-  return { kind: "text", length: text.length, hash: hashText(text) };
+const HASH_STEP = 1 << 20;
+
+async function fingerprint(text: string): Promise<Seen> {
+  return { kind: "text", length: text.length, hash: await runInSlices(hashSteps(text)) };
 }
 
 function sameAs(a: Seen, b: Seen): boolean {
@@ -78,7 +87,7 @@ export function isMissingFileError(error: unknown): boolean {
 async function readDisk(projectPath: string, file: string): Promise<{ seen: Seen | null; text?: string }> {
   try {
     const text = await readProjectFile(projectPath, file);
-    return { seen: fingerprint(text), text };
+    return { seen: await fingerprint(text), text };
   } catch (error) {
     // An unreadable file (say, text that is no longer UTF-8) differs from anything read.
     return { seen: isMissingFileError(error) ? { kind: "missing" } : null };
@@ -89,7 +98,7 @@ async function readDisk(projectPath: string, file: string): Promise<{ seen: Seen
 export async function readWatchedFile(projectPath: string, file: string): Promise<string> {
   try {
     const text = await readProjectFile(projectPath, file);
-    seen.set(keyOf(projectPath, file), fingerprint(text));
+    seen.set(keyOf(projectPath, file), await fingerprint(text));
     return text;
   } catch (error) {
     if (isMissingFileError(error)) seen.set(keyOf(projectPath, file), { kind: "missing" });
@@ -123,8 +132,10 @@ async function writeNow(projectPath: string, file: string, content: string): Pro
       }
     }
   }
+  // Known before the write, so that no check between the write and this record sees a change.
+  const written = await fingerprint(content);
   await writeProjectFile(projectPath, file, content);
-  seen.set(key, fingerprint(content));
+  seen.set(key, written);
   return "written";
 }
 
