@@ -30,7 +30,7 @@ export interface SliceOptions {
   pause?: () => Promise<void>;
 }
 
-const SLICE_MS = 40;
+const SLICE_MS = 80;
 
 const nextTask = (): Promise<void> => new Promise((resolve) => setTimeout(resolve, 0));
 
