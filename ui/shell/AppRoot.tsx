@@ -114,16 +114,10 @@ export function AppRoot() {
         <main className="relative min-w-0 flex-1 overflow-hidden">
           {!hasProject ? (
             <WelcomeScreen key={state.recentVersion} onSelectProject={(path) => void shell.requestProject(path)} />
+          ) : state.loadingProject || !area ? (
+            <LoadingProject path={state.projectPath} />
           ) : (
-            <>
-              {area && (!state.loadingProject || area.screenCreatedWhileLoading(state)) && (
-                // While the project loads, the screen is made and drawn out of sight.
-                <div className={state.loadingProject ? "invisible absolute inset-0" : "absolute inset-0"}>
-                  <area.ScreenArea state={state} shell={shell} />
-                </div>
-              )}
-              {(state.loadingProject || !area) && <LoadingProject path={state.projectPath} />}
-            </>
+            <area.ScreenArea state={state} shell={shell} />
           )}
         </main>
       </div>

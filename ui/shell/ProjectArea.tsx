@@ -2,5 +2,5 @@
 // this chunk when a project opens, so that the welcome screen's script holds none of the editors.
 export { AppSidebar } from "./AppSidebar";
 export { ScreenArea } from "./ScreenArea";
-export { firstScreenReads, screenCreatedWhileLoading } from "./screenList";
+export { firstScreenReads } from "./screenList";
 export { GlobalSearchDialog } from "../search";

@@ -70,12 +70,6 @@ export interface ScreenEntry {
   reportsDrawn?: boolean;
   /** The files the screen reads first when shown on a project; read while the project loads. */
   firstReads?: (state: ShellState) => string[];
-  /**
-   * Whether the screen is created as soon as the opening project's lists are loaded, hidden
-   * behind the loading screen, so that it has read and drawn what it shows when that ends. Only
-   * for a screen that takes no focus as it is created: a hidden one cannot.
-   */
-  createdWhileLoading?: boolean;
 }
 
 // The map workspace opens the event editor in its place; the map cannot import the events.
@@ -124,7 +118,6 @@ export const SCREENS: readonly ScreenEntry[] = [
     labelKey: "sidebar.maps",
     icon: MapIcon,
     reportsDrawn: true,
-    createdWhileLoading: true,
     firstReads: (state) => mapScreenFirstReads(state.mapFiles, state.engineType),
     render: ({ state, shell, contract }) => (
       <MapEditor
@@ -228,11 +221,6 @@ export const SCREENS: readonly ScreenEntry[] = [
 /** The files the tab's screen reads first, for the shown project's state. */
 export function firstScreenReads(state: ShellState): string[] {
   return screenFor(state.currentTab).firstReads?.(state) ?? [];
-}
-
-/** Whether the tab's screen is there, hidden, while the project loads (see `createdWhileLoading`). */
-export function screenCreatedWhileLoading(state: ShellState): boolean {
-  return state.listsLoaded && screenFor(state.currentTab).createdWhileLoading === true;
 }
 
 /** The entry that shows a tab. */

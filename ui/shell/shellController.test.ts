@@ -416,23 +416,6 @@ describe("the sidebar's counts", () => {
     expect(weaponReads()).toHaveLength(1);
   });
 
-  it("a screen drawn behind the loading screen counts as drawn once that ends", async () => {
-    project.files.set("YAML/Weapons.yaml", "- null\n- id: 1\n  name: Sword\n");
-    const seen: { listsLoaded: boolean; loading: boolean }[] = [];
-    // The first screen's reads go out once the lists are in, before the screen may be made.
-    const shell: ShellController = new ShellController(async () => {
-      shell.screenDrawn();
-      return [];
-    });
-    shell.subscribe(() =>
-      seen.push({ listsLoaded: shell.getState().listsLoaded, loading: shell.getState().loadingProject }),
-    );
-    await shell.openProject("/p");
-    // Made while loading: drawn before the loading screen ended, counted after it.
-    expect(seen).toContainEqual({ listsLoaded: true, loading: true });
-    await vi.waitFor(() => expect(shell.getState().counts.Weapons).toBe(1));
-  });
-
   it("the Maps tab's first files are read while the project loads", async () => {
     project.files.set("YAML/Map001.yaml", "width: 2\n");
     // As the page's root hands it in.

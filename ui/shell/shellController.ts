@@ -84,7 +84,6 @@ export class ShellController {
   private documents: ProjectDocuments | null = null;
   /** Resolved when the screen shown after an open has drawn what it opened with. */
   private firstDrawn = deferred();
-  private drawnWhileLoading = false;
   /** Ends the sharing of the opening's reads (files replaced on disk must be read again). */
   private endOpeningShare: () => void = () => {};
 
@@ -135,10 +134,7 @@ export class ShellController {
     };
   }
 
-  readonly screenDrawn = (): void => {
-    if (this.state.loadingProject) this.drawnWhileLoading = true;
-    else this.firstDrawn.resolve();
-  };
+  readonly screenDrawn = (): void => this.firstDrawn.resolve();
 
   /** Forgets the shown screen's save and history (it goes away). */
   private forgetScreen(): void {
@@ -201,7 +197,6 @@ export class ShellController {
     this.openRun += 1;
     const alive = this.currentRun();
     this.firstDrawn = deferred();
-    this.drawnWhileLoading = false;
     this.forgetScreen();
     this.set({
       projectPath: path,
@@ -213,7 +208,6 @@ export class ShellController {
       dirty: false,
       syncBanner: null,
       loadingProject: false,
-      listsLoaded: false,
       mapTarget: null,
       commonEventTarget: null,
       screenGeneration: this.state.screenGeneration + 1,
@@ -250,29 +244,23 @@ export class ShellController {
     await atLeast(
       (async () => {
         yamlFiles = await this.loadProjectLists(path);
-        if (alive()) void this.readFirstScreenFiles(path, alive);
+        if (alive()) void this.readFirstScreenFiles(path);
       })(),
       LOADING_MIN_MS,
     );
     if (!alive()) return endSharing();
     this.set({ loadingProject: false });
-    // A screen drawn behind the loading screen is drawn for the user now.
-    if (this.drawnWhileLoading) this.firstDrawn.resolve();
     void this.countsAfterFirstScreen(path, yamlFiles, endSharing);
   }
 
-  /**
-   * Reads what the screen to be shown reads first, while the loading screen shows (reads are
-   * shared); then the lists count as loaded, so that a screen made from now on finds them sent.
-   */
-  private async readFirstScreenFiles(path: string, alive: () => boolean): Promise<void> {
+  /** Reads what the screen to be shown reads first, while the loading screen shows (reads are shared). */
+  private async readFirstScreenFiles(path: string): Promise<void> {
     try {
       const files = await this.firstScreenReads(this.state);
       for (const file of files) readProjectFile(path, file).catch(() => {});
     } catch (error) {
       console.error("Failed to read ahead:", error);
     }
-    if (alive()) this.set({ listsLoaded: true });
   }
 
   /** The counts come once the first screen has drawn, which reads its own files first. */

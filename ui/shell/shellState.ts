@@ -25,11 +25,6 @@ export interface ShellState {
   playtestStatus: PlaytestStatus;
   busy: boolean;
   loadingProject: boolean;
-  /**
-   * The opening project's lists are loaded: a screen that may be created behind the loading
-   * screen is, so that it reads and draws what it shows while the loading screen shows.
-   */
-  listsLoaded: boolean;
   exporting: boolean;
   saving: boolean;
   unpacking: boolean;
@@ -58,7 +53,6 @@ export const INITIAL_STATE: ShellState = {
   playtestStatus: NO_RUNNER,
   busy: false,
   loadingProject: false,
-  listsLoaded: false,
   exporting: false,
   saving: false,
   unpacking: false,
