@@ -21,7 +21,7 @@
 // - `writeWatchedChange` is for changes written the moment they are made (a rename, a fold): a
 //   "kept" rejects with `KeptOnDisk`, so that callers that report failures report this too.
 import { i18n } from "./i18n";
-import { askYesNo, checkProjectSync, errorText, readProjectFile, writeProjectFile } from "./services";
+import { askYesNo, checkProjectSync, isMissingFileError, readProjectFile, writeProjectFile } from "./services";
 import { runInSlices, type Steps } from "./slices";
 
 export type WatchedWrite = "written" | "kept";
@@ -76,11 +76,6 @@ async function fingerprint(text: string): Promise<Seen> {
 function sameAs(a: Seen, b: Seen): boolean {
   if (a.kind === "missing" || b.kind === "missing") return a.kind === b.kind;
   return a.length === b.length && a.hash === b.hash;
-}
-
-/** Whether a read failed because the file is not there (the host's "File does not exist: …"). */
-export function isMissingFileError(error: unknown): boolean {
-  return errorText(error).startsWith("File does not exist:");
 }
 
 /** The file as it is on disk now; `text` is absent for a missing or unreadable file. */

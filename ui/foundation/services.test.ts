@@ -192,22 +192,28 @@ describe("desktop mode", () => {
 
 describe("shared reads", () => {
   const FILE = "YAML/System.yaml";
-  type Step = "read" | "overlapping" | "write" | "fail" | "end";
+  type Step = "read" | "overlapping" | "write" | "fail" | "missing" | "end";
 
   // Each case: what happens in order, and how many reads reach the host. "overlapping" reads twice
-  // at once; "fail" reads once while the host fails; "end" ends the opening.
+  // at once; "fail" reads once while the host fails; "missing" reads a file that is not there;
+  // "end" ends the opening.
   it.each<[string, boolean, Step[], number]>([
     ["overlapping reads share one command", false, ["overlapping"], 1],
     ["reads one after the other ask again outside an opening", false, ["read", "read"], 2],
     ["while a project opens, a file is read once", true, ["read", "read", "overlapping"], 1],
     ["a write in between reads the file afresh", true, ["read", "write", "read", "read"], 2],
     ["a failed read is not kept", true, ["fail", "read", "read"], 2],
+    ["while a project opens, a missing file is asked for once", true, ["missing", "missing"], 1],
+    ["outside an opening, a missing file is asked for again", false, ["missing", "missing"], 2],
+    ["a write after a missing read reads the file afresh", true, ["missing", "write", "read"], 2],
     ["after the opening, reads ask again", true, ["read", "end", "read"], 2],
   ])("%s", async (_name, opening, steps, expected) => {
-    let failing = false;
+    let failing: string | null = null;
+    let missing = false;
     const calls = installFakeBridge((cmd) => {
       if (cmd !== "read_project_file") return null;
-      if (failing) throw "File does not exist: x";
+      if (failing) throw failing;
+      if (missing) throw "File does not exist: /games/demo/YAML/System.yaml";
       return "text";
     });
     const end = opening ? services.shareReadsWhileOpening(P) : () => {};
@@ -217,9 +223,13 @@ describe("shared reads", () => {
       } else if (step === "write") {
         await services.writeProjectFile(P, FILE, "new");
       } else if (step === "fail") {
-        failing = true;
+        failing = "Permission denied (os error 13)";
+        await expect(services.readProjectFile(P, FILE)).rejects.toContain("Permission denied");
+        failing = null;
+      } else if (step === "missing") {
+        missing = true;
         await expect(services.readProjectFile(P, FILE)).rejects.toContain("File does not exist");
-        failing = false;
+        missing = false;
       } else if (step === "end") {
         end();
       } else {
@@ -239,14 +249,26 @@ describe("shared reads", () => {
     expect(calls).toHaveLength(2);
   });
 
-  it("while a project opens, a missing picture is asked for once", async () => {
-    const calls = installFakeBridge(() => "");
+  it.each<[string, () => string]>([
+    ["an empty answer", () => ""],
+    [
+      "a missing file",
+      () => {
+        throw "File does not exist: /games/demo/Graphics/Tilesets/None.png";
+      },
+    ],
+  ])("while a project opens, a picture without content (%s) is asked for once", async (_name, answer) => {
+    const calls = installFakeBridge(answer);
     const end = services.shareReadsWhileOpening(P);
-    expect(await services.readFileBase64(P, "Graphics/Tilesets/None.png")).toBe("");
-    expect(await services.readFileBase64(P, "Graphics/Tilesets/None.png")).toBe("");
+    const sheet = () => services.findTilesetSheet(P, "None");
+    expect(await sheet()).toBe("");
+    expect(await sheet()).toBe("");
+    const whileOpening = calls.length;
     end();
-    expect(await services.readFileBase64(P, "Graphics/Tilesets/None.png")).toBe("");
-    expect(calls).toHaveLength(2);
+    expect(await sheet()).toBe("");
+    // Four places a sheet may be; each is asked once while opening, and again after it.
+    expect(whileOpening).toBe(4);
+    expect(calls).toHaveLength(8);
   });
 
   it("overlapping loads of a sheet read and decode it once", async () => {
@@ -279,6 +301,27 @@ describe("caches", () => {
 
     services.clearProjectCaches();
     expect((await services.loadCharacterImage(P, "Hero"))?.src).toBe("data:image/png;base64,v2");
+  });
+
+  // Each case: when the sheet is first loaded, and how many reads a load after emptying the
+  // caches makes ("during": while its project opens; "other": while another project opens).
+  it.each<[string, "before" | "during" | "other", boolean, number]>([
+    ["a sheet loaded while its project opens outlives emptying the caches", "during", true, 0],
+    ["a sheet loaded before the opening is read again", "before", true, 1],
+    ["a sheet of another project is read again", "other", true, 1],
+    ["after the opening, emptying the caches drops it", "during", false, 1],
+  ])("%s", async (_name, loaded, clearWhileOpening, readsAfter) => {
+    const calls = installFakeBridge((cmd) => (cmd === "read_file_base64" ? "sheet" : null));
+    const reads = () => calls.filter((c) => c.cmd === "read_file_base64").length;
+    if (loaded === "before") await services.loadTilesetImage(P, "World");
+    const end = services.shareReadsWhileOpening(loaded === "other" ? "/games/other" : P);
+    if (loaded !== "before") await services.loadTilesetImage(P, "World");
+    if (!clearWhileOpening) end();
+    services.clearProjectCaches();
+    end();
+    const before = reads();
+    expect(await services.loadTilesetImage(P, "World")).not.toBeNull();
+    expect(reads() - before).toBe(readsAfter);
   });
 
   it("does not cache empty texts or images that do not decode", async () => {

@@ -1,9 +1,10 @@
 // Command services: one asynchronous wrapper per host command, with the file and image caches,
 // the sheet searches, the page's own engine guess and the substitute answers of browser mode.
 
-import { invokeHost, isDesktopMode } from "./bridge";
+import { errorText, invokeHost, isDesktopMode } from "./bridge";
 import type { EngineType } from "./engineType";
 import { i18n } from "./i18n";
+import { ProjectCache } from "./projectCache";
 import { SharedReads } from "./sharedReads";
 
 export { askYesNo, errorText, isDesktopMode } from "./bridge";
@@ -42,11 +43,17 @@ interface ParallaxForm {
   mime: "image/jpeg" | "image/png";
 }
 
+// The project being opened, while its first screen reads what it shows first.
+let openingProject: string | null = null;
+let openingRun = 0;
+const opening = () => openingProject;
+
 // Page-lifetime caches; emptied by clearProjectCaches, single entries dropped by writes.
-const base64Cache = new Map<string, string>();
-const tilesetPathCache = new Map<string, string>();
-const imageCache = new Map<string, HTMLImageElement>();
-const parallaxFormCache = new Map<string, ParallaxForm>();
+const base64Cache = new ProjectCache<string>(opening);
+const tilesetPathCache = new ProjectCache<string>(opening);
+const imageCache = new ProjectCache<HTMLImageElement>(opening);
+const parallaxFormCache = new ProjectCache<ParallaxForm>(opening);
+const caches = [base64Cache, tilesetPathCache, imageCache, parallaxFormCache];
 // Reads and image loads of one file that overlap share one answer; while a project opens, its file
 // texts and Base64 answers (found or not) are also kept until the opening ends.
 const textReads = new SharedReads<string>();
@@ -56,6 +63,11 @@ const imageLoads = new SharedReads<HTMLImageElement | null>();
 // The files written into each project during this run, in order (the shell packs before a
 // playtest after any write; the search brings its index up to date with them).
 const writeLogs = new Map<string, string[]>();
+
+/** Whether a read failed because the file is not there (the host's "File does not exist: …"). */
+export function isMissingFileError(error: unknown): boolean {
+  return errorText(error).startsWith("File does not exist:");
+}
 
 function fileKey(projectPath: string, relativePath: string): string {
   return `${projectPath}:${relativePath}`;
@@ -167,22 +179,31 @@ export async function listProjectFiles(projectPath: string, subDir: string): Pro
 
 export async function readProjectFile(projectPath: string, relativePath: string): Promise<string> {
   if (!isDesktopMode()) throw "File reading is only supported in desktop mode.";
-  return textReads.read(projectPath, fileKey(projectPath, relativePath), () =>
-    invokeHost<string>("read_project_file", { projectPath, relativePath }),
+  return textReads.read(
+    projectPath,
+    fileKey(projectPath, relativePath),
+    () => invokeHost<string>("read_project_file", { projectPath, relativePath }),
+    isMissingFileError,
   );
 }
 
 /**
  * While a project opens, each of its files is read once: later reads get the answer the first
- * read got (a missing picture too), until the returned function ends the opening. A write reads
- * the file afresh.
+ * read got (a missing file too), and emptying the caches keeps what was cached for it, until the
+ * returned function ends the opening. A write reads the file afresh.
  */
 export function shareReadsWhileOpening(projectPath: string): () => void {
+  const run = ++openingRun;
+  openingProject = projectPath;
+  for (const cache of caches) cache.openingEnded();
   const endTexts = textReads.keepWhileOpening(projectPath);
   const endBase64 = base64Reads.keepWhileOpening(projectPath);
   return () => {
     endTexts();
     endBase64();
+    if (run !== openingRun) return;
+    openingProject = null;
+    for (const cache of caches) cache.openingEnded();
   };
 }
 
@@ -218,18 +239,21 @@ export async function readFileBase64(projectPath: string, relativePath: string):
   const key = fileKey(projectPath, relativePath);
   const cached = base64Cache.get(key);
   if (cached !== undefined) return cached;
-  return base64Reads.read(projectPath, key, async () => {
-    const text = await invokeHost<string>("read_file_base64", { projectPath, relativePath });
-    if (typeof text === "string" && text !== "") base64Cache.set(key, text);
-    return typeof text === "string" ? text : "";
-  });
+  return base64Reads.read(
+    projectPath,
+    key,
+    async () => {
+      const text = await invokeHost<string>("read_file_base64", { projectPath, relativePath });
+      if (typeof text === "string" && text !== "") base64Cache.set(key, text);
+      return typeof text === "string" ? text : "";
+    },
+    isMissingFileError,
+  );
 }
 
+/** Empties the caches, but for what the project being opened has cached since its opening began. */
 export function clearProjectCaches(): void {
-  base64Cache.clear();
-  tilesetPathCache.clear();
-  imageCache.clear();
-  parallaxFormCache.clear();
+  for (const cache of caches) cache.clear();
 }
 
 export async function runRvpacker(

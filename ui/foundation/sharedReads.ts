@@ -1,14 +1,15 @@
 // Reads of one file that overlap share one answer. While a project opens, the answers read for it
 // are also kept until the opening ends, so that the shell's lists, the sidebar's counts and the
-// first screen read each file once.
+// first screen read each file once; a file found missing then stays missing too.
 //
 //   const texts = new SharedReads<string>();
-//   texts.read(projectPath, key, () => invokeHost(...))   one command for overlapping callers
+//   texts.read(projectPath, key, () => invokeHost(...), isMissing)
+//                                                          one command for overlapping callers
 //   const end = texts.keepWhileOpening(projectPath)       later reads of that project share too
 //   end()                                                  until here; then only overlaps share
 //   texts.forget(key)                                      a write: the next read asks again
 //
-// A failed read is never kept: the next caller asks again.
+// Any other failed read is never kept: the next caller asks again.
 
 interface Entry<T> {
   project: string;
@@ -21,19 +22,25 @@ export class SharedReads<T> {
   private keptProject: string | null = null;
   private keepRun = 0;
 
-  /** The answer of `run`, shared with every other read of `key` that overlaps it or is kept. */
-  read(project: string, key: string, run: () => Promise<T>): Promise<T> {
+  /**
+   * The answer of `run`, shared with every other read of `key` that overlaps it or is kept. A
+   * failure that `isMissing` calls a missing file is kept like an answer.
+   */
+  read(
+    project: string,
+    key: string,
+    run: () => Promise<T>,
+    isMissing: (error: unknown) => boolean = () => false,
+  ): Promise<T> {
     const known = this.entries.get(key);
     if (known) return known.answer;
     const entry: Entry<T> = { project, answer: run(), settled: false };
     this.entries.set(key, entry);
-    entry.answer.then(
-      () => {
-        entry.settled = true;
-        if (this.keptProject !== project) this.drop(key, entry);
-      },
-      () => this.drop(key, entry),
-    );
+    const settle = () => {
+      entry.settled = true;
+      if (this.keptProject !== project) this.drop(key, entry);
+    };
+    entry.answer.then(settle, (error: unknown) => (isMissing(error) ? settle() : this.drop(key, entry)));
     return entry.answer;
   }
 

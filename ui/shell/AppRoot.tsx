@@ -10,9 +10,14 @@ import { SyncBanner } from "./SyncBanner";
 import { Toast } from "./Toast";
 import { WelcomeScreen } from "./WelcomeScreen";
 
-const projectArea = () => import("./ProjectArea");
+type ProjectAreaModule = typeof import("./ProjectArea");
+let loadedArea: ProjectAreaModule | null = null;
+const projectArea = () =>
+  import("./ProjectArea").then((area) => {
+    loadedArea = area;
+    return area;
+  });
 const AppSidebar = lazy(() => projectArea().then((area) => ({ default: area.AppSidebar })));
-const ScreenArea = lazy(() => projectArea().then((area) => ({ default: area.ScreenArea })));
 const GlobalSearchDialog = lazy(() => projectArea().then((area) => ({ default: area.GlobalSearchDialog })));
 
 function LoadingProject({ path }: { path: string }) {
@@ -24,6 +29,24 @@ function LoadingProject({ path }: { path: string }) {
       <div className="font-mono text-xs text-slate-500">{path}</div>
     </div>
   );
+}
+
+/**
+ * The screens' module once it has loaded (the shell loads it while a project opens). The screen
+ * is rendered from it directly: a lazy component would suspend once more when the loading screen
+ * ends, and the page would hold the loaded screen back for a while before showing it.
+ */
+function useProjectArea(wanted: boolean): ProjectAreaModule | null {
+  const [area, setArea] = useState(loadedArea);
+  useEffect(() => {
+    if (!wanted || area) return;
+    let live = true;
+    void projectArea().then((loaded) => live && setArea(loaded));
+    return () => {
+      live = false;
+    };
+  }, [wanted, area]);
+  return area ?? loadedArea;
 }
 
 export function AppRoot() {
@@ -47,6 +70,7 @@ export function AppRoot() {
   }, [shell]);
 
   const hasProject = state.projectPath !== "";
+  const area = useProjectArea(hasProject);
   return (
     <div className="flex h-screen w-screen flex-col overflow-hidden">
       <AppHeader
@@ -90,12 +114,10 @@ export function AppRoot() {
         <main className="relative min-w-0 flex-1 overflow-hidden">
           {!hasProject ? (
             <WelcomeScreen key={state.recentVersion} onSelectProject={(path) => void shell.requestProject(path)} />
-          ) : state.loadingProject ? (
+          ) : state.loadingProject || !area ? (
             <LoadingProject path={state.projectPath} />
           ) : (
-            <Suspense fallback={<LoadingProject path={state.projectPath} />}>
-              <ScreenArea state={state} shell={shell} />
-            </Suspense>
+            <area.ScreenArea state={state} shell={shell} />
           )}
         </main>
       </div>

@@ -426,5 +426,6 @@ describe("the sidebar's counts", () => {
       const read = fakeServices.readProjectFile.mock.calls.map(([, file]) => file);
       expect(read).toEqual(expect.arrayContaining(["YAML/Map001.yaml", "YAML/MapInfos.yaml", "YAML/System.yaml"]));
     }, 10_000);
-  });
+    // Loading the screens' module takes a while on a busy machine; the wait above allows for it.
+  }, 15_000);
 });

@@ -84,6 +84,8 @@ export class ShellController {
   private documents: ProjectDocuments | null = null;
   /** Resolved when the screen shown after an open has drawn what it opened with. */
   private firstDrawn = deferred();
+  /** Ends the sharing of the opening's reads (files replaced on disk must be read again). */
+  private endOpeningShare: () => void = () => {};
 
   readonly getState = (): ShellState => this.state;
 
@@ -235,6 +237,7 @@ export class ShellController {
     // From here on (the unpack has written what it writes) the lists, the counts and the first
     // screen read each file once.
     const endSharing = shareReadsWhileOpening(path);
+    this.endOpeningShare = endSharing;
     // The runner's status is not needed for the lists: it comes when it comes.
     void this.refreshPlaytestStatus();
     let yamlFiles: string[] | null = null;
@@ -514,6 +517,7 @@ export class ShellController {
    */
   readonly afterFilesReplaced = async (): Promise<void> => {
     const path = this.state.projectPath;
+    this.endOpeningShare();
     clearProjectCaches();
     this.forgetScreen();
     const open = this.openMapFile;

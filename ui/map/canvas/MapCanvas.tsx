@@ -87,7 +87,7 @@ export function MapCanvas(props: MapCanvasProps) {
   const characterSheets = useCharacterSheets(props.projectPath, events.placed);
 
   const scene: CanvasScene = {
-    source,
+    source: tiles.drawnSource,
     mapW: width,
     mapH: height,
     zoom: view.zoom,
@@ -130,7 +130,7 @@ export function MapCanvas(props: MapCanvasProps) {
     refs,
     scene,
     [
-      source,
+      tiles.drawnSource,
       view.zoom,
       view.layerVisible,
       currentLayer,

@@ -42,6 +42,8 @@ export function useTileLayers(input: TileLayersInput) {
         : null,
     [allLayers, layerCount, width, height, space, currentTileset, sheets],
   );
+  // While the sheets load the layers are not drawn: every cell would be drawn again once they come.
+  const drawnSource = sheetsLoading ? null : source;
 
   const parallaxName = text(mapData?.parallax_name);
   const parallaxImage = useParallaxImage(projectPath, parallaxName);
@@ -66,6 +68,7 @@ export function useTileLayers(input: TileLayersInput) {
     layerCount,
     currentLayer,
     source,
+    drawnSource,
     sheetsLoading,
     parallaxName,
     parallax,

@@ -385,3 +385,36 @@ describe("map workspace: templates of the open map", () => {
     expect(controller.getState().templates).toEqual({});
   });
 });
+
+describe("map workspace: opening", () => {
+  it("opens the first map with its tileset known, while the templates file is still being read", async () => {
+    const { fakeServices } = await import("../../../foundation/testing/fakeProject");
+    const { WorkspaceController } = await import("./workspaceController");
+    project.files.set("YAML/Tilesets.yaml", "- null\n- !ruby/object:RPG::Tileset\n  id: 1\n  name: Field\n");
+    let answerTemplates = () => {};
+    const read = fakeServices.readProjectFile.getMockImplementation()!;
+    fakeServices.readProjectFile.mockImplementation((path: string, file: string) =>
+      file === "templates/events.json"
+        ? new Promise((resolve, reject) => (answerTemplates = () => read(path, file).then(resolve, reject)))
+        : read(path, file),
+    );
+    const controller = new WorkspaceController({
+      projectPath: "/games/quest",
+      engineType: "vxace",
+      notify: () => {},
+      onDirtyChange: () => {},
+    });
+    const tilesetsWhenOpened: number[] = [];
+    controller.subscribe(() => {
+      const state = controller.getState();
+      if (state.status.kind === "open" && tilesetsWhenOpened.length === 0)
+        tilesetsWhenOpened.push(state.tilesets.length);
+    });
+    const started = controller.start();
+    controller.setMapFiles(["Map001.yaml"]);
+    await settled(controller);
+    expect(tilesetsWhenOpened).toEqual([1]);
+    answerTemplates();
+    await started;
+  });
+});

@@ -130,6 +130,7 @@ export class WorkspaceController {
   /** The edits, the unsaved flag and the saves of the open map and the names typed. */
   private readonly document: DocumentSession;
   private loadRun = 0;
+  private tilesetList: Promise<void> | null = null;
 
   constructor(readonly deps: WorkspaceDeps) {
     this.document = new DocumentSession(deps.projectPath, (dirty) => deps.onDirtyChange(dirty));
@@ -202,8 +203,13 @@ export class WorkspaceController {
   async start(): Promise<void> {
     clearProjectCaches();
     const path = this.projectPath;
-    const [templates, tilesets] = await Promise.all([loadTemplates(path), this.loadTilesets()]);
-    this.set({ templates, tilesets });
+    await Promise.all([loadTemplates(path).then((templates) => this.set({ templates })), this.tilesets()]);
+  }
+
+  /** The tileset list, loaded once; maps open after it, so that none is drawn with no tileset first. */
+  private tilesets(): Promise<void> {
+    this.tilesetList ??= this.loadTilesets().then((tilesets) => this.set({ tilesets }));
+    return this.tilesetList;
   }
 
   private async loadTilesets(): Promise<TilesetRecord[]> {
@@ -339,7 +345,7 @@ export class WorkspaceController {
       return;
     }
     this.set({ status: { kind: "loading", file } });
-    void this.read(file).then((read) => {
+    void Promise.all([this.read(file), this.tilesets()]).then(([read]) => {
       if (run !== this.loadRun) return;
       if (read.ok) {
         this.cache.set(file, read.entry);
