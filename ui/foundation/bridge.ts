@@ -1,5 +1,6 @@
 // The page's only way to the host: the bridge object the program's web view (or the test host)
 // puts on the window. Without it the page runs in browser mode.
+import { carriesLargeText } from "./largeTextCalls";
 
 export interface HostBridge {
   os?: string;
@@ -44,7 +45,10 @@ export async function invokeHost<T>(cmd: string, args?: Record<string, unknown>)
   const bridge = hostBridge();
   if (!bridge) throw "Host bridge is not available.";
   try {
-    return (await bridge.invoke(cmd, args)) as T;
+    if (!carriesLargeText(args)) return (await bridge.invoke(cmd, args)) as T;
+    // A text of many megabytes is made into the call's body on a worker, not on the page's thread.
+    const { callOffThread } = await import("./largeTextClient");
+    return (await callOffThread(bridge, { kind: "invoke", cmd, args: args! }, () => bridge.invoke(cmd, args))) as T;
   } catch (error) {
     throw errorText(error);
   }

@@ -21,8 +21,12 @@
 // - `writeWatchedChange` is for changes written the moment they are made (a rename, a fold): a
 //   "kept" rejects with `KeptOnDisk`, so that callers that report failures report this too.
 import { i18n } from "./i18n";
+import { hostBridge } from "./bridge";
+import { LARGE_TEXT } from "./largeTextCalls";
+import { callOffThread } from "./largeTextClient";
 import { askYesNo, checkProjectSync, isMissingFileError, readProjectFile, writeProjectFile } from "./services";
-import { runInSlices, type Steps } from "./slices";
+import { runInSlices } from "./slices";
+import { hashSteps, type TextPrint } from "./textFingerprint";
 
 export type WatchedWrite = "written" | "kept";
 
@@ -36,7 +40,7 @@ export interface WatchedFileOwner {
 }
 
 /** What the page last read or wrote: a fingerprint of the text, or the file's absence. */
-type Seen = { kind: "text"; length: number; hash: number } | { kind: "missing" };
+type Seen = ({ kind: "text" } & TextPrint) | { kind: "missing" };
 
 const seen = new Map<string, Seen>();
 const owners = new Map<string, WatchedFileOwner>();
@@ -47,35 +51,36 @@ function keyOf(projectPath: string, file: string): string {
   return `${projectPath}\u0000${file}`;
 }
 
-// A 53-bit hash: telling a changed text from the one read needs no copy of the text. A large
-// text is hashed in steps, so that the page can draw while a map of many megabytes is read.
-function* hashSteps(text: string): Steps<number> {
-  let h1 = 0xdeadbeef;
-  let h2 = 0x41c6ce57;
-  const length = text.length;
-  for (let from = 0; from < length; from += HASH_STEP) {
-    const to = Math.min(length, from + HASH_STEP);
-    for (let i = from; i < to; i++) {
-      const c = text.charCodeAt(i);
-      h1 = Math.imul(h1 ^ c, 2654435761);
-      h2 = Math.imul(h2 ^ c, 1597334677);
-    }
-    yield to / length;
-  }
-  h1 = Math.imul(h1 ^ (h1 >>> 16), 2246822507) ^ Math.imul(h2 ^ (h2 >>> 13), 3266489909);
-  h2 = Math.imul(h2 ^ (h2 >>> 16), 2246822507) ^ Math.imul(h1 ^ (h1 >>> 13), 3266489909);
-  return 4294967296 * (2097151 & h2) + (h1 >>> 0);
-}
-
-const HASH_STEP = 1 << 20;
+const printOf = async (text: string): Promise<TextPrint> => ({
+  length: text.length,
+  hash: await runInSlices(hashSteps(text)),
+});
 
 async function fingerprint(text: string): Promise<Seen> {
-  return { kind: "text", length: text.length, hash: await runInSlices(hashSteps(text)) };
+  return { kind: "text", ...(await printOf(text)) };
 }
 
 function sameAs(a: Seen, b: Seen): boolean {
   if (a.kind === "missing" || b.kind === "missing") return a.kind === b.kind;
   return a.length === b.length && a.hash === b.hash;
+}
+
+const unreadable = (error: unknown): Seen | null => (isMissingFileError(error) ? { kind: "missing" } : null);
+
+/**
+ * The fingerprint of a large file as it is on disk now, taken by the large-text worker where there
+ * is one, so that the file's text does not come to the page's thread at all.
+ */
+async function diskPrint(projectPath: string, file: string): Promise<Seen | null> {
+  const bridge = hostBridge();
+  const onPage = async () => printOf(await readProjectFile(projectPath, file));
+  try {
+    const call = { kind: "fingerprint", projectPath, relativePath: file } as const;
+    const print = (await (bridge ? callOffThread(bridge, call, onPage) : onPage())) as TextPrint;
+    return { kind: "text", length: print.length, hash: print.hash };
+  } catch (error) {
+    return unreadable(error);
+  }
 }
 
 /** The file as it is on disk now; `text` is absent for a missing or unreadable file. */
@@ -85,7 +90,7 @@ async function readDisk(projectPath: string, file: string): Promise<{ seen: Seen
     return { seen: await fingerprint(text), text };
   } catch (error) {
     // An unreadable file (say, text that is no longer UTF-8) differs from anything read.
-    return { seen: isMissingFileError(error) ? { kind: "missing" } : null };
+    return { seen: unreadable(error) };
   }
 }
 
@@ -115,7 +120,8 @@ async function writeNow(projectPath: string, file: string, content: string): Pro
   const key = keyOf(projectPath, file);
   const before = seen.get(key);
   if (before) {
-    const disk = await readDisk(projectPath, file);
+    const large = before.kind === "text" && before.length > LARGE_TEXT;
+    const disk = large ? { seen: await diskPrint(projectPath, file) } : await readDisk(projectPath, file);
     if (disk.seen?.kind === "missing" && before.kind === "text" && !(await projectFolderExists(projectPath))) {
       throw i18n.t("app.projectFolderMissing", { path: projectPath });
     }
