@@ -1,6 +1,9 @@
 // The page's only way to the host: the bridge object the program's web view (or the test host)
 // puts on the window. Without it the page runs in browser mode.
+import { errorText } from "./errorText";
 import { carriesLargeText } from "./largeTextCalls";
+
+export { errorText };
 
 export interface HostBridge {
   os?: string;
@@ -19,13 +22,6 @@ export function hostBridge(): HostBridge | undefined {
 /** True exactly when the page runs inside the program (the host bridge is present). */
 export function isDesktopMode(): boolean {
   return hostBridge() !== undefined;
-}
-
-/** The host rejects with plain text; anything else is turned into text. */
-export function errorText(error: unknown): string {
-  if (typeof error === "string") return error;
-  if (error instanceof Error) return error.message;
-  return String(error);
 }
 
 /** Lends the channel to a worker; false when the bridge cannot (the worker then gets no channel). */

@@ -1,6 +1,7 @@
 // What the large-text worker answers: a command call made from the worker, so that a text of many
 // megabytes is turned into the call's body there; or the fingerprint of a file it reads itself,
 // so that the file's text never reaches the page's thread. Answers and errors are the bridge's.
+import { errorText } from "./errorText";
 import { invokeLent, type LentChannel } from "./lentChannel";
 import { runSteps } from "./slices";
 import { hashSteps, type TextPrint } from "./textFingerprint";
@@ -13,9 +14,6 @@ export type TextCall =
   | { kind: "fingerprint"; projectPath: string; relativePath: string };
 
 export type TextAnswer = { value: unknown } | { error: string };
-
-const errorText = (error: unknown) =>
-  typeof error === "string" ? error : error instanceof Error ? error.message : String(error);
 
 async function fingerprintOf(channel: LentChannel, projectPath: string, relativePath: string): Promise<TextPrint> {
   const text = await invokeLent(channel, "read_project_file", { projectPath, relativePath });

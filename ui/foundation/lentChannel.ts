@@ -2,6 +2,7 @@
 // call, so that a worker of the page reads files itself and their text never passes through the
 // page's own thread. The calls answer as the bridge's do: the JSON value, or a rejection with the
 // host's error text.
+import { errorText } from "./errorText";
 
 export interface LentChannel {
   endpoint: string;
@@ -20,9 +21,6 @@ export function lentChannelOf(data: unknown): LentChannel | undefined {
   if (typeof headers !== "object" || headers === null) return undefined;
   return { endpoint, headers: headers as Record<string, string>, deflatedType };
 }
-
-const errorText = (error: unknown) =>
-  error instanceof Error ? error.message : typeof error === "string" ? error : String(error);
 
 async function bodyText(response: Response, deflatedType: string): Promise<string> {
   const deflated = (response.headers.get("Content-Type") ?? "").startsWith(deflatedType);

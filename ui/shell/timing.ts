@@ -10,8 +10,4 @@ export async function atLeast<T>(work: Promise<T>, ms: number): Promise<T> {
   return outcome.value;
 }
 
-export function errorText(error: unknown): string {
-  if (typeof error === "string") return error;
-  if (error instanceof Error) return error.message;
-  return String(error);
-}
+export { errorText } from "../foundation/errorText";
