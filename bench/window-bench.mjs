@@ -31,7 +31,11 @@ const CACHE_BUDGET_MB = 112;
 
 const ms = (v) => (Number.isFinite(v) ? `${v.toFixed(1)} ms` : "n/a");
 const above = (v, limit) => (v > limit ? "  ABOVE AIM" : "");
-const frames = (s) => `median ${ms(s.median)}, 95th ${ms(s.p95)}, worst ${ms(s.worst)} (${s.count})`;
+const frames = (s) =>
+  `median ${ms(s.median)}, 95th ${ms(s.p95)}, worst ${ms(s.worst)} (${s.count}${s.wholeMs ? ", clock in whole ms" : ""})`;
+// A frame at the display's rate, 16.7 ms: read on a whole-millisecond clock it shows as 16 or 17.
+const REFRESH_MS = 16.7;
+const refreshLimit = (s) => (s.wholeMs ? Math.ceil(REFRESH_MS) : REFRESH_MS);
 
 // ---------------------------------------------------------------- the projects
 
@@ -192,7 +196,7 @@ const REPORTS = {
       ["100 %", f.at100],
       ["200 %", f.at200],
     ]) {
-      const miss = above(run.intervals.median, 16.7) || above(run.intervals.p95, 33);
+      const miss = above(run.intervals.median, refreshLimit(run.intervals)) || above(run.intervals.p95, 33);
       lines.push(
         `pan at ${zoom}: frames ${frames(run.intervals)} (aim: median 16.7, 95th 33)${miss}; drawing ${frames(run.draws)}` +
           (run.cpu.web > 0 ? `; processor a frame: web process ${ms(run.cpu.web)}, program ${ms(run.cpu.ui)}` : ""),
@@ -212,7 +216,7 @@ const REPORTS = {
   commands(f) {
     return [
       `scrolling ${LONG_LIST.toLocaleString("en")} commands: frames ${frames(f.scroll.frames)} (aim: 95th 16.7)` +
-        above(f.scroll.frames.p95, 16.7) +
+        above(f.scroll.frames.p95, refreshLimit(f.scroll.frames)) +
         (f.scroll.cpu.web > 0
           ? `; processor a frame: web process ${ms(f.scroll.cpu.web)}, program ${ms(f.scroll.cpu.ui)}`
           : ""),

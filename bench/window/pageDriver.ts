@@ -111,6 +111,8 @@ export interface Spread {
   p95: number;
   worst: number;
   count: number;
+  /** Every value a whole millisecond: the clock's resolution (the window's timers are coarse). */
+  wholeMs: boolean;
 }
 
 export function spread(values: readonly number[]): Spread {
@@ -119,6 +121,7 @@ export function spread(values: readonly number[]): Spread {
     p95: percentile(values, 0.95),
     worst: values.length ? Math.max(...values) : NaN,
     count: values.length,
+    wholeMs: values.length > 0 && values.every((v) => Number.isInteger(v)),
   };
 }
 
