@@ -6,7 +6,11 @@ import { openPage, startDevhost, type Devhost } from "./harness";
 
 // What the channel and dialog scripts give the page.
 type HostWindow = {
-  __VELK_IPC__: { os: string; invoke(cmd: string, args?: object): Promise<unknown> };
+  __VELK_IPC__: {
+    os: string;
+    invoke(cmd: string, args?: object): Promise<unknown>;
+    lendChannel?(worker: Worker): void;
+  };
   confirm(text: string): Promise<boolean>;
 };
 
@@ -161,6 +165,30 @@ describe("velk-devhost", () => {
         url,
       );
       expect(refused).toBe(`Not allowed to open url ${url}`);
+    } finally {
+      await page.close();
+      rmSync(project, { recursive: true, force: true });
+    }
+  });
+  it("lends its channel to a worker started from a Blob address, which reads a file through it", async () => {
+    const project = mkdtempSync(join(tmpdir(), "velk-lent-"));
+    const page = await openPage(host);
+    try {
+      mkdirSync(join(project, "YAML"));
+      writeFileSync(join(project, "YAML", "Note.yaml"), "text: ünï\n");
+      const read = await page.evaluate((projectPath) => {
+        // The worker calls the command with what the channel carries, as the page's readers do.
+        const source = `onmessage = async ({ data: { velkChannel: c } }) => {
+          const r = await fetch(c.endpoint + "read_project_file", { method: "POST", headers: c.headers,
+            body: JSON.stringify({ projectPath: ${JSON.stringify(projectPath)}, relativePath: "YAML/Note.yaml" }) });
+          postMessage([c.endpoint, r.status, await r.text()]);
+        };`;
+        const worker = new Worker(URL.createObjectURL(new Blob([source], { type: "text/javascript" })));
+        const answer = new Promise((resolve) => (worker.onmessage = (event) => resolve(event.data)));
+        (window as unknown as HostWindow).__VELK_IPC__.lendChannel!(worker);
+        return answer;
+      }, project);
+      expect(read).toEqual([`${host.url}/ipc/`, 200, JSON.stringify("text: ünï\n")]);
     } finally {
       await page.close();
       rmSync(project, { recursive: true, force: true });

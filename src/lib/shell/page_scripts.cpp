@@ -54,7 +54,9 @@ std::string channel_script(std::string_view os, std::string_view endpoint, std::
          "    const headers = { \"Content-Type\": \"application/json\", \"" +
          std::string(kInvokeKeyHeader) +
          "\": key, ...encoding };\n"
-         "    worker.postMessage({ velkChannel: { endpoint, headers, deflatedType: \"" +
+         "    // Absolute, since a worker started from a Blob address has no base to resolve it against.\n"
+         "    worker.postMessage({ velkChannel: { endpoint: new URL(endpoint, location.href).href, headers, "
+         "deflatedType: \"" +
          std::string(kDeflatedContentType) +
          "\" } });\n"
          "  };\n"
