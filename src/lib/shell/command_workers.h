@@ -53,7 +53,9 @@ class CommandWorkers {
   std::set<std::string> converting_;  // projects with a conversion waiting or running
   // Destroyed in reverse: the intake hands work to the others, so it drains first.
   WorkQueue conversions_{1};
-  WorkQueue pool_{4};
+  // Writes spend most of their time flushing to disk: enough threads that reads are answered
+  // beside a batch of them.
+  WorkQueue pool_{8};
   WorkQueue intake_{1};
 };
 
