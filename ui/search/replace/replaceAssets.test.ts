@@ -160,6 +160,39 @@ describe("files", () => {
     expect(outcome.successCount).toBe(results.length - 1);
   });
 
+  it("writes the files in their order when the first one is read last", async () => {
+    gameMap("vx");
+    writeMap("vx", 2, { parallax_name: "actorsky", events: {} });
+    writeMap("vx", 3, { parallax_name: "actorsky", events: {} });
+    const index = await indexOf("vx");
+    const results = findAssetUsages(index, "actor");
+    const read = fakeServices.readProjectFile.getMockImplementation()!;
+    const others: Promise<unknown>[] = [];
+    fakeServices.readProjectFile.mockImplementation((path: string, relativePath: string) => {
+      if (relativePath !== "YAML/Map001.yaml") {
+        const text = read(path, relativePath);
+        others.push(text);
+        return text;
+      }
+      // Answers once every other file has been read.
+      return new Promise((resolve) => setTimeout(resolve, 0)).then(async () => {
+        while (others.length < 3) await new Promise((wake) => setTimeout(wake, 1));
+        await Promise.all(others);
+        return read(path, relativePath);
+      });
+    });
+    const outcome = await replaceAssets("/project", results, "actor", "Hero", false, { engineType: "vx" }).finally(() =>
+      fakeServices.readProjectFile.mockImplementation(read),
+    );
+    expect(writesOf()).toEqual([
+      "write YAML/Map001.yaml",
+      "write YAML/Map002.yaml",
+      "write YAML/Map003.yaml",
+      "write YAML/CommonEvents.yaml",
+    ]);
+    expect(outcome).toEqual({ successCount: results.length, errors: [] });
+  });
+
   it("counts nothing of a file whose write fails", async () => {
     gameMap("vx");
     project.failWrites.add("YAML/Map001.yaml");

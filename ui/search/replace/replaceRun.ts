@@ -1,8 +1,8 @@
 // Running a replacement over the files the hits name: each map file, then CommonEvents.yaml, is
 // read once, changed at the addressed nodes and written once (whole, with no line folding) when
 // something changed. A map is changed through an excerpt of the entries its hits need
-// (mapExcerpt.ts), located by a reading worker. Files are changed in turn while the next few are
-// read and the one before is written, so memory stays bounded by a handful of files. Afterwards
+// (fileExcerpt.ts), located by a reading worker. A few files are under way at once, each changed
+// as soon as it has been read and written in file order, so memory stays bounded. Afterwards
 // the cached search index is brought up to date with the written files, whose digests the
 // workers made while the writes went on.
 //
@@ -53,8 +53,8 @@ export interface ReplaceTimings {
   locateMs: number;
   /** Changing the files on the page: excerpts or whole files read as documents, changed, written out. */
   changeMs: number;
-  /** The page waiting for the host to take the written files. */
-  writeWaitMs: number;
+  /** From the start until the last file had been written. */
+  writeMs: number;
   /** Bringing the cached index up to date at the end. */
   refreshMs: number;
   /** Files changed through an excerpt, and as whole documents. */
@@ -66,7 +66,7 @@ export const noReplaceTimings = (): ReplaceTimings => ({
   readMs: 0,
   locateMs: 0,
   changeMs: 0,
-  writeWaitMs: 0,
+  writeMs: 0,
   refreshMs: 0,
   excerpts: 0,
   wholes: 0,
@@ -317,10 +317,45 @@ async function changeWhole(
   return changeFile(run, file, read.text, group, templates);
 }
 
-// Files read and located ahead of the one being changed, and written files the host may still be
-// taking: each file is written once, so their writes may overlap.
-const READ_AHEAD = 8;
-const WRITES_IN_FLIGHT = 4;
+// Files read and changed at once: whichever is read first is changed first, so that a large file
+// holds up only itself. Writes go out in file order, overlapping; changed files wait for their turn,
+// up to a bound that keeps memory to a few dozen files.
+const FILES_UNDER_WAY = 12;
+const CHANGED_WAITING = 24;
+
+/** Starts each file's write (or nothing) in file order, as the files come to hold one. */
+class WriteTurns {
+  private readonly writes: (((() => Promise<void>) | null) | undefined)[];
+  private issued = 0;
+  private readonly started: Promise<void>[] = [];
+  private moved: (() => void)[] = [];
+
+  constructor(count: number) {
+    this.writes = new Array(count).fill(undefined);
+  }
+
+  /** File `n`'s write, or null when it has nothing to write. */
+  give(n: number, write: (() => Promise<void>) | null): void {
+    this.writes[n] = write;
+    while (this.issued < this.writes.length && this.writes[this.issued] !== undefined) {
+      const start = this.writes[this.issued];
+      this.writes[this.issued++] = null;
+      if (start) this.started.push(start());
+    }
+    for (const wake of this.moved.splice(0)) wake();
+  }
+
+  /** Waits while more than `most` changed files wait for their turn. */
+  async room(most: number): Promise<void> {
+    while (this.writes.filter((write) => typeof write === "function").length > most)
+      await new Promise<void>((wake) => this.moved.push(wake));
+  }
+
+  /** Every write started, ended. */
+  async ended(): Promise<void> {
+    await Promise.all(this.started);
+  }
+}
 
 async function runReplacement(run: Run, results: readonly SearchResult[]): Promise<ReplaceOutcome> {
   const templates = new TemplateNames(run.projectPath);
@@ -333,7 +368,8 @@ async function runReplacement(run: Run, results: readonly SearchResult[]): Promi
   }
   const files = groupByFile(fitting, errors);
   const readers = readersFor(files.length);
-  // Each file's messages, in file order, whenever its read, change or write ends.
+  const { timings } = run;
+  // Each file's messages, in file order, whatever order the files end in.
   const messages = files.map((): string[] => []);
   const failed = (n: number, error: unknown) => {
     console.error(`Failed to replace ${run.what} in ${files[n][0]}:`, error);
@@ -342,57 +378,55 @@ async function runReplacement(run: Run, results: readonly SearchResult[]): Promi
   let successCount = 0;
   const written = new Map<string, string>();
   const kept: Promise<void>[] = [];
-  // While a file is changed, the next ones are read and located and the ones before are written.
-  const reads: Promise<Read>[] = [];
-  const readAt = (n: number) => {
-    for (let k = reads.length; k < Math.min(files.length, n + 1 + READ_AHEAD); k++)
-      reads.push(prepare(run, files[k][0], readers));
-    return reads[n];
-  };
-  const writing = new Set<Promise<void>>();
-  const waitForWrites = async (room: number) => {
-    const waiting = performance.now();
-    while (writing.size > room) await Promise.race(writing);
-    run.timings.writeWaitMs += performance.now() - waiting;
-  };
-  for (let n = 0; n < files.length; n++) {
-    const [file, group] = files[n];
-    const read = await readAt(n);
-    if ("error" in read) {
-      failed(n, read.error);
-      continue;
+  const turns = new WriteTurns(files.length);
+
+  const write = async (n: number, change: FileChange & { text: string }) => {
+    const file = files[n][0];
+    try {
+      await writeProjectFile(run.projectPath, `YAML/${file}`, change.text);
+    } catch (error) {
+      return failed(n, error);
+    } finally {
+      timings.writeMs = Math.max(timings.writeMs, performance.now() - run.started);
     }
-    let change: FileChange;
+    // Only what reached the disk counts.
+    successCount += change.changed;
+    written.set(file, change.text);
+    kept.push(keepDigestOf(run.projectPath, file, change.text, readers).catch(() => undefined));
+  };
+
+  /** The file's change, or undefined when it failed or has nothing to write. */
+  const changeOf = async (n: number): Promise<(FileChange & { text: string }) | undefined> => {
+    const [file, group] = files[n];
+    const read = await prepare(run, file, readers);
+    if ("error" in read) return void failed(n, read.error);
     const changing = performance.now();
     try {
-      change = await changeWhole(run, file, read, group, templates);
+      const change = await changeWhole(run, file, read, group, templates);
+      messages[n].push(...change.reports);
+      return change.text === undefined ? undefined : { ...change, text: change.text };
     } catch (error) {
-      failed(n, error);
-      continue;
+      return void failed(n, error);
     } finally {
-      run.timings.changeMs += performance.now() - changing;
+      timings.changeMs += performance.now() - changing;
     }
-    messages[n].push(...change.reports);
-    const text = change.text;
-    if (text === undefined) continue;
-    await waitForWrites(WRITES_IN_FLIGHT - 1);
-    const write: Promise<void> = writeProjectFile(run.projectPath, `YAML/${file}`, text).then(
-      // Only what reached the disk counts.
-      () => {
-        successCount += change.changed;
-        written.set(file, text);
-        kept.push(keepDigestOf(run.projectPath, file, text, readers).catch(() => undefined));
-      },
-      (error: unknown) => failed(n, error),
-    );
-    writing.add(write);
-    void write.finally(() => writing.delete(write));
-  }
-  await waitForWrites(0);
+  };
+
+  let next = 0;
+  const lane = async () => {
+    while (next < files.length) {
+      const n = next++;
+      const change = await changeOf(n);
+      turns.give(n, change ? () => write(n, change) : null);
+      await turns.room(CHANGED_WAITING);
+    }
+  };
+  await Promise.all(Array.from({ length: Math.min(FILES_UNDER_WAY, files.length) }, lane));
+  await turns.ended();
   await Promise.all(kept);
   const refreshing = performance.now();
   if (successCount > 0) await refreshSearchIndex(run.projectPath, run.engineType, written);
-  run.timings.refreshMs += performance.now() - refreshing;
+  timings.refreshMs += performance.now() - refreshing;
   return { successCount, errors: [...errors, ...messages.flat()] };
 }
 
