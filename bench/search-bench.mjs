@@ -1,6 +1,7 @@
 #!/usr/bin/env node
 // Times the global search on the generated 300-map project (with its search data), side by side
-// in Chromium against the test host and in the program's real window (WebKitGTK under Xvfb): the
+// in Chromium against the test host (the page written into a document of the host's origin, its
+// command calls not routed) and in the program's real window (WebKitGTK under Xvfb): the
 // floors (the conversion's unpack, reading the map files alone and writing them, JSON.parse of the
 // index's own fields), the first load of the search index and forced loads after it, split into
 // reading, parsing (on the workers), taking the answers in and building, each query the search
@@ -11,14 +12,8 @@
 //   VELK_BENCH_WINDOW=0 node bench/search-bench.mjs   Chromium only
 import { cpSync, rmSync } from "node:fs";
 import { join } from "node:path";
-import {
-  buildBenchPage,
-  launchChromium,
-  makeBenchProject,
-  openBenchPage,
-  requireDevhost,
-  startDevhost,
-} from "./devhost.mjs";
+import { bundleForBrowser, openOnHost } from "./browserPage.mjs";
+import { launchChromium, makeBenchProject, requireDevhost, startDevhost } from "./devhost.mjs";
 import { aim, median, ms } from "./figures.mjs";
 import { runInWindow, windowAvailable } from "./windowPage.mjs";
 
@@ -27,19 +22,19 @@ const QUERY_AIM_MS = 100;
 const REPLACE_AIM_MS = 5000;
 
 async function inChromium(projectDir) {
-  const pageDir = await buildBenchPage("searchBench.html");
+  const bundle = await bundleForBrowser("bench/pages/searchBench.ts", "searchBench");
   const host = await startDevhost(projectDir, 18_950);
   const browser = await launchChromium(["--js-flags=--expose-gc", "--enable-precise-memory-info"]);
   try {
-    const { context, page } = await openBenchPage(browser, host, pageDir, "searchBench.html");
-    await page.waitForFunction(() => window.searchBench !== undefined);
+    const context = await browser.newContext();
+    await context.addInitScript(host.scripts);
+    const page = await openOnHost(context, host, bundle);
     const figures = await page.evaluate((path) => window.searchBench.measureSearch(path), projectDir);
     await context.close();
     return figures;
   } finally {
     await browser.close();
     host.stop();
-    rmSync(pageDir, { recursive: true, force: true });
   }
 }
 
@@ -100,8 +95,8 @@ function report(name, figures) {
   );
   const t = r.timings;
   console.log(
-    `    read ${ms(t.readMs)}, locate ${ms(t.locateMs)} on the workers, change ${ms(t.changeMs)} on the page ` +
-      `(${t.excerpts} files through excerpts, ${t.wholes} whole), waiting for writes ${ms(t.writeWaitMs)}, index brought up to date ${ms(t.refreshMs)}`,
+    `    the last read ended at ${ms(t.readMs)}; locate ${ms(t.locateMs)} summed on the workers, change ${ms(t.changeMs)} summed on the page ` +
+      `(${t.excerpts} files through excerpts, ${t.wholes} whole), the last write ended at ${ms(t.writeMs)}, index brought up to date ${ms(t.refreshMs)}`,
   );
   console.log(
     `    then the dialog's load of the index: ${ms(r.reloadMs)}; it finds ${r.found.toLocaleString("en")} of the new lines`,

@@ -78,7 +78,7 @@ async function replaceAll(projectPath: string, mapFiles: string[], index: Search
     readMs: 0,
     locateMs: 0,
     changeMs: 0,
-    writeWaitMs: 0,
+    writeMs: 0,
     refreshMs: 0,
     excerpts: 0,
     wholes: 0,
