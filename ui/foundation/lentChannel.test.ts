@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { invokeLent, lentChannelOf, type LentChannel } from "./lentChannel";
+import { answerValue, callLent, invokeLent, lentChannelOf, type LentChannel } from "./lentChannel";
 
 const DEFLATED = "application/x-velk-deflate";
 const channel: LentChannel = {
@@ -27,14 +27,20 @@ async function respondWith(answer: Answer) {
   return fetch;
 }
 
-const settle = (cmd: string, args: Record<string, unknown> = {}) =>
-  invokeLent(channel, cmd, args).then(
-    (value) => ({ value }),
-    (error: unknown) => ({ error }),
-  );
+type Invoke = (channel: LentChannel, cmd: string, args: Record<string, unknown>) => Promise<unknown>;
 
-describe("invokeLent", () => {
+// The answer's bytes taken first and its value later answer as the call that waits for the value.
+describe.each<[string, Invoke]>([
+  ["invokeLent", invokeLent],
+  ["callLent, then answerValue", async (...call) => answerValue(await callLent(...call))],
+])("%s", (_, invoke) => {
   afterEach(() => vi.unstubAllGlobals());
+
+  const settle = (cmd: string, args: Record<string, unknown> = {}) =>
+    invoke(channel, cmd, args).then(
+      (value) => ({ value }),
+      (error: unknown) => ({ error }),
+    );
 
   const large = "Città «ß» 東京 🗺\n".repeat(5000);
   it.each<[string, Answer, unknown]>([

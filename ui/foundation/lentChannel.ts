@@ -22,16 +22,59 @@ export function lentChannelOf(data: unknown): LentChannel | undefined {
   return { endpoint, headers: headers as Record<string, string>, deflatedType };
 }
 
+/** A successful answer as it came: its bytes, in the pieces they arrived in, deflated or plain. */
+export interface LentAnswer {
+  chunks: Uint8Array<ArrayBuffer>[];
+  deflated: boolean;
+}
+
+async function chunksOf(body: ReadableStream<Uint8Array<ArrayBuffer>>): Promise<Uint8Array<ArrayBuffer>[]> {
+  const reader = body.getReader();
+  const chunks: Uint8Array<ArrayBuffer>[] = [];
+  for (;;) {
+    const { done, value } = await reader.read();
+    if (done) return chunks;
+    chunks.push(value);
+  }
+}
+
+// The pieces go to the inflater as they came; joining them first makes it no faster.
+function streamOf(chunks: Uint8Array<ArrayBuffer>[]): ReadableStream<BufferSource> {
+  return new ReadableStream({
+    start(controller) {
+      for (const chunk of chunks) controller.enqueue(chunk);
+      controller.close();
+    },
+  });
+}
+
+/** The answer's JSON text. */
+async function answerText({ chunks, deflated }: LentAnswer): Promise<string> {
+  const stream = deflated ? streamOf(chunks).pipeThrough(new DecompressionStream("deflate")) : streamOf(chunks);
+  return new Response(stream).text();
+}
+
 async function bodyText(response: Response, deflatedType: string): Promise<string> {
   const deflated = (response.headers.get("Content-Type") ?? "").startsWith(deflatedType);
   if (!deflated || !response.body) return response.text();
   return new Response(response.body.pipeThrough(new DecompressionStream("deflate"))).text();
 }
 
-export async function invokeLent(channel: LentChannel, cmd: string, args: Record<string, unknown>): Promise<unknown> {
-  let response: Response;
+const valueOf = (text: string): unknown => (text === "" ? null : JSON.parse(text));
+
+function refusalOf(text: string): string {
+  let message: unknown = text;
   try {
-    response = await fetch(channel.endpoint + encodeURIComponent(cmd), {
+    message = JSON.parse(text);
+  } catch {
+    // a refusal's plain text
+  }
+  return typeof message === "string" ? message : text;
+}
+
+async function post(channel: LentChannel, cmd: string, args: Record<string, unknown>): Promise<Response> {
+  try {
+    return await fetch(channel.endpoint + encodeURIComponent(cmd), {
       method: "POST",
       cache: "no-store",
       headers: channel.headers,
@@ -40,15 +83,43 @@ export async function invokeLent(channel: LentChannel, cmd: string, args: Record
   } catch (error) {
     throw errorText(error);
   }
-  const text = await bodyText(response, channel.deflatedType).catch((error: unknown) => {
-    throw errorText(error);
-  });
-  if (response.status === 200) return text === "" ? null : JSON.parse(text);
-  let message: unknown = text;
+}
+
+async function textOf(response: Response, deflatedType: string): Promise<string> {
   try {
-    message = JSON.parse(text);
-  } catch {
-    // a refusal's plain text
+    return await bodyText(response, deflatedType);
+  } catch (error) {
+    throw errorText(error);
   }
-  throw typeof message === "string" ? message : text;
+}
+
+export async function invokeLent(channel: LentChannel, cmd: string, args: Record<string, unknown>): Promise<unknown> {
+  const response = await post(channel, cmd, args);
+  const text = await textOf(response, channel.deflatedType);
+  if (response.status === 200) return valueOf(text);
+  throw refusalOf(text);
+}
+
+/**
+ * Calls a command and answers its bytes as they came, for a caller that can use them before, or
+ * instead of, inflating them (`answerValue`); a failure rejects as `invokeLent` does.
+ */
+export async function callLent(channel: LentChannel, cmd: string, args: Record<string, unknown>): Promise<LentAnswer> {
+  const response = await post(channel, cmd, args);
+  if (response.status !== 200) throw refusalOf(await textOf(response, channel.deflatedType));
+  const deflated = (response.headers.get("Content-Type") ?? "").startsWith(channel.deflatedType);
+  try {
+    return { chunks: response.body ? await chunksOf(response.body) : [], deflated };
+  } catch (error) {
+    throw errorText(error);
+  }
+}
+
+/** The value of an answer `callLent` gave. */
+export async function answerValue(answer: LentAnswer): Promise<unknown> {
+  try {
+    return valueOf(await answerText(answer));
+  } catch (error) {
+    throw errorText(error);
+  }
 }

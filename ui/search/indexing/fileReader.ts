@@ -36,31 +36,60 @@ export type ReadRequest = TextRequest | FileRequest;
  * `ms`: the time the reader took to answer the text; `readMs`: the time it took to read the file
  * itself; `spans` when asked for and the text is in the known layout.
  */
-export type ReadAnswer = { ms: number; readMs?: number; spans?: EntrySpan[]; text?: string } & (
-  | { same: true }
-  | { fingerprint: string; json: string }
-  | { fingerprint: string; content: unknown }
-  | { fingerprint: string; error: string }
-  | { unreadable: string }
-);
+export type ReadAnswer = { ms: number; readMs?: number; spans?: EntrySpan[]; text?: string } &
+  /** `fingerprint`: another fingerprint of the same text, which the page keeps from now on. */
+  (
+    | { same: true; fingerprint?: string }
+    | { fingerprint: string; json: string }
+    | { fingerprint: string; content: unknown }
+    | { fingerprint: string; error: string }
+    | { unreadable: string }
+  );
 
 export const isFileRequest = (request: ReadRequest): request is FileRequest => "relativePath" in request;
+
+/**
+ * A file as read: its text, and the fingerprint of the bytes it came in when those stand for the
+ * text (a deflated answer), so that an unchanged file need not be inflated or decoded.
+ */
+export interface FileBody {
+  fingerprint?: string;
+  text(): Promise<string>;
+}
+
+export type FileRead = (projectPath: string, relativePath: string) => Promise<string | FileBody>;
+
+const bodyOf = (read: string | FileBody): FileBody => (typeof read === "string" ? { text: async () => read } : read);
 
 /** A file request answered once its text is read with `read`; a failed read answers why. */
 export async function answerFileRead(
   { kind, projectPath, relativePath, known, spans, withText }: FileRequest,
-  read: (projectPath: string, relativePath: string) => Promise<string>,
+  read: FileRead,
 ): Promise<ReadAnswer> {
   const start = performance.now();
   let text: string;
+  let body: FileBody;
+  let unchanged: boolean;
   try {
-    text = await read(projectPath, relativePath);
+    body = bodyOf(await read(projectPath, relativePath));
+    unchanged = body.fingerprint !== undefined && body.fingerprint === known;
+    if (unchanged && !spans && !withText) return { same: true, ms: 0, readMs: performance.now() - start };
+    text = await body.text();
   } catch (error) {
     return { unreadable: errorText(error), ms: 0, readMs: performance.now() - start };
   }
   const readMs = performance.now() - start;
-  const answer = answerRead({ kind, text, known, spans });
+  // Unchanged bytes are an unchanged text: the text is then known by its own fingerprint too.
+  const knownText = unchanged ? fingerprintOf(text) : known;
+  const answer = withBodyPrint(answerRead({ kind, text, known: knownText, spans }), body.fingerprint);
   return withText ? { ...answer, readMs, text } : { ...answer, readMs };
+}
+
+// A digest made from a deflated answer is kept under the fingerprint of its bytes, so that the
+// next load finds the file unchanged without inflating it.
+function withBodyPrint(answer: ReadAnswer, fingerprint: string | undefined): ReadAnswer {
+  if (fingerprint === undefined || "unreadable" in answer) return answer;
+  return { ...answer, fingerprint };
 }
 
 export function answerRead({ kind, text, known, spans }: TextRequest): ReadAnswer {

@@ -6,14 +6,20 @@ vi.mock("../../foundation/services", async (original) => {
 });
 
 // The page's thread reads the texts, or the readers read the files themselves (workers with the
-// lent channel): the index must not tell which.
-const readers = vi.hoisted(() => ({ readFiles: false }));
+// lent channel), their answers plain or deflated: the index must not tell which.
+type ReadBy = "page" | "readers" | "deflated";
+const readers = vi.hoisted(() => ({ by: "page" as "page" | "readers" | "deflated" }));
 vi.mock("./readerPool", async (original) => {
   const actual = await original<typeof import("./readerPool")>();
-  const { fileReadingReaders } = await import("../testing/fileReadingReaders");
+  const { deflatedFileReaders, fileReadingReaders } = await import("../testing/fileReadingReaders");
   return {
     ...actual,
-    readersFor: (count: number) => (readers.readFiles ? fileReadingReaders : actual.readersFor(count)),
+    readersFor: (count: number) =>
+      readers.by === "readers"
+        ? fileReadingReaders
+        : readers.by === "deflated"
+          ? deflatedFileReaders
+          : actual.readersFor(count),
   };
 });
 
@@ -52,15 +58,18 @@ beforeEach(() => {
 
 afterEach(() => {
   vi.restoreAllMocks();
-  readers.readFiles = false;
+  readers.by = "page";
 });
 
-describe.each([
-  ["the page reads the texts", false],
-  ["the readers read the files", true],
-])("loadSearchIndex, %s", (_, readFiles) => {
+const READ_BY: [string, ReadBy][] = [
+  ["the page reads the texts", "page"],
+  ["the readers read the files", "readers"],
+  ["the readers read deflated answers", "deflated"],
+];
+
+describe.each(READ_BY)("loadSearchIndex, %s", (_, by) => {
   beforeEach(() => {
-    readers.readFiles = readFiles;
+    readers.by = by;
   });
 
   it("reads every file, sorts the maps by id and records each file it could not use", async () => {
@@ -301,13 +310,10 @@ describe("digests kept between loads", () => {
     return [file, mapText(events.join(""))];
   }
 
-  it.each([
-    ["the page reads the texts", false],
-    ["the readers read the files", true],
-  ])(
+  it.each(READ_BY)(
     "give the index a load with nothing kept gives, over random edits, rewrites and page writes; %s",
-    async (_, readFiles) => {
-      readers.readFiles = readFiles;
+    async (_, by) => {
+      readers.by = by;
       for (const file of mapFiles) files({ [file]: mapText(eventText(1)) });
       const next = random(7);
       for (let round = 1; round <= 20; round++) {

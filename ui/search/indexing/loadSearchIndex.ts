@@ -251,30 +251,32 @@ async function answerFor(load: Load, fileName: string, kind: FileKind, source: S
   return load.readers.read({ kind, text: read.text, known });
 }
 
-/** The file's digest as the source gives it: kept, or made from its text. */
-async function freshDigest(load: Load, fileName: string, kind: FileKind): Promise<Digest> {
+/** The file's digest as the source gives it: kept (perhaps under another fingerprint), or made from its text. */
+async function freshDigest(load: Load, fileName: string, kind: FileKind): Promise<{ digest: Digest; kept: boolean }> {
   const source = load.sourceOf(fileName);
   const held = load.digests.get(fileName);
-  if ("keep" in source && held) return held;
+  if ("keep" in source && held) return { digest: held, kept: true };
   const answer = await answerFor(load, fileName, kind, source, held?.fingerprint);
-  if ("unreadable" in answer) return { fingerprint: "", unreadable: answer.unreadable };
+  if ("unreadable" in answer) return { digest: { fingerprint: "", unreadable: answer.unreadable }, kept: false };
   load.timings.parseMs += answer.ms;
-  if ("same" in answer) return held!;
+  if ("same" in answer) {
+    const digest = answer.fingerprint === undefined ? held! : { ...held!, fingerprint: answer.fingerprint };
+    return { digest, kept: true };
+  }
   const start = performance.now();
   const digest =
     "error" in answer
       ? { fingerprint: answer.fingerprint, error: answer.error }
       : { fingerprint: answer.fingerprint, content: contentOf(answer, kind) };
   load.timings.answerMs += performance.now() - start;
-  return digest;
+  return { digest, kept: false };
 }
 
 /** The file's digest, kept for the next load; nothing when the file cannot be read or parsed. */
 async function digestOf(load: Load, fileName: string, kind: FileKind, log: ProblemLog): Promise<Digest | undefined> {
-  const held = load.digests.get(fileName);
-  const digest = await freshDigest(load, fileName, kind);
-  if (digest === held) load.timings.kept += 1;
-  else load.digests.set(fileName, digest);
+  const { digest, kept } = await freshDigest(load, fileName, kind);
+  if (kept) load.timings.kept += 1;
+  load.digests.set(fileName, digest);
   if (digest.unreadable !== undefined) log.push({ fileName, kind: "unreadable", error: digest.unreadable });
   if (digest.error !== undefined) log.push({ fileName, kind: "unparsable", error: digest.error });
   return digest.unreadable === undefined && digest.error === undefined ? digest : undefined;

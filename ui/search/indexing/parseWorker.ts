@@ -1,8 +1,9 @@
 // A reading worker of the search index: answers each file as fileReader.ts does, reading the
 // files it is given by path through the channel the page lent it; or asks the page to read the
 // file itself when it cannot answer, or the answer cannot be passed back.
-import { invokeLent, lentChannelOf, type LentChannel } from "../../foundation/lentChannel";
+import { lentChannelOf, type LentChannel } from "../../foundation/lentChannel";
 import { answerFileRead, answerRead, isFileRequest, type ReadAnswer, type ReadRequest } from "./fileReader";
+import { readLentFile } from "./lentFileBody";
 
 export type WorkerRequest = ReadRequest & { id: number };
 export type WorkerAnswer = (ReadAnswer & { id: number }) | { id: number; retry: true };
@@ -14,15 +15,11 @@ const scope = self as unknown as {
 
 let channel: LentChannel | undefined;
 
-const readFile = async (projectPath: string, relativePath: string) => {
-  const text = await invokeLent(channel!, "read_project_file", { projectPath, relativePath });
-  if (typeof text !== "string") throw "The file's answer is not a text.";
-  return text;
-};
-
 async function answer(request: ReadRequest): Promise<ReadAnswer | undefined> {
   if (!isFileRequest(request)) return answerRead(request);
-  return channel ? answerFileRead(request, readFile) : undefined;
+  return channel
+    ? answerFileRead(request, (projectPath, relativePath) => readLentFile(channel!, projectPath, relativePath))
+    : undefined;
 }
 
 scope.onmessage = async (event) => {
