@@ -1,6 +1,7 @@
 // What the large-text worker answers: a command call made from the worker, so that a text of many
-// megabytes is turned into the call's body there; or the fingerprint of a file it reads itself,
-// so that the file's text never reaches the page's thread. Answers and errors are the bridge's.
+// megabytes is turned into the call's body, or taken out of the answer, there; or the fingerprint
+// of a file it reads itself, so that the file's text never reaches the page's thread. Answers and
+// errors are the bridge's.
 import { errorText } from "./errorText";
 import { invokeLent, type LentChannel } from "./lentChannel";
 import { runSteps } from "./slices";

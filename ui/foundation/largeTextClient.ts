@@ -1,4 +1,4 @@
-// The page's side of the large-text worker: one worker, started on the first large text and lent
+// The page's side of the large-text worker: one worker, started on the first call and lent
 // the command channel. Without a worker or a channel the caller keeps its own path; a worker that
 // fails hands what it holds, and all that follows, back to that path.
 import type { TextAnswer, TextCall } from "./largeTextCalls";

@@ -5,6 +5,7 @@ import { answerTextCall, LARGE_TEXT, type TextCall } from "./largeTextCalls";
 import { stopTextWorker } from "./largeTextClient";
 import type { LentChannel } from "./lentChannel";
 import { forgetWatchedFiles, readWatchedFile, writeWatchedFile } from "./outsideEdits";
+import { readProjectFile, shareReadsWhileOpening, writeProjectFile } from "./services";
 import { installFakeBridge, removeFakeBridge, type BridgeHandler } from "./testing/fakeBridge";
 
 // The worker runs in this thread: it answers through a fetch that reaches the same fake host.
@@ -143,6 +144,68 @@ describe.each([
     await invokeHost("write_project_file", { projectPath: P, relativePath: FILE, content: "small" });
     expect(disk.get(FILE)).toBe("small");
     expect(pageCalls).toEqual(["write_project_file"]);
+    expect(workerCalls).toEqual([]);
+  });
+});
+
+describe.each([
+  ["the page", false],
+  ["the worker", true],
+])("a map read through %s", (_, withWorker) => {
+  const MAP = "YAML/Map001.yaml";
+  beforeEach(() => {
+    disk = new Map([
+      [MAP, "events:\n  1: Città 東京 🗺\n"],
+      ["YAML/System.yaml", "system"],
+    ]);
+    fails = new Map();
+    workerCalls = [];
+    install(withWorker);
+  });
+  afterEach(() => {
+    removeFakeBridge();
+    stopTextWorker();
+    vi.unstubAllGlobals();
+  });
+
+  type Step = "read" | "overlapping" | "write" | "missing" | "unreadable";
+  const MAP_TEXT = "events:\n  1: Città 東京 🗺\n";
+  // Each case: the steps, in order, inside an opening or not, and how many reads reach the host.
+  it.each<[string, boolean, Step[], number]>([
+    ["the text, exactly", false, ["read"], 1],
+    ["overlapping reads share one command", false, ["overlapping"], 1],
+    ["while a project opens, a map is read once", true, ["read", "read"], 1],
+    ["a write in between reads the map afresh", true, ["read", "write", "read"], 2],
+    ["a missing map: the host's text, asked for once while opening", true, ["missing", "missing"], 1],
+    ["an unreadable map: the host's text, never kept", true, ["unreadable", "read"], 2],
+  ])("%s", async (_name, opening, steps, expected) => {
+    const end = opening ? shareReadsWhileOpening(P) : () => {};
+    for (const step of steps) {
+      if (step === "read") {
+        expect(await readProjectFile(P, MAP)).toBe(disk.get(MAP));
+      } else if (step === "overlapping") {
+        expect(await Promise.all([readProjectFile(P, MAP), readProjectFile(P, MAP)])).toEqual([MAP_TEXT, MAP_TEXT]);
+      } else if (step === "write") {
+        await writeProjectFile(P, MAP, "events: {}\n");
+      } else if (step === "missing") {
+        disk.delete(MAP);
+        await expect(readProjectFile(P, MAP)).rejects.toBe(`File does not exist: ${P}/${MAP}`);
+      } else {
+        fails.set("read_project_file", "stream did not contain valid UTF-8");
+        await expect(readProjectFile(P, MAP)).rejects.toBe("stream did not contain valid UTF-8");
+        fails.delete("read_project_file");
+      }
+    }
+    end();
+    const reads = [...pageCalls, ...workerCalls].filter((cmd) => cmd === "read_project_file");
+    expect(reads).toHaveLength(expected);
+    // Through the worker no map text crosses the page's own calls.
+    expect(pageCalls.includes("read_project_file")).toBe(!withWorker);
+  });
+
+  it("keeps other files on the page's own path", async () => {
+    expect(await readProjectFile(P, "YAML/System.yaml")).toBe("system");
+    expect(pageCalls).toEqual(["read_project_file"]);
     expect(workerCalls).toEqual([]);
   });
 });

@@ -1,7 +1,7 @@
 // Command services: one asynchronous wrapper per host command, with the file and image caches,
 // the sheet searches, the page's own engine guess and the substitute answers of browser mode.
 
-import { errorText, invokeHost, isDesktopMode } from "./bridge";
+import { errorText, hostBridge, invokeHost, isDesktopMode } from "./bridge";
 import type { EngineType } from "./engineType";
 import { i18n } from "./i18n";
 import { ProjectCache } from "./projectCache";
@@ -182,9 +182,31 @@ export async function readProjectFile(projectPath: string, relativePath: string)
   return textReads.read(
     projectPath,
     fileKey(projectPath, relativePath),
-    () => invokeHost<string>("read_project_file", { projectPath, relativePath }),
+    () => readFromHost(projectPath, relativePath),
     isMissingFileError,
   );
+}
+
+// Map files are the texts that grow to tens of megabytes.
+const READ_OFF_THREAD = /^YAML\/Map\d+\.yaml$/;
+
+/**
+ * One `read_project_file` call. A map's answer is received, inflated and parsed on the large-text
+ * worker where there is one, so the page only takes the finished text; it answers and fails alike.
+ */
+async function readFromHost(projectPath: string, relativePath: string): Promise<string> {
+  const args = { projectPath, relativePath };
+  const bridge = hostBridge();
+  if (!bridge?.lendChannel || !READ_OFF_THREAD.test(relativePath)) {
+    return invokeHost<string>("read_project_file", args);
+  }
+  const { callOffThread } = await import("./largeTextClient");
+  const call = { kind: "invoke", cmd: "read_project_file", args } as const;
+  try {
+    return (await callOffThread(bridge, call, () => bridge.invoke("read_project_file", args))) as string;
+  } catch (error) {
+    throw errorText(error);
+  }
 }
 
 /**
