@@ -33,9 +33,9 @@ const INFOS = `1: !ruby/object:RPG::MapInfo
 `;
 
 // Wired as a screen wires the tree: failures are shown, the tree stays as the file is.
-function Harness() {
+function Harness({ files = FILES, first = "Map001.yaml" }: { files?: string[]; first?: string }) {
   const infos = useMapInfos("/p");
-  const [selected, setSelected] = useState<string | null>("Map001.yaml");
+  const [selected, setSelected] = useState<string | null>(first);
   const [error, setError] = useState("");
   const report = (promise: Promise<void>) =>
     promise.then(
@@ -43,7 +43,7 @@ function Harness() {
       (e) => setError(String(e)),
     );
   const tree = useMapTree({
-    mapFiles: FILES,
+    mapFiles: files,
     mapInfos: infos.source.plain,
     selectedMap: selected,
     onSelectMap: setSelected,
@@ -160,5 +160,28 @@ describe("MapTreePanel", () => {
     await waitFor(() => expect(listed()).toEqual(["1:1", "1:4"]));
     const written = project.files.get(MAP_INFOS_PATH)!;
     expect(written.match(/expanded: false/g)).toHaveLength(2);
+  });
+
+  it("lays out only the rows near the view, and brings the selected row into it", async () => {
+    project.files.set(MAP_INFOS_PATH, INFOS);
+    const files = Array.from({ length: 300 }, (_, i) => `Map${String(i + 1).padStart(3, "0")}.yaml`);
+    render(<Harness files={files} first="Map250.yaml" />);
+    await waitFor(() => expect(row(250)).toHaveAttribute("aria-selected", "true"));
+    const shown = () => listed().map((entry) => Number(entry.split(":")[1]));
+    expect(shown().length).toBeLessThan(100);
+    expect(shown()).not.toContain(1);
+
+    const list = screen.getByRole("tree");
+    const cases: Array<[key: string, selected: number]> = [
+      ["Home", 1],
+      ["ArrowDown", 2],
+      ["End", 300],
+      ["ArrowUp", 299],
+    ];
+    for (const [key, selected] of cases) {
+      fireEvent.keyDown(list, { key });
+      await waitFor(() => expect(row(selected)).toHaveAttribute("aria-selected", "true"));
+      expect(shown().length).toBeLessThan(100);
+    }
   });
 });

@@ -1,10 +1,11 @@
 // The map tree panel: a search field, the listed maps with fold buttons, and drag and drop to give
-// a map another parent. Every state lives with the caller (see useMapTree).
+// a map another parent. Only the rows near the shown part are laid out, so a game of hundreds of
+// maps opens without laying out every row. Every other state lives with the caller (see useMapTree).
 import { useMemo } from "react";
 import type { DragEvent, KeyboardEvent, RefObject } from "react";
 import { useTranslation } from "react-i18next";
 import { ChevronDown, ChevronRight, CornerLeftUp, Map as MapIcon } from "lucide-react";
-import { SearchField } from "../../foundation/controls";
+import { SearchField, useRowWindow } from "../../foundation/controls";
 import { mapDescendants, padMapId } from "./mapTree";
 import type { MapInfosPlain, MapTreeRow } from "./mapTree";
 
@@ -27,8 +28,10 @@ export interface MapTreePanelProps {
   selectedMap: string | null;
   onSelectMap: (file: string) => void;
   onToggleFold: (id: number) => void;
-  activeMapItemRef: RefObject<HTMLDivElement | null>;
 }
+
+/** Every row has this height: the windowing places rows by it. */
+const ROW_HEIGHT = 36;
 
 const NO_IDS: ReadonlySet<number> = new Set();
 
@@ -45,6 +48,8 @@ export function MapTreePanel(props: MapTreePanelProps) {
     () => (draggedMapId === null ? NO_IDS : mapDescendants(draggedMapId, mapInfos)),
     [draggedMapId, mapInfos],
   );
+  const selectedIndex = rows.findIndex((row) => row.file === props.selectedMap);
+  const rowWindow = useRowWindow(rows.length, selectedIndex, props.containerRef, ROW_HEIGHT);
   if (props.isCollapsed) return null;
 
   const canDropOn = (id: number) => draggedMapId !== null && id !== draggedMapId && !blocked.has(id);
@@ -105,16 +110,17 @@ export function MapTreePanel(props: MapTreePanelProps) {
         role="tree"
         tabIndex={0}
         onKeyDown={props.onContainerKeyDown}
+        onScroll={rowWindow.onScroll}
         className="min-h-0 flex-1 overflow-y-auto px-1 pb-2 outline-none"
       >
         {rows.length === 0 && <p className="px-3 py-4 text-center text-xs text-slate-500">{t("maps.noMapsFound")}</p>}
-        {rows.map((row) => {
+        {rowWindow.padTop > 0 && <div style={{ height: rowWindow.padTop }} />}
+        {rows.slice(rowWindow.start, rowWindow.end).map((row) => {
           const current = row.file === props.selectedMap;
           const target = props.dragOverTargetId === row.id;
           return (
             <div
               key={row.id}
-              ref={current ? props.activeMapItemRef : undefined}
               role="treeitem"
               aria-level={row.depth + 1}
               aria-selected={current}
@@ -139,9 +145,9 @@ export function MapTreePanel(props: MapTreePanelProps) {
                 props.onSelectMap(row.file);
                 props.containerRef.current?.focus();
               }}
-              style={{ paddingLeft: row.depth * 14 + 6 }}
+              style={{ height: ROW_HEIGHT, paddingLeft: row.depth * 14 + 6 }}
               className={[
-                "flex cursor-pointer items-center gap-1 rounded-md py-1 pr-2 text-xs select-none",
+                "flex shrink-0 cursor-pointer items-center gap-1 rounded-md pr-2 text-xs select-none",
                 current
                   ? "bg-amber-500/15 text-amber-700 dark:text-amber-300"
                   : "text-slate-700 hover:bg-slate-200/70 dark:text-slate-200 dark:hover:bg-white/5",
@@ -174,6 +180,7 @@ export function MapTreePanel(props: MapTreePanelProps) {
             </div>
           );
         })}
+        {rowWindow.padBottom > 0 && <div style={{ height: rowWindow.padBottom }} />}
       </div>
     </aside>
   );

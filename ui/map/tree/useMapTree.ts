@@ -89,6 +89,5 @@ export function useMapTree({
     selectedMap,
     onSelectMap,
     onToggleFold,
-    activeMapItemRef: nav.activeItemRef,
   };
 }
