@@ -5,7 +5,7 @@ import { Loader2 } from "lucide-react";
 import { handleShortcut, performAction } from "./actions";
 import { AppHeader } from "./AppHeader";
 import { BusyOverlay } from "./BusyOverlay";
-import { ShellController } from "./shellController";
+import { ShellController, type ShellState } from "./shellController";
 import { SyncBanner } from "./SyncBanner";
 import { Toast } from "./Toast";
 import { WelcomeScreen } from "./WelcomeScreen";
@@ -49,8 +49,15 @@ function useProjectArea(wanted: boolean): ProjectAreaModule | null {
   return area ?? loadedArea;
 }
 
+/** Starts the shown screen's first work and answers the files it reads first. */
+async function firstScreenWork(state: ShellState): Promise<readonly string[]> {
+  const area = await projectArea();
+  area.prepareFirstScreen(state);
+  return area.firstScreenReads(state);
+}
+
 export function AppRoot() {
-  const [shell] = useState(() => new ShellController(async (state) => (await projectArea()).firstScreenReads(state)));
+  const [shell] = useState(() => new ShellController(firstScreenWork));
   // The same snapshot serves the pre-rendered start page, so that hydration finds what it drew.
   const state = useSyncExternalStore(shell.subscribe, shell.getState, shell.getState);
 

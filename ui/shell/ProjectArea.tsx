@@ -2,5 +2,5 @@
 // this chunk when a project opens, so that the welcome screen's script holds none of the editors.
 export { AppSidebar } from "./AppSidebar";
 export { ScreenArea } from "./ScreenArea";
-export { firstScreenReads } from "./screenList";
+export { firstScreenReads, prepareFirstScreen } from "./screenList";
 export { GlobalSearchDialog } from "../search";

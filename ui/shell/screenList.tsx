@@ -32,7 +32,7 @@ import {
 } from "../database";
 import { CommonEventsEditor, EventEditor } from "../events";
 import type { EngineType, EditingScreenProps } from "../foundation";
-import { MapEditor, mapScreenFirstReads, type RenderEventEditor } from "../map";
+import { loadFirstMapSheets, MapEditor, mapScreenFirstReads, type RenderEventEditor } from "../map";
 import { hostErrorText } from "./hostAnswers";
 import { ScriptEditor } from "./ScriptEditor";
 import { SettingsScreen } from "./SettingsScreen";
@@ -70,6 +70,8 @@ export interface ScreenEntry {
   reportsDrawn?: boolean;
   /** The files the screen reads first when shown on a project; read while the project loads. */
   firstReads?: (state: ShellState) => string[];
+  /** Starts, while the project loads, work the screen's first drawing waits for. */
+  prepare?: (state: ShellState) => void;
 }
 
 // The map workspace opens the event editor in its place; the map cannot import the events.
@@ -119,6 +121,7 @@ export const SCREENS: readonly ScreenEntry[] = [
     icon: MapIcon,
     reportsDrawn: true,
     firstReads: (state) => mapScreenFirstReads(state.mapFiles, state.engineType),
+    prepare: (state) => void loadFirstMapSheets(state.projectPath, state.mapFiles, state.engineType),
     render: ({ state, shell, contract }) => (
       <MapEditor
         {...contract}
@@ -221,6 +224,11 @@ export const SCREENS: readonly ScreenEntry[] = [
 /** The files the tab's screen reads first, for the shown project's state. */
 export function firstScreenReads(state: ShellState): string[] {
   return screenFor(state.currentTab).firstReads?.(state) ?? [];
+}
+
+/** Starts the work the tab's screen draws with first, for the shown project's state. */
+export function prepareFirstScreen(state: ShellState): void {
+  screenFor(state.currentTab).prepare?.(state);
 }
 
 /** The entry that shows a tab. */

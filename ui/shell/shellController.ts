@@ -62,7 +62,10 @@ export function savedFilesLabel(files: SavedFiles, fallback: string): string {
   return files === undefined ? fallback : files.map(baseName).join(", ");
 }
 
-/** The files the screen about to be shown reads first; the screens' module is loaded lazily. */
+/**
+ * The files the screen about to be shown reads first (it may start what it first draws with as
+ * well); the screens' module is loaded lazily.
+ */
 export type FirstScreenReads = (state: ShellState) => Promise<readonly string[]>;
 
 export class ShellController {

@@ -89,6 +89,29 @@ function reportOnce(projectPath: string, request: SheetRequest, error: unknown):
   console.warn(`Failed to load ${name}:`, error ?? "no readable image");
 }
 
+/**
+ * The last sheets loaded for a project and its requests, so that a canvas or palette whose sheets
+ * were loaded before it was shown (ahead of the first map, or by the other of the two) draws with
+ * them at once. They are loaded again as it is shown all the same, and replaced when they differ.
+ */
+const lastLoaded = new Map<string, TilesetSheets>();
+const LAST_LOADED_KEPT = 16;
+
+function sheetsKey(projectPath: string, requests: readonly SheetRequest[]): string {
+  return `${projectPath}\n${JSON.stringify(requests)}`;
+}
+
+function remember(key: string, sheets: TilesetSheets): void {
+  lastLoaded.delete(key);
+  lastLoaded.set(key, sheets);
+  if (lastLoaded.size > LAST_LOADED_KEPT) lastLoaded.delete(lastLoaded.keys().next().value!);
+}
+
+function sameSheets(a: TilesetSheets, b: TilesetSheets): boolean {
+  const slots = Object.keys(a) as Array<keyof TilesetSheets>;
+  return slots.length === Object.keys(b).length && slots.every((slot) => a[slot] === b[slot]);
+}
+
 /** Loads every requested sheet; a sheet that is missing or not an image is left out and reported once. */
 export async function loadTilesetSheets(
   projectPath: string,
@@ -107,6 +130,7 @@ export async function loadTilesetSheets(
       }
     }),
   );
+  remember(sheetsKey(projectPath, requests), sheets);
   return sheets;
 }
 
@@ -115,27 +139,34 @@ export interface LoadedSheets {
   loading: boolean;
 }
 
-const NO_SHEETS: LoadedSheets = { sheets: {}, loading: false };
+type KeyedSheets = { key: string } & LoadedSheets;
 
 /**
  * The sheets of the requests, loaded again whenever the project or the requests change; an
  * answer that arrives after they changed is dropped.
  */
 export function useTilesetSheets(projectPath: string, requests: readonly SheetRequest[]): LoadedSheets {
-  const key = `${projectPath}\n${JSON.stringify(requests)}`;
+  const key = sheetsKey(projectPath, requests);
   // Kept by content: callers often pass fresh but equal requests.
   const asked = useKeptWhileSame(requests, [key]);
-  const [state, setState] = useState<{ key: string } & LoadedSheets>({ key: "", ...NO_SHEETS });
+  const known = (): KeyedSheets => {
+    const sheets = projectPath ? lastLoaded.get(key) : undefined;
+    return sheets ? { key, sheets, loading: false } : { key, sheets: {}, loading: requests.length > 0 };
+  };
+  const [state, setState] = useState<KeyedSheets>(known);
   useEffect(() => {
     let live = true;
-    setState({ key, sheets: {}, loading: asked.length > 0 });
+    setState((current) => (current.key === key ? current : { key, sheets: {}, loading: asked.length > 0 }));
     void loadTilesetSheets(projectPath, asked).then((sheets) => {
-      if (live) setState({ key, sheets, loading: false });
+      // The same pictures keep the same object: what was drawn with them stays as it is.
+      const kept = (current: KeyedSheets) =>
+        current.key === key && !current.loading && sameSheets(current.sheets, sheets);
+      if (live) setState((current) => (kept(current) ? current : { key, sheets, loading: false }));
     });
     return () => {
       live = false;
     };
   }, [key, projectPath, asked]);
   // Until the effect has run for new inputs, the old sheets must not show.
-  return state.key === key ? state : { sheets: {}, loading: requests.length > 0 };
+  return state.key === key ? state : known();
 }

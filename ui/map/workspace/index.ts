@@ -4,7 +4,7 @@ export type { MapEditorProps } from "./ui/MapEditor";
 export type { RenderEventEditor } from "./eventEditor/eventEditorSlot";
 export { HISTORY_STEPS } from "./history/compactHistory";
 export { readMapText } from "./model/mapFile";
-export { mapScreenFirstReads } from "./model/firstReads";
+export { loadFirstMapSheets, mapScreenFirstReads } from "./model/firstReads";
 export type { PlainMap as WorkspaceMap } from "./model/mapFile";
 export type { MapNavigationTarget } from "./session/navigationTarget";
 export { MapSession } from "./session/mapSession";

@@ -8,7 +8,6 @@ import {
   clearProjectCaches,
   errorText,
   isKeptOnDisk,
-  parseYamlList,
   readProjectFile,
   runInSlices,
   type NoticeType,
@@ -24,7 +23,9 @@ import type { TilesetRecord } from "../../model/tileIds";
 import { loadTemplates, type EventTemplates } from "../../templates/templatesFile";
 import { MAP_INFOS_PATH, type MapInfoEdit, type MapInfosSource } from "../../tree/mapInfosFile";
 import { mapInfoEntry, type MapInfosPlain } from "../../tree/mapTree";
+import { TILESETS_PATH } from "../model/firstReads";
 import { mapFilePath, ownMapId, readMapSteps, type MapCacheEntry } from "../model/mapFile";
+import { parseTilesetList } from "../model/tilesetList";
 import { targetEventId } from "../model/selection";
 import { MapSession, firstEventId } from "./mapSession";
 import { mapTextSteps } from "./mapText";
@@ -216,14 +217,14 @@ export class WorkspaceController {
     if (this.engine === "vx" || !this.projectPath) return [];
     let text: string;
     try {
-      text = await readProjectFile(this.projectPath, "YAML/Tilesets.yaml");
+      text = await readProjectFile(this.projectPath, TILESETS_PATH);
     } catch (error) {
       console.warn("Could not load Tilesets.yaml:", error);
       return [];
     }
-    const list = parseYamlList<TilesetRecord>(text);
-    if (list.doc.errors.length > 0) {
-      console.warn("Could not parse Tilesets.yaml:", list.doc.errors[0].message);
+    const list = parseTilesetList(text);
+    if (!list.ok) {
+      console.warn("Could not parse Tilesets.yaml:", list.error);
       return [];
     }
     return list.items;
