@@ -5,13 +5,14 @@ import type { MouseEvent as ReactMouseEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { Loader2 } from "lucide-react";
 import { primaryColorValue, useTheme } from "../../foundation/theme";
-import type { VxSheetSlot } from "../model/drawInfo";
 import { tileIdSpace, type TilesetRecord } from "../model/tileIds";
 import { sheetRequests, useTilesetSheets } from "../render/sheets";
 import { drawPalette, PALETTE_WIDTH } from "./drawPalette";
 import {
   dragBlock,
+  FIRST_PALETTE_TAB,
   firstBlockOf,
+  paletteTabSlots,
   PALETTE_SUB_TABS,
   PALETTE_TABS,
   pictureRows,
@@ -31,8 +32,6 @@ export interface TilesetPaletteProps {
   onSelectBlock: (block: TileBlock) => void;
   engineType: string;
 }
-
-const TAB_A_SLOTS: readonly VxSheetSlot[] = ["A1", "A2", "A3", "A4", "A5"];
 
 function sameBlock(a: TileBlock | null | undefined, b: TileBlock): boolean {
   return (
@@ -63,7 +62,7 @@ export function TilesetPalette({
   const { t } = useTranslation();
   const { primaryColor } = useTheme();
   const space = tileIdSpace(engineType, currentTileset);
-  const [tab, setTab] = useState<PaletteTab>(() => selectedBlock?.tab ?? "A");
+  const [tab, setTab] = useState<PaletteTab>(() => selectedBlock?.tab ?? FIRST_PALETTE_TAB);
   const [subTab, setSubTab] = useState<PaletteSubTab>("All");
   const dragStart = useRef<PaletteCellPos | null>(null);
   const canvasRef = useRef<HTMLCanvasElement | null>(null);
@@ -73,7 +72,7 @@ export function TilesetPalette({
     [space, tab, subTab],
   );
   const requests = useMemo(
-    () => sheetRequests(space, currentTileset, tab === "A" ? TAB_A_SLOTS : [tab as VxSheetSlot]),
+    () => sheetRequests(space, currentTileset, paletteTabSlots(tab)),
     [space, currentTileset, tab],
   );
   const { sheets, loading } = useTilesetSheets(projectPath, requests);

@@ -11,12 +11,20 @@ import {
   type AutotileCategory,
   type TileIdSpace,
 } from "../model/tileIds";
+import type { VxSheetSlot } from "../model/drawInfo";
 
 export type PaletteTab = "A" | "B" | "C" | "D" | "E";
 export type PaletteSubTab = "All" | "A1" | "A2" | "A3" | "A4" | "A5";
 
 export const PALETTE_TABS: readonly PaletteTab[] = ["A", "B", "C", "D", "E"];
 export const PALETTE_SUB_TABS: readonly PaletteSubTab[] = ["All", "A1", "A2", "A3", "A4", "A5"];
+/** The tab the palette shows first when no block is chosen. */
+export const FIRST_PALETTE_TAB: PaletteTab = "A";
+
+/** The VX / VX Ace sheets a palette tab shows. */
+export function paletteTabSlots(tab: PaletteTab): readonly VxSheetSlot[] {
+  return tab === "A" ? ["A1", "A2", "A3", "A4", "A5"] : [tab];
+}
 
 /** The block of tiles the canvas stamps; `col` and `row` are cells of the palette picture. */
 export interface TileBlock {

@@ -48,23 +48,20 @@ describe("the first map's early work", () => {
     return calls.map(([path, requests]) => [path, requests.map((r) => r.name).filter(Boolean)]);
   };
 
+  const VX_A = ["TileA1", "TileA2", "TileA3", "TileA4", "TileA5"];
+  // The canvas's sheets, then those of the palette's first tab.
   it.each([
-    ["vxace", "tileset_id: 2\n", TILESETS, [["/p", ["Dungeon_A1"]]]],
-    ["vxace", "width: 3\n", TILESETS, [["/p", ["Field_A1"]]]],
-    ["xp", "tileset_id: 1\n", XP_TILESETS, [["/p", ["Grassland"]]]],
-    [
-      "vx",
-      "tileset_id: 2\n",
-      null,
-      [["/p", ["TileA1", "TileA2", "TileA3", "TileA4", "TileA5", "TileB", "TileC", "TileD", "TileE"]]],
-    ],
+    ["vxace", "tileset_id: 2\n", TILESETS, [["Dungeon_A1"], ["Dungeon_A1"]]],
+    ["vxace", "width: 3\n", TILESETS, [["Field_A1"], ["Field_A1"]]],
+    ["xp", "tileset_id: 1\n", XP_TILESETS, [["Grassland"], ["Grassland"]]],
+    ["vx", "tileset_id: 2\n", null, [[...VX_A, "TileB", "TileC", "TileD", "TileE"], VX_A]],
     ["vxace", null, TILESETS, []],
     ["vxace", "tileset_id: 2\n", "- [unclosed", []],
   ] as const)("on %s with the map %j loads the sheets %j", async (engine, map, tilesets, loaded) => {
     if (map !== null) project.files.set("YAML/Map001.yaml", map);
     if (tilesets !== null) project.files.set("YAML/Tilesets.yaml", tilesets);
     await loadFirstMapSheets("/p", ["Map001.yaml"], engine);
-    expect(names()).toEqual(loaded);
+    expect(names()).toEqual(loaded.map((sheets) => ["/p", sheets]));
   });
 
   it("parses one text of the tileset list once", () => {

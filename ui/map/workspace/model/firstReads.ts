@@ -3,6 +3,7 @@
 // templates and the command context's four files), and the sheets its first map is drawn with.
 import { readProjectFile, type EngineType } from "../../../foundation";
 import { tileIdSpace } from "../../model/tileIds";
+import { FIRST_PALETTE_TAB, paletteTabSlots } from "../../palette/paletteModel";
 import { loadTilesetSheets, sheetRequests } from "../../render/sheets";
 import { TEMPLATES_PATH } from "../../templates/templatesFile";
 import { MAP_INFOS_PATH } from "../../tree/mapInfosFile";
@@ -30,8 +31,8 @@ export function peekTilesetId(text: string): number | null {
 }
 
 /**
- * Loads and decodes the sheets the first map is drawn with, so that its canvas and palette find
- * them ready. Started as the map's text is read, it runs while the map is parsed. Failures are
+ * Loads and decodes the sheets the first map is drawn with, so that its canvas and palette start
+ * with them drawn. Started as the map's text is read, it runs while the map is parsed. Failures are
  * left to the screen, which loads the sheets again and reports them.
  */
 export async function loadFirstMapSheets(
@@ -49,7 +50,10 @@ export async function loadFirstMapSheets(
     if (parsed && !parsed.ok) return;
     const id = peekTilesetId(mapText);
     const tileset = mapTileset(id === null ? {} : { tileset_id: id }, parsed?.items ?? [], engineType);
-    await loadTilesetSheets(projectPath, sheetRequests(tileIdSpace(engineType, tileset), tileset));
+    const space = tileIdSpace(engineType, tileset);
+    // The canvas's sheets, then the palette's first tab's (the same pictures, already decoded).
+    await loadTilesetSheets(projectPath, sheetRequests(space, tileset));
+    await loadTilesetSheets(projectPath, sheetRequests(space, tileset, paletteTabSlots(FIRST_PALETTE_TAB)));
   } catch {
     // The screen reads what failed again and reports it.
   }
