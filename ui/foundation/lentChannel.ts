@@ -72,13 +72,21 @@ function refusalOf(text: string): string {
   return typeof message === "string" ? message : text;
 }
 
+// A large body goes as a Blob: the engines send a string body of many megabytes far slower.
+const LARGE_BODY = 65536;
+
+function bodyOf(args: Record<string, unknown>): string | Blob {
+  const json = JSON.stringify(args);
+  return json.length > LARGE_BODY ? new Blob([json], { type: "application/json" }) : json;
+}
+
 async function post(channel: LentChannel, cmd: string, args: Record<string, unknown>): Promise<Response> {
   try {
     return await fetch(channel.endpoint + encodeURIComponent(cmd), {
       method: "POST",
       cache: "no-store",
       headers: channel.headers,
-      body: JSON.stringify(args),
+      body: bodyOf(args),
     });
   } catch (error) {
     throw errorText(error);

@@ -229,7 +229,11 @@ export function shareReadsWhileOpening(projectPath: string): () => void {
   };
 }
 
-export async function writeProjectFile(projectPath: string, relativePath: string, content: string): Promise<void> {
+/**
+ * What the page keeps of a write it makes into the project: the file's cached reads are dropped and
+ * the write is logged. `writeProjectFile` does this itself; a worker's write needs it done here.
+ */
+export function notePageWrite(projectPath: string, relativePath: string): void {
   const key = fileKey(projectPath, relativePath);
   base64Cache.delete(key);
   imageCache.delete(key);
@@ -239,6 +243,10 @@ export async function writeProjectFile(projectPath: string, relativePath: string
   const log = writeLogs.get(projectPath) ?? [];
   log.push(relativePath);
   writeLogs.set(projectPath, log);
+}
+
+export async function writeProjectFile(projectPath: string, relativePath: string, content: string): Promise<void> {
+  notePageWrite(projectPath, relativePath);
   if (!isDesktopMode()) {
     console.log("Mock write to:", relativePath, content.length, "bytes");
     return;

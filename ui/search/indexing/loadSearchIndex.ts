@@ -6,7 +6,7 @@
 //     left out, written to the console once and recorded in `problems`.
 //   cachedSearchIndex(projectPath, engineType)  the cached index, without loading
 //   refreshSearchIndex(projectPath, engineType, written) brings the cached index up to date with
-//     the files a replacement wrote (their texts given) and every other file the page wrote since
+//     the files a replacement wrote (their texts given, or their digests kept) and every other file the page wrote since
 //     the index was built, reading only those
 //   clearSearchIndexCache()  forgets the cached index
 //
@@ -98,16 +98,22 @@ export function keptDigestOf(projectPath: string, fileName: string): Digest | un
  */
 export async function keepDigestOf(projectPath: string, fileName: string, text: string, readers: FileReaders) {
   const files = digestsOf(projectPath);
+  const answer = await readers.read({ kind: kindOf(fileName), text });
+  if (digests.files === files) keepDigest(projectPath, fileName, answer);
+}
+
+/** Keeps the digest a reader made of a file's text as written; false when the answer holds none. */
+export function keepDigest(projectPath: string, fileName: string, answer: ReadAnswer): boolean {
+  // Another project's digests are not this one's to replace.
+  if ("same" in answer || "unreadable" in answer || digests.projectPath !== projectPath) return false;
   const kind = kindOf(fileName);
-  const answer = await readers.read({ kind, text });
-  if ("same" in answer || "unreadable" in answer) return;
-  if (digests.files !== files) return;
-  files.set(
+  digests.files.set(
     fileName,
     "error" in answer
       ? { fingerprint: answer.fingerprint, error: answer.error }
       : { fingerprint: answer.fingerprint, content: contentOf(answer, kind) },
   );
+  return true;
 }
 
 const sameKey = (a: CacheKey | null, projectPath: string, engineType: EngineType) =>
@@ -168,10 +174,14 @@ export async function loadSearchIndex(
 
 const isMapFileName = (name: string) => name.startsWith("Map") && name !== "MapInfos.yaml";
 
+/**
+ * `written`: each file written, by name, with its text; or null when the digest of the text
+ * written is kept already (`keepDigest`), so that the text need not be fingerprinted again.
+ */
 export async function refreshSearchIndex(
   projectPath: string,
   engineType: EngineType,
-  written: ReadonlyMap<string, string>,
+  written: ReadonlyMap<string, string | null>,
 ): Promise<void> {
   if (building && building.generation === generation && sameKey(building, projectPath, engineType))
     await building.index.catch(() => undefined);
@@ -189,6 +199,7 @@ export async function refreshSearchIndex(
     if (isMapFileName(name) && !mapFiles.includes(name)) mapFiles.push(name);
   const sourceOf = (fileName: string): Source => {
     const text = written.get(fileName);
+    if (text === null) return { keep: true };
     if (text !== undefined) return { text };
     return since.has(fileName) ? READ : { keep: true };
   };

@@ -20,8 +20,9 @@ vi.mock("../indexing/readerPool", async (original) => {
 
 import type { EngineType } from "../../foundation";
 import { project, resetProject } from "../../foundation/testing/fakeProject";
-import type { ParamCondition } from "../finders/commandFinder";
-import { cmd, end, event, events, page } from "../testing/tinyIndex";
+import { findCommandUsages, type ParamCondition } from "../finders/commandFinder";
+import { cachedSearchIndex } from "../indexing/loadSearchIndex";
+import { cmd, describeAsCode, end, event, events, page } from "../testing/tinyIndex";
 import { fileText, plainFile, replaceFoundCommands, writeMap, writesOf } from "../testing/replaceProject";
 import { replacementCommand } from "./parameterValues";
 
@@ -82,6 +83,16 @@ describe.each(READERS)("replacing commands, %s", (_, readFiles) => {
       expect(outcome).toEqual({ successCount: 1, errors: [] });
       expect(listOfEvent(1)[0]).toEqual({ i: 1, c: 108, p: ["Hello"] });
       expect(fileText(MAP)).toMatch(/- !ruby\/object:RPG::EventCommand\n\s+i: 1\n\s+c: 108/);
+    });
+
+    it("leaves the cached index holding what the files hold after the write", async () => {
+      oneEventMap(engine, [cmd(101, ["Actor1", 0, 0, 2], 1), cmd(401, ["Hi"], 1), end()]);
+      await replaceFound(engine, { find: 101, code: 101, rows: rows("Actor2", "0", "0", "2") });
+      const cached = cachedSearchIndex("/project", engine)!;
+      const faces = findCommandUsages(cached, 101, { paramConditions: [] }, describeAsCode);
+      expect(faces.map((hit) => hit.mapFile)).toEqual([MAP]);
+      expect(findCommandUsages(cached, 101, { paramConditions: rows("Actor2") }, describeAsCode)).toHaveLength(1);
+      expect(findCommandUsages(cached, 101, { paramConditions: rows("Actor1") }, describeAsCode)).toHaveLength(0);
     });
 
     it("writes a command held under both key forms under both", async () => {

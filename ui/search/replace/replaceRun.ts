@@ -25,7 +25,7 @@ import {
 import { loadTemplates, refName, templateId } from "../../map";
 import { matchesCommandFilter, type CommandFilter } from "../finders/commandFinder";
 import type { ReadAnswer } from "../indexing/fileReader";
-import { keepDigestOf, keptDigestOf, refreshSearchIndex } from "../indexing/loadSearchIndex";
+import { keepDigest, keepDigestOf, keptDigestOf, refreshSearchIndex } from "../indexing/loadSearchIndex";
 import type { MapFields } from "../indexing/mapFields";
 import { readersFor, type FileReaders } from "../indexing/readerPool";
 import { listOf, pagesOf } from "../indexing/plainValues";
@@ -376,14 +376,27 @@ async function runReplacement(run: Run, results: readonly SearchResult[]): Promi
     messages[n].push(`${files[n][0]}: ${errorText(error)}`);
   };
   let successCount = 0;
-  const written = new Map<string, string>();
+  // Each written file's text, or null once the digest of that text is kept.
+  const written = new Map<string, string | null>();
   const kept: Promise<void>[] = [];
   const turns = new WriteTurns(files.length);
 
+  /** Writes the file; the digest of the text written, when the writer made it on the way. */
+  const writeText = async (file: string, text: string): Promise<ReadAnswer | undefined> => {
+    const relativePath = `YAML/${file}`;
+    if (!readers.write) return void (await writeProjectFile(run.projectPath, relativePath, text));
+    const kind = file === COMMON_EVENTS ? ("plain" as const) : ("map" as const);
+    const answer = await readers.write({ kind, projectPath: run.projectPath, relativePath, text });
+    if ("error" in answer) throw answer.error;
+    // Written without a digest: the refresh makes it from the text.
+    return answer.digest ?? { unreadable: "", ms: 0 };
+  };
+
   const write = async (n: number, change: FileChange & { text: string }) => {
     const file = files[n][0];
+    let digest: ReadAnswer | undefined;
     try {
-      await writeProjectFile(run.projectPath, `YAML/${file}`, change.text);
+      digest = await writeText(file, change.text);
     } catch (error) {
       return failed(n, error);
     } finally {
@@ -391,8 +404,12 @@ async function runReplacement(run: Run, results: readonly SearchResult[]): Promi
     }
     // Only what reached the disk counts.
     successCount += change.changed;
-    written.set(file, change.text);
-    kept.push(keepDigestOf(run.projectPath, file, change.text, readers).catch(() => undefined));
+    if (digest) {
+      written.set(file, keepDigest(run.projectPath, file, digest) ? null : change.text);
+    } else {
+      written.set(file, change.text);
+      kept.push(keepDigestOf(run.projectPath, file, change.text, readers).catch(() => undefined));
+    }
   };
 
   /** The file's change, or undefined when it failed or has nothing to write. */

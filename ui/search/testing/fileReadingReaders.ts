@@ -1,14 +1,16 @@
-// Readers that read each file by path themselves, as the reading workers do with the channel the
-// bridge lends them, here on the test's thread through the page's file reads; the second set gets
-// every answer deflated, as the host sends large ones.
-import { readProjectFile } from "../../foundation/services";
+// Readers that read and write each file by path themselves, as the reading workers do with the
+// channel the bridge lends them, here on the test's thread through the page's file commands; the
+// second set gets every answer deflated, as the host sends large ones.
+import { readProjectFile, writeProjectFile } from "../../foundation/services";
 import { answerFileRead, answerRead, isFileRequest, type FileRead } from "../indexing/fileReader";
+import { answerFileWrite } from "../indexing/fileWriter";
 import { fileBodyOf } from "../indexing/lentFileBody";
 import type { FileReaders } from "../indexing/readerPool";
 
 const readersWith = (read: FileRead): FileReaders => ({
   readFiles: true,
   read: async (request) => (isFileRequest(request) ? answerFileRead(request, read) : answerRead(request)),
+  write: (request) => answerFileWrite(request, writeProjectFile),
 });
 
 /** `text`'s answer as the host deflates it, in pieces of `piece` bytes. */
