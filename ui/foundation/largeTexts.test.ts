@@ -55,13 +55,11 @@ const host: BridgeHandler = (cmd, args) => {
   throw `unexpected ${cmd}`;
 };
 
-async function hostFetch(url: string, init: { body: string | Blob }) {
+async function hostFetch(url: string, init: { body: string }) {
   const cmd = decodeURIComponent(url.slice(ENDPOINT.length));
   workerCalls.push(cmd);
-  // A large body comes as a Blob.
-  const body = typeof init.body === "string" ? init.body : await init.body.text();
   try {
-    const value = host(cmd, JSON.parse(body) as Record<string, unknown>);
+    const value = host(cmd, JSON.parse(init.body) as Record<string, unknown>);
     return new Response(value === undefined ? "" : JSON.stringify(value), { status: 200 });
   } catch (error) {
     return new Response(JSON.stringify(error), { status: 400 });

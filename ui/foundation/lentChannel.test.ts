@@ -88,3 +88,21 @@ describe("lentChannelOf", () => {
     expect(lentChannelOf(data) !== undefined).toBe(taken);
   });
 });
+
+describe("a call's body", () => {
+  afterEach(() => vi.unstubAllGlobals());
+  const large = "Città «ß» 東京\n".repeat(10000);
+
+  it.each<[string, boolean, string, "string" | "blob"]>([
+    ["a small text, Blob bodies taken", true, "short", "string"],
+    ["a large text, Blob bodies taken", true, large, "blob"],
+    ["a large text, text bodies only", false, large, "string"],
+  ])("%s", async (_, blobBodies, content, form) => {
+    const fetch = await respondWith({ status: 200, body: "" });
+    await invokeLent({ ...channel, blobBodies }, "write_project_file", { content });
+    const body = (fetch.mock.calls[0] as unknown as [string, { body: string | Blob }])[1].body;
+    expect(typeof body === "string" ? "string" : "blob").toBe(form);
+    const sent = typeof body === "string" ? body : await body.text();
+    expect(JSON.parse(sent)).toEqual({ content });
+  });
+});

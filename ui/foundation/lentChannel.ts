@@ -9,6 +9,8 @@ export interface LentChannel {
   headers: Record<string, string>;
   /** The content type of an answer that comes deflated. */
   deflatedType: string;
+  /** The endpoint takes a large body as a Blob (the window's takes text only). */
+  blobBodies?: boolean;
 }
 
 /** The channel a message to a worker carries, if it carries one. */
@@ -19,7 +21,8 @@ export function lentChannelOf(data: unknown): LentChannel | undefined {
   const { endpoint, headers, deflatedType } = lent as Record<string, unknown>;
   if (typeof endpoint !== "string" || typeof deflatedType !== "string") return undefined;
   if (typeof headers !== "object" || headers === null) return undefined;
-  return { endpoint, headers: headers as Record<string, string>, deflatedType };
+  const blobBodies = (lent as Record<string, unknown>).blobBodies === true;
+  return { endpoint, headers: headers as Record<string, string>, deflatedType, blobBodies };
 }
 
 /** A successful answer as it came: its bytes, in the pieces they arrived in, deflated or plain. */
@@ -72,12 +75,13 @@ function refusalOf(text: string): string {
   return typeof message === "string" ? message : text;
 }
 
-// A large body goes as a Blob: the engines send a string body of many megabytes far slower.
+// A large body goes as a Blob where the endpoint takes one: a browser sends a string body of many
+// megabytes far slower.
 const LARGE_BODY = 65536;
 
-function bodyOf(args: Record<string, unknown>): string | Blob {
+function bodyOf(channel: LentChannel, args: Record<string, unknown>): string | Blob {
   const json = JSON.stringify(args);
-  return json.length > LARGE_BODY ? new Blob([json], { type: "application/json" }) : json;
+  return channel.blobBodies && json.length > LARGE_BODY ? new Blob([json], { type: "application/json" }) : json;
 }
 
 async function post(channel: LentChannel, cmd: string, args: Record<string, unknown>): Promise<Response> {
@@ -86,7 +90,7 @@ async function post(channel: LentChannel, cmd: string, args: Record<string, unkn
       method: "POST",
       cache: "no-store",
       headers: channel.headers,
-      body: bodyOf(args),
+      body: bodyOf(channel, args),
     });
   } catch (error) {
     throw errorText(error);

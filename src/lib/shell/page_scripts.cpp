@@ -57,8 +57,8 @@ std::string channel_script(std::string_view os, std::string_view endpoint, std::
          "    // Absolute, since a worker started from a Blob address has no base to resolve it against.\n"
          "    worker.postMessage({ velkChannel: { endpoint: new URL(endpoint, location.href).href, headers, "
          "deflatedType: \"" +
-         std::string(kDeflatedContentType) +
-         "\" } });\n"
+         std::string(kDeflatedContentType) + "\", blobBodies: " + (body_form == BodyForm::Blob ? "true" : "false") +
+         " } });\n"
          "  };\n"
          "  window.__VELK_IPC__ = Object.freeze({ os: " +
          nlohmann::json(std::string(os)).dump() +
