@@ -1,7 +1,7 @@
 // A reading worker of the search index: answers each file as fileReader.ts does, reading the
-// files it is given by path through the channel the page lent it, and writes a replacement's files
-// through it (fileWriter.ts); or asks the page to do the job itself when it cannot, or when the
-// answer cannot be passed back.
+// files it is given by path through the channel the page lent it, and writes a replacement's
+// files through it (fileWriter.ts) where it takes Blob bodies; or asks the page to do the job
+// itself when it cannot, or when the answer cannot be passed back.
 import { invokeLent, lentChannelOf, type LentChannel } from "../../foundation/lentChannel";
 import { answerFileRead, answerRead, isFileRequest, type ReadAnswer, type ReadRequest } from "./fileReader";
 import { answerFileWrite, type WriteAnswer, type WriteRequest } from "./fileWriter";
@@ -34,7 +34,8 @@ async function written(lent: LentChannel, request: WriteRequest): Promise<WriteA
 
 async function replyTo(job: WorkerRequest): Promise<WorkerAnswer> {
   const { id } = job;
-  if ("write" in job) return channel ? { id, written: await written(channel, job.write) } : { id, retry: true };
+  if ("write" in job)
+    return channel?.blobBodies ? { id, written: await written(channel, job.write) } : { id, retry: true };
   const answered = await answerOf(job.read);
   return answered ? { id, read: answered } : { id, retry: true };
 }

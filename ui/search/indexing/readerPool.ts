@@ -3,7 +3,7 @@
 // Workers that the host bridge lent its channel read files by path themselves, so that a file's
 // text never comes to the page's thread. The workers stay while loads follow one another and end
 // once they have been idle a while; those workers also write a replacement's files.
-import { invokeHost, lendChannelTo } from "../../foundation/bridge";
+import { errorText, invokeHost, lendChannelTo } from "../../foundation/bridge";
 import { notePageWrite, readProjectFile } from "../../foundation";
 import { answerFileRead, answerRead, isFileRequest, type ReadAnswer, type ReadRequest } from "./fileReader";
 import { answerFileWrite, type FileWrite, type WriteAnswer, type WriteRequest } from "./fileWriter";
@@ -107,7 +107,19 @@ class WorkerPool implements FileReaders {
   }
 
   private async answerHere(id: number, job: WorkerJob): Promise<void> {
-    this.finish(id, await answerHere(job));
+    this.finish(id, "write" in job && !this.closed ? await this.writeHere(job.write) : await answerHere(job));
+  }
+
+  // A write the worker handed back (its endpoint takes no Blob body, which a large text needs to be
+  // sent fast): written by the page, its digest still made by a worker.
+  private async writeHere(request: WriteRequest): Promise<JobAnswer> {
+    const { kind, projectPath, relativePath, text } = request;
+    try {
+      await hostWrite(projectPath, relativePath, text);
+    } catch (error) {
+      return { written: { error: errorText(error) } };
+    }
+    return { written: { digest: await this.read({ kind, text }) } };
   }
 
   private finish(id: number, answer: JobAnswer): void {
