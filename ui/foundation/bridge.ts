@@ -7,6 +7,8 @@ export { errorText };
 
 export interface HostBridge {
   os?: string;
+  /** The channel takes a large body as a Blob (the window's takes text only). */
+  blobBodies?: boolean;
   invoke(cmd: string, args?: Record<string, unknown>): Promise<unknown>;
   /** Posts the channel to a worker the page made (lentChannel.ts reads it there). */
   lendChannel?(worker: Worker): void;

@@ -61,7 +61,7 @@ std::string channel_script(std::string_view os, std::string_view endpoint, std::
          " } });\n"
          "  };\n"
          "  window.__VELK_IPC__ = Object.freeze({ os: " +
-         nlohmann::json(std::string(os)).dump() +
+         nlohmann::json(std::string(os)).dump() + ", blobBodies: " + (body_form == BodyForm::Blob ? "true" : "false") +
          ", invoke, lendChannel });\n"
          "})();\n";
 }

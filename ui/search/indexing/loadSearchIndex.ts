@@ -94,12 +94,17 @@ export function keptDigestOf(projectPath: string, fileName: string): Digest | un
 
 /**
  * Makes and keeps the digest of a file's text as it now stands on disk (a replacement wrote it),
- * so that the next load or refresh finds the file unchanged and parses nothing.
+ * so that the next load or refresh finds the file unchanged and parses nothing; false when no digest could be kept.
  */
-export async function keepDigestOf(projectPath: string, fileName: string, text: string, readers: FileReaders) {
+export async function keepDigestOf(
+  projectPath: string,
+  fileName: string,
+  text: string,
+  readers: FileReaders,
+): Promise<boolean> {
   const files = digestsOf(projectPath);
   const answer = await readers.read({ kind: kindOf(fileName), text });
-  if (digests.files === files) keepDigest(projectPath, fileName, answer);
+  return digests.files === files && keepDigest(projectPath, fileName, answer);
 }
 
 /** Keeps the digest a reader made of a file's text as written; false when the answer holds none. */

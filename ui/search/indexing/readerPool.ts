@@ -3,7 +3,7 @@
 // Workers that the host bridge lent its channel read files by path themselves, so that a file's
 // text never comes to the page's thread. The workers stay while loads follow one another and end
 // once they have been idle a while; those workers also write a replacement's files.
-import { errorText, invokeHost, lendChannelTo } from "../../foundation/bridge";
+import { hostBridge, invokeHost, lendChannelTo } from "../../foundation/bridge";
 import { notePageWrite, readProjectFile } from "../../foundation";
 import { answerFileRead, answerRead, isFileRequest, type ReadAnswer, type ReadRequest } from "./fileReader";
 import { answerFileWrite, type FileWrite, type WriteAnswer, type WriteRequest } from "./fileWriter";
@@ -49,15 +49,19 @@ class WorkerPool implements FileReaders {
   private nextId = 0;
   private idle: ReturnType<typeof setTimeout> | undefined;
   closed = false;
-  /** Only workers with the channel write: the others would hand every write back to the page. */
+  /**
+   * Only workers with a channel that takes Blob bodies write: a text body of many megabytes sent
+   * from a worker is slower than the page's own write.
+   */
   readonly write?: (request: WriteRequest) => Promise<WriteAnswer>;
 
   constructor(
     private readonly workers: Worker[],
     readonly readFiles: boolean,
+    writeFiles: boolean,
   ) {
     this.load = workers.map(() => 0);
-    if (readFiles) this.write = (request) => this.writeFile(request);
+    if (readFiles && writeFiles) this.write = (request) => this.writeFile(request);
     workers.forEach((worker, n) => {
       worker.onmessage = (event: MessageEvent<WorkerAnswer>) => this.answer(event.data);
       // A worker that cannot run: everything it holds, and all that follows, is read here.
@@ -107,19 +111,7 @@ class WorkerPool implements FileReaders {
   }
 
   private async answerHere(id: number, job: WorkerJob): Promise<void> {
-    this.finish(id, "write" in job && !this.closed ? await this.writeHere(job.write) : await answerHere(job));
-  }
-
-  // A write the worker handed back (its endpoint takes no Blob body, which a large text needs to be
-  // sent fast): written by the page, its digest still made by a worker.
-  private async writeHere(request: WriteRequest): Promise<JobAnswer> {
-    const { kind, projectPath, relativePath, text } = request;
-    try {
-      await hostWrite(projectPath, relativePath, text);
-    } catch (error) {
-      return { written: { error: errorText(error) } };
-    }
-    return { written: { digest: await this.read({ kind, text }) } };
+    this.finish(id, await answerHere(job));
   }
 
   private finish(id: number, answer: JobAnswer): void {
@@ -147,7 +139,7 @@ function startPool(): WorkerPool | undefined {
     return undefined;
   }
   const lent = workers.map(lendChannelTo);
-  return new WorkerPool(workers, lent.every(Boolean));
+  return new WorkerPool(workers, lent.every(Boolean), hostBridge()?.blobBodies === true);
 }
 
 /** The readers for a load of `count` files. */

@@ -408,7 +408,8 @@ async function runReplacement(run: Run, results: readonly SearchResult[]): Promi
       written.set(file, keepDigest(run.projectPath, file, digest) ? null : change.text);
     } else {
       written.set(file, change.text);
-      kept.push(keepDigestOf(run.projectPath, file, change.text, readers).catch(() => undefined));
+      const keeping = keepDigestOf(run.projectPath, file, change.text, readers);
+      kept.push(keeping.then((held) => void (held && written.set(file, null))).catch(() => undefined));
     }
   };
 
