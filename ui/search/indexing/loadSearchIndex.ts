@@ -94,7 +94,8 @@ export function keptDigestOf(projectPath: string, fileName: string): Digest | un
 
 /**
  * Makes and keeps the digest of a file's text as it now stands on disk (a replacement wrote it),
- * so that the next load or refresh finds the file unchanged and parses nothing; false when no digest could be kept.
+ * so that the next load or refresh finds the file unchanged and parses nothing; false when no
+ * digest could be kept.
  */
 export async function keepDigestOf(
   projectPath: string,
