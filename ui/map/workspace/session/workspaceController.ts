@@ -44,6 +44,10 @@ export interface EditorState {
   isNew: boolean;
 }
 
+// Nothing of a map shows until it is read: a usual one reads in one slice, with no pause and
+// no progress drawn between, and a very large one still gives the page its turn.
+const OPENING_SLICE_MS = 300;
+
 /** A long read or save of the open map, and how far it got (0 to 1). */
 export interface MapProgress {
   kind: "opening" | "saving";
@@ -452,6 +456,7 @@ export class WorkspaceController {
   private async inSlices<T>(kind: MapProgress["kind"], steps: Steps<T>): Promise<T> {
     try {
       return await runInSlices(steps, {
+        budgetMs: kind === "opening" ? OPENING_SLICE_MS : undefined,
         ...this.deps.slices,
         onProgress: (fraction) => this.set({ progress: { kind, fraction } }),
       });
