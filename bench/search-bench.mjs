@@ -10,6 +10,7 @@
 // Prints the figures beside their aims; never fails on them.
 //   node bench/search-bench.mjs            (uses $VELK_BUILD_DIR, default build/)
 //   VELK_BENCH_WINDOW=0 node bench/search-bench.mjs   Chromium only
+//   VELK_BENCH_CHROMIUM=0 node bench/search-bench.mjs the window only
 import { cpSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import { bundleForBrowser, openOnHost } from "./browserPage.mjs";
@@ -108,7 +109,7 @@ const { root, projectDir } = makeBenchProject("velk-search-bench-", [["bench/mak
 const windowDir = join(root, "WindowProject");
 cpSync(projectDir, windowDir, { recursive: true });
 try {
-  const chromium = await inChromium(projectDir);
+  const chromium = process.env.VELK_BENCH_CHROMIUM === "0" ? null : await inChromium(projectDir);
   let window = null;
   try {
     window = await inWindow(windowDir);

@@ -9,6 +9,8 @@ export interface WriteRequest {
   projectPath: string;
   relativePath: string;
   text: string;
+  /** False: the caller knows what the text reads as, and only the write is wanted. */
+  digest?: boolean;
 }
 
 /** `error`: nothing was written. Otherwise the file was written; `digest` is its text's, when made. */
@@ -17,7 +19,7 @@ export type WriteAnswer = { error: string } | { digest?: ReadAnswer };
 export type FileWrite = (projectPath: string, relativePath: string, text: string) => Promise<unknown>;
 
 export async function answerFileWrite(
-  { kind, projectPath, relativePath, text }: WriteRequest,
+  { kind, projectPath, relativePath, text, digest }: WriteRequest,
   write: FileWrite,
 ): Promise<WriteAnswer> {
   try {
@@ -25,6 +27,7 @@ export async function answerFileWrite(
   } catch (error) {
     return { error: errorText(error) };
   }
+  if (digest === false) return {};
   try {
     return { digest: answerRead({ kind, text }) };
   } catch {

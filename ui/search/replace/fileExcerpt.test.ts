@@ -142,7 +142,11 @@ describe("a map changed through an excerpt", () => {
       const part = applyAll(excerpt.text, targets, apply, excerpt.ready);
       expect(part.outcomes, `seed ${seed}`).toEqual(whole.outcomes);
       expect(part.written && excerpt.splice(part.written), `seed ${seed}`).toBe(whole.written);
-      if (whole.written !== undefined) compared++;
+      if (whole.written === undefined) continue;
+      compared++;
+      // What the index keeps of the new file, told from the excerpt, is what reading the file gives.
+      const content = excerpt.spliced(part.written!)?.content;
+      expect(content, `seed ${seed}`).toEqual(mapFieldsOf(readYamlValues(whole.written)!.value));
     }
     // Most rounds change something, so that files are compared and not only outcomes.
     expect(compared).toBeGreaterThan(30);
@@ -189,7 +193,10 @@ describe("a map changed through an excerpt", () => {
       const part = run(excerpt.text, excerpt.ready);
       expect(part.outcomes, `seed ${seed}`).toEqual(whole.outcomes);
       expect(part.written && excerpt.splice(part.written), `seed ${seed}`).toBe(whole.written);
-      if (whole.written !== undefined) compared++;
+      if (whole.written === undefined) continue;
+      compared++;
+      const content = excerpt.spliced(part.written!)?.content;
+      expect(content, `seed ${seed}`).toEqual(readYamlValues(whole.written)!.value);
     }
     expect(compared).toBeGreaterThan(15);
   });

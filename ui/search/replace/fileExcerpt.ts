@@ -13,6 +13,7 @@
 //   const excerpt = mapExcerpt(text, spans, fields, results);    // spans read with MAP_SPANS
 //   const { doc } = parseYamlDocument(excerpt.text); excerpt.ready(doc); ... change and write doc ...
 //   const whole = excerpt.splice(written);                       // the file's new text, or undefined
+//   const { text, content } = excerpt.spliced(written)!;         // ...and what it reads as for the index
 //   commonEventsExcerpt(text, spans, items, results)              // spans read with COMMON_EVENT_SPANS
 import type { Document } from "yaml";
 import { readYamlValues, type EntrySpan, type SpanPlan } from "../../foundation";
@@ -42,6 +43,16 @@ export interface Excerpt {
   ready(doc: Document): void;
   /** The file's text with the excerpt's entries as `written` has them, or undefined when they do not line up. */
   splice(written: string): string | undefined;
+  /**
+   * The same, with what the new text reads as for the index (a map's fields, the common events'
+   * items) when the entries written tell it, so that the new text need not be read again.
+   */
+  spliced(written: string): Spliced | undefined;
+}
+
+export interface Spliced {
+  text: string;
+  content?: unknown;
 }
 
 /** A key of `events` that a document reads as the event `id` (as a number, else as text). */
@@ -210,6 +221,7 @@ function excerptOf(
   root: Map<EntrySpan, Want>,
   ready: (doc: Document) => void,
   plan: SpanPlan,
+  contentAfter: (written: unknown) => unknown,
 ): Excerpt | undefined {
   if (root.size === 0 || spans.length === 0) return undefined;
   const out = [text.slice(0, spans[0].start)];
@@ -225,29 +237,69 @@ function excerptOf(
   }
   const excerpt = out.join("");
   const header = out[0];
-  return {
-    text: excerpt,
-    ready,
-    splice(written) {
-      const after = readYamlValues(written, { spans: plan })?.spans;
-      const moved: EntrySpan[] = [];
-      if (!after || written.slice(0, after[0]?.start ?? 0) !== header) return undefined;
-      if (!piecesOf(after, spans, rootList, root, moved) || moved.length !== pieces.length) return undefined;
-      // Nothing but the pieces changed: the written text with the file's pieces is the excerpt.
-      let check = "";
-      let whole = "";
-      let at = 0;
-      let from = 0;
-      moved.forEach((span, i) => {
-        check += written.slice(at, span.start) + text.slice(pieces[i].start, pieces[i].end);
-        at = span.end;
-        whole += text.slice(from, pieces[i].start) + written.slice(span.start, span.end);
-        from = pieces[i].end;
-      });
-      if (check + written.slice(at) !== excerpt) return undefined;
-      return whole + text.slice(from);
-    },
+  const spliced = (written: string): Spliced | undefined => {
+    const read = readYamlValues(written, { spans: plan });
+    const after = read?.spans;
+    const moved: EntrySpan[] = [];
+    if (!after || written.slice(0, after[0]?.start ?? 0) !== header) return undefined;
+    if (!piecesOf(after, spans, rootList, root, moved) || moved.length !== pieces.length) return undefined;
+    // Nothing but the pieces changed: the written text with the file's pieces is the excerpt.
+    let check = "";
+    let whole = "";
+    let at = 0;
+    let from = 0;
+    moved.forEach((span, i) => {
+      check += written.slice(at, span.start) + text.slice(pieces[i].start, pieces[i].end);
+      at = span.end;
+      whole += text.slice(from, pieces[i].start) + written.slice(span.start, span.end);
+      from = pieces[i].end;
+    });
+    if (check + written.slice(at) !== excerpt) return undefined;
+    const content = contentAfter(read!.value);
+    return { text: whole + text.slice(from), content: content === UNTOLD ? undefined : content };
   };
+  return { text: excerpt, ready, spliced, splice: (written) => spliced(written)?.text };
+}
+
+const UNTOLD = Symbol("untold");
+
+/**
+ * `old` with the entries `want` took whole replaced by the values `written` holds for them, copied
+ * along the way down; UNTOLD when `written` does not hold them.
+ */
+function withWritten(old: unknown, written: unknown, want: Map<EntrySpan, Want>): unknown {
+  const list = Array.isArray(old);
+  if (list ? !Array.isArray(written) : !isRecord(old) || !isRecord(written)) return UNTOLD;
+  const from = old as Record<string, unknown>;
+  const into = written as Record<string, unknown>;
+  const out: Record<string, unknown> = list
+    ? ([...(old as unknown[])] as unknown as Record<string, unknown>)
+    : { ...from };
+  for (const [span, inner] of want) {
+    const key = String(span.key);
+    if (!(key in into)) return UNTOLD;
+    const value = inner === true ? into[key] : withWritten(from[key], into[key], inner);
+    if (value === UNTOLD) return UNTOLD;
+    out[key] = value;
+  }
+  return out;
+}
+
+/** A map's fields once the excerpt's entries are written back; UNTOLD when they do not line up. */
+function fieldsAfter(fields: MapFields & { unusable?: undefined }, root: Map<EntrySpan, Want>, written: unknown) {
+  const before = {
+    bgm: fields.bgm,
+    bgs: fields.bgs,
+    parallax_name: fields.parallax_name,
+    events: Object.fromEntries(fields.eventKeys.map((key, i) => [key, fields.events[i]])),
+  };
+  const after = withWritten(before, written, root);
+  if (after === UNTOLD) return UNTOLD;
+  const { bgm, bgs, parallax_name, events } = after as typeof before;
+  const kept = fields.eventKeys.map((key) => events[key]);
+  // An event that no longer reads as the same event is the whole file's to tell.
+  if (kept.some((event, i) => !isRecord(event) || event.id !== fields.events[i].id)) return UNTOLD;
+  return { ...fields, events: kept as PlainRecord[], bgm, bgs, parallax_name };
 }
 
 export function mapExcerpt(
@@ -267,7 +319,10 @@ export function mapExcerpt(
       if (node) holdPlainList(node, [...list.plain]);
     }
   };
-  return excerptOf(text, spans, false, plan.root, ready, MAP_SPANS);
+  const usable = fields;
+  return excerptOf(text, spans, false, plan.root, ready, MAP_SPANS, (written) =>
+    fieldsAfter(usable, plan.root, written),
+  );
 }
 
 /** The excerpt of CommonEvents.yaml (its items as plain values) that the common-event targets need. */
@@ -296,5 +351,5 @@ export function commonEventsExcerpt(
       if (node) holdPlainList(node, [...plain]);
     }
   };
-  return excerptOf(text, spans, true, root, ready, COMMON_EVENT_SPANS);
+  return excerptOf(text, spans, true, root, ready, COMMON_EVENT_SPANS, (written) => withWritten(items, written, root));
 }

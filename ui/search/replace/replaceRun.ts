@@ -25,6 +25,7 @@ import {
 import { loadTemplates, refName, templateId } from "../../map";
 import { matchesCommandFilter, type CommandFilter } from "../finders/commandFinder";
 import type { ReadAnswer } from "../indexing/fileReader";
+import { fingerprintOf } from "../indexing/fingerprint";
 import { keepDigest, keepDigestOf, keptDigestOf, refreshSearchIndex } from "../indexing/loadSearchIndex";
 import type { MapFields } from "../indexing/mapFields";
 import { readersFor, type FileReaders } from "../indexing/readerPool";
@@ -180,9 +181,13 @@ function parseFile(file: string, text: string, ready?: (doc: Document) => void):
   return { doc, write: () => stringifyYamlMappingDocument(doc) };
 }
 
-/** What one file's targets came to: the text to write (when something changed) and the reports. */
+/**
+ * What one file's targets came to: the text to write (when something changed), what that text
+ * reads as for the index when the change could tell it, and the reports.
+ */
 interface FileChange {
   text?: string;
+  content?: unknown;
   changed: number;
   reports: string[];
 }
@@ -304,10 +309,10 @@ async function changeWhole(
   if (excerpt) {
     try {
       const change = await changeFile(run, file, excerpt.text, group, templates, excerpt.ready);
-      const text = change.text === undefined ? undefined : excerpt.splice(change.text);
-      if (change.text === undefined || text !== undefined) {
+      const spliced = change.text === undefined ? undefined : excerpt.spliced(change.text);
+      if (change.text === undefined || spliced !== undefined) {
         run.timings.excerpts++;
-        return { ...change, text };
+        return { ...change, ...spliced };
       }
     } catch {
       // The whole file below says what is wrong with it.
@@ -381,13 +386,23 @@ async function runReplacement(run: Run, results: readonly SearchResult[]): Promi
   const kept: Promise<void>[] = [];
   const turns = new WriteTurns(files.length);
 
-  /** Writes the file; the digest of the text written, when the writer made it on the way. */
-  const writeText = async (file: string, text: string): Promise<ReadAnswer | undefined> => {
+  /**
+   * Writes the file; the digest of the text written, when the change told it (then only its
+   * fingerprint is made) or the writer made it on the way.
+   */
+  const writeText = async (file: string, change: FileChange & { text: string }): Promise<ReadAnswer | undefined> => {
     const relativePath = `YAML/${file}`;
-    if (!readers.write) return void (await writeProjectFile(run.projectPath, relativePath, text));
+    const { text, content } = change;
+    const told = (): ReadAnswer => ({ fingerprint: fingerprintOf(text), content, ms: 0 });
+    if (!readers.write) {
+      await writeProjectFile(run.projectPath, relativePath, text);
+      return content === undefined ? undefined : told();
+    }
     const kind = file === COMMON_EVENTS ? ("plain" as const) : ("map" as const);
-    const answer = await readers.write({ kind, projectPath: run.projectPath, relativePath, text });
+    const request = { kind, projectPath: run.projectPath, relativePath, text, digest: content === undefined };
+    const answer = await readers.write(request);
     if ("error" in answer) throw answer.error;
+    if (content !== undefined) return told();
     // Written without a digest: the refresh makes it from the text.
     return answer.digest ?? { unreadable: "", ms: 0 };
   };
@@ -396,7 +411,7 @@ async function runReplacement(run: Run, results: readonly SearchResult[]): Promi
     const file = files[n][0];
     let digest: ReadAnswer | undefined;
     try {
-      digest = await writeText(file, change.text);
+      digest = await writeText(file, change);
     } catch (error) {
       return failed(n, error);
     } finally {
