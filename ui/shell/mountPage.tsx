@@ -5,7 +5,7 @@ import { PageRoot } from "./PageRoot";
 
 /** What the start page's script leaves for the page's script. */
 export interface StartPageHandover {
-  /** The buttons clicked before the page's script ran, each once, in order; stops keeping them. */
+  /** The buttons clicked before the page answered, each once, in order; stops keeping them. */
   takeClicks: () => HTMLElement[];
 }
 
@@ -19,8 +19,8 @@ function replay(clicks: HTMLElement[]): void {
 export function mountPage(container: HTMLElement): Root {
   const handover = (window as StartWindow).__VELK_START__;
   if (handover && container.firstElementChild) {
-    const clicks = handover.takeClicks();
-    return hydrateRoot(container, <PageRoot onShown={() => replay(clicks)} />, {
+    // The start page keeps the clicks until the screen answers, so none is lost while it is taken over.
+    return hydrateRoot(container, <PageRoot onShown={() => replay(handover.takeClicks())} />, {
       onRecoverableError: (error) =>
         console.error("Start page: drawn afresh, the welcome screen did not match:", error),
     });

@@ -113,6 +113,17 @@ describe("start page markup", () => {
     expect(root.innerHTML).toBe(drawn);
   });
 
+  it("answers a click made while the page's script takes the screen over, once", async () => {
+    const root = await drawStartPage({});
+    const open = root.querySelector<HTMLElement>("button.bg-amber-500")!;
+    mounted = mountPage(root);
+    open.click();
+    open.click();
+    expect(selectProjectDirectory).not.toHaveBeenCalled();
+    await act(async () => {});
+    expect(selectProjectDirectory).toHaveBeenCalledTimes(1);
+  });
+
   it("answers clicks made before the page's script ran, each button once", async () => {
     const root = await drawStartPage({ recent: ["/games/Quest", "/games/Other"] });
     const open = root.querySelector<HTMLElement>("button.bg-amber-500")!;
