@@ -4,9 +4,14 @@ import globals from "globals";
 import tseslint from "typescript-eslint";
 
 // The page's floors, from the top: a floor imports only the floors below it, a feature only through
-// its index.ts (the database also through tabs.ts), and tests also through a feature's testing/.
+// its index.ts (the database also through tabs.ts, the events and the map through the models a
+// worker can load), and tests also through a feature's testing/.
 const FLOORS = ["shell", "search", "events", "map", "database", "foundation"];
-const ENTRIES = { database: "index(\\.ts)?$|tabs$" };
+const ENTRIES = {
+  database: "index(\\.ts)?$|tabs$",
+  events: "index(\\.ts)?$|commandModel$",
+  map: "index(\\.ts)?$|eventModel$",
+};
 const SOURCES = "{ts,tsx,mjs}";
 
 // Imports are relative, so a file's depth below ui/ tells which "../" run leaves its floor.

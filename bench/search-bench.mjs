@@ -96,7 +96,7 @@ function report(name, figures) {
   );
   const t = r.timings;
   console.log(
-    `    the last read ended at ${ms(t.readMs)}; locate ${ms(t.locateMs)} summed on the workers, change ${ms(t.changeMs)} summed on the page ` +
+    `    the last read ended at ${ms(t.readMs)}; locate ${ms(t.locateMs)} and change ${ms(t.changeMs)} summed on the readers ` +
       `(${t.excerpts} files through excerpts, ${t.wholes} whole), the last write ended at ${ms(t.writeMs)}, index brought up to date ${ms(t.refreshMs)}`,
   );
   console.log(

@@ -7,7 +7,8 @@
 //
 // A unit is what list operations move, copy and delete as one: a command with its continuation
 // lines, or an opener with its whole block.
-import { isRecord, type EngineType } from "../../foundation";
+import type { EngineType } from "../../foundation/engineType";
+import { isRecord } from "../../foundation/plainRecord";
 import { lineCode, lineIndent, lineParameters } from "./commandLines";
 import {
   BLOCK_RULES,

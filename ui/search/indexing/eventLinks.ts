@@ -9,7 +9,7 @@ import {
   isTemplateComment,
   isWideComment,
   parseGhostMarker,
-} from "../../map";
+} from "../../map/eventModel";
 import type { MarkerKind } from "../results/searchResult";
 import { listOf, pagesOf } from "./plainValues";
 import type { EventLinks, MarkerLine, PlainRecord } from "./searchIndex";

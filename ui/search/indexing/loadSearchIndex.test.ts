@@ -332,7 +332,7 @@ describe("digests kept between loads", () => {
         // The page's own writes reach the cached index by a refresh, others by a forced load.
         let index: SearchIndex;
         if (pageWrites && cachedSearchIndex("/p", "vxace")) {
-          await refreshSearchIndex("/p", "vxace", new Map());
+          await refreshSearchIndex("/p", "vxace", new Set());
           index = cachedSearchIndex("/p", "vxace")!;
         } else {
           index = await loadSearchIndex("/p", mapFiles, "vxace", true);

@@ -5,9 +5,9 @@
 //     mapFiles: the shell's map file list. Never rejects: a file that cannot be read or used is
 //     left out, written to the console once and recorded in `problems`.
 //   cachedSearchIndex(projectPath, engineType)  the cached index, without loading
-//   refreshSearchIndex(projectPath, engineType, written) brings the cached index up to date with
-//     the files a replacement wrote (their texts given, or their digests kept) and every other file the page wrote since
-//     the index was built, reading only those
+//   refreshSearchIndex(projectPath, engineType, kept) brings the cached index up to date with the
+//     files the page wrote since the index was built, reading only those whose digests a
+//     replacement did not keep as it wrote them (`kept`)
 //   clearSearchIndexCache()  forgets the cached index
 //
 // The cache holds one index, for one project path and engine type; the map file list is not part
@@ -92,22 +92,6 @@ export function keptDigestOf(projectPath: string, fileName: string): Digest | un
   return digests.projectPath === projectPath ? digests.files.get(fileName) : undefined;
 }
 
-/**
- * Makes and keeps the digest of a file's text as it now stands on disk (a replacement wrote it),
- * so that the next load or refresh finds the file unchanged and parses nothing; false when no
- * digest could be kept.
- */
-export async function keepDigestOf(
-  projectPath: string,
-  fileName: string,
-  text: string,
-  readers: FileReaders,
-): Promise<boolean> {
-  const files = digestsOf(projectPath);
-  const answer = await readers.read({ kind: kindOf(fileName), text });
-  return digests.files === files && keepDigest(projectPath, fileName, answer);
-}
-
 /** Keeps the digest a reader made of a file's text as written; false when the answer holds none. */
 export function keepDigest(projectPath: string, fileName: string, answer: ReadAnswer): boolean {
   // Another project's digests are not this one's to replace.
@@ -135,8 +119,8 @@ export function cachedSearchIndex(projectPath: string, engineType: EngineType): 
   return sameKey(cached, projectPath, engineType) ? cached!.index : null;
 }
 
-/** How a build gets a file: read it, take the text given, or keep the digest made before. */
-type Source = { read: true } | { text: string } | { keep: true };
+/** How a build gets a file: read it, or keep the digest made before. */
+type Source = { read: true } | { keep: true };
 const READ: Source = { read: true };
 
 interface Build extends CacheKey {
@@ -180,14 +164,11 @@ export async function loadSearchIndex(
 
 const isMapFileName = (name: string) => name.startsWith("Map") && name !== "MapInfos.yaml";
 
-/**
- * `written`: each file written, by name, with its text; or null when the digest of the text
- * written is kept already (`keepDigest`), so that the text need not be fingerprinted again.
- */
+/** `kept`: files written whose digests of the text written are kept already (`keepDigest`). */
 export async function refreshSearchIndex(
   projectPath: string,
   engineType: EngineType,
-  written: ReadonlyMap<string, string | null>,
+  kept: ReadonlySet<string>,
 ): Promise<void> {
   if (building && building.generation === generation && sameKey(building, projectPath, engineType))
     await building.index.catch(() => undefined);
@@ -201,13 +182,9 @@ export async function refreshSearchIndex(
     if (name !== "" && !name.includes("/")) since.add(name);
   }
   const mapFiles = [...cached.mapFiles];
-  for (const name of [...written.keys(), ...since])
-    if (isMapFileName(name) && !mapFiles.includes(name)) mapFiles.push(name);
+  for (const name of [...kept, ...since]) if (isMapFileName(name) && !mapFiles.includes(name)) mapFiles.push(name);
   const sourceOf = (fileName: string): Source => {
-    const text = written.get(fileName);
-    if (text === null) return { keep: true };
-    if (text !== undefined) return { text };
-    return since.has(fileName) ? READ : { keep: true };
+    return since.has(fileName) && !kept.has(fileName) ? READ : { keep: true };
   };
   await startBuild({ projectPath, engineType, mapFiles, sourceOf });
 }
@@ -252,9 +229,8 @@ function contentOf(
   return kind === "map" ? mapPartOf(content as MapFields) : content;
 }
 
-/** The readers' answer for the file: from the text given, or read by the readers or here. */
-async function answerFor(load: Load, fileName: string, kind: FileKind, source: Source, known?: string) {
-  if ("text" in source) return load.readers.read({ kind, text: source.text, known });
+/** The readers' answer for the file, read by the readers or here. */
+async function answerFor(load: Load, fileName: string, kind: FileKind, known?: string) {
   if (load.readers.readFiles) {
     const relativePath = `YAML/${fileName}`;
     const answer = await load.readers.read({ kind, projectPath: load.projectPath, relativePath, known });
@@ -273,7 +249,7 @@ async function freshDigest(load: Load, fileName: string, kind: FileKind): Promis
   const source = load.sourceOf(fileName);
   const held = load.digests.get(fileName);
   if ("keep" in source && held) return { digest: held, kept: true };
-  const answer = await answerFor(load, fileName, kind, source, held?.fingerprint);
+  const answer = await answerFor(load, fileName, kind, held?.fingerprint);
   if ("unreadable" in answer) return { digest: { fingerprint: "", unreadable: answer.unreadable }, kept: false };
   load.timings.parseMs += answer.ms;
   if ("same" in answer) {

@@ -11,8 +11,9 @@
 // of the line; the change counts once.
 import { isMap, isSeq } from "yaml";
 import type { Document, YAMLMap, YAMLSeq } from "yaml";
-import { mergeValue, type EngineType } from "../../foundation";
-import { commandParameterShape, lineCode, lineParameters } from "../../events";
+import type { EngineType } from "../../foundation/engineType";
+import { mergeValue } from "../../foundation/yamlMerge";
+import { commandParameterShape, lineCode, lineParameters } from "../../events/commandModel";
 import { codeKeysOf, listNodeOf, mapValue, pageNode, parameterKeysOf, plainOf } from "./documentPlaces";
 import { isLocated, locate } from "./locate";
 import { ghostLineOf, ghostsOf, isWideMaster } from "./mapEvents";

@@ -3,8 +3,10 @@
 // Every step answers undefined when the file has another shape.
 import { isMap, isSeq } from "yaml";
 import type { Document, Node, YAMLMap, YAMLSeq } from "yaml";
-import { CODE_KEYS, PARAMETER_KEYS, findListItem, keyText } from "../../foundation";
-import { findEventNode } from "../../map";
+import { CODE_KEYS, PARAMETER_KEYS } from "../../foundation/commandReader";
+import { findListItem } from "../../foundation/yamlList";
+import { keyText } from "../../foundation/yamlMerge";
+import { findEventNode } from "../../map/eventModel";
 
 export function mapValue(map: unknown, key: string): unknown {
   if (!isMap(map)) return undefined;

@@ -1,45 +1,27 @@
 // Running a replacement over the files the hits name: each map file, then CommonEvents.yaml, is
 // read once, changed at the addressed nodes and written once (whole, with no line folding) when
-// something changed. A map is changed through an excerpt of the entries its hits need
-// (fileExcerpt.ts), located by a reading worker. A few files are under way at once, each changed
-// as soon as it has been read and written in file order, so memory stays bounded. Afterwards
-// the cached search index is brought up to date with the written files, whose digests the
-// workers made while the writes went on.
+// something changed. Each file is read and changed where its readers run (a worker, with its text
+// never coming to the page; changeJob.ts), a map through an excerpt of the entries its hits need.
+// A few files are under way at once, each changed as soon as it has been read, and written in file
+// order, so memory stays bounded. Afterwards the cached search index is brought up to date with
+// the digests of the written files, which the readers made on the way.
 //
 //   replaceCommands(projectPath, results, replacement, { engineType, filter, index }) → ReplaceOutcome
 //   replaceAssets(projectPath, results, searchText, newName, exact, { engineType })     → ReplaceOutcome
 //
 // Never rejects. `successCount` counts the targets changed in files that were written; `errors`
 // holds one text ("file: message") per file that failed and per target left alone.
-import type { Document } from "yaml";
-import {
-  errorText,
-  parseYamlDocument,
-  parseYamlList,
-  readProjectFile,
-  stringifyYamlDocument,
-  stringifyYamlMappingDocument,
-  writeProjectFile,
-  type EngineType,
-} from "../../foundation";
+import { errorText, type EngineType } from "../../foundation";
 import { loadTemplates, refName, templateId } from "../../map";
-import { matchesCommandFilter, type CommandFilter } from "../finders/commandFinder";
-import type { ReadAnswer } from "../indexing/fileReader";
-import { fingerprintOf } from "../indexing/fingerprint";
-import { keepDigest, keepDigestOf, keptDigestOf, refreshSearchIndex } from "../indexing/loadSearchIndex";
-import type { MapFields } from "../indexing/mapFields";
-import { readersFor, type FileReaders } from "../indexing/readerPool";
-import { listOf, pagesOf } from "../indexing/plainValues";
+import type { CommandFilter } from "../finders/commandFinder";
+import { keepDigest, refreshSearchIndex } from "../indexing/loadSearchIndex";
+import { readersFor, type HeldChange } from "../indexing/readerPool";
 import type { PlainRecord, SearchIndex } from "../indexing/searchIndex";
 import type { SearchResult, TemplateLink } from "../results/searchResult";
-import { replaceAssetInDocument } from "./assetInDocument";
-import { replaceCommandInDocument } from "./commandInDocument";
-import { eventNode, itemAt, mapValue, plainOf } from "./documentPlaces";
-import { COMMON_EVENT_SPANS, MAP_SPANS, commonEventsExcerpt, mapExcerpt, type Excerpt } from "./fileExcerpt";
-import { eventLinks, masterLineOf, rememberReadEvents } from "./mapEvents";
+import { COMMON_EVENTS, type ChangeNote, type IndexedEntries, type Replacement } from "./fileChange";
 import type { ReplacementCommand } from "./parameterValues";
 import { ghostsLeftText, skipText } from "./skipMessages";
-import type { AssetPlace, SkipReason, TargetOutcome, TargetPlace } from "./targetOutcome";
+import type { SkipReason } from "./targetOutcome";
 
 export interface ReplaceOutcome {
   successCount: number;
@@ -52,7 +34,7 @@ export interface ReplaceTimings {
   readMs: number;
   /** Locating the entries of the maps on the readers (workers), summed over the files. */
   locateMs: number;
-  /** Changing the files on the page: excerpts or whole files read as documents, changed, written out. */
+  /** Changing the files on the readers: excerpts or whole files read as documents, changed, written out. */
   changeMs: number;
   /** From the start until the last file had been written. */
   writeMs: number;
@@ -82,31 +64,16 @@ export interface CommandRunOptions {
   index?: SearchIndex | null;
 }
 
-const COMMON_EVENTS = "CommonEvents.yaml";
-
-type Apply = (doc: Document, result: SearchResult) => TargetOutcome;
-
 interface Run {
   projectPath: string;
   engineType: EngineType;
   /** "commands" or "assets", for the console. */
   what: string;
-  apply: Apply;
-  /** Identifies what a hit changes within its event's page, so a ghost's hit finds its master's. */
-  spotKey: (result: SearchResult) => string;
+  replacement: Replacement;
+  /** The entries of a file's hits as the index held them, where the hits must still match them. */
+  indexed?: (file: string, results: readonly SearchResult[]) => IndexedEntries;
   timings: ReplaceTimings;
   started: number;
-}
-
-function placeOf(result: SearchResult): TargetPlace {
-  return {
-    targetType: result.targetType,
-    eventId: result.ghostEventId ?? result.eventId,
-    pageIndex: result.pageIndex,
-    lineIndex: result.lineIndex,
-    commandCode: result.commandCode,
-    commonEventId: result.commonEventId,
-  };
 }
 
 /** Map hits by file in the order of their first hit, then the common-event hits. */
@@ -129,19 +96,6 @@ function groupByFile(results: readonly SearchResult[], errors: string[]): [strin
   return files;
 }
 
-/** The hit in the master that a ghost's hit copies, from the file as it is now. */
-function masterHitOf(doc: Document, result: SearchResult): SearchResult | undefined {
-  const master = eventNode(doc, result.eventId!);
-  if (!master) return undefined;
-  const { ghostEventId: _ghost, ...hit } = result;
-  void _ghost;
-  if (result.lineIndex === undefined) return hit;
-  const links = eventLinks(doc, result.eventId!, master);
-  const page = plainOf(doc, itemAt(mapValue(master, "pages"), result.pageIndex ?? 0));
-  const line = masterLineOf(links, page, result.pageIndex ?? 0, result.lineIndex);
-  return line === undefined ? undefined : { ...hit, lineIndex: line };
-}
-
 class TemplateNames {
   private names: Promise<Record<string, { name?: unknown }>> | undefined;
   constructor(private readonly projectPath: string) {}
@@ -161,165 +115,6 @@ async function reasonText(
 ): Promise<string> {
   const template = reason.why === "template" ? await templates.nameOf(reason.template) : "";
   return skipText(reason, result, run.engineType, template);
-}
-
-interface FileWork {
-  doc: Document;
-  write: () => string;
-}
-
-function parseFile(file: string, text: string, ready?: (doc: Document) => void): FileWork {
-  if (file === COMMON_EVENTS) {
-    const { doc } = parseYamlList(text);
-    if (doc.errors.length > 0) throw new Error(doc.errors[0].message.split("\n")[0]);
-    return { doc, write: () => stringifyYamlDocument(doc, 0) };
-  }
-  const { doc, plain } = parseYamlDocument(text);
-  if (doc.errors.length > 0) throw new Error(doc.errors[0].message.split("\n")[0]);
-  rememberReadEvents(doc, plain);
-  ready?.(doc);
-  return { doc, write: () => stringifyYamlMappingDocument(doc) };
-}
-
-/**
- * What one file's targets came to: the text to write (when something changed), what that text
- * reads as for the index when the change could tell it, and the reports.
- */
-interface FileChange {
-  text?: string;
-  content?: unknown;
-  changed: number;
-  reports: string[];
-}
-
-async function changeFile(
-  run: Run,
-  file: string,
-  text: string,
-  results: SearchResult[],
-  templates: TemplateNames,
-  ready?: (doc: Document) => void,
-): Promise<FileChange> {
-  const work = parseFile(file, text, ready);
-  const keyOf = (hit: SearchResult) =>
-    `${hit.eventId}/${hit.pageIndex ?? 0}/${hit.lineIndex ?? "page"}/${run.spotKey(hit)}`;
-  const done = new Set(results.filter((r) => r.ghostEventId === undefined).map(keyOf));
-  const reports: string[] = [];
-  let changed = 0;
-  for (const result of results) {
-    let target = result;
-    if (result.ghostEventId !== undefined) {
-      // A ghost is made from its master: its hit is the master's, replaced once for all copies.
-      const master = masterHitOf(work.doc, result);
-      if (master && done.has(keyOf(master))) continue;
-      if (!master) {
-        reports.push(await reasonText({ why: "ghost", masterId: result.eventId! }, result, run, templates));
-        continue;
-      }
-      done.add(keyOf(master));
-      target = master;
-    }
-    const outcome = run.apply(work.doc, target);
-    if (outcome.kind === "changed") {
-      changed++;
-      if (outcome.ghostsLeft) reports.push(ghostsLeftText(target, outcome.ghostsLeft));
-    } else if (outcome.kind === "skipped") {
-      // The master no longer holds what its ghost showed.
-      const inGhost = target !== result && outcome.reason.why === "changed";
-      reports.push(
-        await reasonText(
-          inGhost ? { why: "ghost", masterId: result.eventId! } : outcome.reason,
-          result,
-          run,
-          templates,
-        ),
-      );
-    }
-  }
-  return {
-    text: changed > 0 ? work.write() : undefined,
-    changed,
-    reports: reports.map((report) => `${file}: ${report}`),
-  };
-}
-
-/** A file as read for its change: its text and, for a map in the known layout, where its entries stand. */
-interface Prepared {
-  text: string;
-  excerpt?: (results: readonly SearchResult[]) => Excerpt | undefined;
-}
-
-type Read = Prepared | { error: unknown };
-
-/** The file's text and where its entries stand: read by the readers themselves, or here. */
-async function readAndLocate(
-  run: Run,
-  file: string,
-  readers: FileReaders,
-): Promise<{ text: string; answer: ReadAnswer } | { error: unknown }> {
-  const { projectPath, timings } = run;
-  const commonEvents = file === COMMON_EVENTS;
-  const request = {
-    kind: commonEvents ? ("plain" as const) : ("map" as const),
-    known: keptDigestOf(projectPath, file)?.fingerprint,
-    spans: commonEvents ? COMMON_EVENT_SPANS : MAP_SPANS,
-  };
-  if (readers.readFiles) {
-    const answer = await readers.read({ ...request, projectPath, relativePath: `YAML/${file}`, withText: true });
-    timings.readMs = Math.max(timings.readMs, performance.now() - run.started - answer.ms);
-    if ("unreadable" in answer) return { error: answer.unreadable };
-    if (answer.text !== undefined) return { text: answer.text, answer };
-  }
-  let text: string;
-  try {
-    text = await readProjectFile(projectPath, `YAML/${file}`);
-  } catch (error) {
-    return { error };
-  } finally {
-    timings.readMs = Math.max(timings.readMs, performance.now() - run.started);
-  }
-  return { text, answer: await readers.read({ ...request, text }) };
-}
-
-async function prepare(run: Run, file: string, readers: FileReaders): Promise<Read> {
-  const { projectPath, timings } = run;
-  const read = await readAndLocate(run, file, readers);
-  if ("error" in read) return read;
-  const { text, answer } = read;
-  const commonEvents = file === COMMON_EVENTS;
-  const kept = keptDigestOf(projectPath, file);
-  timings.locateMs += answer.ms;
-  const spans = answer.spans;
-  if (!spans || "error" in answer || "unreadable" in answer) return { text };
-  const content = "same" in answer ? kept!.content : "json" in answer ? JSON.parse(answer.json) : answer.content;
-  if (!commonEvents) return { text, excerpt: (results) => mapExcerpt(text, spans, content as MapFields, results) };
-  if (!Array.isArray(content)) return { text };
-  return { text, excerpt: (results) => commonEventsExcerpt(text, spans, content, results) };
-}
-
-/** The file's change, made on an excerpt of it where one can be made, else on the whole text. */
-async function changeWhole(
-  run: Run,
-  file: string,
-  read: Prepared,
-  group: SearchResult[],
-  templates: TemplateNames,
-): Promise<FileChange> {
-  const excerpt = read.excerpt?.(group);
-  if (excerpt) {
-    try {
-      const change = await changeFile(run, file, excerpt.text, group, templates, excerpt.ready);
-      const spliced = change.text === undefined ? undefined : excerpt.spliced(change.text);
-      if (change.text === undefined || spliced !== undefined) {
-        run.timings.excerpts++;
-        return { ...change, ...spliced };
-      }
-    } catch {
-      // The whole file below says what is wrong with it.
-    }
-  }
-  run.timings.wholes++;
-  return changeFile(run, file, read.text, group, templates);
 }
 
 // Files read and changed at once: whichever is read first is changed first, so that a large file
@@ -362,6 +157,21 @@ class WriteTurns {
   }
 }
 
+/** The texts of a file's notes, in their order. */
+async function noteTexts(
+  notes: readonly ChangeNote[],
+  results: readonly SearchResult[],
+  run: Run,
+  templates: TemplateNames,
+): Promise<string[]> {
+  const texts: string[] = [];
+  for (const note of notes) {
+    if ("ghostsLeft" in note) texts.push(ghostsLeftText(note.target, note.ghostsLeft));
+    else texts.push(await reasonText(note.reason, results[note.at], run, templates));
+  }
+  return texts;
+}
+
 async function runReplacement(run: Run, results: readonly SearchResult[]): Promise<ReplaceOutcome> {
   const templates = new TemplateNames(run.projectPath);
   const errors: string[] = [];
@@ -381,68 +191,41 @@ async function runReplacement(run: Run, results: readonly SearchResult[]): Promi
     messages[n].push(`${files[n][0]}: ${errorText(error)}`);
   };
   let successCount = 0;
-  // Each written file's text, or null once the digest of that text is kept.
-  const written = new Map<string, string | null>();
-  const kept: Promise<void>[] = [];
+  // The files written whose digests of the new text are kept: the refresh reads only the others.
+  const kept = new Set<string>();
   const turns = new WriteTurns(files.length);
 
-  /**
-   * Writes the file; the digest of the text written, when the change told it (then only its
-   * fingerprint is made) or the writer made it on the way.
-   */
-  const writeText = async (file: string, change: FileChange & { text: string }): Promise<ReadAnswer | undefined> => {
-    const relativePath = `YAML/${file}`;
-    const { text, content } = change;
-    const told = (): ReadAnswer => ({ fingerprint: fingerprintOf(text), content, ms: 0 });
-    if (!readers.write) {
-      await writeProjectFile(run.projectPath, relativePath, text);
-      return content === undefined ? undefined : told();
-    }
-    const kind = file === COMMON_EVENTS ? ("plain" as const) : ("map" as const);
-    const request = { kind, projectPath: run.projectPath, relativePath, text, digest: content === undefined };
-    const answer = await readers.write(request);
-    if ("error" in answer) throw answer.error;
-    if (content !== undefined) return told();
-    // Written without a digest: the refresh makes it from the text.
-    return answer.digest ?? { unreadable: "", ms: 0 };
-  };
-
-  const write = async (n: number, change: FileChange & { text: string }) => {
+  const write = async (n: number, held: HeldChange, changed: number) => {
     const file = files[n][0];
-    let digest: ReadAnswer | undefined;
-    try {
-      digest = await writeText(file, change);
-    } catch (error) {
-      return failed(n, error);
-    } finally {
-      timings.writeMs = Math.max(timings.writeMs, performance.now() - run.started);
-    }
+    const answer = await held.write();
+    timings.writeMs = Math.max(timings.writeMs, performance.now() - run.started);
+    if ("error" in answer) return failed(n, answer.error);
     // Only what reached the disk counts.
-    successCount += change.changed;
-    if (digest) {
-      written.set(file, keepDigest(run.projectPath, file, digest) ? null : change.text);
-    } else {
-      written.set(file, change.text);
-      const keeping = keepDigestOf(run.projectPath, file, change.text, readers);
-      kept.push(keeping.then((held) => void (held && written.set(file, null))).catch(() => undefined));
-    }
+    successCount += changed;
+    if (answer.digest !== undefined && keepDigest(run.projectPath, file, answer.digest)) kept.add(file);
   };
 
-  /** The file's change, or undefined when it failed or has nothing to write. */
-  const changeOf = async (n: number): Promise<(FileChange & { text: string }) | undefined> => {
+  /** The file's change, held for its write; undefined when it failed or has nothing to write. */
+  const changeOf = async (n: number): Promise<{ held: HeldChange; changed: number } | undefined> => {
     const [file, group] = files[n];
-    const read = await prepare(run, file, readers);
-    if ("error" in read) return void failed(n, read.error);
-    const changing = performance.now();
-    try {
-      const change = await changeWhole(run, file, read, group, templates);
-      messages[n].push(...change.reports);
-      return change.text === undefined ? undefined : { ...change, text: change.text };
-    } catch (error) {
-      return void failed(n, error);
-    } finally {
-      timings.changeMs += performance.now() - changing;
-    }
+    const held = await readers.change({
+      projectPath: run.projectPath,
+      file,
+      results: group,
+      replacement: run.replacement,
+      indexed: run.indexed?.(file, group),
+    });
+    const { answer } = held;
+    // The text had arrived when the reader began to locate its entries.
+    const arrived = performance.now() - run.started - answer.locateMs - answer.changeMs;
+    timings.readMs = Math.max(timings.readMs, arrived);
+    timings.locateMs += answer.locateMs;
+    timings.changeMs += answer.changeMs;
+    if ("failed" in answer) return void failed(n, answer.failed);
+    if (answer.excerpt) timings.excerpts++;
+    else timings.wholes++;
+    messages[n].push(...(await noteTexts(answer.notes, group, run, templates)).map((text) => `${file}: ${text}`));
+    return answer.writes ? { held, changed: answer.changed } : undefined;
   };
 
   let next = 0;
@@ -450,37 +233,33 @@ async function runReplacement(run: Run, results: readonly SearchResult[]): Promi
     while (next < files.length) {
       const n = next++;
       const change = await changeOf(n);
-      turns.give(n, change ? () => write(n, change) : null);
+      turns.give(n, change ? () => write(n, change.held, change.changed) : null);
       await turns.room(CHANGED_WAITING);
     }
   };
   await Promise.all(Array.from({ length: Math.min(FILES_UNDER_WAY, files.length) }, lane));
   await turns.ended();
-  await Promise.all(kept);
   const refreshing = performance.now();
-  if (successCount > 0) await refreshSearchIndex(run.projectPath, run.engineType, written);
+  if (successCount > 0) await refreshSearchIndex(run.projectPath, run.engineType, kept);
   timings.refreshMs += performance.now() - refreshing;
   return { successCount, errors: [...errors, ...messages.flat()] };
 }
 
-function commandAt(list: readonly unknown[], line: number | undefined): unknown {
-  return line === undefined ? undefined : list[line];
-}
-
-/** The commands hits name, as the index holds them. */
-function indexedCommands(index: SearchIndex): (result: SearchResult) => unknown {
-  const events = new Map<string, Map<unknown, PlainRecord>>();
-  for (const map of index.maps) {
-    const byId = new Map<unknown, PlainRecord>();
-    for (const event of map.events) if (!byId.has(event.id)) byId.set(event.id, event);
-    events.set(map.fileName, byId);
-  }
-  const commonEvents = new Map(index.commonEvents.map((c) => [c.id, c]));
-  return (result) => {
-    if (result.targetType === "commonEvent")
-      return commandAt(commonEvents.get(result.commonEventId!)?.list ?? [], result.lineIndex);
-    const event = events.get(result.mapFile ?? "")?.get(result.ghostEventId ?? result.eventId);
-    return event ? commandAt(listOf(pagesOf(event)[result.pageIndex ?? 0]), result.lineIndex) : undefined;
+/** The entries of each file's hits as the index holds them: events by id (the first of an id), common events' lists by id. */
+function indexedEntries(index: SearchIndex): (file: string, results: readonly SearchResult[]) => IndexedEntries {
+  const maps = new Map(index.maps.map((map) => [map.fileName, map]));
+  const commonLists = new Map<unknown, readonly unknown[]>(index.commonEvents.map((c) => [c.id, c.list]));
+  return (file, results) => {
+    const wanted = new Set<unknown>();
+    for (const result of results) {
+      wanted.add(result.targetType === "commonEvent" ? result.commonEventId : result.eventId);
+      if (result.ghostEventId !== undefined) wanted.add(result.ghostEventId);
+    }
+    if (file === COMMON_EVENTS) return { events: [], commonLists: [...commonLists].filter(([id]) => wanted.has(id)) };
+    const events = new Map<unknown, PlainRecord>();
+    for (const event of maps.get(file)?.events ?? [])
+      if (wanted.has(event.id) && !events.has(event.id)) events.set(event.id, event);
+    return { events: [...events], commonLists: [] };
   };
 }
 
@@ -500,7 +279,6 @@ export async function replaceCommands(
   if (fitting.length === 0) return { successCount: 0, errors: [] };
   const engineType = options.engineType ?? options.index?.engineType ?? "unknown";
   const { filter, index } = options;
-  const found = index ? indexedCommands(index) : undefined;
   return runReplacement(
     {
       projectPath,
@@ -508,16 +286,8 @@ export async function replaceCommands(
       timings: options.timings ?? noReplaceTimings(),
       started: performance.now(),
       what: "commands",
-      spotKey: () => "command",
-      apply: (doc, result) =>
-        replaceCommandInDocument(doc, placeOf(result), replacement, {
-          engineType,
-          test:
-            typeof result.commandCode === "number"
-              ? (command) => matchesCommandFilter(command, result.commandCode!, filter)
-              : undefined,
-          expected: found?.(result),
-        }),
+      replacement: { what: "commands", engineType, command: replacement, filter },
+      indexed: index ? indexedEntries(index) : undefined,
     },
     fitting,
   );
@@ -546,14 +316,7 @@ export async function replaceAssets(
       timings: options.timings ?? noReplaceTimings(),
       started: performance.now(),
       what: "assets",
-      spotKey: (result) => {
-        const target = result.assetTarget!;
-        return `${target.assetType}/${target.subIndex ?? ""}/${target.moveRouteIndex ?? ""}/${target.mapProperty ?? ""}`;
-      },
-      apply: (doc, result) => {
-        const place: AssetPlace = { ...placeOf(result), assetTarget: result.assetTarget! };
-        return replaceAssetInDocument(doc, place, newName, searchText, exact, { engineType });
-      },
+      replacement: { what: "assets", engineType, searchText, newName, exact },
     },
     fitting,
   );

@@ -1,8 +1,14 @@
 // Whether one line of a command list may become a command of another code without breaking what
 // the engine's interpreter reads around it. Replacement is always one command for one, so a line
 // that is part of a larger unit, and a code that needs lines of its own, are refused.
-import type { EngineType } from "../../foundation";
-import { BLOCK_RULES, STRUCTURAL_CODES, analyzeCommandList, checkCommandList, isContinuationCode } from "../../events";
+import type { EngineType } from "../../foundation/engineType";
+import {
+  BLOCK_RULES,
+  STRUCTURAL_CODES,
+  analyzeCommandList,
+  checkCommandList,
+  isContinuationCode,
+} from "../../events/commandModel";
 
 export type StructureRefusal =
   /** The line continues, branches, closes or ends something: it is no command of its own. */

@@ -3,15 +3,24 @@
 // second set gets every answer deflated, as the host sends large ones.
 import { readProjectFile, writeProjectFile } from "../../foundation/services";
 import { answerFileRead, answerRead, isFileRequest, type FileRead } from "../indexing/fileReader";
-import { answerFileWrite } from "../indexing/fileWriter";
 import { fileBodyOf } from "../indexing/lentFileBody";
 import type { FileReaders } from "../indexing/readerPool";
+import { HeldChanges } from "../replace/changeJob";
 
-const readersWith = (read: FileRead): FileReaders => ({
-  readFiles: true,
-  read: async (request) => (isFileRequest(request) ? answerFileRead(request, read) : answerRead(request)),
-  write: (request) => answerFileWrite(request, writeProjectFile),
-});
+function readersWith(read: FileRead): FileReaders {
+  const changes = new HeldChanges({ read, write: writeProjectFile });
+  return {
+    readFiles: true,
+    read: async (request) => (isFileRequest(request) ? answerFileRead(request, read) : answerRead(request)),
+    change: async (request) => {
+      const answer = await changes.change(request);
+      return {
+        answer,
+        write: async () => ("key" in answer ? changes.write(answer.key) : { error: "Nothing is held." }),
+      };
+    },
+  };
+}
 
 /** `text`'s answer as the host deflates it, in pieces of `piece` bytes. */
 export async function deflatedPieces(text: string, piece = 7): Promise<Uint8Array<ArrayBuffer>[]> {

@@ -1,0 +1,6 @@
+// How a map file's events and the map editor's marker comments read, with nothing of the screens:
+// an entry that a worker can load.
+export { COMMENT_CODE, commentText } from "./events/commands";
+export { findEventNode } from "./events/eventDocument";
+export { isGhostComment, isWideComment, parseGhostMarker } from "./events/wideMarkers";
+export { getTemplateRef, isTemplateComment } from "./templates/templateMarkers";

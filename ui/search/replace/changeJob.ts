@@ -1,0 +1,165 @@
+// A replacement's work on one file, as a reading worker does it (or the page, without workers):
+// the file read, its entries located, the change made (fileChange.ts), and the new text held until
+// its turn to be written, when it is written and its digest for the index made. The file's text
+// and the new text stay where the job runs; only counts, notes and the digest come back.
+//
+//   const held = new HeldChanges({ read, write });
+//   const answer = await held.change(request);       // { changed, notes, writes, key } or { failed }
+//   const written = await held.write(answer.key);    // WriteAnswer, with the new text's digest
+import { errorText } from "../../foundation/errorText";
+import { answerRead, type FileBody, type FileRead, type ReadAnswer } from "../indexing/fileReader";
+import { fingerprintOf } from "../indexing/fingerprint";
+import { mapFieldsOf } from "../indexing/mapFields";
+import { parsePlain } from "../indexing/parsePlain";
+import type { SearchResult } from "../results/searchResult";
+import { COMMON_EVENTS, changeFileText, type ChangeNote, type IndexedEntries, type Replacement } from "./fileChange";
+import {
+  COMMON_EVENT_SPANS,
+  MAP_SPANS,
+  commonEventsExcerpt,
+  mapExcerpt,
+  type Excerpt,
+  type Spliced,
+} from "./fileExcerpt";
+
+export interface ChangeRequest {
+  projectPath: string;
+  /** The file's name under YAML/. */
+  file: string;
+  /** The file's hits, in result order. */
+  results: SearchResult[];
+  replacement: Replacement;
+  indexed?: IndexedEntries;
+}
+
+export interface ChangeTimings {
+  readMs: number;
+  /** Reading the text's values to locate its entries. */
+  locateMs: number;
+  changeMs: number;
+}
+
+export type ChangeAnswer =
+  /** The file could not be read or its text not changed: nothing is held or written. */
+  | ({ failed: string } & ChangeTimings)
+  | ({
+      changed: number;
+      notes: ChangeNote[];
+      excerpt: boolean;
+      /** A new text is held under `key` for its write. */
+      writes: boolean;
+      key: number;
+    } & ChangeTimings);
+
+/** `error`: nothing was written. Otherwise the file was written; `digest` is its new text's, when made. */
+export type WriteAnswer = { error: string } | { digest?: ReadAnswer };
+
+export type FileWrite = (projectPath: string, relativePath: string, text: string) => Promise<unknown>;
+
+export interface FileAccess {
+  read: FileRead;
+  write: FileWrite;
+}
+
+interface Held {
+  projectPath: string;
+  file: string;
+  written: Spliced;
+}
+
+const textOf = async (read: string | FileBody): Promise<string> => (typeof read === "string" ? read : read.text());
+
+function excerptOf(file: string, text: string, results: readonly SearchResult[]): Excerpt | undefined {
+  const common = file === COMMON_EVENTS;
+  const parsed = parsePlain(text, common ? COMMON_EVENT_SPANS : MAP_SPANS);
+  if (parsed.error !== undefined || !parsed.spans) return undefined;
+  if (!common) return mapExcerpt(text, parsed.spans, mapFieldsOf(parsed.plain), results);
+  return Array.isArray(parsed.plain) ? commonEventsExcerpt(text, parsed.spans, parsed.plain, results) : undefined;
+}
+
+/** Values JSON writes and reads back unchanged: no number it cannot write, no -0, plain objects and lists. */
+function carriedByJson(value: unknown): boolean {
+  const stack: unknown[] = [value];
+  while (stack.length > 0) {
+    const item = stack.pop();
+    if (typeof item === "number") {
+      if (!Number.isFinite(item) || Object.is(item, -0)) return false;
+    } else if (Array.isArray(item)) {
+      for (const inner of item) stack.push(inner);
+    } else if (typeof item === "object" && item !== null) {
+      if (Object.getPrototypeOf(item) !== Object.prototype) return false;
+      for (const inner of Object.values(item)) stack.push(inner);
+    } else if (
+      item === undefined ||
+      typeof item === "bigint" ||
+      typeof item === "function" ||
+      typeof item === "symbol"
+    ) {
+      return false;
+    }
+  }
+  return true;
+}
+
+/** The digest of a text written: from what the change told it reads as, else read from the text. */
+function digestOf(file: string, { text, content }: Spliced): ReadAnswer {
+  const kind = file === COMMON_EVENTS ? "plain" : "map";
+  if (content === undefined) return answerRead({ kind, text });
+  const fingerprint = fingerprintOf(text);
+  return carriedByJson(content)
+    ? { fingerprint, json: JSON.stringify(content), ms: 0 }
+    : { fingerprint, content, ms: 0 };
+}
+
+/** Changes made and held for their write, by key. */
+export class HeldChanges {
+  private readonly held = new Map<number, Held>();
+  private nextKey = 0;
+
+  constructor(private readonly access: FileAccess) {}
+
+  async change({ projectPath, file, results, replacement, indexed }: ChangeRequest): Promise<ChangeAnswer> {
+    const timings: ChangeTimings = { readMs: 0, locateMs: 0, changeMs: 0 };
+    const start = performance.now();
+    let text: string;
+    try {
+      text = await textOf(await this.access.read(projectPath, `YAML/${file}`));
+    } catch (error) {
+      return { failed: errorText(error), ...timings, readMs: performance.now() - start };
+    }
+    timings.readMs = performance.now() - start;
+    const locating = performance.now();
+    const excerpt = excerptOf(file, text, results);
+    timings.locateMs = performance.now() - locating;
+    const changing = performance.now();
+    const changeMs = () => performance.now() - changing;
+    try {
+      const change = changeFileText(file, text, results, replacement, { indexed, excerpt });
+      const key = this.nextKey++;
+      if (change.written) this.held.set(key, { projectPath, file, written: change.written });
+      const { changed, notes } = change;
+      const writes = change.written !== undefined;
+      return { changed, notes, excerpt: change.excerpt, writes, key, ...timings, changeMs: changeMs() };
+    } catch (error) {
+      return { failed: errorText(error), ...timings, changeMs: changeMs() };
+    }
+  }
+
+  /** Writes the text held under `key`; the answer holds its digest unless that could not be made. */
+  async write(key: number): Promise<WriteAnswer> {
+    const held = this.held.get(key);
+    if (!held) return { error: "The replacement's new text is no longer held." };
+    this.held.delete(key);
+    try {
+      await this.access.write(held.projectPath, `YAML/${held.file}`, held.written.text);
+    } catch (error) {
+      return { error: errorText(error) };
+    }
+    try {
+      return { digest: digestOf(held.file, held.written) };
+    } catch {
+      // Written all the same: the index reads the file again instead.
+      return {};
+    }
+  }
+}
