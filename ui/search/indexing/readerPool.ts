@@ -7,7 +7,7 @@ import { lendChannelTo } from "../../foundation/bridge";
 import { notePageWrite, readProjectFile, writeProjectFile } from "../../foundation";
 import { HeldChanges, type ChangeAnswer, type ChangeRequest, type WriteAnswer } from "../replace/changeJob";
 import { answerFileRead, answerRead, isFileRequest, type ReadAnswer, type ReadRequest } from "./fileReader";
-import type { WorkerAnswer, WorkerJob, WorkerRequest } from "./parseWorker";
+import type { WorkerAnswer, WorkerJob, WorkerRequest } from "./workerJobs";
 import ParseWorker from "./parseWorker?worker";
 
 /** A replacement's change of one file, with the write of its new text when its turn comes. */
@@ -42,11 +42,16 @@ const onThisThread: FileReaders = { read: async (request) => readHere(request), 
 
 type JobAnswer = { read: ReadAnswer } | { changed: ChangeAnswer; here?: true } | { written: WriteAnswer };
 
-async function answerHere(job: WorkerJob): Promise<JobAnswer> {
+const STOPPED_BEFORE: WriteAnswer = { error: "The reader stopped before the file was written." };
+const STOPPED_WHILE: WriteAnswer = {
+  error: "The reader stopped while writing the file; it may not have been written.",
+};
+
+/** A job done here: a read or change afresh; a write only its worker could make, since it held the text. */
+async function answerHere(job: WorkerJob, sent: boolean): Promise<JobAnswer> {
   if ("read" in job) return { read: await readHere(job.read) };
   if ("change" in job) return { changed: await pageChanges.change(job.change), here: true };
-  // The worker that held the text is gone, and the text with it.
-  return { written: { error: "The reader stopped before the file was written." } };
+  return { written: sent ? STOPPED_WHILE : STOPPED_BEFORE };
 }
 
 interface Pending {
@@ -60,10 +65,12 @@ const IDLE_MS = 20_000;
 class WorkerPool implements FileReaders {
   private readonly pending = new Map<number, Pending>();
   private readonly load: number[];
+  private readonly stopped = new Set<number>();
   private nextId = 0;
   // Changed files whose text a worker holds for its write: the workers do not end before.
   private held = 0;
   private idle: ReturnType<typeof setTimeout> | undefined;
+  /** Takes no new reads or changes; the workers still write the texts they hold. */
   closed = false;
 
   constructor(
@@ -73,11 +80,15 @@ class WorkerPool implements FileReaders {
     this.load = workers.map(() => 0);
     workers.forEach((worker, n) => {
       worker.onmessage = (event: MessageEvent<WorkerAnswer>) => this.answer(event.data);
-      // A worker that cannot run: everything it holds, and all that follows, is done here.
+      // A worker that cannot run: what it was doing, and all reads and changes that follow, are
+      // done here; the others finish theirs and write the texts they hold.
       worker.onerror = (event) => {
         event.preventDefault();
-        this.close();
-        for (const [id, job] of this.pending) if (job.worker === n) void this.answerHere(id, job.job);
+        this.stopped.add(n);
+        worker.terminate();
+        this.closed = true;
+        for (const [id, job] of this.pending) if (job.worker === n) void this.answerHere(id, job.job, true);
+        this.idleAfter();
       };
     });
   }
@@ -90,15 +101,12 @@ class WorkerPool implements FileReaders {
   async change(request: ChangeRequest): Promise<HeldChange> {
     const worker = this.leastLoaded();
     const answer = await this.run({ change: request }, worker);
-    if (!("changed" in answer))
-      return {
-        answer: { failed: "The reader answered another job.", readMs: 0, locateMs: 0, changeMs: 0 },
-        write: noText,
-      };
+    if (!("changed" in answer)) return { answer: otherJob, write: noText };
     const changed = answer.changed;
     if (answer.here || !("key" in changed))
       return { answer: changed, write: () => ("key" in changed ? pageChanges.write(changed.key) : noText()) };
-    if (changed.writes) this.held++;
+    if (!changed.writes) return { answer: changed, write: noText };
+    this.held++;
     return { answer: changed, write: () => this.writeHeld(request, changed.key, worker) };
   }
 
@@ -118,7 +126,8 @@ class WorkerPool implements FileReaders {
   }
 
   private run(job: WorkerJob, worker = this.leastLoaded()): Promise<JobAnswer> {
-    if (this.closed) return answerHere(job);
+    const writes = "writeHeld" in job;
+    if (this.stopped.has(worker) || (this.closed && !writes)) return answerHere(job, false);
     clearTimeout(this.idle);
     const id = this.nextId++;
     return new Promise((resolve) => {
@@ -138,14 +147,14 @@ class WorkerPool implements FileReaders {
   private answer(answer: WorkerAnswer): void {
     const job = this.pending.get(answer.id);
     if (!job) return;
-    if ("retry" in answer) void this.answerHere(answer.id, job.job);
+    if ("retry" in answer) void this.answerHere(answer.id, job.job, true);
     else if ("read" in answer) this.finish(answer.id, { read: answer.read });
     else if ("changed" in answer) this.finish(answer.id, { changed: answer.changed });
     else this.finish(answer.id, { written: answer.written });
   }
 
-  private async answerHere(id: number, job: WorkerJob): Promise<void> {
-    this.finish(id, await answerHere(job));
+  private async answerHere(id: number, job: WorkerJob, sent: boolean): Promise<void> {
+    this.finish(id, await answerHere(job, sent));
   }
 
   private finish(id: number, answer: JobAnswer): void {
@@ -157,12 +166,16 @@ class WorkerPool implements FileReaders {
     this.idleAfter();
   }
 
+  // Idle workers end after a while, at once when the pool takes nothing new.
   private idleAfter(): void {
-    if (this.pending.size > 0 || this.held > 0 || this.closed) return;
+    if (this.pending.size > 0 || this.held > 0) return;
     clearTimeout(this.idle);
-    this.idle = setTimeout(() => this.close(), IDLE_MS);
+    if (this.closed) this.close();
+    else this.idle = setTimeout(() => this.close(), IDLE_MS);
   }
 }
+
+const otherJob: ChangeAnswer = { failed: "The reader answered another job.", readMs: 0, locateMs: 0, changeMs: 0 };
 
 // Below this many files starting workers costs more than it saves.
 const WORKER_THRESHOLD = 8;
@@ -180,6 +193,11 @@ function startPool(): WorkerPool | undefined {
   }
   const lent = workers.map(lendChannelTo);
   return new WorkerPool(workers, lent.every(Boolean));
+}
+
+/** Readers over started workers; `readFiles` when each was lent the files. */
+export function workerReaders(workers: Worker[], readFiles: boolean): FileReaders {
+  return new WorkerPool(workers, readFiles);
 }
 
 /** The readers for a load or replacement of `count` files. */

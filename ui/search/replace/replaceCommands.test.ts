@@ -6,16 +6,25 @@ vi.mock("../../foundation/services", async (original) => {
   return { ...(await original<object>()), ...fakeServices };
 });
 
-// The page reads each file's text, or the readers read the files themselves (workers with the
-// lent channel): the replacement must not tell which.
-const readers = vi.hoisted(() => ({ readFiles: false }));
+// The page reads and changes each file itself, or readers that read the files themselves do, or
+// workers (with the lent channel) do and hold each new text for its write: the replacement must
+// not tell which.
+type Readers = "page" | "files" | "workers";
+const readers = vi.hoisted(() => ({
+  mode: "page" as Readers,
+  started: (_workers: import("../testing/fakeWorkers").FakeWorker[]) => {},
+}));
 vi.mock("../indexing/readerPool", async (original) => {
   const actual = await original<typeof import("../indexing/readerPool")>();
   const { fileReadingReaders } = await import("../testing/fileReadingReaders");
-  return {
-    ...actual,
-    readersFor: (count: number) => (readers.readFiles ? fileReadingReaders : actual.readersFor(count)),
+  const { fakeWorkers } = await import("../testing/fakeWorkers");
+  const workerReaders = () => {
+    const workers = fakeWorkers(3);
+    readers.started(workers);
+    return actual.workerReaders(workers as unknown as Worker[], true);
   };
+  const chosen = { page: actual.readersFor, files: () => fileReadingReaders, workers: workerReaders };
+  return { ...actual, readersFor: (count: number) => chosen[readers.mode](count) };
 });
 
 import type { EngineType } from "../../foundation";
@@ -36,7 +45,8 @@ beforeEach(() => {
 });
 afterEach(() => {
   vi.restoreAllMocks();
-  readers.readFiles = false;
+  readers.mode = "page";
+  readers.started = () => {};
 });
 
 const rows = (...values: string[]): ParamCondition[] => values.map((value, index) => ({ index, value }));
@@ -67,14 +77,15 @@ function oneEventMap(engine: EngineType, list: unknown[]) {
   writeMap(engine, 1, { events: events(event(1, [page({ list })])) });
 }
 
-const READERS = [
-  ["the page reads the texts", false],
-  ["the readers read the files", true],
-] as const;
+const READERS: [string, Readers][] = [
+  ["the page reads the texts", "page"],
+  ["the readers read the files", "files"],
+  ["the workers change the files", "workers"],
+];
 
-describe.each(READERS)("replacing commands, %s", (_, readFiles) => {
+describe.each(READERS)("replacing commands, %s", (_, mode) => {
   beforeEach(() => {
-    readers.readFiles = readFiles;
+    readers.mode = mode;
   });
   describe.each(ENGINES)("on %s", (engine) => {
     it("turns a Show Text into a Comment, keeping the short keys, the indent and the command's class", async () => {
@@ -273,5 +284,26 @@ describe.each(READERS)("replacing commands, %s", (_, readFiles) => {
     const { outcome } = await replaceFound("vxace", { find: 108, code: 108, rows: rows("same") });
     expect(outcome).toEqual({ successCount: 0, errors: [] });
     expect(writesOf()).toEqual([]);
+  });
+});
+
+describe("replacing commands on workers, one of which stops", () => {
+  it("reports each file whose new text was lost with its worker, and writes nothing of it", async () => {
+    readers.mode = "workers";
+    // The first worker stops when it is to write the first text it holds.
+    readers.started = ([first]) => (first.stopOn = (job) => "writeHeld" in job);
+    for (let id = 1; id <= 9; id++)
+      writeMap("vxace", id, { events: events(event(1, [page({ list: [cmd(108, ["old"]), end()] })])) });
+    const before = new Map(project.files);
+    const { outcome } = await replaceFoundCommands("vxace", 108, replacementCommand(108, rows("new")));
+    const maps = [...before.keys()].filter((path) => /Map\d+/.test(path));
+    const changed = maps.filter((path) => project.files.get(path) !== before.get(path));
+    const lost = maps.filter((path) => project.files.get(path) === before.get(path));
+    expect(lost.length).toBeGreaterThan(0);
+    expect(outcome.successCount).toBe(changed.length);
+    expect(outcome.errors.map((error) => error.replace(/ The reader stopped .*/, ""))).toEqual(
+      lost.map((path) => `${path.slice(5)}:`),
+    );
+    for (const path of changed) expect(project.files.get(path)).toContain("- new");
   });
 });
