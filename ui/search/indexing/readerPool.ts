@@ -183,7 +183,7 @@ const WORKER_THRESHOLD = 8;
 let pool: WorkerPool | undefined;
 
 function startPool(): WorkerPool | undefined {
-  const size = Math.max(1, Math.min(6, (navigator.hardwareConcurrency || 2) - 1));
+  const size = Math.max(1, Math.min(4, (navigator.hardwareConcurrency || 2) - 1));
   const workers: Worker[] = [];
   try {
     for (let n = 0; n < size; n++) workers.push(new ParseWorker());
