@@ -5,17 +5,17 @@
 // workers stay while loads follow one another and end once they have been idle a while.
 import { lendChannelTo } from "../../foundation/bridge";
 import { notePageWrite, readProjectFile, writeProjectFile } from "../../foundation";
-import { HeldChanges, type ChangeAnswer, type ChangeRequest, type WriteAnswer } from "../replace/changeJob";
+import {
+  HeldChanges,
+  nothingHeld,
+  type ChangeAnswer,
+  type ChangeRequest,
+  type HeldChange,
+  type WriteAnswer,
+} from "../replace/changeJob";
 import { answerFileRead, answerRead, isFileRequest, type ReadAnswer, type ReadRequest } from "./fileReader";
 import type { WorkerAnswer, WorkerJob, WorkerRequest } from "./workerJobs";
 import ParseWorker from "./parseWorker?worker";
-
-/** A replacement's change of one file, with the write of its new text when its turn comes. */
-export interface HeldChange {
-  answer: ChangeAnswer;
-  /** Writes the new text held (call once, only when `answer.writes`). */
-  write(): Promise<WriteAnswer>;
-}
 
 export interface FileReaders {
   read(request: ReadRequest): Promise<ReadAnswer>;
@@ -31,14 +31,11 @@ const readHere = (request: ReadRequest): Promise<ReadAnswer> | ReadAnswer =>
 // The page's own changes, for readers on this thread and the jobs a worker hands back.
 const pageChanges = new HeldChanges({ read: readProjectFile, write: writeProjectFile });
 
-async function changeHere(request: ChangeRequest): Promise<HeldChange> {
-  const answer = await pageChanges.change(request);
-  return { answer, write: () => ("key" in answer ? pageChanges.write(answer.key) : noText()) };
-}
-
-const noText = async (): Promise<WriteAnswer> => ({ error: "The replacement's new text is no longer held." });
-
-const onThisThread: FileReaders = { read: async (request) => readHere(request), readFiles: false, change: changeHere };
+const onThisThread: FileReaders = {
+  read: async (request) => readHere(request),
+  readFiles: false,
+  change: (request) => pageChanges.changeHeld(request),
+};
 
 type JobAnswer = { read: ReadAnswer } | { changed: ChangeAnswer; here?: true } | { written: WriteAnswer };
 
@@ -101,11 +98,11 @@ class WorkerPool implements FileReaders {
   async change(request: ChangeRequest): Promise<HeldChange> {
     const worker = this.leastLoaded();
     const answer = await this.run({ change: request }, worker);
-    if (!("changed" in answer)) return { answer: otherJob, write: noText };
+    if (!("changed" in answer)) return { answer: otherJob, write: nothingHeld };
     const changed = answer.changed;
-    if (answer.here || !("key" in changed))
-      return { answer: changed, write: () => ("key" in changed ? pageChanges.write(changed.key) : noText()) };
-    if (!changed.writes) return { answer: changed, write: noText };
+    if (answer.here) return { answer: changed, write: () => pageChanges.writeOf(changed) };
+    // The worker's key names a text only that worker holds.
+    if (!("key" in changed) || !changed.writes) return { answer: changed, write: nothingHeld };
     this.held++;
     return { answer: changed, write: () => this.writeHeld(request, changed.key, worker) };
   }

@@ -56,6 +56,17 @@ export type WriteAnswer = { error: string } | { digest?: ReadAnswer };
 
 export type FileWrite = (projectPath: string, relativePath: string, text: string) => Promise<unknown>;
 
+/** A change made here, with the write of its new text for when its turn comes (call it once, when `answer.writes`). */
+export interface HeldChange {
+  answer: ChangeAnswer;
+  write(): Promise<WriteAnswer>;
+}
+
+const NOT_HELD: WriteAnswer = { error: "The replacement's new text is no longer held." };
+
+/** The write of a change that holds no text. */
+export const nothingHeld = async (): Promise<WriteAnswer> => NOT_HELD;
+
 export interface FileAccess {
   read: FileRead;
   write: FileWrite;
@@ -145,10 +156,21 @@ export class HeldChanges {
     }
   }
 
+  /** The change, with the write of the text it holds. */
+  async changeHeld(request: ChangeRequest): Promise<HeldChange> {
+    const answer = await this.change(request);
+    return { answer, write: () => this.writeOf(answer) };
+  }
+
+  /** Writes the text the answer's change holds. */
+  writeOf(answer: ChangeAnswer): Promise<WriteAnswer> {
+    return "key" in answer ? this.write(answer.key) : Promise.resolve(NOT_HELD);
+  }
+
   /** Writes the text held under `key`; the answer holds its digest unless that could not be made. */
   async write(key: number): Promise<WriteAnswer> {
     const held = this.held.get(key);
-    if (!held) return { error: "The replacement's new text is no longer held." };
+    if (!held) return NOT_HELD;
     this.held.delete(key);
     try {
       await this.access.write(held.projectPath, `YAML/${held.file}`, held.written.text);

@@ -12,13 +12,7 @@ function readersWith(read: FileRead): FileReaders {
   return {
     readFiles: true,
     read: async (request) => (isFileRequest(request) ? answerFileRead(request, read) : answerRead(request)),
-    change: async (request) => {
-      const answer = await changes.change(request);
-      return {
-        answer,
-        write: async () => ("key" in answer ? changes.write(answer.key) : { error: "Nothing is held." }),
-      };
-    },
+    change: (request) => changes.changeHeld(request),
   };
 }
 
