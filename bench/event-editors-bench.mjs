@@ -100,11 +100,15 @@ async function measureList(page, label, { count, lines }, open) {
   const deletes = [];
   for (let run = 0; run < EDIT_RUNS; run++) {
     const insertAt = await middleLine(page, middle);
+    await insertAt.hover();
     await insertAt.getByRole("button", { name: "Insert command above" }).click();
     const comment = page.getByRole("dialog", { name: "Insert Event Command" }).getByText("Comment", { exact: true });
     inserts.push(await timedClick(page, count + 1, () => comment.click()));
     const deleteAt = await middleLine(page, middle);
-    deletes.push(await timedClick(page, count, () => deleteAt.getByRole("button", { name: "Delete Command" }).click()));
+    await deleteAt.hover();
+    const remove = deleteAt.getByRole("button", { name: "Delete Command" });
+    await remove.waitFor();
+    deletes.push(await timedClick(page, count, () => remove.click()));
   }
   const insert = percentile(inserts, 0.5);
   const remove = percentile(deletes, 0.5);

@@ -223,6 +223,12 @@ async function lineInView(k: number): Promise<HTMLElement> {
   return until(`line ${k}`, () => document.querySelector<HTMLElement>(`[data-line="${k}"]`));
 }
 
+/** A line's action button, drawn once the pointer is on the line. */
+async function lineAction(line: HTMLElement, name: string): Promise<HTMLButtonElement> {
+  mouse(line, "mouseover");
+  return until(`${name} on the line`, () => button(name, line));
+}
+
 /** From a click to the frame after the header shows `count`. */
 async function timedClick(target: HTMLElement, count: number): Promise<number> {
   const start = performance.now();
@@ -249,14 +255,14 @@ async function commands(config: BenchConfig): Promise<void> {
   const deletes: number[] = [];
   for (let run = 0; run < EDIT_RUNS; run++) {
     const line = await lineInView(middle);
-    button("Insert command above", line)!.click();
+    (await lineAction(line, "Insert command above")).click();
     const dialog = await until("the insert dialog", () =>
       document.querySelector<HTMLElement>('[role="dialog"][aria-label="Insert Event Command"]'),
     );
     const comment = await until("Comment", () => textElement("Comment", dialog));
     inserts.push(await timedClick(comment, count + 1));
     const again = await lineInView(middle);
-    deletes.push(await timedClick(button("Delete Command", again)!, count));
+    deletes.push(await timedClick(await lineAction(again, "Delete Command"), count));
   }
   await result({ scroll, inserts: spread(inserts), deletes: spread(deletes) });
 }

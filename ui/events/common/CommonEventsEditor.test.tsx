@@ -119,6 +119,7 @@ describe("CommonEventsEditor", () => {
     const view = mount();
     await loaded();
     expect(await view.save()).toEqual([]);
+    fireEvent.mouseEnter(line(0));
     fireEvent.click(within(line(0)).getByRole("button", { name: "Insert command above" }));
     fireEvent.click(within(screen.getByRole("dialog")).getByText("Comment"));
     fireEvent.change(screen.getByTestId("common-event-trigger"), { target: { value: "1" } });

@@ -328,9 +328,9 @@ describe("EventEditor: page fields", () => {
 
   test("the command list edits the shown page's list", () => {
     const { saved } = mount({ pages: [page(0), page(1)] }, { initialPageIndex: 1 });
-    fireEvent.click(
-      within(document.querySelector('[data-line="0"]') as HTMLElement).getByRole("button", { name: "Delete Command" }),
-    );
+    const line = document.querySelector('[data-line="0"]') as HTMLElement;
+    fireEvent.mouseEnter(line);
+    fireEvent.click(within(line).getByRole("button", { name: "Delete Command" }));
     const pages = saved().pages as Record<string, unknown>[];
     expect(pages[1].list).toEqual([END]);
     expect(pages[0].list).toEqual(page(0).list);

@@ -1,4 +1,4 @@
-import { cleanup, fireEvent, render, screen, within } from "@testing-library/react";
+import { act as settle, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { useState } from "react";
 import { afterEach, beforeEach, describe, expect, it as test, vi } from "vitest";
 import type { EventCommand } from "../structure/commandLines";
@@ -47,7 +47,12 @@ function mount(initial: unknown, props: Partial<CommandListProps> = {}) {
 const row = (k: number) => document.querySelector(`[data-line="${k}"]`) as HTMLElement;
 const shownLines = () =>
   [...document.querySelectorAll("[data-line]")].map((el) => Number(el.getAttribute("data-line")));
-const act = (k: number, title: string) => fireEvent.click(within(row(k)).getByRole("button", { name: title }));
+/** A line's actions, drawn once the pointer is on the line. */
+const actionsOf = (k: number) => {
+  fireEvent.mouseEnter(row(k));
+  return within(row(k));
+};
+const act = (k: number, title: string) => fireEvent.click(actionsOf(k).getByRole("button", { name: title }));
 // Plain look-ups: the names of hundreds of buttons are slow to compute.
 const dialogs = () => [...document.querySelectorAll('[role="dialog"]')] as HTMLElement[];
 const chooseCommand = (name: string) => fireEvent.click(within(dialogs()[0]).getByText(name));
@@ -119,9 +124,9 @@ describe("CommandList", () => {
 
   test("Move Up is disabled on the first line, Move Down on the last real command; folds stay by position", () => {
     const { last } = mount([L(230, 0, 1), L(112, 0), L(230, 1, 2), L(0, 1), L(413, 0), L(230, 0, 3)]);
-    expect(within(row(0)).getByRole("button", { name: "Move Up" })).toBeDisabled();
-    expect(within(row(5)).getByRole("button", { name: "Move Down" })).toBeDisabled();
-    expect(within(row(4)).getByRole("button", { name: "Delete Command" })).toBeDisabled();
+    expect(actionsOf(0).getByRole("button", { name: "Move Up" })).toBeDisabled();
+    expect(actionsOf(5).getByRole("button", { name: "Move Down" })).toBeDisabled();
+    expect(actionsOf(4).getByRole("button", { name: "Delete Command" })).toBeDisabled();
     fireEvent.click(within(row(1)).getByRole("button", { name: "Collapse block" }));
     act(0, "Move Down");
     expect(shape(last())).toBe("112/0 230/1 230/1 0/1 413/0 230/0 0/0");
@@ -132,6 +137,28 @@ describe("CommandList", () => {
     expect(shownLines()).toEqual([0, 1, 5, 6]);
   });
 
+  test("a line's actions are drawn on the line under the pointer and the one holding the focus", () => {
+    mount([L(230, 0, 1), L(230, 0, 2), L(230, 0, 3)]);
+    const drawn = () =>
+      shownLines().filter((k) => within(row(k)).queryByRole("button", { name: "Edit Command" }) !== null);
+    expect(drawn()).toEqual([]);
+    fireEvent.mouseEnter(row(1));
+    expect(drawn()).toEqual([1]);
+    fireEvent.mouseEnter(row(3));
+    expect(drawn()).toEqual([]);
+    // The keyboard reaches a line, then its actions.
+    settle(() => row(2).focus());
+    expect(drawn()).toEqual([2]);
+    settle(() => within(row(2)).getByRole("button", { name: "Duplicate" }).focus());
+    expect(drawn()).toEqual([2]);
+    fireEvent.mouseEnter(row(0));
+    expect(drawn()).toEqual([0, 2]);
+    fireEvent.mouseLeave(screen.getByRole("list"));
+    expect(drawn()).toEqual([2]);
+    settle(() => row(1).focus());
+    expect(drawn()).toEqual([1]);
+  });
+
   test("read-only: no insert button, no line actions, no double click", () => {
     const onChangeList = vi.fn();
     render(
@@ -139,7 +166,8 @@ describe("CommandList", () => {
     );
     expect(screen.getByText("Commands")).toBeInTheDocument();
     expect(screen.queryByRole("button", { name: "Add Command" })).toBeNull();
-    expect(screen.queryByRole("button", { name: "Edit Command" })).toBeNull();
+    expect(actionsOf(0).queryByRole("button", { name: "Edit Command" })).toBeNull();
+    expect(row(0)).not.toHaveAttribute("tabindex");
     fireEvent.doubleClick(row(0));
     fireEvent.doubleClick(row(1));
     expect(dialogs()).toEqual([]);
@@ -171,7 +199,7 @@ describe("CommandList", () => {
     fireEvent.click(within(row(4)).getByRole("button", { name: "Collapse block" }));
     expect(shownLines()).toEqual([0, 1, 2, 3, 4, 6, 7]);
     expect(row(3)).toHaveTextContent("Command #x");
-    expect(within(row(1)).getByRole("button", { name: "Delete Command" })).toBeEnabled();
+    expect(actionsOf(1).getByRole("button", { name: "Delete Command" })).toBeEnabled();
   });
 
   test("renders only the lines in view of a long list", () => {

@@ -69,6 +69,9 @@ export function CommandList({
   const [folded, setFolded] = useState<ReadonlySet<number>>(new Set());
   const [editing, setEditing] = useState<number | null>(null);
   const [insertAt, setInsertAt] = useState<number | null>(null);
+  // The lines whose actions are drawn, by key: the one under the pointer and the one holding the focus.
+  const [pointed, setPointed] = useState<string | null>(null);
+  const [focused, setFocused] = useState<string | null>(null);
   const shown = useMemo(() => visibleLines(ends, folded), [ends, folded]);
   const scroller = useRef<HTMLDivElement>(null);
   const rows = useRowWindow(shown.length, -1, scroller, ROW_HEIGHT);
@@ -154,14 +157,22 @@ export function CommandList({
           </button>
         )}
       </header>
-      <div ref={scroller} onScroll={rows.onScroll} className="min-h-0 flex-1 overflow-y-auto" role="list">
+      <div
+        ref={scroller}
+        onScroll={rows.onScroll}
+        onMouseLeave={() => setPointed(null)}
+        className="min-h-0 flex-1 overflow-y-auto"
+        role="list"
+      >
         <div style={{ height: rows.padTop }} />
         {shown.slice(rows.start, rows.end).map((k) => {
           const isEnd = k === lines.length - 1;
           const isFolded = folded.has(k) && ends[k] > k;
+          const key = keys[k];
           return (
             <CommandRow
-              key={keys[k]}
+              key={key}
+              lineKey={key}
               line={lines[k]}
               index={k}
               isEnd={isEnd}
@@ -174,7 +185,10 @@ export function CommandList({
               engineType={engineType}
               wideWarning={isWideEvent && lines[k].c === SELF_SWITCH}
               readOnly={readOnly}
+              reached={key === pointed || key === focused}
               onAction={onAction}
+              onPoint={setPointed}
+              onFocusLine={setFocused}
             />
           );
         })}
