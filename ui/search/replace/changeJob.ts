@@ -12,7 +12,8 @@ import { fingerprintOf } from "../indexing/fingerprint";
 import { mapFieldsOf } from "../indexing/mapFields";
 import { parsePlain } from "../indexing/parsePlain";
 import type { SearchResult } from "../results/searchResult";
-import { COMMON_EVENTS, changeFileText, type ChangeNote, type IndexedEntries, type Replacement } from "./fileChange";
+import { COMMON_EVENTS, changeFileText, type ChangeNote, type Replacement } from "./fileChange";
+import type { IndexedCommands } from "./indexedCommands";
 import {
   COMMON_EVENT_SPANS,
   MAP_SPANS,
@@ -29,7 +30,7 @@ export interface ChangeRequest {
   /** The file's hits, in result order. */
   results: SearchResult[];
   replacement: Replacement;
-  indexed?: IndexedEntries;
+  indexed?: IndexedCommands;
 }
 
 export interface ChangeTimings {

@@ -6,16 +6,15 @@
 //   changeFileText(file, text, results, replacement, { indexed, excerpt }) → FileChange (throws on unreadable text)
 import type { Document } from "yaml";
 import type { EngineType } from "../../foundation/engineType";
-import type { PlainRecord } from "../../foundation/plainRecord";
 import { parseYamlDocument, stringifyYamlMappingDocument } from "../../foundation/yamlDocument";
 import { parseYamlList, stringifyYamlDocument } from "../../foundation/yamlList";
 import { matchesCommandFilter, type CommandFilter } from "../finders/commandFinder";
-import { listOf, pagesOf } from "../indexing/plainValues";
 import type { SearchResult } from "../results/searchResult";
 import { replaceAssetInDocument } from "./assetInDocument";
 import { replaceCommandInDocument } from "./commandInDocument";
 import { eventNode, itemAt, mapValue, plainOf } from "./documentPlaces";
 import type { Excerpt, Spliced } from "./fileExcerpt";
+import { indexedCommandAt, type IndexedCommands } from "./indexedCommands";
 import { eventLinks, masterLineOf, rememberReadEvents } from "./mapEvents";
 import type { ReplacementCommand } from "./parameterValues";
 import type { AssetPlace, SkipReason, TargetOutcome, TargetPlace } from "./targetOutcome";
@@ -32,15 +31,6 @@ export type Replacement = { engineType: EngineType } & (
     }
   | { what: "assets"; searchText: string; newName: string; exact: boolean }
 );
-
-/**
- * The events (by id) and common events' lists (by id) of a file's hits as the index held them
- * when the hits were found: each command replaced must still be the one the search saw.
- */
-export interface IndexedEntries {
-  events: [unknown, PlainRecord][];
-  commonLists: [unknown, readonly unknown[]][];
-}
 
 /** A target left alone (`at`: its place among the file's results), or a master changed without some of its copies. */
 export type ChangeNote = { at: number; reason: SkipReason } | { target: SearchResult; ghostsLeft: number[] };
@@ -67,23 +57,7 @@ function placeOf(result: SearchResult): TargetPlace {
   };
 }
 
-function commandAt(list: readonly unknown[], line: number | undefined): unknown {
-  return line === undefined ? undefined : list[line];
-}
-
-/** The command a hit names, as the index held it. */
-function indexedCommand(indexed: IndexedEntries): (result: SearchResult) => unknown {
-  const events = new Map(indexed.events);
-  const commonLists = new Map(indexed.commonLists);
-  return (result) => {
-    if (result.targetType === "commonEvent")
-      return commandAt(commonLists.get(result.commonEventId) ?? [], result.lineIndex);
-    const event = events.get(result.ghostEventId ?? result.eventId);
-    return event ? commandAt(listOf(pagesOf(event)[result.pageIndex ?? 0]), result.lineIndex) : undefined;
-  };
-}
-
-function applyOf(replacement: Replacement, indexed: IndexedEntries | undefined): Apply {
+function applyOf(replacement: Replacement, indexed: IndexedCommands | undefined): Apply {
   const { engineType } = replacement;
   if (replacement.what === "assets") {
     const { newName, searchText, exact } = replacement;
@@ -93,7 +67,7 @@ function applyOf(replacement: Replacement, indexed: IndexedEntries | undefined):
     };
   }
   const { command, filter } = replacement;
-  const found = indexed ? indexedCommand(indexed) : undefined;
+  const found = indexed ? indexedCommandAt(indexed) : undefined;
   return (doc, result) =>
     replaceCommandInDocument(doc, placeOf(result), command, {
       engineType,
@@ -181,7 +155,7 @@ function changeDocument(parsed: Parsed, { results, apply, spotKey }: Targets) {
 }
 
 export interface ChangeOptions {
-  indexed?: IndexedEntries;
+  indexed?: IndexedCommands;
   /** The excerpt of the file for these results, where one can be made. */
   excerpt?: Excerpt;
 }

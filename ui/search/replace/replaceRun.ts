@@ -16,10 +16,11 @@ import { loadTemplates, refName, templateId } from "../../map";
 import type { CommandFilter } from "../finders/commandFinder";
 import { keepDigest, refreshSearchIndex } from "../indexing/loadSearchIndex";
 import { readersFor } from "../indexing/readerPool";
-import type { PlainRecord, SearchIndex } from "../indexing/searchIndex";
+import type { SearchIndex } from "../indexing/searchIndex";
 import type { SearchResult, TemplateLink } from "../results/searchResult";
 import type { HeldChange } from "./changeJob";
-import { COMMON_EVENTS, type ChangeNote, type IndexedEntries, type Replacement } from "./fileChange";
+import { COMMON_EVENTS, type ChangeNote, type Replacement } from "./fileChange";
+import { indexedCommandsOf, type IndexedCommands } from "./indexedCommands";
 import type { ReplacementCommand } from "./parameterValues";
 import { ghostsLeftText, skipText } from "./skipMessages";
 import type { SkipReason } from "./targetOutcome";
@@ -72,7 +73,7 @@ interface Run {
   what: string;
   replacement: Replacement;
   /** The entries of a file's hits as the index held them, where the hits must still match them. */
-  indexed?: (file: string, results: readonly SearchResult[]) => IndexedEntries;
+  indexed?: (file: string, results: readonly SearchResult[]) => IndexedCommands;
   timings: ReplaceTimings;
   started: number;
 }
@@ -246,24 +247,6 @@ async function runReplacement(run: Run, results: readonly SearchResult[]): Promi
   return { successCount, errors: [...errors, ...messages.flat()] };
 }
 
-/** The entries of each file's hits as the index holds them: events by id (the first of an id), common events' lists by id. */
-function indexedEntries(index: SearchIndex): (file: string, results: readonly SearchResult[]) => IndexedEntries {
-  const maps = new Map(index.maps.map((map) => [map.fileName, map]));
-  const commonLists = new Map<unknown, readonly unknown[]>(index.commonEvents.map((c) => [c.id, c.list]));
-  return (file, results) => {
-    const wanted = new Set<unknown>();
-    for (const result of results) {
-      wanted.add(result.targetType === "commonEvent" ? result.commonEventId : result.eventId);
-      if (result.ghostEventId !== undefined) wanted.add(result.ghostEventId);
-    }
-    if (file === COMMON_EVENTS) return { events: [], commonLists: [...commonLists].filter(([id]) => wanted.has(id)) };
-    const events = new Map<unknown, PlainRecord>();
-    for (const event of maps.get(file)?.events ?? [])
-      if (wanted.has(event.id) && !events.has(event.id)) events.set(event.id, event);
-    return { events: [...events], commonLists: [] };
-  };
-}
-
 function isLineIndex(value: unknown): value is number {
   return typeof value === "number" && Number.isInteger(value) && value >= 0;
 }
@@ -288,7 +271,7 @@ export async function replaceCommands(
       started: performance.now(),
       what: "commands",
       replacement: { what: "commands", engineType, command: replacement, filter },
-      indexed: index ? indexedEntries(index) : undefined,
+      indexed: index ? indexedCommandsOf(index) : undefined,
     },
     fitting,
   );

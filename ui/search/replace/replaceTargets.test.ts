@@ -132,6 +132,37 @@ describe.each<EngineType>(["xp", "vxace"])("what the map editor owns (%s)", (eng
     ]);
   });
 
+  it("keeps a ghost's hit whose master's line changed after the search", async () => {
+    const index = await indexOf(engine);
+    const filter = { paramConditions: [{ index: 0, value: "one" }] };
+    const masterHit = findCommandUsages(index, 355, filter, describeAsCode).find(
+      (r) => r.eventId === 4 && r.pageIndex === 1,
+    )!;
+    const copy = page({ list: [comment("@wide_ghost: master=4, offset=1,0"), cmd(355, ["one"], 1), end()] });
+    writeMap(engine, 1, {
+      events: events(
+        event(4, [page({ list: [say("one"), end()] }), page({ list: [cmd(355, ["one"], 1), end()] })], {
+          name: "Gate",
+        }),
+        event(5, [copy, copy], { name: "Gate_ghost_1_0" }),
+      ),
+    });
+    const before = fileText(MAP);
+    const outcome = await replaceCommands(
+      "/project",
+      [ghostHit(masterHit, 5)],
+      replacementCommand(355, [{ index: 0, value: "z" }]),
+      { engineType: engine, filter, index },
+    );
+    expect(outcome).toEqual({
+      successCount: 0,
+      errors: [
+        "Map001.yaml: event #5, page 2, line 2 lies in a copy the map editor makes of the wide event #4, which does not hold there what the copy shows; left as it is.",
+      ],
+    });
+    expect(fileText(MAP)).toBe(before);
+  });
+
   it("leaves the editor's marker comments alone and says so", async () => {
     const { outcome } = await replaceAll(engine, 108, 108, "note");
     expect(outcome.successCount).toBe(0);
