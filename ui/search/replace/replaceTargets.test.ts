@@ -110,12 +110,18 @@ describe.each<EngineType>(["xp", "vxace"])("what the map editor owns (%s)", (eng
     lineIndex: hit.lineIndex! + 1,
   });
 
-  it("replaces a ghost's hit alone in its master and every copy", async () => {
+  /** The index, the filter and the hit on the wide event #4's second page, found before any change. */
+  async function gateSecondPageHit() {
     const index = await indexOf(engine);
     const filter = { paramConditions: [{ index: 0, value: "one" }] };
     const masterHit = findCommandUsages(index, 355, filter, describeAsCode).find(
       (r) => r.eventId === 4 && r.pageIndex === 1,
     )!;
+    return { index, filter, masterHit };
+  }
+
+  it("replaces a ghost's hit alone in its master and every copy", async () => {
+    const { index, filter, masterHit } = await gateSecondPageHit();
     const outcome = await replaceCommands(
       "/project",
       [ghostHit(masterHit, 5)],
@@ -133,11 +139,7 @@ describe.each<EngineType>(["xp", "vxace"])("what the map editor owns (%s)", (eng
   });
 
   it("keeps a ghost's hit whose master's line changed after the search", async () => {
-    const index = await indexOf(engine);
-    const filter = { paramConditions: [{ index: 0, value: "one" }] };
-    const masterHit = findCommandUsages(index, 355, filter, describeAsCode).find(
-      (r) => r.eventId === 4 && r.pageIndex === 1,
-    )!;
+    const { index, filter, masterHit } = await gateSecondPageHit();
     const copy = page({ list: [comment("@wide_ghost: master=4, offset=1,0"), cmd(355, ["one"], 1), end()] });
     writeMap(engine, 1, {
       events: events(
