@@ -207,6 +207,15 @@ export async function launchPage(devhost: Devhost): Promise<{ context: BrowserCo
   return { context, page };
 }
 
+/** The page's console messages and uncaught errors from now on, with their times. */
+function pageMessages(page: Page): string[] {
+  const said: string[] = [];
+  const at = () => `${Math.round(performance.now())} ms`;
+  page.on("console", (message) => said.push(`${at()} ${message.type()}: ${message.text()}`));
+  page.on("pageerror", (error) => said.push(`${at()} uncaught: ${error.message}`));
+  return said;
+}
+
 /** Opens `path` of the built page in a fresh Chromium; closing the page closes the browser. */
 export async function openPage(devhost: Devhost, path = "/"): Promise<Page> {
   const { page } = await launchPage(devhost);
@@ -219,9 +228,20 @@ export async function openPage(devhost: Devhost, path = "/"): Promise<Page> {
  * and waits until its first screen shows.
  */
 export async function openProjectPage(devhost: Devhost, timeout = 30_000): Promise<Page> {
-  const page = await openPage(devhost);
+  const { page } = await launchPage(devhost);
+  const said = pageMessages(page);
+  await page.goto(devhost.url + "/");
   await page.getByRole("button", { name: "Open Project Folder" }).click();
-  await page.getByTestId("sidebar").waitFor();
+  said.push(`${Math.round(performance.now())} ms: the harness clicked Open Project Folder`);
+  try {
+    await page.getByTestId("sidebar").waitFor();
+  } catch (error) {
+    // A start that never shows its project is rare; what the page said is all there is to go on.
+    const shown = await page.evaluate(() => document.body.innerText.slice(0, 1000)).catch(() => "(unreadable)");
+    throw new Error(`${String(error)}\nwhat the page said:\n${said.join("\n")}\nwhat it shows:\n${shown}`, {
+      cause: error,
+    });
+  }
   await page.getByTestId("loading-project").waitFor({ state: "detached", timeout });
   await page.getByTestId("busy-overlay").waitFor({ state: "detached", timeout });
   return page;
