@@ -1,4 +1,4 @@
-import { mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
@@ -189,6 +189,34 @@ describe("velk-devhost", () => {
         return answer;
       }, project);
       expect(read).toEqual([`${host.url}/ipc/`, 200, JSON.stringify("text: ünï\n")]);
+    } finally {
+      await page.close();
+      rmSync(project, { recursive: true, force: true });
+    }
+  });
+  it("writes a large text that a worker sends raw after the other arguments, byte for byte", async () => {
+    const project = mkdtempSync(join(tmpdir(), "velk-lent-"));
+    const page = await openPage(host);
+    try {
+      mkdirSync(join(project, "YAML"));
+      const text = 'name: "Città \\"东京\\"" # \\ 🗺\n  - ~\r\n'.repeat(4000);
+      const status = await page.evaluate(
+        ({ projectPath, text }) => {
+          const source = `onmessage = async ({ data: { velkChannel: c } }) => {
+            const head = JSON.stringify({ projectPath: ${JSON.stringify(projectPath)}, relativePath: "YAML/Big.yaml" });
+            const r = await fetch(c.endpoint + "write_project_file", { method: "POST",
+              headers: { ...c.headers, [c.textHeader]: "content" }, body: new Blob([head, "\\n", ${JSON.stringify(text)}]) });
+            postMessage([r.status, await r.text()]);
+          };`;
+          const worker = new Worker(URL.createObjectURL(new Blob([source], { type: "text/javascript" })));
+          const answer = new Promise((resolve) => (worker.onmessage = (event) => resolve(event.data)));
+          (window as unknown as HostWindow).__VELK_IPC__.lendChannel!(worker);
+          return answer;
+        },
+        { projectPath: project, text },
+      );
+      expect(status).toEqual([200, "null"]);
+      expect(readFileSync(join(project, "YAML", "Big.yaml"), "utf8")).toBe(text);
     } finally {
       await page.close();
       rmSync(project, { recursive: true, force: true });

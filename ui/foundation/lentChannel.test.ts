@@ -91,18 +91,35 @@ describe("lentChannelOf", () => {
 
 describe("a call's body", () => {
   afterEach(() => vi.unstubAllGlobals());
-  const large = "Città «ß» 東京\n".repeat(10000);
+  const large = 'Città «ß» 東京 "q" \\\n'.repeat(10000);
+  const TEXT_HEADER = "Velk-Text-Argument";
 
-  it.each<[string, boolean, string, "string" | "blob"]>([
-    ["a small text, Blob bodies taken", true, "short", "string"],
-    ["a large text, Blob bodies taken", true, large, "blob"],
-    ["a large text, text bodies only", false, large, "string"],
-  ])("%s", async (_, blobBodies, content, form) => {
+  // What the host reads back: the JSON, or the others' JSON, a line break and the named text raw.
+  function argumentsOf(headers: Record<string, string>, sent: string): unknown {
+    const raw = headers[TEXT_HEADER];
+    if (raw === undefined) return JSON.parse(sent);
+    const cut = sent.indexOf("\n");
+    return { ...JSON.parse(sent.slice(0, cut)), [raw]: sent.slice(cut + 1) };
+  }
+
+  it.each<[string, Partial<LentChannel>, string, "string" | "blob", boolean]>([
+    ["a small text, Blob bodies taken", { blobBodies: true }, "short", "string", false],
+    ["a large text, Blob bodies taken", { blobBodies: true }, large, "blob", false],
+    ["a large text, text bodies only", { blobBodies: false }, large, "string", false],
+    ["a small text, raw texts taken", { blobBodies: true, textHeader: TEXT_HEADER }, "short", "string", false],
+    ["a large text raw, Blob bodies taken", { blobBodies: true, textHeader: TEXT_HEADER }, large, "blob", true],
+    ["a large text raw, text bodies only", { blobBodies: false, textHeader: TEXT_HEADER }, large, "string", true],
+  ])("%s", async (_, form, content, kind, raw) => {
     const fetch = await respondWith({ status: 200, body: "" });
-    await invokeLent({ ...channel, blobBodies }, "write_project_file", { content });
-    const body = (fetch.mock.calls[0] as unknown as [string, { body: string | Blob }])[1].body;
-    expect(typeof body === "string" ? "string" : "blob").toBe(form);
-    const sent = typeof body === "string" ? body : await body.text();
-    expect(JSON.parse(sent)).toEqual({ content });
+    const args = { projectPath: "/p/Città", relativePath: "YAML/Map001.yaml", content };
+    await invokeLent({ ...channel, ...form }, "write_project_file", args);
+    const sent = (
+      fetch.mock.calls[0] as unknown as [string, { body: string | Blob; headers: Record<string, string> }]
+    )[1];
+    expect(typeof sent.body === "string" ? "string" : "blob").toBe(kind);
+    expect(sent.headers[TEXT_HEADER]).toBe(raw ? "content" : undefined);
+    expect(sent.headers["Velk-Invoke-Key"]).toBe("k");
+    const text = typeof sent.body === "string" ? sent.body : await sent.body.text();
+    expect(argumentsOf(sent.headers, text)).toEqual(args);
   });
 });

@@ -11,6 +11,8 @@ export interface LentChannel {
   deflatedType: string;
   /** The endpoint takes a large body as a Blob (the window's takes text only). */
   blobBodies?: boolean;
+  /** The request header by which a body carries one large text argument raw, where the host takes one. */
+  textHeader?: string;
 }
 
 /** The channel a message to a worker carries, if it carries one. */
@@ -21,8 +23,14 @@ export function lentChannelOf(data: unknown): LentChannel | undefined {
   const { endpoint, headers, deflatedType } = lent as Record<string, unknown>;
   if (typeof endpoint !== "string" || typeof deflatedType !== "string") return undefined;
   if (typeof headers !== "object" || headers === null) return undefined;
-  const blobBodies = (lent as Record<string, unknown>).blobBodies === true;
-  return { endpoint, headers: headers as Record<string, string>, deflatedType, blobBodies };
+  const { blobBodies, textHeader } = lent as Record<string, unknown>;
+  return {
+    endpoint,
+    headers: headers as Record<string, string>,
+    deflatedType,
+    blobBodies: blobBodies === true,
+    textHeader: typeof textHeader === "string" && textHeader !== "" ? textHeader : undefined,
+  };
 }
 
 /** A successful answer as it came: its bytes, in the pieces they arrived in, deflated or plain. */
@@ -79,18 +87,43 @@ function refusalOf(text: string): string {
 // megabytes far slower.
 const LARGE_BODY = 65536;
 
-function bodyOf(channel: LentChannel, args: Record<string, unknown>): string | Blob {
-  const json = JSON.stringify(args);
-  return channel.blobBodies && json.length > LARGE_BODY ? new Blob([json], { type: "application/json" }) : json;
+interface Request {
+  headers: Record<string, string>;
+  body: string | Blob;
+}
+
+/** The argument a body carries raw: a large text, under a name a header can hold. */
+function rawTextArgument(args: Record<string, unknown>): string | undefined {
+  return Object.keys(args).find(
+    (key) => /^[A-Za-z_][A-Za-z0-9_]*$/.test(key) && typeof args[key] === "string" && args[key].length > LARGE_BODY,
+  );
+}
+
+// A whole file's text goes raw after the other arguments' JSON and a line break: escaping it as
+// JSON, and encoding that, cost a worker more than the rest of a file's write.
+function requestOf(channel: LentChannel, args: Record<string, unknown>): Request {
+  const raw = channel.textHeader ? rawTextArgument(args) : undefined;
+  if (raw === undefined) {
+    const json = JSON.stringify(args);
+    const blob = channel.blobBodies && json.length > LARGE_BODY;
+    return { headers: channel.headers, body: blob ? new Blob([json], { type: "application/json" }) : json };
+  }
+  const { [raw]: text, ...rest } = args as Record<string, string>;
+  const head = `${JSON.stringify(rest)}\n`;
+  return {
+    headers: { ...channel.headers, [channel.textHeader!]: raw },
+    body: channel.blobBodies ? new Blob([head, text]) : head + text,
+  };
 }
 
 async function post(channel: LentChannel, cmd: string, args: Record<string, unknown>): Promise<Response> {
   try {
+    const { headers, body } = requestOf(channel, args);
     return await fetch(channel.endpoint + encodeURIComponent(cmd), {
       method: "POST",
       cache: "no-store",
-      headers: channel.headers,
-      body: bodyOf(channel, args),
+      headers,
+      body,
     });
   } catch (error) {
     throw errorText(error);

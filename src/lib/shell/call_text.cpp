@@ -9,8 +9,32 @@
 
 namespace velk::shell {
 
-Result<commands::CommandPayload> parse_call_body(std::string_view name, std::string_view body) {
+namespace {
+
+Result<commands::CommandPayload> with_text_argument(std::string_view name, std::string_view body,
+                                                    std::string_view argument) {
+  const auto refused = [&](std::string_view why) {
+    return fail("invalid arguments for command " + std::string(name) + ": " + std::string(why));
+  };
+  if (!is_valid_utf8(argument)) return refused("the text argument's name is not valid");
+  const size_t line_end = body.find('\n');
+  if (line_end == std::string_view::npos) return refused("the request body holds no text argument");
+  std::optional<nlohmann::json> parsed = parse_json_body(body.substr(0, line_end));
+  if (!parsed || !parsed->is_object()) return refused("the request body is not JSON");
+  const std::string key(argument);
+  if (parsed->contains(key)) return refused("the argument " + key + " is given twice");
+  const std::string_view text = body.substr(line_end + 1);
+  if (!is_valid_utf8(text)) return refused("the text argument is not valid UTF-8");
+  (*parsed)[key] = std::string(text);
+  return commands::CommandPayload{std::move(*parsed)};
+}
+
+}  // namespace
+
+Result<commands::CommandPayload> parse_call_body(std::string_view name, std::string_view body,
+                                                 std::string_view text_argument) {
   if (name.empty() || !is_valid_utf8(name)) return fail("Command name is not valid");
+  if (!text_argument.empty()) return with_text_argument(name, body, text_argument);
   if (body.empty()) return commands::CommandPayload{nlohmann::json::object()};
   std::optional<nlohmann::json> parsed = parse_json_body(body);
   if (!parsed) return fail("invalid arguments for command " + std::string(name) + ": the request body is not JSON");

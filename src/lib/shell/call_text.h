@@ -8,9 +8,21 @@
 
 namespace velk::shell {
 
-// The body of a command request: empty means no arguments ({}), else it must be JSON.
-// A name that is empty or not valid UTF-8 names no command.
-Result<commands::CommandPayload> parse_call_body(std::string_view name, std::string_view body);
+// The request header naming the argument that a body carries as raw text: the body is then the
+// JSON object of the other arguments, a line break, and that argument's text as it is, so that a
+// whole file's text is neither escaped by the page nor read character by character here.
+inline constexpr std::string_view kTextArgumentHeader = "Velk-Text-Argument";
+
+// The body of a command request: empty means no arguments ({}), else it must be JSON, or with
+// `text_argument` the form above. A name that is empty or not valid UTF-8 names no command.
+Result<commands::CommandPayload> parse_call_body(std::string_view name, std::string_view body,
+                                                 std::string_view text_argument = {});
+
+// A request's body as the transport received it, with the argument it carries as raw text, if any.
+struct CallBody {
+  std::string text;
+  std::string text_argument;
+};
 
 // What a transport sends back for a finished call: 200 with the JSON value, or 400 with the
 // error as a JSON string. Text that is not valid UTF-8 is written with U+FFFD. An answer that

@@ -37,7 +37,8 @@ void CommandChannel::serve(const CommandRequestHead& head, std::string body,
   std::string name = decode_command_name(head.encoded_name).value_or("");
   const AnswerEncoding encoding =
       head.accept_encoding == kDeflate ? AnswerEncoding::DeflateLarge : AnswerEncoding::Plain;
-  router_.serve(std::move(name), std::move(body), window_label_, PageContext::Local, encoding,
+  router_.serve(std::move(name), {std::move(body), std::string(head.text_argument)}, window_label_, PageContext::Local,
+                encoding,
                 [respond = std::move(respond)](CallResponse response) { respond(json_response(std::move(response))); });
 }
 

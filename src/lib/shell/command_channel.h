@@ -23,6 +23,7 @@ struct CommandRequestHead {
   std::optional<uint64_t> body_length;  // from the headers, when they tell it
   bool from_own_page = true;            // the transport knows the request came from our page
   std::string_view accept_encoding;     // the page's Velk-Accept-Encoding header, empty when absent
+  std::string_view text_argument = {};  // the Velk-Text-Argument header (call_text.h), empty when absent
 };
 
 struct CommandResponse {

@@ -38,12 +38,12 @@ void CommandRouter::dispatch(std::string_view name, commands::CommandPayload pay
   workers_.call(std::string(name), std::move(payload), std::move(reply));
 }
 
-void CommandRouter::serve(std::string name, std::string body, std::string_view window_label, PageContext context,
+void CommandRouter::serve(std::string name, CallBody body, std::string_view window_label, PageContext context,
                           AnswerEncoding encoding, std::function<void(CallResponse)> respond) {
   if (has_handler_ && !name.starts_with(kComponentPrefix)) {
     return workers_.serve(std::move(name), std::move(body), encoding, std::move(respond));
   }
-  Result<commands::CommandPayload> payload = parse_call_body(name, body);
+  Result<commands::CommandPayload> payload = parse_call_body(name, body.text, body.text_argument);
   if (!payload) return respond(encoded(call_response(fail(payload.take_error())), encoding));
   dispatch(name, std::move(*payload), window_label, context,
            [encoding, respond = std::move(respond)](Result<Answer> answer) {

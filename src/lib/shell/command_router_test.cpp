@@ -235,6 +235,40 @@ TEST(CallBody, EmptyIsNoArgumentsAndMalformedIsAnError) {
   EXPECT_EQ(bad.error(), "invalid arguments for command read_project_file: the request body is not JSON");
 }
 
+// A body may carry one argument as raw text after the JSON object of the others: the text is
+// taken as it is, with nothing unescaped, and anything else is refused with its reason.
+TEST(CallBody, OneArgumentAsRawText) {
+  const std::string text = "a: \"quoted\\\"\n\tb: {x}\n\nCittà 東京\n";
+  const json parsed = std::get<json>(*parse_call_body("write",
+                                                      R"({"path":"p"})"
+                                                      "\n" +
+                                                          text,
+                                                      "content"));
+  EXPECT_EQ(parsed, (json{{"path", "p"}, {"content", text}}));
+  EXPECT_EQ(std::get<json>(*parse_call_body("write", "{}\n", "content")), (json{{"content", ""}}));
+
+  struct Case {
+    std::string body;
+    std::string argument;
+    const char* error;
+  };
+  const Case refused[] = {
+      {R"({"path":"p"})", "content", "the request body holds no text argument"},
+      {"[1]\ntext", "content", "the request body is not JSON"},
+      {"{nope\ntext", "content", "the request body is not JSON"},
+      {R"({"content":"x"})"
+       "\ntext",
+       "content", "the argument content is given twice"},
+      {"{}\nab\xFF", "content", "the text argument is not valid UTF-8"},
+      {"{}\ntext", "con\xC3", "the text argument's name is not valid"},
+  };
+  for (const Case& c : refused) {
+    Result<commands::CommandPayload> out = parse_call_body("write", c.body, c.argument);
+    ASSERT_FALSE(out.ok()) << c.body;
+    EXPECT_EQ(out.error(), std::string("invalid arguments for command write: ") + c.error) << c.body;
+  }
+}
+
 // A name or an answer that is not valid UTF-8 must still get an answer, not end the host.
 TEST(CallBody, NamesAndAnswersThatAreNotUtf8) {
   for (std::string_view name : {std::string_view(""), std::string_view("\xFF"), std::string_view("plugin:\xC3|x")}) {
@@ -294,6 +328,13 @@ TEST_F(RouterTest, TheChannelChecksTheHeadThenRunsTheCall) {
   EXPECT_EQ(serve("ec%zzho", "{}"), R"(400 "Command name is not valid")");
   EXPECT_EQ(serve("echo%", "{}"), R"(400 "Command name is not valid")");
   EXPECT_EQ(serve("echo", std::string(kMaxCommandBody + 1, ' ')), "413 command request too large");
+
+  std::optional<CommandResponse> out;
+  channel.serve({"POST", "echo", key, "", std::nullopt, true, "", "text"}, "{\"a\":1}\nline \"one\"\n",
+                [&](CommandResponse r) { out = std::move(r); });
+  EXPECT_TRUE(loop_.run_until([&] { return out.has_value(); }));
+  ASSERT_TRUE(out.has_value());
+  EXPECT_EQ(out->body, R"({"echo":{"a":1,"text":"line \"one\"\n"}})");
 }
 
 // A caller that says it inflates gets large answers deflated, errors too; what it inflates is the

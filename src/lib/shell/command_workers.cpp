@@ -21,7 +21,7 @@ auto guarded(Make make) -> decltype(make()) {
 CommandWorkers::CommandWorkers(CommandHandler handler, commands::DesktopServices& desktop, PostToMain post)
     : handler_(std::move(handler)), desktop_(desktop), post_(std::move(post)) {}
 
-void CommandWorkers::serve(std::string name, std::string body, AnswerEncoding encoding,
+void CommandWorkers::serve(std::string name, CallBody body, AnswerEncoding encoding,
                            std::function<void(CallResponse)> respond) {
   auto shared_respond = std::make_shared<std::function<void(CallResponse)>>(std::move(respond));
   // The response is written (and deflated) on the worker: a large answer is no work for the main loop.
@@ -30,8 +30,9 @@ void CommandWorkers::serve(std::string name, std::string body, AnswerEncoding en
     post_([shared_respond, response] { (*shared_respond)(std::move(*response)); });
   };
   intake_.push({}, [this, name = std::move(name), body = std::move(body), answer = std::move(answer)]() mutable {
-    Result<commands::CommandPayload> payload = guarded([&] { return parse_call_body(name, body); });
-    std::string().swap(body);  // the arguments hold their own copy now
+    Result<commands::CommandPayload> payload =
+        guarded([&] { return parse_call_body(name, body.text, body.text_argument); });
+    std::string().swap(body.text);  // the arguments hold their own copy now
     if (!payload) return answer(fail(payload.take_error()));
     schedule(name, std::move(*payload), std::move(answer));
   });

@@ -58,7 +58,8 @@ std::string channel_script(std::string_view os, std::string_view endpoint, std::
          "    worker.postMessage({ velkChannel: { endpoint: new URL(endpoint, location.href).href, headers, "
          "deflatedType: \"" +
          std::string(kDeflatedContentType) + "\", blobBodies: " + (body_form == BodyForm::Blob ? "true" : "false") +
-         " } });\n"
+         ", textHeader: \"" + std::string(kTextArgumentHeader) +
+         "\" } });\n"
          "  };\n"
          "  window.__VELK_IPC__ = Object.freeze({ os: " +
          nlohmann::json(std::string(os)).dump() + ", blobBodies: " + (body_form == BodyForm::Blob ? "true" : "false") +

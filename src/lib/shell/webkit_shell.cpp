@@ -129,13 +129,15 @@ void on_command_request(WebKitURISchemeRequest* request, gpointer data) {
   const std::string key = request_header(request, std::string(kInvokeKeyHeader).c_str());
   const std::string origin = request_header(request, "Origin");
   const std::string accept_encoding = request_header(request, std::string(kAcceptDeflateHeader).c_str());
+  const std::string text_argument = request_header(request, std::string(kTextArgumentHeader).c_str());
   const CommandRequestHead head{method ? method : "",
                                 uri.substr(0, uri.find_first_of("?#")),
                                 key,
                                 origin,
                                 std::nullopt,
                                 from_own_page(window, request),
-                                accept_encoding};
+                                accept_encoding,
+                                text_argument};
   // Refused requests are answered before the body is read.
   std::string body = window.channel.refusal(head) ? std::string() : read_body(request);
   g_object_ref(request);
