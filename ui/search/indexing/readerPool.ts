@@ -176,11 +176,14 @@ const otherJob: ChangeAnswer = { failed: "The reader answered another job.", rea
 
 // Below this many files starting workers costs more than it saves.
 const WORKER_THRESHOLD = 8;
+// A fourth worker made a replacement slower in the window and in Chromium alike (measured
+// alternately): the workers then contend with each other and with the browser's own threads.
+const MOST_WORKERS = 3;
 
 let pool: WorkerPool | undefined;
 
 function startPool(): WorkerPool | undefined {
-  const size = Math.max(1, Math.min(4, (navigator.hardwareConcurrency || 2) - 1));
+  const size = Math.max(1, Math.min(MOST_WORKERS, (navigator.hardwareConcurrency || 2) - 1));
   const workers: Worker[] = [];
   try {
     for (let n = 0; n < size; n++) workers.push(new ParseWorker());
