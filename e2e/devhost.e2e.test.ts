@@ -181,14 +181,15 @@ describe("velk-devhost", () => {
         const source = `onmessage = async ({ data: { velkChannel: c } }) => {
           const r = await fetch(c.endpoint + "read_project_file", { method: "POST", headers: c.headers,
             body: JSON.stringify({ projectPath: ${JSON.stringify(projectPath)}, relativePath: "YAML/Note.yaml" }) });
-          postMessage([c.endpoint, r.status, await r.text()]);
+          postMessage([c.endpoint, r.status, r.headers.get("Content-Type"), await r.text()]);
         };`;
         const worker = new Worker(URL.createObjectURL(new Blob([source], { type: "text/javascript" })));
         const answer = new Promise((resolve) => (worker.onmessage = (event) => resolve(event.data)));
         (window as unknown as HostWindow).__VELK_IPC__.lendChannel!(worker);
         return answer;
       }, project);
-      expect(read).toEqual([`${host.url}/ipc/`, 200, JSON.stringify("text: ünï\n")]);
+      // The channel asks for text answers raw.
+      expect(read).toEqual([`${host.url}/ipc/`, 200, "application/x-velk-text", "text: ünï\n"]);
     } finally {
       await page.close();
       rmSync(project, { recursive: true, force: true });

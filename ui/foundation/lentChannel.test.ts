@@ -2,10 +2,14 @@ import { afterEach, describe, expect, it, vi } from "vitest";
 import { answerValue, callLent, invokeLent, lentChannelOf, type LentChannel } from "./lentChannel";
 
 const DEFLATED = "application/x-velk-deflate";
+const TEXT = "application/x-velk-text";
+const DEFLATED_TEXT = "application/x-velk-text-deflate";
 const channel: LentChannel = {
   endpoint: "velk-ipc://localhost/",
   headers: { "Velk-Invoke-Key": "k" },
   deflatedType: DEFLATED,
+  textType: TEXT,
+  deflatedTextType: DEFLATED_TEXT,
 };
 
 async function deflate(text: string): Promise<ArrayBuffer> {
@@ -17,11 +21,18 @@ interface Answer {
   status: number;
   body: string;
   deflated?: boolean;
+  /** The body is a text answer as it is. */
+  text?: boolean;
+}
+
+function typeOf(answer: Answer): string {
+  if (answer.text) return answer.deflated ? DEFLATED_TEXT : TEXT;
+  return answer.deflated ? DEFLATED : answer.status === 403 ? "text/plain" : "application/json";
 }
 
 async function respondWith(answer: Answer) {
   const body = answer.deflated ? await deflate(answer.body) : answer.body;
-  const type = answer.deflated ? DEFLATED : answer.status === 403 ? "text/plain" : "application/json";
+  const type = typeOf(answer);
   const fetch = vi.fn(async () => new Response(body, { status: answer.status, headers: { "Content-Type": type } }));
   vi.stubGlobal("fetch", fetch);
   return fetch;
@@ -48,6 +59,9 @@ describe.each<[string, Invoke]>([
     ["an empty answer", { status: 200, body: "" }, { value: null }],
     ["a deflated text", { status: 200, body: JSON.stringify(large), deflated: true }, { value: large }],
     ["a deflated empty text", { status: 200, body: '""', deflated: true }, { value: "" }],
+    ["a raw text", { status: 200, body: 'a: "1"\n', text: true }, { value: 'a: "1"\n' }],
+    ["a raw empty text", { status: 200, body: "", text: true }, { value: "" }],
+    ["a raw deflated text", { status: 200, body: large, text: true, deflated: true }, { value: large }],
     ["an error text", { status: 400, body: '"no such file"' }, { error: "no such file" }],
     ["a deflated error text", { status: 400, body: JSON.stringify(large), deflated: true }, { error: large }],
     ["a refusal's plain text", { status: 403, body: "invalid invoke key" }, { error: "invalid invoke key" }],

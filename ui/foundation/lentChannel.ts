@@ -1,7 +1,8 @@
 // The command channel as a worker gets it from the host bridge: the endpoint and the headers of a
 // call, so that a worker of the page reads files itself and their text never passes through the
-// page's own thread. The calls answer as the bridge's do: the JSON value, or a rejection with the
-// host's error text.
+// page's own thread. The calls answer as the bridge's do: the value, or a rejection with the
+// host's error text. A text answer may come raw rather than as JSON, which spares the worker
+// parsing a whole file's text out of a JSON string.
 import { errorText } from "./errorText";
 
 export interface LentChannel {
@@ -13,6 +14,9 @@ export interface LentChannel {
   blobBodies?: boolean;
   /** The request header by which a body carries one large text argument raw, where the host takes one. */
   textHeader?: string;
+  /** The content types of a text answer that comes raw, as it is and deflated, where the host sends those. */
+  textType?: string;
+  deflatedTextType?: string;
 }
 
 /** The channel a message to a worker carries, if it carries one. */
@@ -23,20 +27,37 @@ export function lentChannelOf(data: unknown): LentChannel | undefined {
   const { endpoint, headers, deflatedType } = lent as Record<string, unknown>;
   if (typeof endpoint !== "string" || typeof deflatedType !== "string") return undefined;
   if (typeof headers !== "object" || headers === null) return undefined;
-  const { blobBodies, textHeader } = lent as Record<string, unknown>;
+  const { blobBodies, textHeader, textType, deflatedTextType } = lent as Record<string, unknown>;
+  const named = (name: unknown) => (typeof name === "string" && name !== "" ? name : undefined);
   return {
     endpoint,
     headers: headers as Record<string, string>,
     deflatedType,
     blobBodies: blobBodies === true,
-    textHeader: typeof textHeader === "string" && textHeader !== "" ? textHeader : undefined,
+    textHeader: named(textHeader),
+    textType: named(textType),
+    deflatedTextType: named(deflatedTextType),
   };
 }
 
-/** A successful answer as it came: its bytes, in the pieces they arrived in, deflated or plain. */
-export interface LentAnswer {
-  chunks: Uint8Array<ArrayBuffer>[];
+/** How an answer's bytes stand for its value: deflated or not, and the text itself or JSON. */
+interface AnswerForm {
   deflated: boolean;
+  /** The bytes are the answer's text itself, not its JSON. */
+  text?: boolean;
+}
+
+/** A successful answer as it came: its bytes, in the pieces they arrived in. */
+export interface LentAnswer extends AnswerForm {
+  chunks: Uint8Array<ArrayBuffer>[];
+}
+
+function formOf(response: Response, channel: LentChannel): AnswerForm {
+  const type = response.headers.get("Content-Type") ?? "";
+  // The deflated text's type begins with the plain text's: it is told first.
+  if (channel.deflatedTextType && type.startsWith(channel.deflatedTextType)) return { deflated: true, text: true };
+  if (channel.textType && type.startsWith(channel.textType)) return { deflated: false, text: true };
+  return { deflated: type.startsWith(channel.deflatedType), text: false };
 }
 
 async function chunksOf(body: ReadableStream<Uint8Array<ArrayBuffer>>): Promise<Uint8Array<ArrayBuffer>[]> {
@@ -59,14 +80,13 @@ function streamOf(chunks: Uint8Array<ArrayBuffer>[]): ReadableStream<BufferSourc
   });
 }
 
-/** The answer's JSON text. */
+/** The answer's text: its JSON, or the text itself. */
 async function answerText({ chunks, deflated }: LentAnswer): Promise<string> {
   const stream = deflated ? streamOf(chunks).pipeThrough(new DecompressionStream("deflate")) : streamOf(chunks);
   return new Response(stream).text();
 }
 
-async function bodyText(response: Response, deflatedType: string): Promise<string> {
-  const deflated = (response.headers.get("Content-Type") ?? "").startsWith(deflatedType);
+async function bodyText(response: Response, { deflated }: AnswerForm): Promise<string> {
   if (!deflated || !response.body) return response.text();
   return new Response(response.body.pipeThrough(new DecompressionStream("deflate"))).text();
 }
@@ -130,9 +150,9 @@ async function post(channel: LentChannel, cmd: string, args: Record<string, unkn
   }
 }
 
-async function textOf(response: Response, deflatedType: string): Promise<string> {
+async function textOf(response: Response, form: AnswerForm): Promise<string> {
   try {
-    return await bodyText(response, deflatedType);
+    return await bodyText(response, form);
   } catch (error) {
     throw errorText(error);
   }
@@ -140,8 +160,9 @@ async function textOf(response: Response, deflatedType: string): Promise<string>
 
 export async function invokeLent(channel: LentChannel, cmd: string, args: Record<string, unknown>): Promise<unknown> {
   const response = await post(channel, cmd, args);
-  const text = await textOf(response, channel.deflatedType);
-  if (response.status === 200) return valueOf(text);
+  const form = formOf(response, channel);
+  const text = await textOf(response, form);
+  if (response.status === 200) return form.text ? text : valueOf(text);
   throw refusalOf(text);
 }
 
@@ -151,10 +172,10 @@ export async function invokeLent(channel: LentChannel, cmd: string, args: Record
  */
 export async function callLent(channel: LentChannel, cmd: string, args: Record<string, unknown>): Promise<LentAnswer> {
   const response = await post(channel, cmd, args);
-  if (response.status !== 200) throw refusalOf(await textOf(response, channel.deflatedType));
-  const deflated = (response.headers.get("Content-Type") ?? "").startsWith(channel.deflatedType);
+  const form = formOf(response, channel);
+  if (response.status !== 200) throw refusalOf(await textOf(response, form));
   try {
-    return { chunks: response.body ? await chunksOf(response.body) : [], deflated };
+    return { chunks: response.body ? await chunksOf(response.body) : [], ...form };
   } catch (error) {
     throw errorText(error);
   }
@@ -163,7 +184,8 @@ export async function callLent(channel: LentChannel, cmd: string, args: Record<s
 /** The value of an answer `callLent` gave. */
 export async function answerValue(answer: LentAnswer): Promise<unknown> {
   try {
-    return valueOf(await answerText(answer));
+    const text = await answerText(answer);
+    return answer.text ? text : valueOf(text);
   } catch (error) {
     throw errorText(error);
   }

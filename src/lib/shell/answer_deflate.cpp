@@ -26,8 +26,8 @@ std::optional<std::string> deflate_large_body(std::string_view body) {
   return out;
 }
 
-CallResponse encoded(CallResponse response, AnswerEncoding encoding) {
-  if (encoding != AnswerEncoding::DeflateLarge) return response;
+CallResponse encoded(CallResponse response, AnswerForm form) {
+  if (!form.deflate_large) return response;
   if (std::optional<std::string> deflated = deflate_large_body(response.body)) {
     response.body = std::move(*deflated);
     response.deflated = true;

@@ -16,6 +16,9 @@ inline constexpr std::string_view kAcceptDeflateHeader = "Velk-Accept-Encoding";
 inline constexpr std::string_view kDeflate = "deflate";
 // The content type of a deflated answer; the page inflates it back to the JSON text.
 inline constexpr std::string_view kDeflatedContentType = "application/x-velk-deflate";
+// The content types of a text answer sent raw, as it is and deflated.
+inline constexpr std::string_view kRawTextType = "application/x-velk-text";
+inline constexpr std::string_view kDeflatedTextType = "application/x-velk-text-deflate";
 // Answers of at most this many bytes go as they are: small ones gain nothing.
 inline constexpr size_t kDeflateThreshold = 64 * 1024;
 
@@ -23,10 +26,14 @@ inline constexpr size_t kDeflateThreshold = 64 * 1024;
 // is not, or when zlib fails (the answer then goes as it is).
 std::optional<std::string> deflate_large_body(std::string_view body);
 
-// Whether the caller takes deflated answers.
-enum class AnswerEncoding { Plain, DeflateLarge };
+// How the caller takes answers: large ones deflated, and a text answer raw rather than as JSON
+// (call_text.h), each when it says so.
+struct AnswerForm {
+  bool deflate_large = false;
+  bool raw_text = false;
+};
 
 // The response as the caller takes it: a large body deflated when the caller can inflate it.
-CallResponse encoded(CallResponse response, AnswerEncoding encoding);
+CallResponse encoded(CallResponse response, AnswerForm form);
 
 }  // namespace velk::shell

@@ -64,9 +64,13 @@ std::string answer_text(const Answer& value) {
 
 }  // namespace
 
-CallResponse call_response(const Result<Answer>& answer) {
+CallResponse call_response(const Result<Answer>& answer, bool raw_text) {
   constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
   try {
+    if (answer && raw_text && answer->is_string()) {
+      const std::string& text = answer->get_ref<const std::string&>();
+      return {200, is_valid_utf8(text) ? text : lossy_utf8(text), false, true};
+    }
     if (answer) return {200, answer_text(*answer)};
     return {400, nlohmann::json(answer.error()).dump(-1, ' ', false, kReplace)};
   } catch (const std::exception& e) {

@@ -30,9 +30,14 @@ struct CallBody {
 struct CallResponse {
   int status = 200;
   std::string body;
-  bool deflated = false;  // the body is the JSON text deflated (answer_deflate.h)
+  bool deflated = false;  // the body is deflated (answer_deflate.h)
+  bool raw_text = false;  // the body is a text answer as it is, not JSON
 };
-CallResponse call_response(const Result<Answer>& answer);
+// The request header by which a caller takes a text answer raw (its value "raw"): a whole file's
+// text is then neither escaped here nor parsed by the page. Errors and other answers stay JSON.
+inline constexpr std::string_view kAcceptTextHeader = "Velk-Accept-Text";
+inline constexpr std::string_view kRawText = "raw";
+CallResponse call_response(const Result<Answer>& answer, bool raw_text = false);
 
 // Why an exception was thrown, as the page is told.
 std::string failure_reason(const std::exception& e);

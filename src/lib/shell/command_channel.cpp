@@ -10,7 +10,8 @@ namespace {
 CommandResponse text_response(int status, std::string body) { return {status, "text/plain", std::move(body)}; }
 
 CommandResponse json_response(CallResponse response) {
-  const std::string_view type = response.deflated ? kDeflatedContentType : "application/json";
+  std::string_view type = response.deflated ? kDeflatedContentType : "application/json";
+  if (response.raw_text) type = response.deflated ? kDeflatedTextType : kRawTextType;
   return {response.status, std::string(type), std::move(response.body)};
 }
 
@@ -35,10 +36,9 @@ void CommandChannel::serve(const CommandRequestHead& head, std::string body,
   if (auto refused = refusal(head)) return respond(std::move(*refused));
   if (body.size() > kMaxCommandBody) return respond(text_response(413, "command request too large"));
   std::string name = decode_command_name(head.encoded_name).value_or("");
-  const AnswerEncoding encoding =
-      head.accept_encoding == kDeflate ? AnswerEncoding::DeflateLarge : AnswerEncoding::Plain;
+  const AnswerForm form{head.accept_encoding == kDeflate, head.accept_text == kRawText};
   router_.serve(std::move(name), {std::move(body), std::string(head.text_argument)}, window_label_, PageContext::Local,
-                encoding,
+                form,
                 [respond = std::move(respond)](CallResponse response) { respond(json_response(std::move(response))); });
 }
 

@@ -24,6 +24,7 @@ struct CommandRequestHead {
   bool from_own_page = true;            // the transport knows the request came from our page
   std::string_view accept_encoding;     // the page's Velk-Accept-Encoding header, empty when absent
   std::string_view text_argument = {};  // the Velk-Text-Argument header (call_text.h), empty when absent
+  std::string_view accept_text = {};    // the Velk-Accept-Text header (call_text.h), empty when absent
 };
 
 struct CommandResponse {

@@ -39,15 +39,15 @@ void CommandRouter::dispatch(std::string_view name, commands::CommandPayload pay
 }
 
 void CommandRouter::serve(std::string name, CallBody body, std::string_view window_label, PageContext context,
-                          AnswerEncoding encoding, std::function<void(CallResponse)> respond) {
+                          AnswerForm form, std::function<void(CallResponse)> respond) {
   if (has_handler_ && !name.starts_with(kComponentPrefix)) {
-    return workers_.serve(std::move(name), std::move(body), encoding, std::move(respond));
+    return workers_.serve(std::move(name), std::move(body), form, std::move(respond));
   }
   Result<commands::CommandPayload> payload = parse_call_body(name, body.text, body.text_argument);
-  if (!payload) return respond(encoded(call_response(fail(payload.take_error())), encoding));
+  if (!payload) return respond(encoded(call_response(fail(payload.take_error())), form));
   dispatch(name, std::move(*payload), window_label, context,
-           [encoding, respond = std::move(respond)](Result<Answer> answer) {
-             respond(encoded(call_response(answer), encoding));
+           [form, respond = std::move(respond)](Result<Answer> answer) {
+             respond(encoded(call_response(answer, form.raw_text), form));
            });
 }
 

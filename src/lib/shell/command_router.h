@@ -29,8 +29,8 @@ class CommandRouter {
   // A request as the transport received it: the body is parsed (on a worker for the program's
   // commands), the call run, its answer encoded as the caller takes it and `respond` called
   // exactly once, on the main thread.
-  void serve(std::string name, CallBody body, std::string_view window_label, PageContext context,
-             AnswerEncoding encoding, std::function<void(CallResponse)> respond);
+  void serve(std::string name, CallBody body, std::string_view window_label, PageContext context, AnswerForm form,
+             std::function<void(CallResponse)> respond);
 
   // The components' page scripts, in registration order.
   std::vector<std::string> page_scripts() const;

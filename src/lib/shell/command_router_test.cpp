@@ -385,5 +385,48 @@ TEST_F(RouterTest, LargeAnswersAreDeflatedForACallerThatInflates) {
   EXPECT_EQ(serve("text", json{{"text", above_threshold}}, "gzip").content_type, "application/json");
 }
 
+// A caller that takes text answers raw gets a string answer as it is (deflated when large and
+// asked for); every other answer, and every error, is the JSON any caller gets.
+TEST_F(RouterTest, TextAnswersComeRawForACallerThatTakesThem) {
+  CommandRouter router = make_router();
+  const std::string key = "0123456789abcdefghij";
+  CommandChannel channel(router, key, "velk://localhost", "main");
+  const auto serve = [&](std::string_view name, const json& args, std::string_view accept) {
+    std::optional<CommandResponse> out;
+    channel.serve({"POST", name, key, "", std::nullopt, true, accept, "", kRawText}, args.dump(),
+                  [&](CommandResponse r) { out = std::move(r); });
+    EXPECT_TRUE(loop_.run_until([&] { return out.has_value(); }));
+    return out.value_or(CommandResponse{0, "", ""});
+  };
+  std::string large;
+  while (large.size() < 3 * kDeflateThreshold) large += "text: \"Città\" \\ 東京\n";
+  struct Case {
+    const char* name;
+    json args;
+    std::string_view accept;
+    int status;
+    std::string_view type;
+    std::string body;  // as inflated
+  };
+  const Case cases[] = {
+      {"text", {{"text", "a: \"1\"\n"}}, "", 200, kRawTextType, "a: \"1\"\n"},
+      {"text", {{"text", ""}}, "", 200, kRawTextType, ""},
+      {"text", {{"text", large}}, "", 200, kRawTextType, large},
+      {"text", {{"text", large}}, kDeflate, 200, kDeflatedTextType, large},
+      {"echo", {{"a", 1}}, "", 200, "application/json", R"({"echo":{"a":1}})"},
+      {"text", {{"text", 5}}, "", 200, "application/json", "5"},
+      {"fails_with", {{"text", "no such file"}}, "", 400, "application/json", "\"no such file\""},
+      {"fails_with", {{"text", large}}, kDeflate, 400, kDeflatedContentType, json(large).dump()},
+  };
+  for (const Case& c : cases) {
+    const CommandResponse out = serve(c.name, c.args, c.accept);
+    EXPECT_EQ(out.status, c.status) << c.name;
+    EXPECT_EQ(out.content_type, c.type) << c.name << " " << c.args.dump().substr(0, 40);
+    const bool deflated = c.type == kDeflatedTextType || c.type == kDeflatedContentType;
+    EXPECT_EQ(deflated ? inflate_for_test(out.body) : out.body, c.body) << c.name;
+  }
+  EXPECT_EQ(call_response(Answer("a\xFF"), true).body, "a\xEF\xBF\xBD");
+}
+
 }  // namespace
 }  // namespace velk::shell

@@ -21,12 +21,12 @@ auto guarded(Make make) -> decltype(make()) {
 CommandWorkers::CommandWorkers(CommandHandler handler, commands::DesktopServices& desktop, PostToMain post)
     : handler_(std::move(handler)), desktop_(desktop), post_(std::move(post)) {}
 
-void CommandWorkers::serve(std::string name, CallBody body, AnswerEncoding encoding,
+void CommandWorkers::serve(std::string name, CallBody body, AnswerForm form,
                            std::function<void(CallResponse)> respond) {
   auto shared_respond = std::make_shared<std::function<void(CallResponse)>>(std::move(respond));
   // The response is written (and deflated) on the worker: a large answer is no work for the main loop.
-  Answering answer = [this, encoding, shared_respond](Result<Answer> result) {
-    auto response = std::make_shared<CallResponse>(encoded(call_response(result), encoding));
+  Answering answer = [this, form, shared_respond](Result<Answer> result) {
+    auto response = std::make_shared<CallResponse>(encoded(call_response(result, form.raw_text), form));
     post_([shared_respond, response] { (*shared_respond)(std::move(*response)); });
   };
   intake_.push({}, [this, name = std::move(name), body = std::move(body), answer = std::move(answer)]() mutable {

@@ -35,7 +35,7 @@ class CommandWorkers {
 
   // Parses the request body, runs the command and hands its response, encoded as the caller
   // takes it, to `respond` on the main loop.
-  void serve(std::string name, CallBody body, AnswerEncoding encoding, std::function<void(CallResponse)> respond);
+  void serve(std::string name, CallBody body, AnswerForm form, std::function<void(CallResponse)> respond);
   // The same for a call already parsed, answered as a value.
   void call(std::string name, commands::CommandPayload payload, Reply reply);
 

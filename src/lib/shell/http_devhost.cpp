@@ -73,7 +73,7 @@ std::optional<std::string> command_path(SoupServerMessage* msg) {
 
 // What the channel needs of a request, read from its headers. The strings live in `keep`.
 struct HeadStrings {
-  std::string method, name, key, origin, accept_encoding, text_argument;
+  std::string method, name, key, origin, accept_encoding, text_argument, accept_text;
 };
 CommandRequestHead head_of(SoupServerMessage* msg, const std::string& name, HeadStrings& keep) {
   keep = {soup_server_message_get_method(msg),
@@ -81,13 +81,15 @@ CommandRequestHead head_of(SoupServerMessage* msg, const std::string& name, Head
           header(msg, std::string(kInvokeKeyHeader).c_str()),
           header(msg, "Origin"),
           header(msg, std::string(kAcceptDeflateHeader).c_str()),
-          header(msg, std::string(kTextArgumentHeader).c_str())};
+          header(msg, std::string(kTextArgumentHeader).c_str()),
+          header(msg, std::string(kAcceptTextHeader).c_str())};
   SoupMessageHeaders* headers = soup_server_message_get_request_headers(msg);
   std::optional<uint64_t> length;
   if (soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH) {
     length = static_cast<uint64_t>(soup_message_headers_get_content_length(headers));
   }
-  return {keep.method, keep.name, keep.key, keep.origin, length, true, keep.accept_encoding, keep.text_argument};
+  return {keep.method,          keep.name,          keep.key,        keep.origin, length, true,
+          keep.accept_encoding, keep.text_argument, keep.accept_text};
 }
 
 // Answers and closes the connection without reading the request's body: the server would

@@ -52,13 +52,15 @@ std::string channel_script(std::string_view os, std::string_view endpoint, std::
          "  const lendChannel = (worker) => {\n"
          "    if (!(worker instanceof Worker)) throw new TypeError(\"the channel goes to a worker only\");\n"
          "    const headers = { \"Content-Type\": \"application/json\", \"" +
-         std::string(kInvokeKeyHeader) +
-         "\": key, ...encoding };\n"
+         std::string(kInvokeKeyHeader) + "\": key, \"" + std::string(kAcceptTextHeader) + "\": \"" +
+         std::string(kRawText) +
+         "\", ...encoding };\n"
          "    // Absolute, since a worker started from a Blob address has no base to resolve it against.\n"
          "    worker.postMessage({ velkChannel: { endpoint: new URL(endpoint, location.href).href, headers, "
          "deflatedType: \"" +
          std::string(kDeflatedContentType) + "\", blobBodies: " + (body_form == BodyForm::Blob ? "true" : "false") +
-         ", textHeader: \"" + std::string(kTextArgumentHeader) +
+         ", textHeader: \"" + std::string(kTextArgumentHeader) + "\", textType: \"" + std::string(kRawTextType) +
+         "\", deflatedTextType: \"" + std::string(kDeflatedTextType) +
          "\" } });\n"
          "  };\n"
          "  window.__VELK_IPC__ = Object.freeze({ os: " +

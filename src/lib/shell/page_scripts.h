@@ -21,8 +21,9 @@ enum class BodyForm { Text, Blob };
 // Defines window.__VELK_IPC__ = { os, invoke(cmd, args), lendChannel(worker) }. Each call is a
 // POST of the JSON arguments to `endpoint` + the URL-encoded command name, carrying the key in a
 // header; large answers come deflated where the page can inflate them. lendChannel posts the
-// endpoint and headers to a worker the page made, so that it can call commands itself, with the
-// header by which its call may carry a whole file's text raw (call_text.h).
+// endpoint and headers to a worker the page made, so that it can call commands itself; its calls
+// may carry a whole file's text raw and take text answers raw (call_text.h), and it is told the
+// header and the content types of those.
 std::string channel_script(std::string_view os, std::string_view endpoint, std::optional<std::string_view> key,
                            BodyForm body_form);
 

@@ -130,6 +130,7 @@ void on_command_request(WebKitURISchemeRequest* request, gpointer data) {
   const std::string origin = request_header(request, "Origin");
   const std::string accept_encoding = request_header(request, std::string(kAcceptDeflateHeader).c_str());
   const std::string text_argument = request_header(request, std::string(kTextArgumentHeader).c_str());
+  const std::string accept_text = request_header(request, std::string(kAcceptTextHeader).c_str());
   const CommandRequestHead head{method ? method : "",
                                 uri.substr(0, uri.find_first_of("?#")),
                                 key,
@@ -137,7 +138,8 @@ void on_command_request(WebKitURISchemeRequest* request, gpointer data) {
                                 std::nullopt,
                                 from_own_page(window, request),
                                 accept_encoding,
-                                text_argument};
+                                text_argument,
+                                accept_text};
   // Refused requests are answered before the body is read.
   std::string body = window.channel.refusal(head) ? std::string() : read_body(request);
   g_object_ref(request);
