@@ -160,7 +160,7 @@ describe("files", () => {
     expect(outcome.successCount).toBe(results.length - 1);
   });
 
-  it("writes the files in their order when the first one is read last", async () => {
+  it("writes each file as soon as it is changed: the first one, read last, holds up no other", async () => {
     gameMap("vx");
     writeMap("vx", 2, { parallax_name: "actorsky", events: {} });
     writeMap("vx", 3, { parallax_name: "actorsky", events: {} });
@@ -184,11 +184,13 @@ describe("files", () => {
     const outcome = await replaceAssets("/project", results, "actor", "Hero", false, { engineType: "vx" }).finally(() =>
       fakeServices.readProjectFile.mockImplementation(read),
     );
-    expect(writesOf()).toEqual([
+    const writes = writesOf();
+    expect(writes.at(-1)).toBe("write YAML/Map001.yaml");
+    expect([...writes].sort()).toEqual([
+      "write YAML/CommonEvents.yaml",
       "write YAML/Map001.yaml",
       "write YAML/Map002.yaml",
       "write YAML/Map003.yaml",
-      "write YAML/CommonEvents.yaml",
     ]);
     expect(outcome).toEqual({ successCount: results.length, errors: [] });
   });

@@ -2,8 +2,8 @@
 // read once, changed at the addressed nodes and written once (whole, with no line folding) when
 // something changed. Each file is read and changed where its readers run (a worker, with its text
 // never coming to the page; changeJob.ts), a map through an excerpt of the entries its hits need.
-// A few files are under way at once, each changed as soon as it has been read, and written in file
-// order, so memory stays bounded. Afterwards the cached search index is brought up to date with
+// A few files are under way at once, each changed as soon as it has been read and written as soon
+// as it has been changed, so that a slow file holds up no other and memory stays bounded. Afterwards the cached search index is brought up to date with
 // the digests of the written files, which the readers made on the way.
 //
 //   replaceCommands(projectPath, results, replacement, { engineType, filter, index }) → ReplaceOutcome
@@ -119,45 +119,10 @@ async function reasonText(
   return skipText(reason, result, run.engineType, template);
 }
 
-// Files read and changed at once: whichever is read first is changed first, so that a large file
-// holds up only itself. Writes go out in file order, overlapping; changed files wait for their turn,
-// up to a bound that keeps memory to a few dozen files.
+// Files read and changed at once, and writes under way at most: whichever is read first is changed
+// and written first.
 const FILES_UNDER_WAY = 12;
-const CHANGED_WAITING = 24;
-
-/** Starts each file's write (or nothing) in file order, as the files come to hold one. */
-class WriteTurns {
-  private readonly writes: (((() => Promise<void>) | null) | undefined)[];
-  private issued = 0;
-  private readonly started: Promise<void>[] = [];
-  private moved: (() => void)[] = [];
-
-  constructor(count: number) {
-    this.writes = new Array(count).fill(undefined);
-  }
-
-  /** File `n`'s write, or null when it has nothing to write. */
-  give(n: number, write: (() => Promise<void>) | null): void {
-    this.writes[n] = write;
-    while (this.issued < this.writes.length && this.writes[this.issued] !== undefined) {
-      const start = this.writes[this.issued];
-      this.writes[this.issued++] = null;
-      if (start) this.started.push(start());
-    }
-    for (const wake of this.moved.splice(0)) wake();
-  }
-
-  /** Waits while more than `most` changed files wait for their turn. */
-  async room(most: number): Promise<void> {
-    while (this.writes.filter((write) => typeof write === "function").length > most)
-      await new Promise<void>((wake) => this.moved.push(wake));
-  }
-
-  /** Every write started, ended. */
-  async ended(): Promise<void> {
-    await Promise.all(this.started);
-  }
-}
+const WRITES_UNDER_WAY = 12;
 
 /** The texts of a file's notes, in their order. */
 async function noteTexts(
@@ -195,7 +160,6 @@ async function runReplacement(run: Run, results: readonly SearchResult[]): Promi
   let successCount = 0;
   // The files written whose digests of the new text are kept: the refresh reads only the others.
   const kept = new Set<string>();
-  const turns = new WriteTurns(files.length);
 
   const write = async (n: number, held: HeldChange, changed: number) => {
     const file = files[n][0];
@@ -231,16 +195,20 @@ async function runReplacement(run: Run, results: readonly SearchResult[]): Promi
   };
 
   let next = 0;
+  const writes = new Set<Promise<void>>();
   const lane = async () => {
     while (next < files.length) {
       const n = next++;
       const change = await changeOf(n);
-      turns.give(n, change ? () => write(n, change.held, change.changed) : null);
-      await turns.room(CHANGED_WAITING);
+      if (!change) continue;
+      // The next file is read while this one is written.
+      const writing: Promise<void> = write(n, change.held, change.changed).finally(() => writes.delete(writing));
+      writes.add(writing);
+      while (writes.size > WRITES_UNDER_WAY) await Promise.race(writes);
     }
   };
   await Promise.all(Array.from({ length: Math.min(FILES_UNDER_WAY, files.length) }, lane));
-  await turns.ended();
+  await Promise.all(writes);
   const refreshing = performance.now();
   if (successCount > 0) await refreshSearchIndex(run.projectPath, run.engineType, kept);
   timings.refreshMs += performance.now() - refreshing;
