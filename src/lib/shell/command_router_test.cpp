@@ -109,6 +109,14 @@ class RouterTest : public ::testing::Test {
     return CommandRouter(config_, std::move(components), std::move(handler), desktop_, loop_.poster());
   }
 
+  // What the channel answers a request of `head` with `body`.
+  CommandResponse answer_of(CommandChannel& channel, const CommandRequestHead& head, std::string body) {
+    std::optional<CommandResponse> out;
+    channel.serve(head, std::move(body), [&](CommandResponse r) { out = std::move(r); });
+    EXPECT_TRUE(loop_.run_until([&] { return out.has_value(); }));
+    return out.value_or(CommandResponse{0, "", ""});
+  }
+
   // Every fake answers at once; the program's commands answer through the loop.
   Result<Answer> call(CommandRouter& router, std::string_view name, json args, std::string_view label = "main") {
     std::optional<Result<Answer>> out;
@@ -329,12 +337,9 @@ TEST_F(RouterTest, TheChannelChecksTheHeadThenRunsTheCall) {
   EXPECT_EQ(serve("echo%", "{}"), R"(400 "Command name is not valid")");
   EXPECT_EQ(serve("echo", std::string(kMaxCommandBody + 1, ' ')), "413 command request too large");
 
-  std::optional<CommandResponse> out;
-  channel.serve({"POST", "echo", key, "", std::nullopt, true, "", "text"}, "{\"a\":1}\nline \"one\"\n",
-                [&](CommandResponse r) { out = std::move(r); });
-  EXPECT_TRUE(loop_.run_until([&] { return out.has_value(); }));
-  ASSERT_TRUE(out.has_value());
-  EXPECT_EQ(out->body, R"({"echo":{"a":1,"text":"line \"one\"\n"}})");
+  const CommandResponse raw =
+      answer_of(channel, {"POST", "echo", key, "", std::nullopt, true, "", "text"}, "{\"a\":1}\nline \"one\"\n");
+  EXPECT_EQ(raw.body, R"({"echo":{"a":1,"text":"line \"one\"\n"}})");
 }
 
 // A caller that says it inflates gets large answers deflated, errors too; what it inflates is the
@@ -344,11 +349,7 @@ TEST_F(RouterTest, LargeAnswersAreDeflatedForACallerThatInflates) {
   const std::string key = "0123456789abcdefghij";
   CommandChannel channel(router, key, "velk://localhost", "main");
   const auto serve = [&](std::string_view name, const json& args, std::string_view accept) {
-    std::optional<CommandResponse> out;
-    channel.serve({"POST", name, key, "", std::nullopt, true, accept}, args.dump(),
-                  [&](CommandResponse r) { out = std::move(r); });
-    EXPECT_TRUE(loop_.run_until([&] { return out.has_value(); }));
-    return out.value_or(CommandResponse{0, "", ""});
+    return answer_of(channel, {"POST", name, key, "", std::nullopt, true, accept}, args.dump());
   };
   // The answer's JSON text holds the text and its two quotes.
   const std::string at_threshold(kDeflateThreshold - 2, 'a');
@@ -392,11 +393,7 @@ TEST_F(RouterTest, TextAnswersComeRawForACallerThatTakesThem) {
   const std::string key = "0123456789abcdefghij";
   CommandChannel channel(router, key, "velk://localhost", "main");
   const auto serve = [&](std::string_view name, const json& args, std::string_view accept) {
-    std::optional<CommandResponse> out;
-    channel.serve({"POST", name, key, "", std::nullopt, true, accept, "", kRawText}, args.dump(),
-                  [&](CommandResponse r) { out = std::move(r); });
-    EXPECT_TRUE(loop_.run_until([&] { return out.has_value(); }));
-    return out.value_or(CommandResponse{0, "", ""});
+    return answer_of(channel, {"POST", name, key, "", std::nullopt, true, accept, "", kRawText}, args.dump());
   };
   std::string large;
   while (large.size() < 3 * kDeflateThreshold) large += "text: \"Città\" \\ 東京\n";
