@@ -170,24 +170,33 @@ describe("velk-devhost", () => {
       rmSync(project, { recursive: true, force: true });
     }
   });
+  /**
+   * Runs `body` (the text of an async function of the lent channel `c`) in a worker started from a
+   * Blob address, after the page lends it the channel, and answers what it posts back.
+   */
+  function inLentWorker(page: Awaited<ReturnType<typeof openPage>>, body: string): Promise<unknown> {
+    return page.evaluate((body) => {
+      const source = `onmessage = async ({ data: { velkChannel: c } }) => postMessage(await (async () => {${body}})());`;
+      const worker = new Worker(URL.createObjectURL(new Blob([source], { type: "text/javascript" })));
+      const answer = new Promise((resolve) => (worker.onmessage = (event) => resolve(event.data)));
+      (window as unknown as HostWindow).__VELK_IPC__.lendChannel!(worker);
+      return answer;
+    }, body);
+  }
+
   it("lends its channel to a worker started from a Blob address, which reads a file through it", async () => {
     const project = mkdtempSync(join(tmpdir(), "velk-lent-"));
     const page = await openPage(host);
     try {
       mkdirSync(join(project, "YAML"));
       writeFileSync(join(project, "YAML", "Note.yaml"), "text: ünï\n");
-      const read = await page.evaluate((projectPath) => {
-        // The worker calls the command with what the channel carries, as the page's readers do.
-        const source = `onmessage = async ({ data: { velkChannel: c } }) => {
-          const r = await fetch(c.endpoint + "read_project_file", { method: "POST", headers: c.headers,
-            body: JSON.stringify({ projectPath: ${JSON.stringify(projectPath)}, relativePath: "YAML/Note.yaml" }) });
-          postMessage([c.endpoint, r.status, r.headers.get("Content-Type"), await r.text()]);
-        };`;
-        const worker = new Worker(URL.createObjectURL(new Blob([source], { type: "text/javascript" })));
-        const answer = new Promise((resolve) => (worker.onmessage = (event) => resolve(event.data)));
-        (window as unknown as HostWindow).__VELK_IPC__.lendChannel!(worker);
-        return answer;
-      }, project);
+      // The worker calls the command with what the channel carries, as the page's readers do.
+      const read = await inLentWorker(
+        page,
+        `const r = await fetch(c.endpoint + "read_project_file", { method: "POST", headers: c.headers,
+          body: JSON.stringify({ projectPath: ${JSON.stringify(project)}, relativePath: "YAML/Note.yaml" }) });
+        return [c.endpoint, r.status, r.headers.get("Content-Type"), await r.text()];`,
+      );
       // The channel asks for text answers raw.
       expect(read).toEqual([`${host.url}/ipc/`, 200, "application/x-velk-text", "text: ünï\n"]);
     } finally {
@@ -201,20 +210,12 @@ describe("velk-devhost", () => {
     try {
       mkdirSync(join(project, "YAML"));
       const text = 'name: "Città \\"东京\\"" # \\ 🗺\n  - ~\r\n'.repeat(4000);
-      const status = await page.evaluate(
-        ({ projectPath, text }) => {
-          const source = `onmessage = async ({ data: { velkChannel: c } }) => {
-            const head = JSON.stringify({ projectPath: ${JSON.stringify(projectPath)}, relativePath: "YAML/Big.yaml" });
-            const r = await fetch(c.endpoint + "write_project_file", { method: "POST",
-              headers: { ...c.headers, [c.textHeader]: "content" }, body: new Blob([head, "\\n", ${JSON.stringify(text)}]) });
-            postMessage([r.status, await r.text()]);
-          };`;
-          const worker = new Worker(URL.createObjectURL(new Blob([source], { type: "text/javascript" })));
-          const answer = new Promise((resolve) => (worker.onmessage = (event) => resolve(event.data)));
-          (window as unknown as HostWindow).__VELK_IPC__.lendChannel!(worker);
-          return answer;
-        },
-        { projectPath: project, text },
+      const status = await inLentWorker(
+        page,
+        `const head = JSON.stringify({ projectPath: ${JSON.stringify(project)}, relativePath: "YAML/Big.yaml" });
+        const r = await fetch(c.endpoint + "write_project_file", { method: "POST",
+          headers: { ...c.headers, [c.textHeader]: "content" }, body: new Blob([head, "\\n", ${JSON.stringify(text)}]) });
+        return [r.status, await r.text()];`,
       );
       expect(status).toEqual([200, "null"]);
       expect(readFileSync(join(project, "YAML", "Big.yaml"), "utf8")).toBe(text);
