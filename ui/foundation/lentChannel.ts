@@ -107,7 +107,7 @@ function refusalOf(text: string): string {
 // megabytes far slower.
 const LARGE_BODY = 65536;
 
-interface Request {
+interface CallRequest {
   headers: Record<string, string>;
   body: string | Blob;
 }
@@ -121,7 +121,7 @@ function rawTextArgument(args: Record<string, unknown>): string | undefined {
 
 // A whole file's text goes raw after the other arguments' JSON and a line break: escaping it as
 // JSON, and encoding that, cost a worker more than the rest of a file's write.
-function requestOf(channel: LentChannel, args: Record<string, unknown>): Request {
+function requestOf(channel: LentChannel, args: Record<string, unknown>): CallRequest {
   const raw = channel.textHeader ? rawTextArgument(args) : undefined;
   if (raw === undefined) {
     const json = JSON.stringify(args);

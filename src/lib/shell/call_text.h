@@ -24,9 +24,10 @@ struct CallBody {
   std::string text_argument;
 };
 
-// What a transport sends back for a finished call: 200 with the JSON value, or 400 with the
-// error as a JSON string. Text that is not valid UTF-8 is written with U+FFFD. An answer that
-// cannot be written (not enough memory for it) becomes an error answer.
+// What a transport sends back for a finished call: 200 with the JSON value (a text answer as it
+// is, for a caller that takes it raw), or 400 with the error as a JSON string. Text that is not
+// valid UTF-8 is written with U+FFFD. An answer that cannot be written (not enough memory for
+// it) becomes an error answer.
 struct CallResponse {
   int status = 200;
   std::string body;
