@@ -2,7 +2,7 @@ import { mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from "nod
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll, describe, expect, it } from "vitest";
-import { openPage, startDevhost, type Devhost } from "./harness";
+import { openPage, pageScripts, startDevhost, type Devhost } from "./harness";
 
 // What the channel and dialog scripts give the page.
 type HostWindow = {
@@ -68,6 +68,12 @@ describe("velk-devhost", () => {
 
     const scripts = await (await fetch(`${host.url}/__velk/page-scripts.js`)).text();
     expect(scripts).not.toContain(host.key);
+  });
+
+  it("puts a key holding replacement patterns into the page's scripts as it is", async () => {
+    // "$&" and "$$" are key characters; a key holding them once reached the page mangled.
+    const key = "a$&b$$c$'d";
+    expect(await pageScripts({ ...host, key })).toContain(`const key = "${key}";`);
   });
 
   it("gives the page its channel, dialog and opener scripts", async () => {

@@ -188,7 +188,8 @@ export function installHostBridge(devhost: Devhost): void {
 export async function pageScripts(devhost: Devhost): Promise<string> {
   const response = await fetch(`${devhost.url}/__velk/page-scripts.js`);
   const text = await response.text();
-  return text.replace("__VELK_INVOKE_KEY__", devhost.key);
+  // Given as a function, so that a key holding "$&" or "$$" (both are key characters) goes in as it is.
+  return text.replace("__VELK_INVOKE_KEY__", () => devhost.key);
 }
 
 /** A fresh Chromium with the host's channel scripts in place; closing the page closes the browser. */
