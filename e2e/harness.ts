@@ -20,6 +20,8 @@ export interface DevhostOptions {
   idleSeconds?: number;
   /** The process's limit of open descriptors (ulimit -n). */
   maxOpenFiles?: number;
+  /** Variables set in the host's environment on top of this process's. */
+  env?: Record<string, string>;
 }
 
 export interface CallResult {
@@ -95,11 +97,13 @@ export async function startDevhost(options: DevhostOptions = {}): Promise<Devhos
   if (options.pickFolder !== undefined) args.push("--pick-folder", options.pickFolder);
   if (options.idleSeconds !== undefined) args.push("--idle-seconds", String(options.idleSeconds));
   const program = join(buildDir, "velk-devhost");
+  const env = { ...process.env, ...options.env };
   const child =
     options.maxOpenFiles === undefined
-      ? spawn(program, args, { stdio: ["ignore", "pipe", "pipe"] })
+      ? spawn(program, args, { stdio: ["ignore", "pipe", "pipe"], env })
       : spawn("/bin/sh", ["-c", 'ulimit -n "$0" && exec "$@"', String(options.maxOpenFiles), program, ...args], {
           stdio: ["ignore", "pipe", "pipe"],
+          env,
         });
   const lines: string[] = [];
   const pages = new Set<Page>();

@@ -14,6 +14,7 @@
 #include "rvpacker/conversion_test_support.h"
 #include "rvpacker/marshal_reader.h"
 #include "rvpacker/marshal_writer.h"
+#include "rvpacker/pack.h"
 
 namespace velk::rvpacker {
 namespace {
@@ -159,6 +160,27 @@ class PackedProject : public Conversion {
     write("Scripts/0001_Main.rb", "p 1\n");
   }
 };
+
+TEST(Normaliser, AMapIsMapAndDigitsOnly) {
+  const std::vector<std::pair<std::string, Normaliser>> cases = {
+      {"Map001", Normaliser::Map},
+      {"Map1000", Normaliser::Map},
+      {"Map0", Normaliser::Map},
+      {"MapInfos", Normaliser::MapInfos},
+      {"CommonEvents", Normaliser::CommonEvents},
+      {"Map", Normaliser::None},
+      {"Map001 - Copy", Normaliser::None},
+      {"MapInfos - Copy", Normaliser::None},
+      {"MapInfosOld", Normaliser::None},
+      {"Mapping", Normaliser::None},
+      {"map001", Normaliser::None},
+      {"Map-1", Normaliser::None},
+      {"Map001.bak", Normaliser::None},
+      {"Map\xef\xbc\x91", Normaliser::None},  // a full-width digit one
+      {"CommonEvents - Copy", Normaliser::None},
+  };
+  for (const auto& [stem, normaliser] : cases) EXPECT_EQ(normaliser_for(stem), normaliser) << stem;
+}
 
 TEST_F(PackedProject, FullPackWritesEveryDataSetThroughItsNormaliser) {
   EXPECT_EQ(pack(), "Successfully packed 5 files to Data/ (*.rvdata2)");

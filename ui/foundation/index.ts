@@ -20,3 +20,4 @@ export * from "./idQuery";
 export * from "./assetKinds";
 export * from "./assets";
 export * from "./slices";
+export * from "./mapFiles";

@@ -19,7 +19,7 @@ function placeholders(text: string): string[] {
 
 // Groups in catalogue order with the number of keys each holds.
 const GROUPS: [string, number][] = [
-  ["app", 25],
+  ["app", 26],
   ["sync", 7],
   ["header", 24],
   ["sidebar", 20],
@@ -49,7 +49,7 @@ const GROUPS: [string, number][] = [
   ["switchesVariables", 31],
   ["welcome", 7],
   ["tilesetEditor", 26],
-  ["hostText", 13],
+  ["hostText", 14],
 ];
 
 // Looked up by the folder picker and the variable condition, but no screen lists them.

@@ -1,12 +1,12 @@
 // Reading the project's file lists and the sidebar's item counts.
-import { listYamlFiles, parseYamlList, readProjectFile, readYamlText } from "../foundation";
+import { isMapFileName, listYamlFiles, parseYamlList, readProjectFile, readYamlText } from "../foundation";
 import type { ScriptFileEntry } from "../foundation";
 import type { Counts } from "./shellTypes";
 // Not the index, so that the shell's early chunks do not take in the database editor.
 import { DATABASE_TABS, type DatabaseTab } from "../database/tabs";
 
 export function mapFilesOf(yamlFiles: readonly string[]): string[] {
-  return yamlFiles.filter((name) => name.startsWith("Map") && name !== "MapInfos.yaml");
+  return yamlFiles.filter(isMapFileName);
 }
 
 export function scriptCount(scripts: readonly ScriptFileEntry[]): number {

@@ -364,6 +364,92 @@ describe("a playtest", () => {
   });
 });
 
+describe("a runner the project brought", () => {
+  const question = (path: string) =>
+    `This project brings its own playtest runner, a program that will run on your computer:\n${path}\nStart it?`;
+
+  /** Playtests in runs of the page (one controller each): whether each asked, and what each handed the host. */
+  async function playtests(runs: number[]) {
+    const asked: boolean[] = [];
+    const approved: (string | null | undefined)[] = [];
+    for (const count of runs) {
+      const shell = new ShellController();
+      await shell.openProject("/p");
+      for (let i = 0; i < count; i++) {
+        fakeServices.askYesNo.mockClear();
+        fakeServices.runPlaytest.mockClear();
+        await shell.startPlaytest();
+        asked.push(fakeServices.askYesNo.mock.calls.length > 0);
+        const call = fakeServices.runPlaytest.mock.calls[0] as unknown[] | undefined;
+        approved.push(call ? (call[1] as string | null) : undefined);
+      }
+    }
+    return { asked, approved };
+  }
+
+  it.each<[string, string, boolean, boolean[], (string | null)[]]>([
+    [
+      "inside the project: asked at the first playtest of each run",
+      "/p/mkxp-z",
+      true,
+      [true, false, true],
+      ["/p/mkxp-z", "/p/mkxp-z", "/p/mkxp-z"],
+    ],
+    [
+      "outside the project: asked once, the yes kept",
+      "/games/mkxp-z",
+      true,
+      [true, false, false],
+      ["/games/mkxp-z", "/games/mkxp-z", "/games/mkxp-z"],
+    ],
+    [
+      "a path that may lead anywhere counts as inside",
+      "/p/../p/mkxp-z",
+      true,
+      [true, false, true],
+      ["/p/../p/mkxp-z", "/p/../p/mkxp-z", "/p/../p/mkxp-z"],
+    ],
+    ["the user's own runner: never asked", "/usr/bin/mkxp-z", false, [false, false, false], [null, null, null]],
+  ])("%s", async (_name, runnerPath, fromProject, asked, approved) => {
+    project.playtest = { ...project.playtest, runner_path: runnerPath, runner_from_project: fromProject };
+    const result = await playtests([2, 1]);
+    expect(result).toEqual({ asked, approved });
+  });
+
+  it("starts nothing on no, saves nothing, and asks again next time", async () => {
+    project.playtest = { ...project.playtest, runner_path: "/games/mkxp-z", runner_from_project: true };
+    project.confirmAnswer = false;
+    const shell = new ShellController();
+    await shell.openProject("/p");
+    shell.registerSave(async () => {
+      await fakeServices.writeProjectFile("/p", "Scripts/0001_Main.rb", "edited");
+      return ["Scripts/0001_Main.rb"];
+    });
+    shell.setDirty(true);
+    await shell.startPlaytest();
+    await shell.startPlaytest();
+    expect(fakeServices.askYesNo).toHaveBeenCalledTimes(2);
+    expect(fakeServices.askYesNo).toHaveBeenCalledWith(question("/games/mkxp-z"));
+    expect(fakeServices.runPlaytest).not.toHaveBeenCalled();
+    expect(project.log).toEqual([]);
+    expect(shell.getState()).toMatchObject({ dirty: true, busy: false });
+  });
+
+  it("names a runner that changed since the yes, in the page's language", async () => {
+    project.playtest = { ...project.playtest, runner_path: "/p/mkxp-z", runner_from_project: true };
+    fakeServices.runPlaytest.mockImplementationOnce(async () => {
+      throw "The runner changed since it was approved: /p/other";
+    });
+    const shell = new ShellController();
+    await shell.openProject("/p");
+    await shell.startPlaytest();
+    expect(shell.getState().toast).toMatchObject({
+      text: "Playtest error: The runner changed since it was approved: /p/other",
+      type: "error",
+    });
+  });
+});
+
 describe("a failed save before a switch", () => {
   it.each<[string, boolean, TabId]>([
     ["no: the screen and its edits stay", false, "Actors"],

@@ -22,6 +22,7 @@ import type { EngineType, ProjectSyncStatus } from "../foundation/services";
 import { hostAnswer, hostErrorText, hostText, type HostAnswer } from "./hostAnswers";
 import { bannerFrom, checkProjectFolder, yamlNewerThanData } from "./projectCheck";
 import { addRecentProject, loadRecentProjects, removeRecentProject } from "./recentProjects";
+import { RunnerApprovals, type RunnerVerdict } from "./runnerApproval";
 import { INITIAL_STATE, NO_RUNNER, type ShellState } from "./shellState";
 import type { TabId } from "./shellTypes";
 import { atLeast, sleep } from "./timing";
@@ -89,6 +90,9 @@ export class ShellController {
   private firstDrawn = deferred();
   /** Ends the sharing of the opening's reads (files replaced on disk must be read again). */
   private endOpeningShare: () => void = () => {};
+  private readonly runnerApprovals = new RunnerApprovals((runnerPath) =>
+    askYesNo(t("app.projectRunnerPrompt", { path: runnerPath })),
+  );
 
   readonly getState = (): ShellState => this.state;
 
@@ -545,9 +549,25 @@ export class ShellController {
     return yamlNewerThanData(await checkProjectSync(path));
   }
 
+  /** The runner as the host finds it now, and whether it may start: one the project brought is asked for. */
+  private async runnerVerdict(path: string): Promise<RunnerVerdict> {
+    this.set({ busy: true });
+    try {
+      const status = await checkPlaytestStatus(path);
+      if (this.state.projectPath !== path) return { start: false };
+      this.set({ playtestStatus: status });
+      const verdict = await this.runnerApprovals.verdict(path, status);
+      return this.state.projectPath === path ? verdict : { start: false };
+    } finally {
+      this.set({ busy: false });
+    }
+  }
+
   readonly startPlaytest = async (): Promise<void> => {
     const path = this.state.projectPath;
     if (path === "" || this.state.busy) return;
+    const runner = await this.runnerVerdict(path);
+    if (!runner.start) return;
     if (this.state.dirty && !(await this.saveCurrentTab())) return;
     if (this.state.busy) return;
     let warning: string | undefined;
@@ -560,7 +580,8 @@ export class ShellController {
     this.set({ busy: true });
     this.showToast(t("app.launchingEngine"), "info");
     try {
-      this.showNotice({ text: hostText(await runPlaytest(path)), type: "success", warning });
+      const answer = await runPlaytest(path, runner.approvedRunnerPath);
+      this.showNotice({ text: hostText(answer), type: "success", warning });
     } catch (error) {
       this.showToast(t("app.playtestError", { error: hostErrorText(error) }), "error");
     } finally {

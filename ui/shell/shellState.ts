@@ -5,7 +5,13 @@ import type { ToastMessage } from "./Toast";
 import type { GlobalSearchFilter } from "../search";
 import type { MapNavigationTarget } from "../map";
 
-export const NO_RUNNER: PlaytestStatus = { available: false, runner_name: null, runner_type: null };
+export const NO_RUNNER: PlaytestStatus = {
+  available: false,
+  runner_name: null,
+  runner_type: null,
+  runner_path: null,
+  runner_from_project: false,
+};
 
 export interface Overlay {
   title: string;

@@ -129,9 +129,11 @@ Answer check_mkxp_config_exists_command(const fs::path& project, const ArgumentR
   return CommandAnswer(check_mkxp_config_exists(project));
 }
 
-Answer run_playtest_command(const fs::path& project, const ArgumentReader&, const CommandContext& context) {
+Answer run_playtest_command(const fs::path& project, const ArgumentReader& args, const CommandContext& context) {
+  auto approved = args.optional_text("approvedRunnerPath");
+  if (!approved) return fail(approved.take_error());
   // The runner is left to run on its own; its process id is not kept.
-  auto started = run_playtest(project, RunnerSearch{context.host});
+  auto started = run_playtest(project, RunnerSearch{context.host}, *approved);
   return answer(std::move(started), [](const StartedPlaytest& s) { return CommandAnswer(s.message); });
 }
 

@@ -63,6 +63,8 @@ TEST(CommandHandler, ArgumentFailureTexts) {
       {"run_playtest", json::array(),
        "invalid args `projectPath` for command `run_playtest`: command run_playtest missing required key "
        "projectPath"},
+      {"run_playtest", json{{"projectPath", "/p"}, {"approvedRunnerPath", 1}},
+       "invalid args `approvedRunnerPath` for command `run_playtest`: invalid type: integer `1`, expected a string"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(error_of(call(c.command, c.payload)), c.expected) << c.command;
@@ -135,7 +137,8 @@ TEST(CommandHandler, RecordsKeepTheirFieldOrder) {
 
   auto playtest = call("check_playtest_status", args);
   ASSERT_TRUE(playtest.ok());
-  EXPECT_EQ(playtest->dump(), R"({"available":false,"runner_name":null,"runner_type":null})");
+  EXPECT_EQ(playtest->dump(), R"({"available":false,"runner_name":null,"runner_type":null,"runner_path":null,)"
+                              R"("runner_from_project":false})");
 }
 
 TEST(CommandHandler, CommandsAnswerThroughTheTable) {

@@ -73,31 +73,40 @@ std::vector<fs::path> runner_neighbour_folders(const fs::path& project) {
   return folders;
 }
 
-std::optional<fs::path> find_playtest_runner(const fs::path& project, const RunnerSearch& search) {
-  if (auto configured = configured_runner(project)) return configured;
+std::optional<FoundRunner> find_playtest_runner(const fs::path& project, const RunnerSearch& search) {
+  const auto brought = [](fs::path path) { return FoundRunner{std::move(path), true}; };
+  const auto installed = [](fs::path path) { return FoundRunner{std::move(path), false}; };
+  if (auto configured = configured_runner(project)) return brought(*configured);
 
   if (auto from_env = utf8_variable(search.host, "MKXPZ_PATH")) {
     fs::path path(*from_env);
-    if (fsys::exists(path)) return path;
+    if (fsys::exists(path)) return installed(path);
   }
   if (auto inside = first_existing(project, {"mkxp-z.app", "Z-universal.app", "mkxp-z", "Z-universal"})) {
-    return inside;
+    return brought(*inside);
   }
   for (const fs::path& folder : runner_neighbour_folders(project)) {
     if (auto beside = first_existing(folder, {"mkxp-z/Z-universal.app", "mkxp-z/mkxp-z.app", "Z-universal.app",
                                               "mkxp-z.app", "mkxp-z/mkxp-z", "mkxp-z", "Z-universal"})) {
-      return beside;
+      return brought(*beside);
     }
   }
   for (const fs::path& place : search.installed_places) {
-    if (fsys::exists(place)) return place;
+    if (fsys::exists(place)) return installed(place);
   }
   if (auto home = utf8_variable(search.host, "HOME"); home && !home->empty()) {
     if (auto in_home = first_existing(*home, {"Applications/mkxp-z.app", "Applications/Z-universal.app"})) {
-      return in_home;
+      return installed(*in_home);
     }
   }
-  return runner_on_search_path(search.host);
+  if (auto on_path = runner_on_search_path(search.host)) return installed(*on_path);
+  return std::nullopt;
+}
+
+fs::path runner_full_path(const fs::path& runner, const HostEnvironment& host) {
+  // The runner starts in the project folder, so a path relative to ours would miss.
+  if (runner.is_relative() && host.working_folder) return *host.working_folder / runner;
+  return runner;
 }
 
 std::optional<std::string> last_component(const fs::path& path) {
@@ -118,7 +127,8 @@ PlaytestStatus check_playtest_status(const fs::path& project, const RunnerSearch
   if (!canonical) return {};
   auto runner = find_playtest_runner(*canonical, search);
   if (!runner) return {};
-  return PlaytestStatus{true, last_name_text(*runner), "mkxp-z"};
+  return PlaytestStatus{true, last_name_text(runner->path), "mkxp-z",
+                        lossy_utf8(runner_full_path(runner->path, search.host).native()), runner->from_project};
 }
 
 bool check_mkxp_config_exists(const fs::path& project) {
@@ -131,6 +141,8 @@ CommandAnswer playtest_status_json(const PlaytestStatus& status) {
   out["available"] = status.available;
   out["runner_name"] = status.runner_name ? CommandAnswer(*status.runner_name) : CommandAnswer();
   out["runner_type"] = status.runner_type ? CommandAnswer(*status.runner_type) : CommandAnswer();
+  out["runner_path"] = status.runner_path ? CommandAnswer(*status.runner_path) : CommandAnswer();
+  out["runner_from_project"] = status.runner_from_project;
   return out;
 }
 

@@ -23,7 +23,13 @@ function freshProject(): FakeProject {
   return {
     files: new Map(),
     sync: { has_yaml: true, has_data: true, rvdata_newer: false, engine_type: "vxace" },
-    playtest: { available: true, runner_name: "mkxp-z", runner_type: "mkxp-z" },
+    playtest: {
+      available: true,
+      runner_name: "mkxp-z",
+      runner_type: "mkxp-z",
+      runner_path: "/usr/bin/mkxp-z",
+      runner_from_project: false,
+    },
     failWrites: new Set(),
     pick: null,
     confirmAnswer: true,

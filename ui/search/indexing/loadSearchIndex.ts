@@ -15,7 +15,7 @@
 // started before the cache was cleared, or before a newer load started, does not store its
 // older result. Beside it each file's digest is kept with the file's fingerprint, so that a
 // forced load parses only the files whose text changed.
-import { errorText, projectWriteCount, projectWritesSince, readProjectFile } from "../../foundation";
+import { errorText, isMapFileName, projectWriteCount, projectWritesSince, readProjectFile } from "../../foundation";
 import type { EngineType } from "../../foundation";
 import {
   commonEventsOf,
@@ -161,8 +161,6 @@ export async function loadSearchIndex(
     return building.index;
   return startBuild({ projectPath, engineType, mapFiles, sourceOf: () => READ }, timings);
 }
-
-const isMapFileName = (name: string) => name.startsWith("Map") && name !== "MapInfos.yaml";
 
 /** `kept`: files written whose digests of the text written are kept already (`keepDigest`). */
 export async function refreshSearchIndex(
