@@ -49,6 +49,10 @@ Result<shell::AppConfig> build_configuration(shell::AssetTable assets) {
   window.size = {1280, 840};
   window.min_size = {900, 600};
 
+  // The program's name on the desktop is the identifier, but the web view's folders stay where
+  // they have always been, under the package name: the users' preferences live there.
+  config.storage_folder = std::string(kPackageName);
+
   config.assets = std::move(assets);
   config.access = shell::build_access_rules();
   return config;
