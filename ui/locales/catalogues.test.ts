@@ -24,7 +24,7 @@ const GROUPS: [string, number][] = [
   ["header", 24],
   ["sidebar", 20],
   ["settings", 37],
-  ["database", 274],
+  ["database", 277],
   ["commonEvents", 14],
   ["systemSettings", 104],
   ["scripts", 14],
