@@ -32,7 +32,7 @@ const GROUPS: [string, number][] = [
   ["mapProperties", 61],
   ["tilesetPalette", 10],
   ["mapCanvas", 57],
-  ["eventEditor", 102],
+  ["eventEditor", 114],
   ["moveRoute", 99],
   ["templates", 25],
   ["common", 5],
