@@ -212,9 +212,17 @@ export async function launchPage(devhost: Devhost): Promise<{ context: BrowserCo
   return { context, page };
 }
 
+const messagesOfPages = new WeakMap<Page, string[]>();
+
+/** What a page opened with `openProjectPage` has written to its console, and its uncaught errors. */
+export function messagesOf(page: Page): readonly string[] {
+  return messagesOfPages.get(page) ?? [];
+}
+
 /** The page's console messages and uncaught errors from now on, with their times. */
 function pageMessages(page: Page): string[] {
   const said: string[] = [];
+  messagesOfPages.set(page, said);
   const at = () => `${Math.round(performance.now())} ms`;
   page.on("console", (message) => said.push(`${at()} ${message.type()}: ${message.text()}`));
   page.on("pageerror", (error) => said.push(`${at()} uncaught: ${error.message}`));

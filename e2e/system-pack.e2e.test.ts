@@ -36,7 +36,7 @@ interface Case {
   facts: Record<string, string>;
 }
 
-const addMember: ItemEdit[2] = (_engine, item) => ({ members: withAddedMember(item.members as unknown[]) });
+const addMember: ItemEdit[2] = (engine, item) => ({ members: withAddedMember(engine, item.members as unknown[]) });
 const twoFrames: ItemEdit[2] = (engine, item) => frameMaxPatch(engine, item, 2)!;
 
 const CASES: Case[] = [
@@ -136,7 +136,7 @@ const CASES: Case[] = [
       "Troops.2.members.0": "RPG::Troop::Member",
       "Troops.2.members.0.x": "200",
       "Troops.2.members.0.y": "150",
-      "Troops.2.members.0.immortal": "false",
+      "Troops.2.members.0.immortal": "nil",
     },
   },
   {
