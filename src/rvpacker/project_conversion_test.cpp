@@ -75,22 +75,26 @@ TEST_F(Conversion, UnpackTakesTheProjectsDataFilesOnly) {
   EXPECT_EQ(read("YAML/Map099.yaml"), "kept");
 }
 
-TEST_F(Conversion, WritesThroughLinkedFilesAndKeepsTheLinks) {
+// A linked file is read through its link, but written as a file of its own in the link's
+// place: the file the link led to may be another name's file.
+TEST_F(Conversion, ReplacesLinkedFilesWithFilesOfTheirOwn) {
   write("Game.rxproj", "");
   write("Data/Map001.rxdata", data_file("map"));
   write("Shared/Map001.yaml", "old");
   fs::create_directories(root_ / "YAML");
   fs::create_symlink("../Shared/Map001.yaml", root_ / "YAML/Map001.yaml");
   EXPECT_EQ(unpack(), "Successfully unpacked 1 data files to YAML & Scripts");
-  EXPECT_TRUE(fs::is_symlink(root_ / "YAML/Map001.yaml"));
-  EXPECT_EQ(read("Shared/Map001.yaml"), "---\n- map\n");
+  EXPECT_FALSE(fs::is_symlink(root_ / "YAML/Map001.yaml"));
+  EXPECT_EQ(read("YAML/Map001.yaml"), "---\n- map\n");
+  EXPECT_EQ(read("Shared/Map001.yaml"), "old");
 
   write("Shared/Map001.rxdata", "stale");
   fs::remove(root_ / "Data/Map001.rxdata");
   fs::create_symlink("../Shared/Map001.rxdata", root_ / "Data/Map001.rxdata");
   EXPECT_EQ(pack("Map001"), "Packed Map001.rxdata");
-  EXPECT_TRUE(fs::is_symlink(root_ / "Data/Map001.rxdata"));
-  EXPECT_EQ(read("Shared/Map001.rxdata").substr(0, 2), "\x04\x08");
+  EXPECT_FALSE(fs::is_symlink(root_ / "Data/Map001.rxdata"));
+  EXPECT_EQ(read("Data/Map001.rxdata").substr(0, 2), "\x04\x08");
+  EXPECT_EQ(read("Shared/Map001.rxdata"), "stale");
 }
 
 TEST_F(Conversion, UnpackOfMissingOrEmptyData) {

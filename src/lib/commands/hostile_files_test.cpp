@@ -65,14 +65,16 @@ TEST(PathConfinement, LinksMayNotLeadOutOfTheProject) {
       EXPECT_TRUE(read.ok()) << c.relative << ": " << read.error();
       EXPECT_TRUE(base64.ok()) << c.relative;
       EXPECT_TRUE(written.ok()) << c.relative << ": " << written.error();
-      EXPECT_EQ(read_text(f.project / "YAML/System.yaml"), "written") << c.relative;
+      // A linked file is written as a file of its own in the link's place.
+      const bool linked_file = std::string_view(c.relative) == "YAML/Actors.yaml";
+      EXPECT_EQ(read_text(f.project / "YAML/System.yaml"), linked_file ? "system" : "written") << c.relative;
+      EXPECT_EQ(fs::is_symlink(f.project / "YAML/Actors.yaml"), !linked_file) << c.relative;
     } else {
       EXPECT_EQ(read.ok() ? "read" : read.error(), refusal);
       EXPECT_EQ(base64.ok() ? "read" : base64.error(), refusal);
       EXPECT_EQ(written.ok() ? "written" : written.error(), refusal);
     }
-    // On disk: the links are still links and nothing outside the project changed.
-    EXPECT_TRUE(fs::is_symlink(f.project / "YAML/Actors.yaml"));
+    // On disk: nothing outside the project changed.
     EXPECT_EQ(read_text(f.outside / "profile"), "the user's own file") << c.relative;
     EXPECT_FALSE(fs::exists(f.outside / "new.yaml")) << c.relative;
     EXPECT_FALSE(fs::exists(f.outside / "new.png")) << c.relative;
