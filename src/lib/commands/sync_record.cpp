@@ -95,11 +95,14 @@ uint64_t current_unix_seconds() {
 
 Status<> write_sync_metadata(const fs::path& project, std::string_view action) {
   if (action != "unpack" && action != "pack") return Ok{};
+  const auto started = std::chrono::system_clock::now();
   auto root = confined::ProjectFolder::open(project);
   // No folder, no record: nothing is created.
   if (!root && root.error().is_missing()) return Ok{};
   const std::string shown = display_path(project / kSyncRecordName);
   if (!root) return fail("Failed to write " + shown + ": " + root.error().reason(kSyncRecordName));
+  // What a write killed before its rename left in the project folder goes first.
+  confined::remove_stale_temporaries(*root, "", started);
   const uint64_t now = current_unix_seconds();
   SyncMetadata record = read_sync_metadata(project).value_or(SyncMetadata{});
   if (action == "unpack") {

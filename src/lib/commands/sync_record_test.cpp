@@ -125,6 +125,20 @@ TEST(SyncRecord, ReadingFailuresAreAbsent) {
   EXPECT_FALSE(read_sync_metadata(project.path()).has_value());
 }
 
+// A write killed before its rename leaves its temporary file in the project folder; the
+// next stamp sweeps it, as the other folders' leftovers are swept. Other files stay.
+TEST(SyncRecord, StampingSweepsTheLeftoverOfAKilledWrite) {
+  TempFolder project;
+  project.file("..velk-sync.json.velk-123.tmp", "{");
+  project.set_mtime("..velk-sync.json.velk-123.tmp", 1000);
+  project.file("..velk-sync.json.velk-notes.tmp", "the user's");
+  project.set_mtime("..velk-sync.json.velk-notes.tmp", 1000);
+  ASSERT_TRUE(write_sync_metadata(project.path(), "pack").ok());
+  EXPECT_FALSE(fs::exists(project / "..velk-sync.json.velk-123.tmp"));
+  EXPECT_TRUE(fs::exists(project / "..velk-sync.json.velk-notes.tmp"));
+  EXPECT_TRUE(read_sync_metadata(project.path()).has_value());
+}
+
 TEST(SyncRecord, WritingIntoAMissingFolderCreatesNothing) {
   TempFolder root;
   EXPECT_TRUE(write_sync_metadata(root / "missing", "unpack").ok());
