@@ -10,6 +10,7 @@
 #include <fstream>
 #include <random>
 
+#include "base/confined_files.h"
 #include "base/system_text.h"
 #include "rvpacker/conversion_test_support.h"
 #include "rvpacker/marshal_reader.h"
@@ -147,6 +148,40 @@ TEST_F(Conversion, UnpackErrorsOfTheWriterAndTheFileSystem) {
   const std::string blocked = unpack();
   EXPECT_TRUE(blocked.starts_with("error: Failed to write " + path("YAML/Map001.yaml") + ": ")) << blocked;
   EXPECT_TRUE(blocked.ends_with(")")) << blocked;  // "... (os error N)"
+}
+
+// What a conversion reads is bounded as the page's reads are, and what an unpack writes by
+// its budget: past a limit the run stops with the limit named and writes nothing.
+TEST_F(Conversion, InputsPastTheLimitsWriteNothing) {
+  const std::string too_large = ": the file is larger than 256 MiB, the most a text read takes";
+  const std::string past_budget =
+      ": the unpacked files would pass 1 MiB, the most one unpack writes here (4096 MiB, or the free space of the "
+      "disk less 256 MiB when that is less)";
+  struct Case {
+    const char* file;
+    std::string bytes;  // empty: a sparse file one byte past the read limit
+    bool pack;
+    std::string error;  // after "error: " and the file's path
+  };
+  const Case cases[] = {
+      {"YAML/Huge.yaml", "", true, "Failed to read " + path("YAML/Huge.yaml") + too_large},
+      {"Data/Huge.rvdata2", "", false, "Failed to read " + path("Data/Huge.rvdata2") + too_large},
+      {"Data/Scripts.rvdata2", "", false, "Failed to read " + path("Data/Scripts.rvdata2") + too_large},
+      {"Data/Wide.rvdata2", data_file(std::string(2 << 20, 'x')), false,
+       "Failed to unpack " + path("Data/Wide.rvdata2") + past_budget},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(root_);
+    write("Game.rvproj2", "");
+    fs::create_directories(root_ / "Data");
+    fs::create_directories(root_ / "YAML");
+    write(c.file, c.bytes);
+    if (c.bytes.empty()) fs::resize_file(root_ / c.file, confined::kMaxFileRead + 1);
+    auto done = c.pack ? pack_project(root_, std::nullopt) : unpack_project(root_, 1 << 20);
+    EXPECT_EQ(done.ok() ? "done" : done.error(), c.error);
+    const fs::path written = root_ / (c.pack ? "Data" : "YAML");
+    EXPECT_EQ(std::distance(fs::directory_iterator(written), fs::directory_iterator()), 0) << c.file;
+  }
 }
 
 class PackedProject : public Conversion {
