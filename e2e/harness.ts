@@ -20,6 +20,8 @@ export interface DevhostOptions {
   idleSeconds?: number;
   /** The process's limit of open descriptors (ulimit -n). */
   maxOpenFiles?: number;
+  /** The process's limit of virtual memory in KiB (ulimit -v). */
+  maxVirtualMemoryKiB?: number;
 }
 
 export interface CallResult {
@@ -95,10 +97,14 @@ export async function startDevhost(options: DevhostOptions = {}): Promise<Devhos
   if (options.pickFolder !== undefined) args.push("--pick-folder", options.pickFolder);
   if (options.idleSeconds !== undefined) args.push("--idle-seconds", String(options.idleSeconds));
   const program = join(buildDir, "velk-devhost");
+  const limits = [
+    ...(options.maxOpenFiles === undefined ? [] : [`ulimit -n ${options.maxOpenFiles}`]),
+    ...(options.maxVirtualMemoryKiB === undefined ? [] : [`ulimit -v ${options.maxVirtualMemoryKiB}`]),
+  ];
   const child =
-    options.maxOpenFiles === undefined
+    limits.length === 0
       ? spawn(program, args, { stdio: ["ignore", "pipe", "pipe"] })
-      : spawn("/bin/sh", ["-c", 'ulimit -n "$0" && exec "$@"', String(options.maxOpenFiles), program, ...args], {
+      : spawn("/bin/sh", ["-c", `${limits.join(" && ")} && exec "$@"`, "sh", program, ...args], {
           stdio: ["ignore", "pipe", "pipe"],
         });
   const lines: string[] = [];
