@@ -60,7 +60,7 @@ TEST(RunRvpacker, AStampThatFailsLeavesTheAnswerStanding) {
   auto result = run_rvpacker("pack", project.path(), std::nullopt);
   const std::string logged = ::testing::internal::GetCapturedStderr();
   EXPECT_EQ(result.ok() ? result.value() : result.error(), "Successfully packed 1 files to Data/ (*.rvdata2)");
-  EXPECT_TRUE(fs::exists(project / "Data/Actors.rvdata2"));
+  testing::expect_ruby_loads(project / "Data", "the pack whose stamp failed");
   EXPECT_EQ(logged,
             "velk: Failed to write " + (project / ".velk-sync.json").string() + ": Is a directory (os error 21)\n");
 }

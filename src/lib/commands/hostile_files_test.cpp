@@ -24,6 +24,7 @@ namespace velk::commands {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::expect_ruby_loads;
 using testing::FakeDesktop;
 using testing::read_text;
 using testing::TempFolder;
@@ -176,19 +177,6 @@ std::map<std::string, std::string> outside_snapshot(const fs::path& root) {
     }
   }
   return seen;
-}
-
-bool have_ruby() { return std::system("ruby -e 'exit 0' >/dev/null 2>&1") == 0; }
-
-// Ruby loads every data file the pack wrote in Data (links there are the layout's own).
-void expect_ruby_loads(const fs::path& data, const std::string& what) {
-  if (!have_ruby()) return;
-  const fs::path classes = fs::path(VELK_SOURCE_DIR) / "src/rvpacker/testdata/projects/rpg_classes.rb";
-  const std::string command = "ruby -r '" + classes.string() +
-                              "' -e 'Dir[ARGV[0] + \"/*.rvdata2\"].reject { |f| File.symlink?(f) }"
-                              ".each { |f| Marshal.load(File.binread(f)) }' '" +
-                              data.string() + "'";
-  EXPECT_EQ(std::system(command.c_str()), 0) << what;
 }
 
 // A small VX Ace project with data, YAML and scripts, beside the user's own files.
