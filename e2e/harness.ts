@@ -20,6 +20,8 @@ export interface DevhostOptions {
   idleSeconds?: number;
   /** The process's limit of open descriptors (ulimit -n). */
   maxOpenFiles?: number;
+  /** The process's limit of virtual memory in KiB (ulimit -v). */
+  maxVirtualMemoryKiB?: number;
   /** Variables set in the host's environment on top of this process's. */
   env?: Record<string, string>;
 }
@@ -98,10 +100,14 @@ export async function startDevhost(options: DevhostOptions = {}): Promise<Devhos
   if (options.idleSeconds !== undefined) args.push("--idle-seconds", String(options.idleSeconds));
   const program = join(buildDir, "velk-devhost");
   const env = { ...process.env, ...options.env };
+  const limits = [
+    ...(options.maxOpenFiles === undefined ? [] : [`ulimit -n ${options.maxOpenFiles}`]),
+    ...(options.maxVirtualMemoryKiB === undefined ? [] : [`ulimit -v ${options.maxVirtualMemoryKiB}`]),
+  ];
   const child =
-    options.maxOpenFiles === undefined
+    limits.length === 0
       ? spawn(program, args, { stdio: ["ignore", "pipe", "pipe"], env })
-      : spawn("/bin/sh", ["-c", 'ulimit -n "$0" && exec "$@"', String(options.maxOpenFiles), program, ...args], {
+      : spawn("/bin/sh", ["-c", `${limits.join(" && ")} && exec "$@"`, "sh", program, ...args], {
           stdio: ["ignore", "pipe", "pipe"],
           env,
         });

@@ -9,6 +9,7 @@
 #include <random>
 
 #include "base/confined_walk.h"
+#include "base/letter_case.h"
 
 namespace velk::confined {
 namespace {
@@ -92,15 +93,25 @@ SharedDescriptor StagedFiles::shared_folder(SharedDescriptor folder) {
 
 Access<Ok> StagedFiles::stage(std::string_view relative, std::string_view bytes, Durability durability) {
   if (relative.find('\0') != std::string_view::npos) return refuse(AccessError::system(EINVAL));
-  auto place = locate(root_, relative, {.names = &names_});
+  auto place = locate(root_, relative, {.names = &names_, .keep_last_link = true});
   if (!place) return refuse(place.error());
   if (place->name == ".") return refuse(AccessError::system(EISDIR));
-  const int folder = place->folder->get();
-  hold_folder(folder);
   // What the walk saw there; the rename replaces whatever stands there by then.
-  const std::optional<struct stat>& old = place->status;
+  std::optional<struct stat> old = place->status;
+  if (old && S_ISLNK(old->st_mode)) {
+    // The file takes the link's place instead of being written through it, so that two
+    // names never share one file's bytes; where the link leads still decides whether the
+    // write may happen (never out of the project, never onto a folder).
+    auto target = locate(root_, relative, {.names = &names_});
+    if (!target) return refuse(target.error());
+    if (target->name == ".") return refuse(AccessError::system(EISDIR));
+    old = target->status;
+  }
   if (old && S_ISDIR(old->st_mode)) return refuse(AccessError::system(EISDIR));
   if (old && !S_ISREG(old->st_mode)) return refuse(AccessError::system(EINVAL));
+  const int folder = place->folder->get();
+  if (!claim_target(folder, place->name)) return refuse(AccessError::written_twice());
+  hold_folder(folder);
 
   std::random_device random;
   // A short prefix of the name keeps the temporary name within the name-length limit.
@@ -121,12 +132,18 @@ Access<Ok> StagedFiles::stage(std::string_view relative, std::string_view bytes,
       return filled;
     }
     // Later writes in another letter case land in this file too.
-    if (!old) names_.add(folder, place->name);
+    if (!place->status) names_.add(folder, place->name);
     staged_.push_back(
         {shared_folder(std::move(place->folder)), std::move(temporary), std::move(place->name), std::string(relative)});
     return Ok{};
   }
   return refuse(AccessError::system(EEXIST));
+}
+
+bool StagedFiles::claim_target(int folder, std::string_view name) {
+  struct stat st {};
+  if (::fstat(folder, &st) != 0) return true;
+  return claimed_.insert({st.st_dev, st.st_ino, fold_letter_case(name)}).second;
 }
 
 void StagedFiles::hold_folder(int folder) {

@@ -2,13 +2,16 @@
 // Whole-file writes below an opened project folder that never leave a half-written file
 // behind: the bytes go to a temporary file made inside the folder that holds the target,
 // which is then renamed over it in that same opened folder. The target is found by the
-// confined walk, so a link at it is followed only while it stays inside the project (its
-// target then gets the bytes and the link stays).
+// confined walk, so links to folders on the way are followed while they stay inside the
+// project; a link at the target itself is replaced by the file (one that leads out of the
+// project, or to a folder, is refused), so that a write never changes another name's file.
 #include <sys/stat.h>
 
 #include <chrono>
+#include <set>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 #include "base/confined_files.h"
@@ -32,7 +35,9 @@ class StagedFiles {
 
   // Writes the bytes beside the target. A folder at the target is refused (EISDIR), as is
   // a device, pipe or socket (EINVAL). A target that does not exist but differs only in
-  // letter case from an existing file is that file. The old file's permissions stay.
+  // letter case from an existing file is that file. The old file's permissions stay. A
+  // target that a file staged before in this batch already lands in is refused: one batch
+  // never writes two files into one.
   Access<Ok> stage(std::string_view relative, std::string_view bytes, Durability durability = Durability::Plain);
 
   // Stages the file and renames it, with what was staged before it, at once: for a run
@@ -62,6 +67,8 @@ class StagedFiles {
   // Holds a shared lock on the folder until the batch ends, so that a sweep of leftover
   // temporaries, in this process or another, leaves this batch's alone.
   void hold_folder(int folder);
+  // Takes the name in the folder for this batch, letter case aside; false when it was taken.
+  bool claim_target(int folder, std::string_view name);
 
   struct Held {
     dev_t device;
@@ -74,6 +81,7 @@ class StagedFiles {
   std::vector<Staged> staged_;
   size_t committed_ = 0;
   std::vector<Held> held_;
+  std::set<std::tuple<dev_t, ino_t, std::string>> claimed_;
 };
 
 // Replaces one file as `StagedFiles` does. On failure the old file is untouched and no

@@ -2,15 +2,19 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
+#include <map>
 #include <vector>
 
 #include "base/confined_files.h"
+#include "base/letter_case.h"
 #include "base/staged_files.h"
 #include "base/system_text.h"
 #include "base/unicode_space.h"
 #include "rvpacker/command_normalisation.h"
 #include "rvpacker/data_extension.h"
 #include "rvpacker/ordered_parallel.h"
+#include "rvpacker/output_budget.h"
 #include "rvpacker/pack.h"
 #include "rvpacker/scripts_data.h"
 #include "rvpacker/unpack.h"
@@ -70,6 +74,45 @@ bool stop_with(std::optional<std::string>& error, std::string text) {
   return false;
 }
 
+// "Failed to unpack <path>: not enough memory", or the thrown exception's own text.
+std::string thrown_failure(std::string_view verb, const ProjectFolder& project, std::string_view relative,
+                           const std::exception_ptr& thrown) {
+  return "Failed to " + std::string(verb) + " " + display_path(project.shown(relative)) + ": " + exception_text(thrown);
+}
+
+// Runs one file's step on the calling thread; whatever it throws stops the run as that
+// file's error.
+template <class Step>
+bool guarded_step(std::optional<std::string>& error, std::string_view verb, const ProjectFolder& project,
+                  std::string_view relative, const Step& step) {
+  try {
+    return step();
+  } catch (...) {
+    return stop_with(error, thrown_failure(verb, project, relative, std::current_exception()));
+  }
+}
+
+// One file a conversion reads and the file it writes from it.
+struct Output {
+  std::string source;
+  std::string target;
+};
+
+// Game folders come from systems whose file names ignore letter case, so two sources whose
+// targets differ only in letter case would land in one file, the later one winning: such a
+// pair is refused before anything is written, naming both.
+Status<> refuse_case_twins(const std::vector<Output>& outputs, std::string_view verb) {
+  std::map<std::string, const Output*> by_target;
+  for (const Output& output : outputs) {
+    const auto [it, added] = by_target.emplace(fold_letter_case(output.target), &output);
+    if (added) continue;
+    return fail("Refusing to " + std::string(verb) + " " + lossy_utf8(it->second->source) + " and " +
+                lossy_utf8(output.source) + " into one file, " + lossy_utf8(it->second->target) +
+                ": their names differ only in letter case; rename or remove one of them");
+  }
+  return Ok{};
+}
+
 // A pack that leaves script files out names them on a line of its own after its success text.
 std::string with_unlisted_scripts(std::string text, const ProjectFolder& project) {
   const std::vector<std::string> names = unlisted_script_files(project);
@@ -112,45 +155,58 @@ Result<std::string> pack_one(const ProjectFolder& project, const std::string& ex
 // an error removes what it staged, so that Data keeps its old files.
 Result<std::string> pack_all(const ProjectFolder& project, const std::string& ext) {
   const std::string success_tail = " files to Data/ (*." + ext + ")";
-  confined::StagedFiles staged(project);
-  size_t count = 0;
   auto scripts = folder_present(project, "Scripts");
   if (!scripts) return fail(scripts.error());
-  if (*scripts) {
-    auto bytes = pack_scripts(project, ext);
-    if (!bytes) return fail(bytes.error());
-    const std::string target = "Data/Scripts." + ext;
-    if (auto file = staged.stage(target, *bytes); !file) {
-      return fail(file.error().message(target, "Failed to write Scripts." + ext + ": "));
-    }
-    ++count;
-  }
   auto yaml = folder_present(project, "YAML");
   if (!yaml) return fail(yaml.error());
+  std::vector<ListedFile> files;
   if (*yaml) {
     auto listed = list_files(project, "YAML", "yaml", "Failed to read YAML dir: ");
     if (!listed) return fail(listed.error());
-    std::vector<ListedFile> files;
     for (auto& file : *listed) {
       if (file.stem != "Scripts") files.push_back(std::move(file));
     }
-    const CommandSet commands = command_set_for(ext);
-    std::optional<std::string> error;
-    const auto convert = [&](size_t i) {
-      return yaml_file_to_data(project, files[i].relative, files[i].stem, commands);
-    };
-    const auto stage = [&](size_t i, Result<std::string> bytes) {
+  }
+  const auto target_of = [&](const ListedFile& file) { return "Data/" + file.stem + "." + ext; };
+  std::vector<Output> outputs;
+  if (*scripts) outputs.push_back({"Scripts/", "Data/Scripts." + ext});
+  for (const ListedFile& file : files) outputs.push_back({file.relative, target_of(file)});
+  if (auto twins = refuse_case_twins(outputs, "pack"); !twins) return fail(twins.error());
+
+  confined::StagedFiles staged(project);
+  size_t count = 0;
+  std::optional<std::string> error;
+  if (*scripts) {
+    const std::string target = "Data/Scripts." + ext;
+    guarded_step(error, "pack", project, "Scripts", [&] {
+      auto bytes = pack_scripts(project, ext);
       if (!bytes) return stop_with(error, bytes.error());
-      const std::string target = "Data/" + files[i].stem + "." + ext;
+      if (auto file = staged.stage(target, *bytes); !file) {
+        return stop_with(error, file.error().message(target, "Failed to write Scripts." + ext + ": "));
+      }
+      ++count;
+      return true;
+    });
+    if (error) return fail(*error);
+  }
+  const CommandSet commands = command_set_for(ext);
+  const auto convert = [&](size_t i) { return yaml_file_to_data(project, files[i].relative, files[i].stem, commands); };
+  const auto failed = [&](size_t i, const std::exception_ptr& thrown) -> Result<std::string> {
+    return fail(thrown_failure("pack", project, files[i].relative, thrown));
+  };
+  const auto stage = [&](size_t i, Result<std::string> bytes) {
+    return guarded_step(error, "pack", project, files[i].relative, [&] {
+      if (!bytes) return stop_with(error, bytes.error());
+      const std::string target = target_of(files[i]);
       if (auto file = staged.stage(target, *bytes); !file) {
         return stop_with(error, write_failure(project, target, file.error()));
       }
       ++count;
       return true;
-    };
-    run_in_order(files.size(), window_size(), convert, stage);
-    if (error) return fail(*error);
-  }
+    });
+  };
+  run_in_order(files.size(), window_size(), convert, failed, stage);
+  if (error) return fail(*error);
   if (auto done = staged.commit_all(); !done) {
     return fail(write_failure(project, done.error().relative, done.error().error));
   }
@@ -158,7 +214,8 @@ Result<std::string> pack_all(const ProjectFolder& project, const std::string& ex
   return *scripts ? with_unlisted_scripts(packed, project) : packed;
 }
 
-Result<std::string> unpack_into(const ProjectFolder& project, std::chrono::system_clock::time_point started) {
+Result<std::string> unpack_into(const ProjectFolder& project, std::chrono::system_clock::time_point started,
+                                OutputBudget budget) {
   if (auto data = project.status("Data"); !data) {
     if (data.error().is_outside()) return fail(confined::outside_refusal("Data"));
     return fail("Data directory not found at " + display_path(project.shown("Data")));
@@ -173,6 +230,11 @@ Result<std::string> unpack_into(const ProjectFolder& project, std::chrono::syste
   auto listed = list_files(project, "Data", ext, "Failed to read Data dir: ");
   if (!listed) return fail(listed.error());
   const std::vector<ListedFile>& files = *listed;
+  // The Scripts data writes the manifest YAML/Scripts.yaml.
+  const auto target_of = [](const ListedFile& file) { return "YAML/" + file.stem + ".yaml"; };
+  std::vector<Output> outputs;
+  for (const ListedFile& file : files) outputs.push_back({file.relative, target_of(file)});
+  if (auto twins = refuse_case_twins(outputs, "unpack"); !twins) return fail(twins.error());
 
   size_t count = 0;
   std::optional<std::string> error;
@@ -182,19 +244,19 @@ Result<std::string> unpack_into(const ProjectFolder& project, std::chrono::syste
     if (files[i].stem == "Scripts") return std::string();  // handled in order below: it writes files itself
     return data_file_to_yaml(project, files[i].relative, files[i].stem);
   };
-  const auto write = [&](size_t i, Result<std::string> result) {
-    const ListedFile& file = files[i];
+  const auto failed = [&](size_t i, const std::exception_ptr& thrown) -> Result<std::string> {
+    return fail(thrown_failure("unpack", project, files[i].relative, thrown));
+  };
+  const auto write_step = [&](const ListedFile& file, Result<std::string>& result) {
+    const std::string shown = display_path(project.shown(file.relative));
     if (file.stem == "Scripts") {
       auto bytes = project.read_file(file.relative);
-      if (!bytes) {
-        return stop_with(error,
-                         bytes.error().message(file.relative,
-                                               "Failed to read " + display_path(project.shown(file.relative)) + ": "));
-      }
-      if (auto done = unpack_scripts(*bytes, project); !done) return stop_with(error, done.error());
+      if (!bytes) return stop_with(error, bytes.error().message(file.relative, "Failed to read " + shown + ": "));
+      if (auto done = unpack_scripts(*bytes, project, budget); !done) return stop_with(error, done.error());
     } else {
       if (!result) return stop_with(error, result.error());
-      const std::string target = "YAML/" + file.stem + ".yaml";
+      if (!budget.take(result->size())) return stop_with(error, "Failed to unpack " + shown + ": " + budget.refusal());
+      const std::string target = target_of(file);
       if (auto written = writes.write_now(target, *result); !written) {
         return stop_with(error, write_failure(project, target, written.error()));
       }
@@ -202,7 +264,10 @@ Result<std::string> unpack_into(const ProjectFolder& project, std::chrono::syste
     ++count;
     return true;
   };
-  run_in_order(files.size(), window_size(), convert, write);
+  const auto write = [&](size_t i, Result<std::string> result) {
+    return guarded_step(error, "unpack", project, files[i].relative, [&] { return write_step(files[i], result); });
+  };
+  run_in_order(files.size(), window_size(), convert, failed, write);
   if (error) return fail(*error);
   return "Successfully unpacked " + std::to_string(count) + " data files to YAML & Scripts";
 }
@@ -210,10 +275,15 @@ Result<std::string> unpack_into(const ProjectFolder& project, std::chrono::syste
 }  // namespace
 
 Result<std::string> unpack_project(const fs::path& project_folder) {
+  return unpack_project(project_folder, std::nullopt);
+}
+
+Result<std::string> unpack_project(const fs::path& project_folder, std::optional<uint64_t> most_written) {
   const auto started = std::chrono::system_clock::now();
   auto project = ProjectFolder::open(project_folder);
   if (!project) return fail("Data directory not found at " + display_path(project_folder / "Data"));
-  return unpack_into(*project, started);
+  return unpack_into(*project, started,
+                     most_written ? OutputBudget(*most_written) : OutputBudget::for_project(*project));
 }
 
 Result<std::string> pack_project(const fs::path& project_folder, const std::optional<std::string>& database) {

@@ -10,6 +10,7 @@
 #include <fstream>
 #include <random>
 
+#include "base/confined_files.h"
 #include "base/system_text.h"
 #include "rvpacker/conversion_test_support.h"
 #include "rvpacker/marshal_reader.h"
@@ -76,22 +77,26 @@ TEST_F(Conversion, UnpackTakesTheProjectsDataFilesOnly) {
   EXPECT_EQ(read("YAML/Map099.yaml"), "kept");
 }
 
-TEST_F(Conversion, WritesThroughLinkedFilesAndKeepsTheLinks) {
+// A linked file is read through its link, but written as a file of its own in the link's
+// place: the file the link led to may be another name's file.
+TEST_F(Conversion, ReplacesLinkedFilesWithFilesOfTheirOwn) {
   write("Game.rxproj", "");
   write("Data/Map001.rxdata", data_file("map"));
   write("Shared/Map001.yaml", "old");
   fs::create_directories(root_ / "YAML");
   fs::create_symlink("../Shared/Map001.yaml", root_ / "YAML/Map001.yaml");
   EXPECT_EQ(unpack(), "Successfully unpacked 1 data files to YAML & Scripts");
-  EXPECT_TRUE(fs::is_symlink(root_ / "YAML/Map001.yaml"));
-  EXPECT_EQ(read("Shared/Map001.yaml"), "---\n- map\n");
+  EXPECT_FALSE(fs::is_symlink(root_ / "YAML/Map001.yaml"));
+  EXPECT_EQ(read("YAML/Map001.yaml"), "---\n- map\n");
+  EXPECT_EQ(read("Shared/Map001.yaml"), "old");
 
   write("Shared/Map001.rxdata", "stale");
   fs::remove(root_ / "Data/Map001.rxdata");
   fs::create_symlink("../Shared/Map001.rxdata", root_ / "Data/Map001.rxdata");
   EXPECT_EQ(pack("Map001"), "Packed Map001.rxdata");
-  EXPECT_TRUE(fs::is_symlink(root_ / "Data/Map001.rxdata"));
-  EXPECT_EQ(read("Shared/Map001.rxdata").substr(0, 2), "\x04\x08");
+  EXPECT_FALSE(fs::is_symlink(root_ / "Data/Map001.rxdata"));
+  EXPECT_EQ(read("Data/Map001.rxdata").substr(0, 2), "\x04\x08");
+  EXPECT_EQ(read("Shared/Map001.rxdata"), "stale");
 }
 
 TEST_F(Conversion, UnpackOfMissingOrEmptyData) {
@@ -144,6 +149,40 @@ TEST_F(Conversion, UnpackErrorsOfTheWriterAndTheFileSystem) {
   const std::string blocked = unpack();
   EXPECT_TRUE(blocked.starts_with("error: Failed to write " + path("YAML/Map001.yaml") + ": ")) << blocked;
   EXPECT_TRUE(blocked.ends_with(")")) << blocked;  // "... (os error N)"
+}
+
+// What a conversion reads is bounded as the page's reads are, and what an unpack writes by
+// its budget: past a limit the run stops with the limit named and writes nothing.
+TEST_F(Conversion, InputsPastTheLimitsWriteNothing) {
+  const std::string too_large = ": the file is larger than 256 MiB, the most a text read takes";
+  const std::string past_budget =
+      ": the unpacked files would pass 1 MiB, the most one unpack writes here (4096 MiB, or the free space of the "
+      "disk less 256 MiB when that is less)";
+  struct Case {
+    const char* file;
+    std::string bytes;  // empty: a sparse file one byte past the read limit
+    bool pack;
+    std::string error;  // after "error: " and the file's path
+  };
+  const Case cases[] = {
+      {"YAML/Huge.yaml", "", true, "Failed to read " + path("YAML/Huge.yaml") + too_large},
+      {"Data/Huge.rvdata2", "", false, "Failed to read " + path("Data/Huge.rvdata2") + too_large},
+      {"Data/Scripts.rvdata2", "", false, "Failed to read " + path("Data/Scripts.rvdata2") + too_large},
+      {"Data/Wide.rvdata2", data_file(std::string(2 << 20, 'x')), false,
+       "Failed to unpack " + path("Data/Wide.rvdata2") + past_budget},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(root_);
+    write("Game.rvproj2", "");
+    fs::create_directories(root_ / "Data");
+    fs::create_directories(root_ / "YAML");
+    write(c.file, c.bytes);
+    if (c.bytes.empty()) fs::resize_file(root_ / c.file, confined::kMaxFileRead + 1);
+    auto done = c.pack ? pack_project(root_, std::nullopt) : unpack_project(root_, 1 << 20);
+    EXPECT_EQ(done.ok() ? "done" : done.error(), c.error);
+    const fs::path written = root_ / (c.pack ? "Data" : "YAML");
+    EXPECT_EQ(std::distance(fs::directory_iterator(written), fs::directory_iterator()), 0) << c.file;
+  }
 }
 
 class PackedProject : public Conversion {

@@ -27,8 +27,6 @@ using marshal::Node;
 
 constexpr size_t kZlibBuffer = 32 * 1024;
 constexpr int kCompressionLevel = 6;
-// A script text beyond this is damaged data or a decompression bomb, not a script.
-constexpr size_t kMaxScriptBytes = size_t{256} << 20;
 constexpr size_t kMaxFileNameBytes = 255;
 
 Node node_of(Kind kind, std::string bytes = {}) {
@@ -173,9 +171,12 @@ std::string script_file_name(size_t number, std::string_view title, std::string_
   return prefix + base + std::string(kSuffix);
 }
 
-Result<std::string> inflate_script(std::string_view compressed) {
+Result<std::string, InflateFailure> inflate_script(std::string_view compressed, size_t most) {
+  const auto failure = [](std::string text, bool too_long = false) {
+    return Err<InflateFailure>{{std::move(text), too_long}};
+  };
   z_stream stream{};
-  if (int rc = inflateInit(&stream); rc != Z_OK) return fail(zlib_text(stream, rc));
+  if (int rc = inflateInit(&stream); rc != Z_OK) return failure(zlib_text(stream, rc));
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
   stream.avail_in = static_cast<uInt>(compressed.size());
   std::string out;
@@ -184,20 +185,21 @@ Result<std::string> inflate_script(std::string_view compressed) {
     stream.next_out = reinterpret_cast<Bytef*>(buffer);
     stream.avail_out = sizeof buffer;
     const int rc = inflate(&stream, Z_NO_FLUSH);
-    out.append(buffer, sizeof buffer - stream.avail_out);
+    const size_t produced = sizeof buffer - stream.avail_out;
+    if (produced > most - out.size()) {
+      inflateEnd(&stream);
+      return failure("script text larger than " + std::to_string(most >> 20) + " MiB", true);
+    }
+    out.append(buffer, produced);
     if (rc == Z_STREAM_END) break;
     if (rc == Z_BUF_ERROR && stream.avail_in == 0) {
       inflateEnd(&stream);
-      return fail("unexpected end of the compressed data");
+      return failure("unexpected end of the compressed data");
     }
     if (rc != Z_OK) {
       std::string text = zlib_text(stream, rc);
       inflateEnd(&stream);
-      return fail(text);
-    }
-    if (out.size() > kMaxScriptBytes) {
-      inflateEnd(&stream);
-      return fail("script text larger than 256 MiB");
+      return failure(std::move(text));
     }
   }
   inflateEnd(&stream);
@@ -278,10 +280,11 @@ std::vector<ScriptManifestEntry> manifest_from_file_names(std::vector<std::strin
 Status<> unpack_scripts(std::string_view scripts_data, const fs::path& project_folder) {
   auto project = confined::ProjectFolder::open(project_folder);
   if (!project) return fail("Failed to create Scripts folder: " + project.error().reason("Scripts"));
-  return unpack_scripts(scripts_data, *project);
+  OutputBudget budget = OutputBudget::for_project(*project);
+  return unpack_scripts(scripts_data, *project, budget);
 }
 
-Status<> unpack_scripts(std::string_view scripts_data, const confined::ProjectFolder& project) {
+Status<> unpack_scripts(std::string_view scripts_data, const confined::ProjectFolder& project, OutputBudget& budget) {
   auto tree = marshal::read(scripts_data);
   if (!tree) return fail("Failed to parse Scripts.rvdata: " + tree.error().describe());
   const Node& root = (*tree)[tree->root];
@@ -299,14 +302,20 @@ Status<> unpack_scripts(std::string_view scripts_data, const confined::ProjectFo
     const int32_t id = record_id((*tree)[record.items[0]], position);
     const std::string title = record_title((*tree)[record.items[1]]);
     const Node& code = (*tree)[record.items[2]];
-    auto text = inflate_script(code.kind == Kind::String ? std::string_view(code.bytes) : std::string_view());
+    const std::string script = "script '" + title + "' (id: " + std::to_string(id) + ")";
+    // A record's size is known only once it is inflated: it stops where the budget ends.
+    const size_t most = static_cast<size_t>(std::min<uint64_t>(kMaxScriptBytes, budget.left()));
+    auto text = inflate_script(code.kind == Kind::String ? std::string_view(code.bytes) : std::string_view(), most);
     if (!text) {
-      return fail("Failed to decompress script '" + title + "' (id: " + std::to_string(id) + "): " + text.error());
+      if (text.error().too_long && most < kMaxScriptBytes)
+        return fail("Failed to unpack " + script + ": " + budget.refusal());
+      return fail("Failed to decompress " + script + ": " + text.error().text);
     }
+    (void)budget.take(text->size());
     const std::string file_name = script_file_name(position + 1, title, *text);
     const std::string relative = "Scripts/" + file_name;
-    if (auto written = writes.write_now(relative, *text); !written) {
-      return fail(written.error().message(relative, "Failed to write " + display_path(project.shown(relative)) + ": "));
+    if (auto staged = writes.stage(relative, *text); !staged) {
+      return fail(staged.error().message(relative, "Failed to write " + display_path(project.shown(relative)) + ": "));
     }
     entries.push_back({id, script_manifest_name(title, *text), file_name});
   }
@@ -317,8 +326,15 @@ Status<> unpack_scripts(std::string_view scripts_data, const confined::ProjectFo
   auto manifest = write_script_manifest(entries);
   if (!manifest) return fail("Failed to serialize Scripts.yaml: " + manifest.error());
   constexpr std::string_view kManifest = "YAML/Scripts.yaml";
-  if (auto written = writes.write_now(kManifest, *manifest); !written) {
-    return fail(written.error().message(kManifest, "Failed to write Scripts.yaml: "));
+  if (!budget.take(manifest->size())) return fail("Failed to write Scripts.yaml: " + budget.refusal());
+  if (auto staged = writes.stage(kManifest, *manifest); !staged) {
+    return fail(staged.error().message(kManifest, "Failed to write Scripts.yaml: "));
+  }
+  if (auto done = writes.commit_all(); !done) {
+    const std::string& relative = done.error().relative;
+    if (relative == kManifest) return fail(done.error().error.message(kManifest, "Failed to write Scripts.yaml: "));
+    return fail(
+        done.error().error.message(relative, "Failed to write " + display_path(project.shown(relative)) + ": "));
   }
   return Ok{};
 }

@@ -181,6 +181,30 @@ TEST_F(ScriptsProject, UnpackErrors) {
   EXPECT_TRUE(error.starts_with("Failed to decompress script 'Broken' (id: 9): ")) << error;
 }
 
+// A few kilobytes of records that each inflate to far more: the unpack stops once what it
+// wrote would pass its budget, names the limit, and leaves Scripts and the manifest as they
+// were (what it staged is removed).
+TEST_F(ScriptsProject, AScriptsBombStopsAtTheBudgetAndLeavesScriptsAsTheyWere) {
+  write("Scripts/0001_Main.rb", "old main");
+  write("YAML/Scripts.yaml", "old manifest");
+  ScriptsBuilder b;
+  for (int32_t k = 1; k <= 30; ++k) b.script(k, "Bomb " + std::to_string(k), std::string(200 << 10, ' '));
+  const std::string bytes = b.bytes();
+  ASSERT_LT(bytes.size(), 30u << 10);
+  auto project = confined::ProjectFolder::open(root_);
+  ASSERT_TRUE(project.ok());
+  OutputBudget budget(1 << 20);
+  auto unpacked = unpack_scripts(bytes, *project, budget);
+  EXPECT_EQ(unpacked.ok() ? "unpacked" : unpacked.error(),
+            "Failed to unpack script 'Bomb 6' (id: 6): the unpacked files would pass 1 MiB, the most one unpack "
+            "writes here (4096 MiB, or the free space of the disk less 256 MiB when that is less)");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(root_ / "Scripts")) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"0001_Main.rb"});
+  EXPECT_EQ(read("Scripts/0001_Main.rb"), "old main");
+  EXPECT_EQ(read("YAML/Scripts.yaml"), "old manifest");
+}
+
 TEST_F(ScriptsProject, PackFromManifestAndFromFiles) {
   write("Scripts/0001_Main.rb", "p 1\n");
   write("Scripts/0003_Extra.rb", "p 3\n");

@@ -168,7 +168,7 @@ Result<CommandAnswer> handle_command(std::string_view name, const CommandPayload
       if (!result) return fail(lossy_utf8(result.error()));
       return result;
     } catch (const std::exception& e) {
-      return fail(std::string(name) + " failed: " + lossy_utf8(e.what()));
+      return fail(std::string(name) + " failed: " + exception_text(e));
     }
   }
   return fail("Command " + lossy_utf8(name) + " not found");

@@ -1,8 +1,8 @@
 #include "lib/commands/runner_discovery.h"
 
-#include <nlohmann/json.hpp>
-
+#include "base/confined_files.h"
 #include "base/file_system.h"
+#include "base/small_json.h"
 #include "base/system_text.h"
 
 namespace velk::commands {
@@ -29,12 +29,14 @@ std::optional<std::string> utf8_variable(const HostEnvironment& host, std::strin
 }
 
 std::optional<fs::path> configured_runner(const fs::path& project) {
-  auto text = fsys::read_whole_file(project / "mkxp.json");
-  if (!text || !is_valid_utf8(*text)) return std::nullopt;
-  const auto config = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
-  if (!config.is_object()) return std::nullopt;
-  const auto runner = config.find("runnerPath");
-  if (runner == config.end() || !runner->is_string()) return std::nullopt;
+  // Read as every project file is, so that a link out of the project or a huge file is
+  // taken for an unreadable one.
+  auto root = confined::ProjectFolder::open(project);
+  if (!root) return std::nullopt;
+  const auto config = read_small_json(*root, "mkxp.json");
+  if (!config || !config->is_object()) return std::nullopt;
+  const auto runner = config->find("runnerPath");
+  if (runner == config->end() || !runner->is_string()) return std::nullopt;
   fs::path path(runner->get<std::string>());
   if (!fsys::exists(path)) return std::nullopt;
   return path;

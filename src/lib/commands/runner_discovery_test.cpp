@@ -90,12 +90,24 @@ TEST(RunnerDiscovery, UnusableConfigurationMovesOn) {
       R"({"runnerPath": ")" + runner + "\",}",
       R"([")" + runner + "\"]",
       "\xff",
+      // Past the size or nesting limits: taken for an unreadable file, before it is parsed.
+      R"({"runnerPath": ")" + runner + "\"}" + std::string(1 << 20, ' '),
+      R"({"runnerPath": ")" + runner + R"(", "bindings": )" + std::string(64, '[') + std::string(64, ']') + "}",
   };
   for (const std::string& config : configs) {
     root.file("A/B/Parent/Project/mkxp.json", config);
-    EXPECT_EQ(layout.found(), root / "env-runner") << config;
+    EXPECT_EQ(layout.found(), root / "env-runner") << config.substr(0, 80);
   }
-  root.file("A/B/Parent/Project/mkxp.json", " {\"runnerPath\": \"" + runner + "\"}\n");
+  // A link that leads out of the project is not followed, as no project file's is.
+  root.file("outside.json", R"({"runnerPath": ")" + runner + "\"}");
+  fs::remove(layout.project / "mkxp.json");
+  root.link("A/B/Parent/Project/mkxp.json", root / "outside.json");
+  EXPECT_EQ(layout.found(), root / "env-runner");
+  fs::remove(layout.project / "mkxp.json");
+
+  root.file("A/B/Parent/Project/mkxp.json", " {\"runnerPath\": \"" + runner + "\", \"bindings\": " +
+                                                std::string(63, '[') + std::string(63, ']') + "}
+");
   EXPECT_EQ(layout.found(), root / "configured");
 }
 
