@@ -106,8 +106,7 @@ TEST(RunnerDiscovery, UnusableConfigurationMovesOn) {
   fs::remove(layout.project / "mkxp.json");
 
   root.file("A/B/Parent/Project/mkxp.json", " {\"runnerPath\": \"" + runner + "\", \"bindings\": " +
-                                                std::string(63, '[') + std::string(63, ']') + "}
-");
+                                                std::string(63, '[') + std::string(63, ']') + "}\n");
   EXPECT_EQ(layout.found(), root / "configured");
 }
 
