@@ -211,7 +211,9 @@ TEST(CommandHandler, AnEmptyProjectPathIsAFolderThatDoesNotExist) {
                                          R"("newest_data_file":null,"newest_data_time":null,)"
                                          R"("newest_yaml_time":null,"engine_type":"unknown"})")},
       {"dismiss_project_sync", nullptr},
-      {"check_playtest_status", json::parse(R"({"available":false,"runner_name":null,"runner_type":null,"runner_path":null,"runner_from_project":false})")},
+      {"check_playtest_status",
+       json::parse(
+           R"({"available":false,"runner_name":null,"runner_type":null,"runner_path":null,"runner_from_project":false})")},
       {"check_mkxp_config_exists", false},
       {"run_playtest", "Invalid project path: : " + missing},
   };
