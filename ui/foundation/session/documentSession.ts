@@ -81,7 +81,7 @@ export class DocumentSession {
 
   /** Writes over a file that was read, in its turn; "kept": the user kept another program's text. */
   write(file: string, text: string): Promise<WatchedWrite> {
-    return inFileTurn(this.projectPath, file, () => writeWatchedFile(this.projectPath, file, text));
+    return writeWatchedFile(this.projectPath, file, text);
   }
 
   /**
