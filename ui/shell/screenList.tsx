@@ -33,9 +33,9 @@ import {
 import { CommonEventsEditor, EventEditor } from "../events";
 import type { EngineType, EditingScreenProps } from "../foundation";
 import { loadFirstMapSheets, MapEditor, mapScreenFirstReads, type RenderEventEditor } from "../map";
+import { ScriptEditor } from "../scripts";
+import { SettingsScreen } from "../settings";
 import { hostErrorText } from "./hostAnswers";
-import { ScriptEditor } from "./ScriptEditor";
-import { SettingsScreen } from "./SettingsScreen";
 import type { ShellController, ShellState } from "./shellController";
 import { SCREEN_TABS, type Counts, type TabId } from "./shellTypes";
 
@@ -178,6 +178,7 @@ export const SCREENS: readonly ScreenEntry[] = [
         scripts={state.scripts}
         onDirtyChange={contract.onDirtyChange}
         onRegisterSave={contract.onRegisterSave}
+        describeError={hostErrorText}
       />
     ),
   },
@@ -215,6 +216,7 @@ export const SCREENS: readonly ScreenEntry[] = [
           initialSubTab={tab === "Engine" ? "engine" : "preferences"}
           onDirtyChange={contract.onDirtyChange}
           onRegisterSave={contract.onRegisterSave}
+          describeError={hostErrorText}
         />
       );
     },
