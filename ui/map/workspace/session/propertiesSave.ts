@@ -4,7 +4,7 @@
 import { isMap } from "yaml";
 import type { YAMLMap } from "yaml";
 import { keyText, mergeFields } from "../../../foundation";
-import { mapSizeOf } from "../../events/eventTypes";
+import { mapSizeOf } from "../../mapEvents/eventTypes";
 import { mapInfoEditsOf, startForm, type MapPropertiesValues } from "../../properties/mapProperties";
 import type { MapSession } from "./mapSession";
 import type { WorkspaceController } from "./workspaceController";

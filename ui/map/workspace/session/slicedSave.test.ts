@@ -8,7 +8,7 @@ vi.mock("../../../foundation/services", async (original) => {
 
 import { parseYamlDocument } from "../../../foundation";
 import { project, resetProject } from "../../../foundation/testing/fakeProject";
-import { resetEventClipboard } from "../../events/clipboard";
+import { resetEventClipboard } from "../../mapEvents/clipboard";
 import { engineMap, makeWorkspace, settled } from "../testing/workspaceFixture";
 import { copyEvents, deleteEvents, moveEvents, pasteEvents, saveEditedEvent } from "./eventActions";
 import type { MapProgress, WorkspaceController } from "./workspaceController";

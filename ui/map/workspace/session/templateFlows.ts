@@ -2,8 +2,8 @@
 // delete one, remove one from the event editor, and go to a template's source event. A failed
 // write of the templates file is shown, and the templates stay as the file has them.
 import { errorText, isKeptOnDisk } from "../../../foundation";
-import type { MapEvent } from "../../events/eventTypes";
-import { mapSizeOf } from "../../events/eventTypes";
+import type { MapEvent } from "../../mapEvents/eventTypes";
+import { mapSizeOf } from "../../mapEvents/eventTypes";
 import {
   deleteTemplateById,
   placeTemplate,

@@ -9,7 +9,7 @@ vi.mock("../../../foundation/services", async (original) => {
 import { parseYamlDocument } from "../../../foundation";
 import { tagsByPath } from "../../../foundation/testing/yamlTags";
 import { project, resetProject } from "../../../foundation/testing/fakeProject";
-import { resetEventClipboard } from "../../events/clipboard";
+import { resetEventClipboard } from "../../mapEvents/clipboard";
 import { HISTORY_STEPS } from "../history/compactHistory";
 import { engineMap, makeWorkspace, settled } from "../testing/workspaceFixture";
 import { copyEvents, deleteEvents, moveEvents, pasteEvents, saveEditedEvent } from "./eventActions";

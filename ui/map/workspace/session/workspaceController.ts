@@ -18,7 +18,7 @@ import {
 import type { EngineType, WatchedWrite } from "../../../foundation";
 import type { LayerChange } from "../../canvas/mapCanvasProps";
 import type { CanvasMode, Cell } from "../../canvas/view/viewModel";
-import type { MapEvent } from "../../events/eventTypes";
+import type { MapEvent } from "../../mapEvents/eventTypes";
 import type { TilesetRecord } from "../../model/tileIds";
 import { loadTemplates, type EventTemplates } from "../../templates/templatesFile";
 import { MAP_INFOS_PATH, type MapInfoEdit, type MapInfosSource } from "../../tree/mapInfosFile";

@@ -11,7 +11,7 @@ export const PROJECT = "/games/quest";
 
 /** Map004 of the test projects as unpacked: a 2 x 2 gate (master 4, ghosts 5-7), an instance, an odd name. */
 export function engineMap(engine: "xp" | "vx" | "vxace"): string {
-  return readFileSync(join(__dirname, "../../events/testdata", `${engine}.yaml`), "utf8");
+  return readFileSync(join(__dirname, "../../mapEvents/testdata", `${engine}.yaml`), "utf8");
 }
 
 export interface TestWorkspace {
