@@ -93,13 +93,13 @@ export class ShellStore {
     for (const listener of this.listeners) listener();
   }
 
-  /** Starts a project open; answers whether it is still the latest. */
+  /** Starts a project open; the answer tells, when asked later, whether it is still the latest. */
   beginRun(): () => boolean {
     this.openRun += 1;
     return this.currentRun();
   }
 
-  /** Whether the open under way now is still the latest, asked later. */
+  /** The same check for the open under way now. */
   currentRun(): () => boolean {
     const run = this.openRun;
     return () => run === this.openRun;
