@@ -4,8 +4,8 @@
 // parsed whole instead, so nothing is read differently.
 import { isRecord } from "../../foundation/plainRecord";
 import { readYamlText } from "../../foundation/yamlDocument";
-import { eventIdOfKey } from "../events/eventIds";
-import { parseGhostMarker } from "../events/wideMarkers";
+import { eventIdOfKey } from "../mapEvents/eventIds";
+import { parseGhostMarker } from "../mapEvents/wideMarkers";
 import { getTemplateRef, templateMentions, type TemplateRef } from "./templateMarkers";
 
 export interface FoundCopy {

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it as test, vi } from "vitest";
 import { parseYamlDocument } from "../../foundation";
 import { installFakeBridge, removeFakeBridge } from "../../foundation/testing/fakeBridge";
-import type { MapEvents } from "../events/eventTypes";
+import type { MapEvents } from "../mapEvents/eventTypes";
 import { placeTemplate, removeTemplate, saveEventAsTemplate } from "./templateActions";
 import { findTemplateInstances, unlinkTemplateInstances } from "./templateInstances";
 import {
