@@ -65,8 +65,17 @@ std::string write_failure(const ProjectFolder& project, std::string_view relativ
   return error.message(relative, "Failed to write " + display_path(project.shown(relative)) + ": ");
 }
 
-// How many files may be converted ahead of the one being written.
-size_t window_size() { return 2 * worker_count(); }
+// How far conversions may run ahead of the file being written: as far as the converted
+// bytes waiting in memory allow, so that one large file, or the scripts written in their
+// turn, leaves the other workers converting.
+constexpr size_t kMostConvertedWaiting = size_t{64} << 20;
+
+size_t converted_size(const Result<std::string>& converted) { return converted ? converted->size() : 0; }
+
+template <class Work, class Failed, class Handle>
+void convert_in_order(size_t count, const Work& work, const Failed& failed, const Handle& handle) {
+  run_in_order(count, Window{count, kMostConvertedWaiting}, work, failed, handle, converted_size);
+}
 
 // Records the run's error and answers false, which stops the ordered run.
 bool stop_with(std::optional<std::string>& error, std::string text) {
@@ -205,7 +214,7 @@ Result<std::string> pack_all(const ProjectFolder& project, const std::string& ex
       return true;
     });
   };
-  run_in_order(files.size(), window_size(), convert, failed, stage);
+  convert_in_order(files.size(), convert, failed, stage);
   if (error) return fail(*error);
   if (auto done = staged.commit_all(); !done) {
     return fail(write_failure(project, done.error().relative, done.error().error));
@@ -267,7 +276,7 @@ Result<std::string> unpack_into(const ProjectFolder& project, std::chrono::syste
   const auto write = [&](size_t i, Result<std::string> result) {
     return guarded_step(error, "unpack", project, files[i].relative, [&] { return write_step(files[i], result); });
   };
-  run_in_order(files.size(), window_size(), convert, failed, write);
+  convert_in_order(files.size(), convert, failed, write);
   if (error) return fail(*error);
   return "Successfully unpacked " + std::to_string(count) + " data files to YAML & Scripts";
 }
