@@ -36,8 +36,9 @@ struct Window {
 // work(i), or `weight` of its result, throws is caught on its thread (an exception that
 // left a thread would end the program) and failed(i, thrown) makes the result handled in
 // its place. A handle that answers false stops the run: no further results are handled and
-// the workers stop taking new indexes. `work` must not touch shared state. An exception
-// from `failed` or `handle` leaves on the calling thread once the workers have stopped.
+// the workers stop taking new indexes. `work` may share only what is safe to share between
+// threads. An exception from `failed` or `handle` leaves on the calling thread once the
+// workers have stopped.
 template <class Work, class Failed, class Handle, class Weight>
 void run_in_order(size_t count, Window window, const Work& work, const Failed& failed, const Handle& handle,
                   const Weight& weight) {
