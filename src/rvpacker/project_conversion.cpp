@@ -93,6 +93,13 @@ Converted stage_converted(const ProjectFolder& project, confined::StagedFiles& w
   return converted;
 }
 
+// Stages and renames one file of a batch, leaving the others staged.
+confined::Access<Ok> write_apart(confined::StagedFiles& writes, const std::string& target, std::string_view bytes) {
+  auto ticket = writes.stage_apart(target, bytes);
+  if (!ticket) return confined::refuse(ticket.error());
+  return writes.commit(*ticket);
+}
+
 // The Scripts data's file work, done ahead of its turn as far as `ahead` allows.
 Result<Converted> prepare_scripts(const ProjectFolder& project, const std::string& relative, AheadBudget& ahead) {
   auto bytes = project.read_file(relative);
@@ -315,7 +322,8 @@ Result<std::string> unpack_into(const ProjectFolder& project, std::chrono::syste
       if (!budget.take(result->size)) return stop_with(error, "Failed to unpack " + shown + ": " + budget.refusal());
       if (result->write_failure) return stop_with(error, *result->write_failure);
       const std::string target = target_of(file);
-      auto written = result->staged ? writes.commit(*result->staged) : writes.write_now(target, result->bytes);
+      // Written alone: the files that workers staged for later turns wait for theirs.
+      auto written = result->staged ? writes.commit(*result->staged) : write_apart(writes, target, result->bytes);
       if (!written) return stop_with(error, write_failure(project, target, written.error()));
     }
     ++count;

@@ -4,6 +4,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -250,6 +251,33 @@ TEST_F(Conversion, TheScriptsWrittenAheadStopWhereAnUnpackInOrderStops) {
       EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "YAML"), fs::directory_iterator()),
                 c.actors_written ? 1 : 0);
     }
+  }
+}
+
+// Files converted ahead of their turn are renamed into place only in their turn: when the
+// budget runs out, the files before that point are written and none after it, whichever
+// worker was first to write beside its target.
+TEST_F(Conversion, FilesWrittenAheadLandOnlyInTheirTurn) {
+  for (int round = 0; round < 5; ++round) {
+    fs::remove_all(root_);
+    write("Game.rvproj2", "");
+    // 600 KiB first, which its worker takes longest to convert, then 25 of 20 KiB: 21 fit.
+    write("Data/F00.rvdata2", data_file(std::string(600 << 10, 'a')));
+    for (int k = 1; k <= 25; ++k) {
+      write("Data/F" + std::string(k < 10 ? "0" : "") + std::to_string(k) + ".rvdata2",
+            data_file(std::string(20 << 10, 'b')));
+    }
+    auto done = unpack_project(root_, 1 << 20);
+    EXPECT_EQ(done.ok() ? "done" : done.error(),
+              "Failed to unpack " + path("Data/F22.rvdata2") +
+                  ": the unpacked files would pass 1 MiB, the most one unpack writes here (4096 MiB, or the free "
+                  "space of the disk less 256 MiB when that is less)");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root_ / "YAML")) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 22u);
+    EXPECT_EQ(names.front(), "F00.yaml");
+    EXPECT_EQ(names.back(), "F21.yaml");
   }
 }
 
