@@ -235,36 +235,41 @@ Result<std::string> pack_all(const ProjectFolder& project, const std::string& ex
   // What is renamed into place once everything is staged, in order.
   std::vector<std::pair<std::string, confined::StagedFiles::Ticket>> renames;
   std::optional<std::string> error;
-  if (*scripts) {
-    const std::string target = "Data/Scripts." + ext;
-    guarded_step(error, "pack", project, "Scripts", [&] {
-      auto bytes = pack_scripts(project, ext);
-      if (!bytes) return stop_with(error, bytes.error());
-      auto file = staged.stage_apart(target, *bytes);
-      if (!file) return stop_with(error, file.error().message(target, "Failed to write Scripts." + ext + ": "));
-      renames.emplace_back(target, *file);
-      return true;
-    });
-    if (error) return fail(*error);
-  }
+  // The scripts come first in the run, their data built beside the conversions of the files.
+  const size_t first_file = *scripts ? 1 : 0;
+  const std::string scripts_target = "Data/Scripts." + ext;
+  const auto source_of = [&](size_t i) {
+    return i < first_file ? std::string("Scripts") : files[i - first_file].relative;
+  };
+  const auto target_at = [&](size_t i) { return i < first_file ? scripts_target : target_of(files[i - first_file]); };
   const CommandSet commands = command_set_for(ext);
   const auto convert = [&](size_t i) -> Result<Converted> {
-    auto bytes = yaml_file_to_data(project, files[i].relative, files[i].stem, commands);
+    if (i < first_file) {
+      auto bytes = pack_scripts(project, ext);
+      if (!bytes) return fail(bytes.error());
+      auto file = staged.stage_apart(scripts_target, *bytes);
+      if (!file) return fail(file.error().message(scripts_target, "Failed to write Scripts." + ext + ": "));
+      Converted converted;
+      converted.staged = *file;
+      return converted;
+    }
+    const ListedFile& file = files[i - first_file];
+    auto bytes = yaml_file_to_data(project, file.relative, file.stem, commands);
     if (!bytes) return fail(bytes.error());
-    return stage_converted(project, staged, target_of(files[i]), std::move(bytes).value(), true);
+    return stage_converted(project, staged, target_of(file), std::move(bytes).value(), true);
   };
   const auto failed = [&](size_t i, const std::exception_ptr& thrown) -> Result<Converted> {
-    return fail(thrown_failure("pack", project, files[i].relative, thrown));
+    return fail(thrown_failure("pack", project, source_of(i), thrown));
   };
   const auto take = [&](size_t i, Result<Converted> converted) {
-    return guarded_step(error, "pack", project, files[i].relative, [&] {
+    return guarded_step(error, "pack", project, source_of(i), [&] {
       if (!converted) return stop_with(error, converted.error());
       if (converted->write_failure) return stop_with(error, *converted->write_failure);
-      renames.emplace_back(target_of(files[i]), *converted->staged);
+      renames.emplace_back(target_at(i), *converted->staged);
       return true;
     });
   };
-  convert_in_order(files.size(), convert, failed, take);
+  convert_in_order(first_file + files.size(), convert, failed, take);
   if (error) return fail(*error);
   for (const auto& [target, ticket] : renames) {
     if (auto done = staged.commit(ticket); !done) return fail(write_failure(project, target, done.error()));

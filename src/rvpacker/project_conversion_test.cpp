@@ -416,6 +416,32 @@ TEST_F(PackedProject, ABadYamlFileLeavesDataAsItWas) {
   EXPECT_EQ(files, 1u);
 }
 
+TEST_F(PackedProject, TheScriptsErrorComesFirstAndLeavesDataAsItWas) {
+  write("Data/System.rvdata2", "old system");
+  write("YAML/Zzz.yaml", "");  // fails too, after the scripts
+  for (int size : {1, 64, 4096}) {
+    // However long the other files take beside them, the scripts' error is the one reported.
+    for (int i = 0; i < 8; ++i) {
+      write("YAML/Map" + std::to_string(100 + i) + ".yaml",
+            "---\nevents:\n  '1':\n    pages:\n      - list: [" + std::string(size, '1') + "]\n");
+    }
+    write("YAML/Scripts.yaml", "--- [\n");
+    const std::string result = pack();
+    EXPECT_TRUE(result.starts_with("error: Failed to parse Scripts.yaml: ")) << result;
+    write("YAML/Scripts.yaml", "---\n- {id: 1, name: Main, filename: 0001_Main.rb}\n");
+    fs::remove(root_ / "Scripts/0001_Main.rb");
+    fs::create_directories(root_ / "Scripts/0001_Main.rb");  // listed, and no file
+    const std::string unread = pack();
+    EXPECT_TRUE(unread.starts_with("error: Failed to read " + path("Scripts/0001_Main.rb") + ": ")) << unread;
+    fs::remove(root_ / "Scripts/0001_Main.rb");
+    write("Scripts/0001_Main.rb", "p 1\n");
+    EXPECT_EQ(read("Data/System.rvdata2"), "old system");
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(root_ / "Data")) files += entry.is_regular_file();
+    EXPECT_EQ(files, 1u);
+  }
+}
+
 // What a killed run left behind: our own staged files, by their exact name, and older than
 // the run that finds them. Anything else stays.
 TEST_F(PackedProject, AConversionRemovesTheStaleTemporaryFilesOfAKilledRun) {
