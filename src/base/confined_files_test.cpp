@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "base/staged_files.h"
 
@@ -266,6 +267,48 @@ TEST(StagedFiles, ShareOneDescriptorPerFolder) {
     ASSERT_TRUE(staged.commit_all().ok());
   }
   EXPECT_EQ(std::distance(fs::directory_iterator(project / "Data"), fs::directory_iterator()), 300);
+}
+
+// Files staged from several threads at once land each in its own place, are renamed one by
+// one in the order asked, and those never renamed are gone when the batch ends.
+TEST(StagedFiles, StagedFromManyThreadsAndRenamedOneByOne) {
+  Folder project;
+  fs::create_directories(project / "YAML");
+  auto opened = ProjectFolder::open(project.path());
+  ASSERT_TRUE(opened.ok());
+  constexpr size_t kFiles = 200;
+  {
+    StagedFiles staged(*opened);
+    std::vector<StagedFiles::Ticket> tickets(kFiles);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < 4; ++t) {
+      threads.emplace_back([&, t] {
+        for (size_t i = t; i < kFiles; i += 4) {
+          auto ticket = staged.stage_apart("YAML/Map" + std::to_string(i) + ".yaml", std::string(i, 'x'));
+          ASSERT_TRUE(ticket.ok());
+          tickets[i] = *ticket;
+        }
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    // Every even file is renamed, the last first; the odd ones never are.
+    for (size_t i = kFiles; i-- > 0;) {
+      if (i % 2 == 0) {
+        ASSERT_TRUE(staged.commit(tickets[i]).ok());
+      }
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(project / "YAML"), fs::directory_iterator()), kFiles);
+  }
+  size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(project / "YAML")) {
+    const std::string name = entry.path().filename();
+    ASSERT_TRUE(name.starts_with("Map") && name.ends_with(".yaml")) << name;
+    const size_t i = std::stoul(name.substr(3));
+    EXPECT_EQ(i % 2, 0u) << name;
+    EXPECT_EQ(project.read("YAML/" + name), std::string(i, 'x'));
+    ++files;
+  }
+  EXPECT_EQ(files, kFiles / 2);
 }
 
 // A run of writes that makes new files never makes two that differ only in letter case,

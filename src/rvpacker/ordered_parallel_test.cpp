@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
 #include <new>
 #include <stdexcept>
 #include <string>
@@ -43,6 +46,36 @@ TEST(RunInOrder, WhatAWorkerThrowsBecomesItsResult) {
     };
     run_in_order(40, 4, work, failed, handle);
     EXPECT_EQ(handled, c.handled);
+  }
+}
+
+// However narrow the window, every result is handled in order, and no index is taken
+// further ahead than the window's count allows.
+TEST(RunInOrder, EveryWindowHandlesAllInOrder) {
+  const Window windows[] = {{1, 1}, {1000, 1}, {3, SIZE_MAX}, {1000, 250}, {1, SIZE_MAX}};
+  for (const Window& window : windows) {
+    SCOPED_TRACE(std::to_string(window.results) + " results, " + std::to_string(window.bytes) + " bytes");
+    std::atomic<size_t> handled{0};
+    std::atomic<size_t> furthest{0};  // how far past the handled results an index was taken
+    const auto work = [&](size_t i) -> Result<std::string> {
+      const size_t ahead = i - std::min(i, handled.load());
+      for (size_t seen = furthest.load(); ahead > seen && !furthest.compare_exchange_weak(seen, ahead);) {
+      }
+      return std::string(100, 'x') + std::to_string(i);
+    };
+    const auto failed = [](size_t, const std::exception_ptr&) -> Result<std::string> { return fail("thrown"); };
+    std::string order;
+    const auto handle = [&](size_t i, Result<std::string> result) {
+      order += result->substr(100) + ";";
+      handled = i + 1;
+      return true;
+    };
+    const auto weight = [](const Result<std::string>& result) { return result->size(); };
+    run_in_order(200, window, work, failed, handle, weight);
+    std::string expected;
+    for (size_t i = 0; i < 200; ++i) expected += std::to_string(i) + ";";
+    EXPECT_EQ(order, expected);
+    EXPECT_LT(furthest.load(), window.results);
   }
 }
 

@@ -27,6 +27,14 @@ bool OutputBudget::take(uint64_t bytes) {
   return true;
 }
 
+bool AheadBudget::take(uint64_t bytes) {
+  uint64_t left = left_.load(std::memory_order_relaxed);
+  while (bytes <= left) {
+    if (left_.compare_exchange_weak(left, left - bytes, std::memory_order_relaxed)) return true;
+  }
+  return false;
+}
+
 std::string OutputBudget::refusal() const {
   return "the unpacked files would pass " + size_text(limit_) + ", the most one unpack writes here (" +
          size_text(kMostWrittenByUnpack) + ", or the free space of the disk less " + size_text(kFreeSpaceKept) +

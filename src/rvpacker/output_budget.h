@@ -2,6 +2,7 @@
 // How much one unpack may write in all, script files and YAML files together, so that data
 // that inflates without end (a few megabytes of zlib records can stand for gigabytes) stops
 // at a limit instead of filling the user's disk.
+#include <atomic>
 #include <cstdint>
 #include <string>
 
@@ -29,6 +30,19 @@ class OutputBudget {
  private:
   uint64_t limit_;
   uint64_t left_;
+};
+
+// What writes made ahead of their turn, on several threads at once, may take of a budget's
+// limit in all: they stay within it whichever thread is first, while the budget itself
+// counts each write again in its turn and alone decides what is refused.
+class AheadBudget {
+ public:
+  explicit AheadBudget(uint64_t limit) : left_(limit) {}
+  // Counts `bytes` as written; false, counting nothing, when they do not fit.
+  bool take(uint64_t bytes);
+
+ private:
+  std::atomic<uint64_t> left_;
 };
 
 }  // namespace velk::rvpacker

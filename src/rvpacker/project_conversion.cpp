@@ -17,6 +17,7 @@
 #include "rvpacker/output_budget.h"
 #include "rvpacker/pack.h"
 #include "rvpacker/scripts_data.h"
+#include "rvpacker/scripts_unpack.h"
 #include "rvpacker/unpack.h"
 
 namespace velk::rvpacker {
@@ -65,8 +66,65 @@ std::string write_failure(const ProjectFolder& project, std::string_view relativ
   return error.message(relative, "Failed to write " + display_path(project.shown(relative)) + ": ");
 }
 
-// How many files may be converted ahead of the one being written.
-size_t window_size() { return 2 * worker_count(); }
+// One converted file as its worker left it: written beside its target for the handler to
+// rename in its turn, or, when that could not be done ahead, the bytes themselves.
+struct Converted {
+  uint64_t size = 0;
+  std::optional<confined::StagedFiles::Ticket> staged;
+  std::string bytes;                         // when not staged
+  std::optional<std::string> write_failure;  // why staging failed, told in its turn
+  std::unique_ptr<ScriptsUnpack> scripts;    // the Scripts data's unpack, finished in its turn
+};
+
+// Stages a worker's bytes beside the target; `ahead` false keeps them for the handler.
+Converted stage_converted(const ProjectFolder& project, confined::StagedFiles& writes, const std::string& target,
+                          std::string bytes, bool ahead) {
+  Converted converted;
+  converted.size = bytes.size();
+  if (!ahead) {
+    converted.bytes = std::move(bytes);
+    return converted;
+  }
+  if (auto ticket = writes.stage_apart(target, bytes); ticket) {
+    converted.staged = *ticket;
+  } else {
+    converted.write_failure = write_failure(project, target, ticket.error());
+  }
+  return converted;
+}
+
+// Stages and renames one file of a batch, leaving the others staged.
+confined::Access<Ok> write_apart(confined::StagedFiles& writes, const std::string& target, std::string_view bytes) {
+  auto ticket = writes.stage_apart(target, bytes);
+  if (!ticket) return confined::refuse(ticket.error());
+  return writes.commit(*ticket);
+}
+
+// The Scripts data's file work, done ahead of its turn as far as `ahead` allows.
+Result<Converted> prepare_scripts(const ProjectFolder& project, const std::string& relative, AheadBudget& ahead) {
+  auto bytes = project.read_file(relative);
+  if (!bytes) {
+    return fail(bytes.error().message(relative, "Failed to read " + display_path(project.shown(relative)) + ": "));
+  }
+  auto scripts = ScriptsUnpack::prepare(*bytes, project, ahead);
+  if (!scripts) return fail(scripts.error());
+  Converted converted;
+  converted.size = (*scripts)->staged_bytes();
+  converted.scripts = std::move(scripts).value();
+  return converted;
+}
+
+// How far conversions may run ahead of the file being renamed into place: as far as the
+// converted bytes waiting on disk or in memory allow, so that one large or slow file leaves
+// the other workers converting and writing.
+constexpr size_t kMostConvertedWaiting = size_t{64} << 20;
+
+size_t converted_size(const Result<Converted>& converted) { return converted ? converted->size : 0; }
+
+template <class Work, class Failed, class Handle>
+void convert_in_order(size_t count, const Work& work, const Failed& failed, const Handle& handle) {
+  run_in_order(count, Window{count, kMostConvertedWaiting}, work, failed, handle, converted_size);
+}
 
 // Records the run's error and answers false, which stops the ordered run.
 bool stop_with(std::optional<std::string>& error, std::string text) {
@@ -174,42 +232,49 @@ Result<std::string> pack_all(const ProjectFolder& project, const std::string& ex
   if (auto twins = refuse_case_twins(outputs, "pack"); !twins) return fail(twins.error());
 
   confined::StagedFiles staged(project);
-  size_t count = 0;
+  // What is renamed into place once everything is staged, in order.
+  std::vector<std::pair<std::string, confined::StagedFiles::Ticket>> renames;
   std::optional<std::string> error;
-  if (*scripts) {
-    const std::string target = "Data/Scripts." + ext;
-    guarded_step(error, "pack", project, "Scripts", [&] {
-      auto bytes = pack_scripts(project, ext);
-      if (!bytes) return stop_with(error, bytes.error());
-      if (auto file = staged.stage(target, *bytes); !file) {
-        return stop_with(error, file.error().message(target, "Failed to write Scripts." + ext + ": "));
-      }
-      ++count;
-      return true;
-    });
-    if (error) return fail(*error);
-  }
+  // The scripts come first in the run, their data built beside the conversions of the files.
+  const size_t first_file = *scripts ? 1 : 0;
+  const std::string scripts_target = "Data/Scripts." + ext;
+  const auto source_of = [&](size_t i) {
+    return i < first_file ? std::string("Scripts") : files[i - first_file].relative;
+  };
+  const auto target_at = [&](size_t i) { return i < first_file ? scripts_target : target_of(files[i - first_file]); };
   const CommandSet commands = command_set_for(ext);
-  const auto convert = [&](size_t i) { return yaml_file_to_data(project, files[i].relative, files[i].stem, commands); };
-  const auto failed = [&](size_t i, const std::exception_ptr& thrown) -> Result<std::string> {
-    return fail(thrown_failure("pack", project, files[i].relative, thrown));
+  const auto convert = [&](size_t i) -> Result<Converted> {
+    if (i < first_file) {
+      auto bytes = pack_scripts(project, ext);
+      if (!bytes) return fail(bytes.error());
+      auto file = staged.stage_apart(scripts_target, *bytes);
+      if (!file) return fail(file.error().message(scripts_target, "Failed to write Scripts." + ext + ": "));
+      Converted converted;
+      converted.staged = *file;
+      return converted;
+    }
+    const ListedFile& file = files[i - first_file];
+    auto bytes = yaml_file_to_data(project, file.relative, file.stem, commands);
+    if (!bytes) return fail(bytes.error());
+    return stage_converted(project, staged, target_of(file), std::move(bytes).value(), true);
   };
-  const auto stage = [&](size_t i, Result<std::string> bytes) {
-    return guarded_step(error, "pack", project, files[i].relative, [&] {
-      if (!bytes) return stop_with(error, bytes.error());
-      const std::string target = target_of(files[i]);
-      if (auto file = staged.stage(target, *bytes); !file) {
-        return stop_with(error, write_failure(project, target, file.error()));
-      }
-      ++count;
+  const auto failed = [&](size_t i, const std::exception_ptr& thrown) -> Result<Converted> {
+    return fail(thrown_failure("pack", project, source_of(i), thrown));
+  };
+  const auto take = [&](size_t i, Result<Converted> converted) {
+    return guarded_step(error, "pack", project, source_of(i), [&] {
+      if (!converted) return stop_with(error, converted.error());
+      if (converted->write_failure) return stop_with(error, *converted->write_failure);
+      renames.emplace_back(target_at(i), *converted->staged);
       return true;
     });
   };
-  run_in_order(files.size(), window_size(), convert, failed, stage);
+  convert_in_order(first_file + files.size(), convert, failed, take);
   if (error) return fail(*error);
-  if (auto done = staged.commit_all(); !done) {
-    return fail(write_failure(project, done.error().relative, done.error().error));
+  for (const auto& [target, ticket] : renames) {
+    if (auto done = staged.commit(ticket); !done) return fail(write_failure(project, target, done.error()));
   }
+  const size_t count = renames.size();
   const std::string packed = "Successfully packed " + std::to_string(count) + success_tail;
   return *scripts ? with_unlisted_scripts(packed, project) : packed;
 }
@@ -240,34 +305,39 @@ Result<std::string> unpack_into(const ProjectFolder& project, std::chrono::syste
   std::optional<std::string> error;
   // One batch for the run, so that a first unpack lists the YAML folder once, not per file.
   confined::StagedFiles writes(project);
-  const auto convert = [&](size_t i) -> Result<std::string> {
-    if (files[i].stem == "Scripts") return std::string();  // handled in order below: it writes files itself
-    return data_file_to_yaml(project, files[i].relative, files[i].stem);
+  // The workers write each file beside its target as they convert it while the whole run
+  // stays within the budget; the budget counts each again in its turn, which alone decides.
+  AheadBudget ahead(budget.left());
+  const auto convert = [&](size_t i) -> Result<Converted> {
+    if (files[i].stem == "Scripts") return prepare_scripts(project, files[i].relative, ahead);
+    auto text = data_file_to_yaml(project, files[i].relative, files[i].stem);
+    if (!text) return fail(text.error());
+    const bool fits = ahead.take(text->size());
+    return stage_converted(project, writes, target_of(files[i]), std::move(text).value(), fits);
   };
-  const auto failed = [&](size_t i, const std::exception_ptr& thrown) -> Result<std::string> {
+  const auto failed = [&](size_t i, const std::exception_ptr& thrown) -> Result<Converted> {
     return fail(thrown_failure("unpack", project, files[i].relative, thrown));
   };
-  const auto write_step = [&](const ListedFile& file, Result<std::string>& result) {
+  const auto write_step = [&](const ListedFile& file, Result<Converted>& result) {
     const std::string shown = display_path(project.shown(file.relative));
-    if (file.stem == "Scripts") {
-      auto bytes = project.read_file(file.relative);
-      if (!bytes) return stop_with(error, bytes.error().message(file.relative, "Failed to read " + shown + ": "));
-      if (auto done = unpack_scripts(*bytes, project, budget); !done) return stop_with(error, done.error());
+    if (!result) return stop_with(error, result.error());
+    if (result->scripts) {
+      if (auto done = result->scripts->finish(budget); !done) return stop_with(error, done.error());
     } else {
-      if (!result) return stop_with(error, result.error());
-      if (!budget.take(result->size())) return stop_with(error, "Failed to unpack " + shown + ": " + budget.refusal());
+      if (!budget.take(result->size)) return stop_with(error, "Failed to unpack " + shown + ": " + budget.refusal());
+      if (result->write_failure) return stop_with(error, *result->write_failure);
       const std::string target = target_of(file);
-      if (auto written = writes.write_now(target, *result); !written) {
-        return stop_with(error, write_failure(project, target, written.error()));
-      }
+      // Written alone: the files that workers staged for later turns wait for theirs.
+      auto written = result->staged ? writes.commit(*result->staged) : write_apart(writes, target, result->bytes);
+      if (!written) return stop_with(error, write_failure(project, target, written.error()));
     }
     ++count;
     return true;
   };
-  const auto write = [&](size_t i, Result<std::string> result) {
+  const auto write = [&](size_t i, Result<Converted> result) {
     return guarded_step(error, "unpack", project, files[i].relative, [&] { return write_step(files[i], result); });
   };
-  run_in_order(files.size(), window_size(), convert, failed, write);
+  convert_in_order(files.size(), convert, failed, write);
   if (error) return fail(*error);
   return "Successfully unpacked " + std::to_string(count) + " data files to YAML & Scripts";
 }

@@ -21,7 +21,8 @@ struct ScriptManifestEntry {
 
 // Writes Scripts/NNNN_<title>.rb for every record and YAML/Scripts.yaml, all staged and
 // renamed into place at the end, so that a refused unpack leaves Scripts as it was. What
-// the scripts inflate to is counted against `budget` as it inflates.
+// the scripts inflate to is counted against `budget` as it inflates. (scripts_unpack.h
+// does the same in two steps.)
 Status<> unpack_scripts(std::string_view scripts_data, const confined::ProjectFolder& project, OutputBudget& budget);
 // The same with the budget of one unpack of the project.
 Status<> unpack_scripts(std::string_view scripts_data, const std::filesystem::path& project_folder);
@@ -54,9 +55,11 @@ std::vector<ScriptManifestEntry> manifest_from_file_names(std::vector<std::strin
 inline constexpr size_t kMaxScriptBytes = size_t{256} << 20;
 
 // Why a script did not inflate; `too_long` when its text passed the most it may hold.
+// `produced`: the bytes it had inflated when it stopped, past the most when too long.
 struct InflateFailure {
   std::string text;
   bool too_long = false;
+  size_t produced = 0;
 };
 // Stops as soon as the text passes `most` bytes, so that no more than that is ever held.
 Result<std::string, InflateFailure> inflate_script(std::string_view compressed, size_t most = kMaxScriptBytes);
