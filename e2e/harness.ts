@@ -194,12 +194,14 @@ export function installHostBridge(devhost: Devhost): void {
   });
 }
 
-/** The channel and component scripts as the host serves them, with this run's key in place. */
+/** The channel and component scripts as the host serves them to a client that has this run's key. */
 export async function pageScripts(devhost: Devhost): Promise<string> {
-  const response = await fetch(`${devhost.url}/__velk/page-scripts.js`);
+  const response = await fetch(`${devhost.url}/__velk/page-scripts.js`, {
+    headers: { "Velk-Invoke-Key": devhost.key },
+  });
   const text = await response.text();
-  // Given as a function, so that a key holding "$&" or "$$" (both are key characters) goes in as it is.
-  return text.replace("__VELK_INVOKE_KEY__", () => devhost.key);
+  if (!response.ok) throw new Error(`the page scripts were refused: ${response.status} ${text}`);
+  return text;
 }
 
 /** A fresh Chromium with the host's channel scripts in place; closing the page closes the browser. */
