@@ -54,7 +54,6 @@ export {
   insertionPoint,
   isContinuationCode,
   isRouteCommand,
-  isWellFormed,
   lineActions,
   lineCode,
   lineIndent,

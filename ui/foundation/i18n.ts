@@ -139,9 +139,6 @@ export const i18n: I18nInstance = initMessageCatalog(i18next, {
   resources: await loadCatalogues(storedLanguage(pageStorage)),
 });
 
-/** The same instance under the name the screens know it by. */
-export const messageCatalog = i18n;
-
 export function getLanguage(): string {
   return i18n.language;
 }

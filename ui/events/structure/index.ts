@@ -13,7 +13,7 @@ export {
   isRouteCommand,
 } from "./structureTables";
 export type { BlockRule, BranchRule } from "./structureTables";
-export { analyzeCommandList, checkCommandList, isWellFormed } from "./listStructure";
+export { analyzeCommandList, checkCommandList } from "./listStructure";
 export type { BlockInfo, FaultKind, LineRole, ListAnalysis, ListFault } from "./listStructure";
 export { commandWithStructure, routeLines, routeSteps } from "./commandStructure";
 export { countFoldedCommands, findFoldRange, foldRanges } from "./folds";

@@ -28,7 +28,6 @@ export const XP_AUTOTILE_LAST = 383;
 export const XP_TILESET_FIRST = 384;
 
 // VX / VX Ace space.
-export const TILE_B_FIRST = 1;
 export const TILE_E_LAST = 1023;
 export const TILE_A5_FIRST = 1536;
 export const TILE_A5_LAST = 1663;
