@@ -10,6 +10,7 @@ export { Modal } from "./Modal";
 export type { ModalProps } from "./Modal";
 export { modalStack } from "./modalStack";
 export { isComposingKey } from "./composing";
+export { handleRenameKey } from "./renameKeys";
 export { useListKeyboardNav } from "./useListKeyboardNav";
 export type { ListKeyboardNav, ListKeyboardNavOptions } from "./useListKeyboardNav";
 export type { InputSize } from "./fieldStyles";
