@@ -9,7 +9,7 @@ import { chromium, type Browser, type BrowserContext, type Page } from "playwrig
 import type {} from "./pages/lib/testPage";
 
 export const repoRoot = resolve(fileURLToPath(new URL("..", import.meta.url)));
-export const buildDir = resolve(repoRoot, process.env.VELK_BUILD_DIR ?? "build");
+const buildDir = resolve(repoRoot, process.env.VELK_BUILD_DIR ?? "build");
 
 export interface DevhostOptions {
   /** Every folder picker answers this path; without it every pick is cancelled. */
@@ -268,11 +268,11 @@ export async function openProjectPage(devhost: Devhost, timeout = 30_000): Promi
   return page;
 }
 
-export const testPagesDir = join(buildDir, "e2e-pages");
+const testPagesDir = join(buildDir, "e2e-pages");
 let testPagesBuild: Promise<void> | null = null;
 
 /** Builds the test pages once per test process (they are small; a build takes a few seconds). */
-export function buildTestPages(): Promise<void> {
+function buildTestPages(): Promise<void> {
   testPagesBuild ??= (async () => {
     const { build } = await import("vite");
     // The pages run React as the program ships it: the test runner's NODE_ENV would give its

@@ -87,11 +87,6 @@ function digestsOf(projectPath: string): Map<string, Digest> {
 const kindOf = (fileName: string): FileKind =>
   fileName === "System.yaml" || fileName === "MapInfos.yaml" || fileName === "CommonEvents.yaml" ? "plain" : "map";
 
-/** The digest kept for a file of the project, as the last load or replacement made it. */
-export function keptDigestOf(projectPath: string, fileName: string): Digest | undefined {
-  return digests.projectPath === projectPath ? digests.files.get(fileName) : undefined;
-}
-
 /** Keeps the digest a reader made of a file's text as written; false when the answer holds none. */
 export function keepDigest(projectPath: string, fileName: string, answer: ReadAnswer): boolean {
   // Another project's digests are not this one's to replace.

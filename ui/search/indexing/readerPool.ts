@@ -195,7 +195,10 @@ function startPool(): WorkerPool | undefined {
   return new WorkerPool(workers, lent.every(Boolean));
 }
 
-/** Readers over started workers; `readFiles` when each was lent the files. */
+/**
+ * Readers over started workers; `readFiles` when each was lent the files.
+ * @public Tests build their pools of fake workers with it, through a module mock.
+ */
 export function workerReaders(workers: Worker[], readFiles: boolean): FileReaders {
   return new WorkerPool(workers, readFiles);
 }
