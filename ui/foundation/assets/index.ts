@@ -1,6 +1,7 @@
 export { AssetField } from "./AssetField";
 export type { AssetFieldProps } from "./AssetField";
-export { AssetPicker, filterAssetRows, isMidiOnly, loadAssetGroups } from "./AssetPicker";
+export { AssetPicker } from "./AssetPicker";
+export { filterAssetRows, isMidiOnly, loadAssetGroups } from "./assetGroups";
 export type { AssetPickerProps } from "./AssetPicker";
 export { IconPicker, iconGrid, moveIconSelection } from "./IconPicker";
 export type { IconPickerProps } from "./IconPicker";
