@@ -3,9 +3,11 @@
 #include <algorithm>
 #include <limits>
 #include <optional>
-#include <unordered_map>
 #include <utility>
 #include <vector>
+
+#include "rvpacker/marshal_input.h"
+#include "rvpacker/marshal_tree_builder.h"
 
 namespace velk::marshal {
 
@@ -58,191 +60,45 @@ struct Placed {
   bool fresh = false;  // false for links and for the shared nil/true/false/symbol nodes
 };
 
-// What the reader tracks per node beside the tree.
-struct NodeInfo {
-  uint64_t cost = 0;    // expanded size: payload bytes plus one per node, links expanded
-  uint32_t height = 1;  // deepest chain of nodes below, links expanded
-  bool open = false;    // in the object table but not yet complete: a link to it is a cycle
-};
-
 struct SymbolEntry {
   std::string_view name;
   Ivars ivars;                 // its encoding, when the file gave one
   std::optional<NodeId> node;  // the Symbol value node, made when first used as a value
 };
 
+// Reads values by their type bytes and keeps the symbol table; the bytes come from the
+// input, and the nodes go to the builder, which keeps them within their bounds.
 class Reader {
   using K = ReadError::Kind;
 
  public:
-  explicit Reader(std::string_view in) : in_(in), budget_(expansion_budget(in.size())) {}
+  explicit Reader(std::string_view in) : in_(in), tree_(in_) {}
 
   Result<Tree, ReadError> run() {
-    auto failed = [this] { return Err<ReadError>{std::move(*error_)}; };
+    auto failed = [this] { return Err<ReadError>{in_.take_error()}; };
     if (in_.size() >= std::numeric_limits<NodeId>::max()) {
-      fail({.kind = K::LengthOverflow, .offset = 0});
+      in_.fail({.kind = K::LengthOverflow, .offset = 0});
       return failed();
     }
-    // Every new node takes at least two bytes of input; reserving up front spares the
-    // copies (and, for large files, the page faults) of a growing arena.
-    tree_.nodes.reserve(std::min<size_t>(in_.size() / 4 + 16, 1 << 22));
-    info_.reserve(tree_.nodes.capacity());
+    tree_.reserve();
     uint8_t major = 0, minor = 0;
-    if (!take_byte(major) || !take_byte(minor)) return failed();
+    if (!in_.take_byte(major) || !in_.take_byte(minor)) return failed();
     if (major != 4 || minor != 8) {
-      fail({.kind = K::InvalidHeader, .offset = 0});
+      in_.fail({.kind = K::InvalidHeader, .offset = 0});
       return failed();
     }
     Placed root;
     if (!value(1, nullptr, root)) return failed();
-    tree_.root = root.id;
-    return std::move(tree_);
+    return tree_.done(root.id);
   }
 
  private:
-  // ---- faults ----
-
-  // Records the fault for run() to return; false, so callers can return it directly.
-  bool fail(ReadError e) {
-    error_ = std::move(e);
-    return false;
-  }
-  bool fail_unsupported(std::string description) {
-    return fail({.kind = K::Unsupported, .offset = pos_, .description = std::move(description)});
-  }
-  bool fail_too_large() { return fail_unsupported("data expands beyond " + std::to_string(budget_) + " bytes"); }
-
-  // ---- primitive reads ----
-
-  bool take_byte(uint8_t& out) {
-    if (pos_ >= in_.size()) return fail({.kind = K::UnexpectedEof, .offset = pos_});
-    out = static_cast<uint8_t>(in_[pos_++]);
-    return true;
-  }
-
-  // Marshal's packed integer: one byte for small values, else a byte count and that
-  // many little-endian bytes (at most four).
-  bool take_long(int64_t& out) {
-    uint8_t first = 0;
-    if (!take_byte(first)) return false;
-    const int c = static_cast<int8_t>(first);
-    if (c == 0) {
-      out = 0;
-    } else if (c > 4) {
-      out = c - 5;
-    } else if (c < -4) {
-      out = c + 5;
-    } else if (c > 0) {
-      uint64_t x = 0;
-      for (int i = 0; i < c; ++i) {
-        uint8_t b = 0;
-        if (!take_byte(b)) return false;
-        x |= uint64_t{b} << (8 * i);
-      }
-      out = static_cast<int64_t>(x);
-    } else {
-      uint64_t x = ~uint64_t{0};
-      for (int i = 0; i < -c; ++i) {
-        uint8_t b = 0;
-        if (!take_byte(b)) return false;
-        x &= ~(uint64_t{0xff} << (8 * i));
-        x |= uint64_t{b} << (8 * i);
-      }
-      out = static_cast<int64_t>(x);
-    }
-    return true;
-  }
-
-  bool take_length(size_t& out) {
-    const size_t at = pos_;
-    int64_t n = 0;
-    if (!take_long(n)) return false;
-    if (n < 0) return fail({.kind = K::LengthOverflow, .offset = at});
-    out = static_cast<size_t>(n);
-    return true;
-  }
-
-  bool take_raw(size_t n, std::string_view& out) {
-    if (n > in_.size() - pos_) return fail({.kind = K::UnexpectedEof, .offset = pos_});
-    out = in_.substr(pos_, n);
-    pos_ += n;
-    return true;
-  }
-
-  bool take_bytes(std::string_view& out) {
-    size_t n = 0;
-    return take_length(n) && take_raw(n, out);
-  }
-
-  size_t left() const { return in_.size() - pos_; }
-
-  // ---- nodes ----
-
-  bool charge(uint64_t n) {
-    materialized_ += n;
-    return materialized_ <= budget_ || fail_too_large();
-  }
-
-  static uint64_t own_cost(const Node& node) {
-    uint64_t cost = 1 + node.bytes.size() + node.class_name.size();
-    for (const auto& [name, _] : node.ivars) cost += name.size();
-    return cost;
-  }
-
-  // Variable names are charged as they are read, the rest of the node here.
-  bool add_node(Node node, bool open, NodeId& id) {
-    if (!charge(1 + node.bytes.size() + node.class_name.size())) return false;
-    id = tree_.add(std::move(node));
-    NodeInfo info;
-    info.cost = own_cost(tree_[id]);
-    info.open = open;
-    info_.push_back(info);
-    return true;
-  }
-
-  // Completes a node whose children are all read: its expanded cost and height.
-  bool finish(NodeId id) {
-    const Node& node = tree_[id];
-    uint64_t cost = own_cost(node);
-    uint32_t height = 0;
-    auto include = [&](NodeId child) {
-      cost += info_[child].cost;
-      height = std::max(height, info_[child].height);
-      return cost <= budget_;
-    };
-    bool fits = true;
-    for (NodeId child : node.items) fits = fits && include(child);
-    for (const auto& [_, child] : node.ivars) fits = fits && include(child);
-    if (node.hash_default) fits = fits && include(*node.hash_default);
-    if (!fits) return fail_too_large();
-    if (height + 1 > static_cast<uint32_t>(kMaxDepth)) {
-      return fail({.kind = K::TooDeep, .offset = pos_});
-    }
-    info_[id] = NodeInfo{cost, height + 1, false};
-    return true;
-  }
-
-  NodeId shared(Kind kind, std::optional<NodeId>& cache) {
-    if (!cache) {
-      Node node;
-      node.kind = kind;
-      cache = tree_.add(std::move(node));
-      info_.push_back(NodeInfo{1, 1, false});
-    }
-    return *cache;
-  }
-
-  int64_t remember(NodeId id) {
-    objects_.push_back(id);
-    return static_cast<int64_t>(objects_.size() - 1);
-  }
-
   // ---- symbols ----
 
   bool read_symbol_body(int depth, bool with_ivars, size_t& index) {
     std::string_view name;
-    if (!take_bytes(name)) return false;
-    if (symbols_.size() >= kMaxSymbols) return fail({.kind = K::SymbolTableFull, .offset = pos_});
+    if (!in_.take_bytes(name)) return false;
+    if (symbols_.size() >= kMaxSymbols) return in_.fail({.kind = K::SymbolTableFull, .offset = in_.pos()});
     index = symbols_.size();
     symbols_.push_back(SymbolEntry{name, {}, std::nullopt});
     if (!with_ivars) return true;
@@ -261,11 +117,11 @@ class Reader {
   }
 
   bool read_symbol_link(size_t& index) {
-    const size_t at = pos_;
+    const size_t at = in_.pos();
     int64_t n = 0;
-    if (!take_long(n)) return false;
+    if (!in_.take_long(n)) return false;
     if (n < 0 || static_cast<uint64_t>(n) >= symbols_.size()) {
-      return fail({.kind = K::UnknownSymbolLink, .offset = at, .index = n});
+      return in_.fail({.kind = K::UnknownSymbolLink, .offset = at, .index = n});
     }
     index = static_cast<size_t>(n);
     return true;
@@ -273,16 +129,16 @@ class Reader {
 
   // A symbol where only a symbol may stand: a class, module or variable name.
   bool read_name(int depth, std::string_view& name) {
-    if (depth > kMaxReadDepth) return fail({.kind = K::TooDeep, .offset = pos_});
-    size_t at = pos_;
+    if (depth > kMaxReadDepth) return in_.fail({.kind = K::TooDeep, .offset = in_.pos()});
+    size_t at = in_.pos();
     uint8_t tag = 0;
-    if (!take_byte(tag)) return false;
+    if (!in_.take_byte(tag)) return false;
     bool with_ivars = false;
     if (tag == 'I') {
       with_ivars = true;
-      at = pos_;
-      if (!take_byte(tag)) return false;
-      if (tag != ':') return fail({.kind = K::InvalidTag, .offset = at, .tag = tag});
+      at = in_.pos();
+      if (!in_.take_byte(tag)) return false;
+      if (tag != ':') return in_.fail({.kind = K::InvalidTag, .offset = at, .tag = tag});
     }
     size_t index = 0;
     if (tag == ':') {
@@ -290,7 +146,7 @@ class Reader {
     } else if (tag == ';') {
       if (!read_symbol_link(index)) return false;
     } else {
-      return fail({.kind = K::InvalidTag, .offset = at, .tag = tag});
+      return in_.fail({.kind = K::InvalidTag, .offset = at, .tag = tag});
     }
     name = symbols_[index].name;
     return true;
@@ -304,7 +160,7 @@ class Reader {
       node.bytes = std::string(entry.name);
       node.ivars = entry.ivars;
       NodeId id = 0;
-      if (!add_node(std::move(node), false, id) || !finish(id)) return false;
+      if (!tree_.add_node(std::move(node), false, id) || !tree_.finish(id)) return false;
       symbols_[index].node = id;
     }
     out = Placed{*symbols_[index].node, -1, false};
@@ -315,13 +171,13 @@ class Reader {
 
   bool read_ivars(int depth, Ivars& out) {
     size_t count = 0;
-    if (!take_length(count)) return false;
-    out.reserve(out.size() + std::min(count, left() / 2));
+    if (!in_.take_length(count)) return false;
+    out.reserve(out.size() + std::min(count, in_.left() / 2));
     for (size_t i = 0; i < count; ++i) {
       std::string_view name;
       Placed v;
       if (!read_name(depth + 1, name) || !value(depth + 1, nullptr, v)) return false;
-      if (!charge(name.size())) return false;
+      if (!tree_.charge(name.size())) return false;
       out.emplace_back(std::string(name), v.id);
     }
     return true;
@@ -329,17 +185,11 @@ class Reader {
 
   bool read_fixnum(Placed& out) {
     int64_t v = 0;
-    if (!take_long(v)) return false;
+    if (!in_.take_long(v)) return false;
     if (v >= std::numeric_limits<int32_t>::min() && v <= std::numeric_limits<int32_t>::max()) {
-      // Like nil, a Fixnum has no identity: one node per value keeps big maps small.
-      auto [slot, added] = fixnums_.try_emplace(static_cast<int32_t>(v), 0);
-      if (added) {
-        Node node;
-        node.kind = Kind::Fixnum;
-        node.fixnum = static_cast<int32_t>(v);
-        if (!add_node(std::move(node), false, slot->second)) return false;
-      }
-      out = Placed{slot->second, -1, false};
+      NodeId id = 0;
+      if (!tree_.fixnum(static_cast<int32_t>(v), id)) return false;
+      out = Placed{id, -1, false};
       return true;
     }
     // Only hand-made data stores a 4-byte form beyond 32 bits; keep its value.
@@ -357,8 +207,8 @@ class Reader {
   // A node without children; `registered` when it takes a place in the object table.
   bool leaf(Node node, bool registered, Placed& out) {
     NodeId id = 0;
-    if (!add_node(std::move(node), false, id)) return false;
-    out = Placed{id, registered ? remember(id) : -1, true};
+    if (!tree_.add_node(std::move(node), false, id)) return false;
+    out = Placed{id, registered ? tree_.remember(id) : -1, true};
     return true;
   }
 
@@ -366,9 +216,9 @@ class Reader {
     uint8_t sign = 0;
     size_t words = 0;
     std::string_view magnitude;
-    if (!take_byte(sign) || !take_length(words)) return false;
-    if (words > left() / 2) return fail({.kind = K::UnexpectedEof, .offset = pos_});
-    if (!take_raw(words * 2, magnitude)) return false;
+    if (!in_.take_byte(sign) || !in_.take_length(words)) return false;
+    if (words > in_.left() / 2) return in_.fail({.kind = K::UnexpectedEof, .offset = in_.pos()});
+    if (!in_.take_raw(words * 2, magnitude)) return false;
     Node node;
     node.kind = Kind::Bignum;
     node.negative = sign == '-';
@@ -378,7 +228,7 @@ class Reader {
 
   bool read_text(Kind kind, Placed& out) {
     std::string_view text;
-    if (!take_bytes(text)) return false;
+    if (!in_.take_bytes(text)) return false;
     Node node;
     node.kind = kind;
     node.bytes = std::string(text);
@@ -388,27 +238,27 @@ class Reader {
   bool read_regexp(int depth, bool* ivar_pending, Placed& out) {
     std::string_view source;
     uint8_t options = 0;
-    if (!take_bytes(source) || !take_byte(options)) return false;
+    if (!in_.take_bytes(source) || !in_.take_byte(options)) return false;
     Node node;
     node.kind = Kind::Regexp;
     node.bytes = std::string(source);
     node.regexp_options = options;
     // The Regexp takes its place in the object table before its encoding is read.
     NodeId id = 0;
-    if (!add_node(std::move(node), true, id)) return false;
-    out = Placed{id, remember(id), true};
+    if (!tree_.add_node(std::move(node), true, id)) return false;
+    out = Placed{id, tree_.remember(id), true};
     if (ivar_pending && *ivar_pending) {
       *ivar_pending = false;
       Ivars ivars;
       if (!read_ivars(depth, ivars)) return false;
       tree_[id].ivars = std::move(ivars);
     }
-    return finish(id);
+    return tree_.finish(id);
   }
 
   bool read_user_defined(int depth, bool* ivar_pending, Placed& out) {
     std::string_view class_name, dump;
-    if (!read_name(depth + 1, class_name) || !take_bytes(dump)) return false;
+    if (!read_name(depth + 1, class_name) || !in_.take_bytes(dump)) return false;
     Node node;
     node.kind = Kind::UserDefined;
     node.class_name = std::string(class_name);
@@ -418,8 +268,8 @@ class Reader {
       if (!read_ivars(depth, node.ivars)) return false;
     }
     NodeId id = 0;
-    if (!add_node(std::move(node), false, id) || !finish(id)) return false;
-    out = Placed{id, remember(id), true};
+    if (!tree_.add_node(std::move(node), false, id) || !tree_.finish(id)) return false;
+    out = Placed{id, tree_.remember(id), true};
     return true;
   }
 
@@ -428,32 +278,32 @@ class Reader {
     Node node;
     node.kind = kind;
     NodeId id = 0;
-    if (!add_node(std::move(node), true, id)) return false;
-    out = Placed{id, remember(id), true};
+    if (!tree_.add_node(std::move(node), true, id)) return false;
+    out = Placed{id, tree_.remember(id), true};
     return true;
   }
 
   bool read_array(int depth, Placed& out) {
     if (!open_node(Kind::Array, out)) return false;
     size_t count = 0;
-    if (!take_length(count)) return false;
+    if (!in_.take_length(count)) return false;
     std::vector<NodeId> items;
-    items.reserve(std::min(count, left()));
+    items.reserve(std::min(count, in_.left()));
     for (size_t i = 0; i < count; ++i) {
       Placed item;
       if (!value(depth + 1, nullptr, item)) return false;
       items.push_back(item.id);
     }
     tree_[out.id].items = std::move(items);
-    return finish(out.id);
+    return tree_.finish(out.id);
   }
 
   bool read_hash(int depth, bool with_default, Placed& out) {
     if (!open_node(Kind::Hash, out)) return false;
     size_t count = 0;
-    if (!take_length(count)) return false;
+    if (!in_.take_length(count)) return false;
     std::vector<NodeId> items;
-    items.reserve(std::min(count, left() / 2) * 2);
+    items.reserve(std::min(count, in_.left() / 2) * 2);
     for (size_t i = 0; i < count; ++i) {
       Placed key, val;
       if (!value(depth + 1, nullptr, key) || !value(depth + 1, nullptr, val)) return false;
@@ -466,31 +316,31 @@ class Reader {
       if (!value(depth + 1, nullptr, def)) return false;
       tree_[out.id].hash_default = def.id;
     }
-    return finish(out.id);
+    return tree_.finish(out.id);
   }
 
   // 'o' and 'S': the place in the object table is taken before the class name.
   bool read_members(int depth, Kind kind, Placed& out) {
     if (!open_node(kind, out)) return false;
     std::string_view class_name;
-    if (!read_name(depth + 1, class_name) || !charge(class_name.size())) return false;
+    if (!read_name(depth + 1, class_name) || !tree_.charge(class_name.size())) return false;
     tree_[out.id].class_name = std::string(class_name);
     Ivars ivars;
     if (!read_ivars(depth, ivars)) return false;
     tree_[out.id].ivars = std::move(ivars);
-    return finish(out.id);
+    return tree_.finish(out.id);
   }
 
   // 'U' and 'd': a class name, then the object's place, then the one value it holds.
   bool read_named_holder(int depth, Kind kind, Placed& out) {
     std::string_view class_name;
     if (!read_name(depth + 1, class_name)) return false;
-    if (!open_node(kind, out) || !charge(class_name.size())) return false;
+    if (!open_node(kind, out) || !tree_.charge(class_name.size())) return false;
     tree_[out.id].class_name = std::string(class_name);
     Placed inner;
     if (!value(depth + 1, nullptr, inner)) return false;
     tree_[out.id].items.push_back(inner.id);
-    return finish(out.id);
+    return tree_.finish(out.id);
   }
 
   // 'C' and 'e': a name added to the value that follows, which keeps its place in the
@@ -504,20 +354,16 @@ class Reader {
     node.class_name = std::string(class_name);
     node.items.push_back(inner.id);
     NodeId id = 0;
-    if (!add_node(std::move(node), false, id) || !finish(id)) return false;
-    if (inner.slot >= 0) objects_[static_cast<size_t>(inner.slot)] = id;
+    if (!tree_.add_node(std::move(node), false, id) || !tree_.finish(id)) return false;
+    if (inner.slot >= 0) tree_.replace(inner.slot, id);
     out = Placed{id, inner.slot, true};
     return true;
   }
 
   bool read_link(size_t at, Placed& out) {
     int64_t n = 0;
-    if (!take_long(n)) return false;
-    if (n < 0 || static_cast<uint64_t>(n) >= objects_.size()) {
-      return fail({.kind = K::UnknownObjectLink, .offset = at, .index = n});
-    }
-    const NodeId id = objects_[static_cast<size_t>(n)];
-    if (info_[id].open) return fail({.kind = K::Cyclic, .offset = at, .index = n});
+    NodeId id = 0;
+    if (!in_.take_long(n) || !tree_.linked(n, at, id)) return false;
     out = Placed{id, -1, false};
     return true;
   }
@@ -544,30 +390,30 @@ class Reader {
     if (!value(depth + 1, &pending, out)) return false;
     if (!pending) return true;  // the value read them itself
     if (!out.fresh || !takes_ivars(tree_[out.id].kind)) {
-      return fail_unsupported("instance variables on a value that cannot hold them");
+      return in_.fail_unsupported("instance variables on a value that cannot hold them");
     }
-    info_[out.id].open = true;  // its variables may not link back to it
+    tree_.reopen(out.id);  // its variables may not link back to it
     Ivars extra;
     if (!read_ivars(depth, extra)) return false;
     auto& ivars = tree_[out.id].ivars;
     ivars.insert(ivars.end(), std::make_move_iterator(extra.begin()), std::make_move_iterator(extra.end()));
-    return finish(out.id);
+    return tree_.finish(out.id);
   }
 
   bool value(int depth, bool* ivar_pending, Placed& out) {
-    if (depth > kMaxReadDepth) return fail({.kind = K::TooDeep, .offset = pos_});
-    const size_t at = pos_;
+    if (depth > kMaxReadDepth) return in_.fail({.kind = K::TooDeep, .offset = in_.pos()});
+    const size_t at = in_.pos();
     uint8_t tag = 0;
-    if (!take_byte(tag)) return false;
+    if (!in_.take_byte(tag)) return false;
     switch (tag) {
       case '0':
-        out = Placed{shared(Kind::Nil, nil_), -1, false};
+        out = Placed{tree_.constant(Kind::Nil), -1, false};
         return true;
       case 'T':
-        out = Placed{shared(Kind::True, true_), -1, false};
+        out = Placed{tree_.constant(Kind::True), -1, false};
         return true;
       case 'F':
-        out = Placed{shared(Kind::False, false_), -1, false};
+        out = Placed{tree_.constant(Kind::False), -1, false};
         return true;
       case 'i':
         return read_fixnum(out);
@@ -619,21 +465,13 @@ class Reader {
       case 'I':
         return read_with_ivars(depth, out);
       default:
-        return fail({.kind = K::InvalidTag, .offset = at, .tag = tag});
+        return in_.fail({.kind = K::InvalidTag, .offset = at, .tag = tag});
     }
   }
 
-  std::string_view in_;
-  size_t pos_ = 0;
-  uint64_t budget_;
-  uint64_t materialized_ = 0;
-  Tree tree_;
-  std::vector<NodeInfo> info_;
-  std::vector<NodeId> objects_;
+  MarshalInput in_;
+  TreeBuilder tree_;
   std::vector<SymbolEntry> symbols_;
-  std::optional<NodeId> nil_, true_, false_;
-  std::unordered_map<int32_t, NodeId> fixnums_;
-  std::optional<ReadError> error_;
 };
 
 }  // namespace

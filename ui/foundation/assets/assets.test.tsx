@@ -3,7 +3,8 @@ import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-libra
 import "../i18n";
 import { clearProjectCaches } from "../services";
 import { installFakeBridge, removeFakeBridge } from "../testing/fakeBridge";
-import { AssetPicker, filterAssetRows, isMidiOnly } from "./AssetPicker";
+import { AssetPicker } from "./AssetPicker";
+import { filterAssetRows, isMidiOnly } from "./assetGroups";
 import { IconPreview } from "./IconPreview";
 import { moveIconSelection, iconGrid } from "./IconPicker";
 import { playbackRate, playbackVolume } from "./audioPreview";
