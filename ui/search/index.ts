@@ -9,6 +9,7 @@
 export {
   cachedSearchIndex,
   clearSearchIndexCache,
+  forgetSearchIndex,
   loadSearchIndex,
   refreshSearchIndex,
 } from "./indexing/loadSearchIndex";

@@ -25,7 +25,14 @@ vi.mock("./readerPool", async (original) => {
 
 import { fakeServices, project, resetProject } from "../../foundation/testing/fakeProject";
 import { findCommandUsages, findSwitchUsages, matchesParamCondition, type SearchIndex } from "../index";
-import { cachedSearchIndex, clearSearchIndexCache, loadSearchIndex, refreshSearchIndex } from "./loadSearchIndex";
+import {
+  cachedSearchIndex,
+  clearSearchIndexCache,
+  forgetSearchIndex,
+  keptDigestOf,
+  loadSearchIndex,
+  refreshSearchIndex,
+} from "./loadSearchIndex";
 
 const describeAsCode = (command: unknown) => `code ${(command as { c?: unknown }).c}`;
 
@@ -204,6 +211,7 @@ describe("the cached index", () => {
 
   it("is returned until forced, cleared, or asked for with another project or engine", async () => {
     const first = await loadSearchIndex("/p", ["Map001.yaml"], "vxace");
+    // Changed by another program: not seen until forced.
     files({ "Map001.yaml": mapText(eventText(1) + eventText(2)) });
     expect(await loadSearchIndex("/p", ["Map001.yaml", "Map002.yaml"], "vxace")).toBe(first);
 
@@ -221,6 +229,38 @@ describe("the cached index", () => {
     expect(other).not.toBe(xp);
     clearSearchIndexCache();
     expect(await loadSearchIndex("/q", ["Map001.yaml"], "xp")).not.toBe(other);
+  });
+
+  it("is brought up to date with a file the page wrote, read again alone", async () => {
+    const first = await loadSearchIndex("/p", ["Map001.yaml"], "vxace");
+    await fakeServices.writeProjectFile("/p", "YAML/Actors.yaml", "- \n");
+    expect(cachedSearchIndex("/p", "vxace")).toBe(first);
+    expect(await loadSearchIndex("/p", ["Map001.yaml"], "vxace")).toBe(first);
+    await fakeServices.writeProjectFile("/p", "YAML/Map001.yaml", mapText(eventText(1) + eventText(2)));
+    expect(cachedSearchIndex("/p", "vxace")).toBeNull();
+    const reads = fakeServices.readProjectFile.mock.calls.length;
+    const second = await loadSearchIndex("/p", ["Map001.yaml"], "vxace");
+    expect(second.maps[0].events).toHaveLength(2);
+    expect(fakeServices.readProjectFile.mock.calls.slice(reads).map((call) => call[1])).toEqual(["YAML/Map001.yaml"]);
+    expect(cachedSearchIndex("/p", "vxace")).toBe(second);
+  });
+
+  it("keeps nothing of a project closed while its index loads", async () => {
+    let release!: () => void;
+    const held = new Promise<void>((resolve) => (release = resolve));
+    const read = fakeServices.readProjectFile.getMockImplementation()!;
+    fakeServices.readProjectFile.mockImplementation(async (path: string, relative: string) => {
+      await held;
+      return read(path, relative);
+    });
+    const loading = loadSearchIndex("/p", ["Map001.yaml"], "vxace");
+    await vi.waitFor(() => expect(fakeServices.readProjectFile).toHaveBeenCalledWith("/p", "YAML/Map001.yaml"));
+    forgetSearchIndex();
+    release();
+    await loading;
+    fakeServices.readProjectFile.mockImplementation(read);
+    expect(cachedSearchIndex("/p", "vxace")).toBeNull();
+    expect(keptDigestOf("/p", "Map001.yaml")).toBeUndefined();
   });
 
   it("is not taken from a load that began before the cache was cleared", async () => {

@@ -3,19 +3,23 @@
 //
 //   loadSearchIndex(projectPath, mapFiles, engineType, force = false, timings?) → Promise<SearchIndex>
 //     mapFiles: the shell's map file list. Never rejects: a file that cannot be read or used is
-//     left out, written to the console once and recorded in `problems`.
-//   cachedSearchIndex(projectPath, engineType)  the cached index, without loading
+//     left out, written to the console once and recorded in `problems`. Unforced, it answers the
+//     cached index, first brought up to date with the files the page wrote since it was built.
+//   cachedSearchIndex(projectPath, engineType)  the cached index, without loading, when no file it
+//     reads was written since it was built
 //   refreshSearchIndex(projectPath, engineType, kept) brings the cached index up to date with the
 //     files the page wrote since the index was built, reading only those whose digests a
 //     replacement did not keep as it wrote them (`kept`)
 //   clearSearchIndexCache()  forgets the cached index
+//   forgetSearchIndex()  forgets the cached index, the build under way and the kept digests
 //
 // The cache holds one index, for one project path and engine type; the map file list is not part
 // of the key. A load while one for the same key is under way shares its answer; a load that
 // started before the cache was cleared, or before a newer load started, does not store its
-// older result. Beside it each file's digest is kept with the file's fingerprint, so that a
-// forced load parses only the files whose text changed.
-import { errorText, projectWriteCount, projectWritesSince, readProjectFile } from "../../foundation";
+// older result. A file written while a build reads it (or whose write was still under way when
+// the build began) is read again by the next load. Beside the index each file's digest is kept
+// with the file's fingerprint, so that a forced load parses only the files whose text changed.
+import { errorText, projectWritesSince, readProjectFile, settledWriteCount } from "../../foundation";
 import type { EngineType } from "../../foundation";
 import {
   commonEventsOf,
@@ -55,7 +59,10 @@ interface CacheKey {
 interface Cached extends CacheKey {
   index: SearchIndex;
   mapFiles: readonly string[];
-  /** The page's write count when the build started: later writes are not in the index. */
+  /**
+   * The page's writes that had all answered when the build started: later ones (and one under
+   * way then) may not be in the index.
+   */
   writeMark: number;
 }
 
@@ -115,8 +122,15 @@ export function clearSearchIndexCache(): void {
   generation += 1;
 }
 
+/** Forgets everything kept for the project open until now (it was closed, or another opened). */
+export function forgetSearchIndex(): void {
+  clearSearchIndexCache();
+  digests = { projectPath: "", files: new Map() };
+}
+
 export function cachedSearchIndex(projectPath: string, engineType: EngineType): SearchIndex | null {
-  return sameKey(cached, projectPath, engineType) ? cached!.index : null;
+  if (!sameKey(cached, projectPath, engineType)) return null;
+  return indexFilesWritten(projectPath, cached!.writeMark).size === 0 ? cached!.index : null;
 }
 
 /** How a build gets a file: read it, or keep the digest made before. */
@@ -131,7 +145,7 @@ interface Build extends CacheKey {
 function startBuild(build: Build, timings?: LoadTimings): Promise<SearchIndex> {
   generation += 1;
   const mine = generation;
-  const writeMark = projectWriteCount(build.projectPath);
+  const writeMark = settledWriteCount(build.projectPath);
   const index = buildSearchIndex(build, timings);
   building = { projectPath: build.projectPath, engineType: build.engineType, generation: mine, index };
   return index.then((built) => {
@@ -156,13 +170,30 @@ export async function loadSearchIndex(
   force = false,
   timings?: LoadTimings,
 ): Promise<SearchIndex> {
-  if (!force && sameKey(cached, projectPath, engineType)) return cached!.index;
-  if (!force && building && building.generation === generation && sameKey(building, projectPath, engineType))
-    return building.index;
+  if (!force) {
+    // The index shared is brought up to date with the page's writes since it was built.
+    if (building && building.generation === generation && sameKey(building, projectPath, engineType))
+      await building.index.catch(() => undefined);
+    if (sameKey(cached, projectPath, engineType)) {
+      if (indexFilesWritten(projectPath, cached!.writeMark).size === 0) return cached!.index;
+      return refreshed(projectPath, engineType, new Set());
+    }
+  }
   return startBuild({ projectPath, engineType, mapFiles, sourceOf: () => READ }, timings);
 }
 
 const isMapFileName = (name: string) => name.startsWith("Map") && name !== "MapInfos.yaml";
+const INDEX_FILES = new Set(["System.yaml", "MapInfos.yaml", "CommonEvents.yaml"]);
+
+/** The files the index reads that the page wrote (or began to write) after the first `mark` writes. */
+function indexFilesWritten(projectPath: string, mark: number): Set<string> {
+  const written = new Set<string>();
+  for (const path of projectWritesSince(projectPath, mark)) {
+    const name = path.startsWith("YAML/") ? path.slice(5) : "";
+    if (!name.includes("/") && (INDEX_FILES.has(name) || isMapFileName(name))) written.add(name);
+  }
+  return written;
+}
 
 /** `kept`: files written whose digests of the text written are kept already (`keepDigest`). */
 export async function refreshSearchIndex(
@@ -176,17 +207,18 @@ export async function refreshSearchIndex(
     clearSearchIndexCache();
     return;
   }
-  const since = new Set<string>();
-  for (const path of projectWritesSince(projectPath, cached.writeMark)) {
-    const name = path.startsWith("YAML/") ? path.slice(5) : "";
-    if (name !== "" && !name.includes("/")) since.add(name);
-  }
-  const mapFiles = [...cached.mapFiles];
+  await refreshed(projectPath, engineType, kept);
+}
+
+/** The cached index rebuilt with the files written since its build read again, but for `kept`. */
+function refreshed(projectPath: string, engineType: EngineType, kept: ReadonlySet<string>): Promise<SearchIndex> {
+  const since = indexFilesWritten(projectPath, cached!.writeMark);
+  const mapFiles = [...cached!.mapFiles];
   for (const name of [...kept, ...since]) if (isMapFileName(name) && !mapFiles.includes(name)) mapFiles.push(name);
   const sourceOf = (fileName: string): Source => {
     return since.has(fileName) && !kept.has(fileName) ? READ : { keep: true };
   };
-  await startBuild({ projectPath, engineType, mapFiles, sourceOf });
+  return startBuild({ projectPath, engineType, mapFiles, sourceOf });
 }
 
 const WARNINGS: Record<SearchFileProblem["kind"], string> = {

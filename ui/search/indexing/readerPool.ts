@@ -108,11 +108,12 @@ class WorkerPool implements FileReaders {
   }
 
   private async writeHeld(request: ChangeRequest, key: number, worker: number): Promise<WriteAnswer> {
-    notePageWrite(request.projectPath, `YAML/${request.file}`);
+    const ended = notePageWrite(request.projectPath, `YAML/${request.file}`);
     try {
       const answer = await this.run({ writeHeld: key }, worker);
       return "written" in answer ? answer.written : { error: "The writer answered another job." };
     } finally {
+      ended();
       this.held--;
       this.idleAfter();
     }
