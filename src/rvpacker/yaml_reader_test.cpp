@@ -399,5 +399,44 @@ process.stdout.write(parts.join('\u0000'));
   EXPECT_EQ(parse_ok(docs[3]), Value::tagged("!ruby/object:RPG::Thing", thing)) << docs[3];
 }
 
+TEST(YamlReader, LeavesOutRootKeysUnbuilt) {
+  const std::vector<std::string> keys = {"data", "skipped"};
+  const auto read = [&](std::string_view text) { return parse_document(text, keys); };
+  const struct {
+    const char* text;
+    Value expected;
+    bool aliased = false;
+  } cases[] = {
+      // The root's entries go, tagged root or not; the same keys deeper stay.
+      {"--- !ruby/object:RPG::Map\ndata: !ruby/object:Table\n  x: 1\n  data:\n    - '0001'\nevents:\n  1: {data: 5}\n"
+       "width: 3\n",
+       Value::tagged("!ruby/object:RPG::Map",
+                     map_of({{"events", map_of({{uint64_t{1}, map_of({{"data", uint64_t{5}}})}})},
+                             {"width", uint64_t{3}}}))},
+      {"skipped: [1, [2, {a: 3}]]\nkept: 1\ndata:\n", map_of({{"kept", uint64_t{1}}})},
+      // A root that is no mapping is read whole.
+      {"- data: 1\n", Sequence{map_of({{"data", uint64_t{1}}})}},
+      // An anchor inside what is left out may be named later: the text is read in full then.
+      {"data: &a [1]\nb: *a\n", map_of({{"b", Sequence{uint64_t{1}}}}), true},
+      {"a: &a [1]\nb: *a\n", map_of({{"a", Sequence{uint64_t{1}}}, {"b", Sequence{uint64_t{1}}}}), true},
+  };
+  for (const auto& c : cases) {
+    auto value = read(c.text);
+    ASSERT_TRUE(value.ok()) << c.text << "\n" << value.error();
+    EXPECT_EQ(value->value, c.expected) << c.text;
+    EXPECT_EQ(value->aliased, c.aliased) << c.text;
+  }
+  // What is left out must still be YAML, and a key left out still counts once only.
+  for (const char* text : {"data: [1, 2\nb: 1\n", "data: 1\ndata: 2\n", "data: {a: 1, a: 2}\nb: 1\n"}) {
+    auto value = read(text);
+    if (std::string_view(text).starts_with("data: {a")) {
+      // Duplicates inside a left-out value are not looked for: nothing of it is built.
+      EXPECT_TRUE(value.ok()) << text;
+    } else {
+      EXPECT_FALSE(value.ok()) << text;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace velk::yaml

@@ -6,6 +6,7 @@ import type { EngineType } from "./engineType";
 import { i18n } from "./i18n";
 import { ProjectCache } from "./projectCache";
 import { SharedReads } from "./sharedReads";
+import type { ValueEntry } from "./values/hostValues";
 
 export { askYesNo, errorText, isDesktopMode } from "./bridge";
 export type { EngineType } from "./engineType";
@@ -190,6 +191,21 @@ export async function readProjectFile(projectPath: string, relativePath: string)
     () => readFromHost(projectPath, relativePath),
     isMissingFileError,
   );
+}
+
+/**
+ * Many YAML files read and parsed by the host at once, as values with their tags
+ * (values/hostValues.ts), one answer per path in the order asked; `leaveOutRootKeys` are left out
+ * of each file's root.
+ */
+export async function readProjectValues(
+  projectPath: string,
+  relativePaths: readonly string[],
+  leaveOutRootKeys: readonly string[],
+): Promise<ValueEntry[]> {
+  if (!isDesktopMode())
+    return relativePaths.map(() => ({ unreadable: "File reading is only supported in desktop mode." }));
+  return invokeHost<ValueEntry[]>("read_project_values", { projectPath, relativePaths, leaveOutRootKeys });
 }
 
 // Map files are the texts that grow to tens of megabytes.

@@ -4,3 +4,4 @@ export { COMMENT_CODE, commentText } from "./events/commands";
 export { findEventNode } from "./events/eventDocument";
 export { isGhostComment, isWideComment, parseGhostMarker } from "./events/wideMarkers";
 export { getTemplateRef, isTemplateComment } from "./templates/templateMarkers";
+export { TEMPLATE_COPIES_DIGEST } from "./templates/instanceScan";

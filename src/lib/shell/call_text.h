@@ -38,7 +38,7 @@ struct CallResponse {
 // text is then neither escaped here nor parsed by the page. Errors and other answers stay JSON.
 inline constexpr std::string_view kAcceptTextHeader = "Velk-Accept-Text";
 inline constexpr std::string_view kRawText = "raw";
-CallResponse call_response(const Result<Answer>& answer, bool raw_text = false);
+CallResponse call_response(Result<Answer> answer, bool raw_text = false);
 
 // Why an exception was thrown, as the page is told.
 std::string failure_reason(const std::exception& e);

@@ -3,6 +3,8 @@
 import { waitFor } from "@testing-library/react";
 import { expect, vi } from "vitest";
 import type { PlaytestStatus, ProjectSyncStatus, ScriptFileEntry } from "../services";
+import type { ValueEntry } from "../values/hostValues";
+import { taggedEntryOf } from "./taggedValues";
 
 export interface FakeProject {
   files: Map<string, string>;
@@ -74,6 +76,15 @@ export const fakeServices = {
     if (text === undefined) throw `File does not exist: ${relativePath}`;
     return text;
   }),
+  readProjectValues: vi.fn(
+    async (_path: string, relativePaths: readonly string[], leaveOut: readonly string[]): Promise<ValueEntry[]> =>
+      relativePaths.map((relativePath) => {
+        const text = project.files.get(relativePath);
+        return text === undefined
+          ? { unreadable: `File does not exist: ${relativePath}` }
+          : taggedEntryOf(text, leaveOut);
+      }),
+  ),
   writeProjectFile: vi.fn(async (_path: string, relativePath: string, content: string) => {
     const write = { relativePath, ended: false };
     project.pageWrites.push(write);

@@ -6,6 +6,7 @@ import { isRecord } from "../../foundation/plainRecord";
 import { readYamlText } from "../../foundation/yamlDocument";
 import { eventIdOfKey } from "../events/eventIds";
 import { parseGhostMarker } from "../events/wideMarkers";
+import type { ValueDigest } from "../../foundation/values/valueAnswers";
 import { getTemplateRef, templateMentions, type TemplateRef } from "./templateMarkers";
 
 export interface FoundCopy {
@@ -95,3 +96,9 @@ export function copiesAmong(events: unknown, ref: TemplateRef): FoundCopy[] {
   }
   return found;
 }
+
+/** The placed copies of a template in a map file's plain values, as the reading workers find them. */
+export const TEMPLATE_COPIES_DIGEST: ValueDigest<TemplateRef> = {
+  name: "templateCopies",
+  digest: (plain, ref) => (isRecord(plain) ? copiesAmong(plain.events, ref) : []),
+};

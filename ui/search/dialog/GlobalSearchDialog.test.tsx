@@ -125,12 +125,12 @@ describe("while the index loads", () => {
   it("shows the loading state only: no count, no list and no selection made from an empty list", async () => {
     writeProject();
     project.files.set("YAML/System.yaml", `switches:\n- \n${"- Named\n".repeat(29)}- Gate\n`);
-    const read = fakeServices.readProjectFile.getMockImplementation()!;
+    const read = fakeServices.readProjectValues.getMockImplementation()!;
     let open = () => {};
     const held = new Promise<void>((resolve) => (open = resolve));
-    fakeServices.readProjectFile.mockImplementation(async (path, relativePath) => {
+    fakeServices.readProjectValues.mockImplementation(async (path, relativePaths, leaveOut) => {
       await held;
-      return read(path, relativePath);
+      return read(path, relativePaths, leaveOut);
     });
     try {
       mount({ initialFilter: { tab: "switches", targetId: 30 } });
@@ -144,7 +144,7 @@ describe("while the index loads", () => {
       expect(screen.getByTestId("results-count")).toHaveTextContent("Found 0 occurrences");
       expect(screen.getByText("All Switches (30)")).toBeInTheDocument();
     } finally {
-      fakeServices.readProjectFile.mockImplementation(read);
+      fakeServices.readProjectValues.mockImplementation(read);
     }
   });
 });
@@ -210,28 +210,31 @@ describe("after the page saves a file", () => {
       await loaded();
       rerender({ isOpen: false });
       await fakeServices.writeProjectFile("/project", file, text(engine));
-      const reads = fakeServices.readProjectFile.mock.calls.length;
+      const reads = askedPaths().length;
       rerender({ isOpen: true });
       await loaded();
       await shows();
       // Only the file written is read again.
-      expect(fakeServices.readProjectFile.mock.calls.slice(reads).map((call) => call[1])).toEqual([file]);
+      expect(askedPaths().slice(reads)).toEqual([file]);
     });
   });
 
-  /** Reads that take the file's text when they start and answer it once `release` is called. */
+  /** The paths the index asked the host's batch reads for, in order. */
+  const askedPaths = () => fakeServices.readProjectValues.mock.calls.flatMap((call) => call[1]);
+
+  /** Batch reads that take the files' values when they start and answer them once `release` is called. */
   function holdReads() {
-    const read = fakeServices.readProjectFile.getMockImplementation()!;
+    const read = fakeServices.readProjectValues.getMockImplementation()!;
     let release = () => {};
     const held = new Promise<void>((resolve) => (release = resolve));
-    fakeServices.readProjectFile.mockImplementation(async (path, relativePath) => {
-      const text = read(path, relativePath);
+    fakeServices.readProjectValues.mockImplementation(async (path, relativePaths, leaveOut) => {
+      const values = read(path, relativePaths, leaveOut);
       await held;
-      return text;
+      return values;
     });
     return {
       release,
-      restore: () => fakeServices.readProjectFile.mockImplementation(read),
+      restore: () => fakeServices.readProjectValues.mockImplementation(read),
     };
   }
 
@@ -249,7 +252,7 @@ describe("after the page saves a file", () => {
       landed = fakeServices.writeProjectFile("/project", "YAML/Map002.yaml", secondMap("vxace"));
     }
     const { rerender } = mount();
-    await waitFor(() => expect(fakeServices.readProjectFile).toHaveBeenCalledWith("/project", "YAML/Map002.yaml"));
+    await waitFor(() => expect(askedPaths()).toContain("YAML/Map002.yaml"));
     if (when === "during") await fakeServices.writeProjectFile("/project", "YAML/Map002.yaml", secondMap("vxace"));
     reads.release();
     await loaded();

@@ -1,5 +1,5 @@
-// Loading the search index of a project through the page's file commands, and the one cached
-// index.
+// Loading the search index of a project from the host's batch reads of its files' values
+// (fileDigests.ts), and the one cached index.
 //
 //   loadSearchIndex(projectPath, mapFiles, engineType, force = false, timings?) → Promise<SearchIndex>
 //     mapFiles: the shell's map file list. Never rejects: a file that cannot be read or used is
@@ -18,12 +18,12 @@
 // started before the cache was cleared, or before a newer load started, does not store its
 // older result. A file written while a build reads it (or whose write was still under way when
 // the build began) is read again by the next load. Beside the index each file's digest is kept
-// with the file's fingerprint, so that a forced load parses only the files whose text changed.
-import { errorText, projectWritesSince, readProjectFile, settledWriteCount } from "../../foundation";
+// with the fingerprint of what it was made from, so that a forced load digests only the files that
+// changed.
+import { projectWritesSince, settledWriteCount } from "../../foundation";
 import type { EngineType } from "../../foundation";
 import {
   commonEventsOf,
-  mapPartOf,
   searchMapFrom,
   selectMapFiles,
   sortMaps,
@@ -32,24 +32,22 @@ import {
   type MapPart,
 } from "./buildIndex";
 import type { FileKind, ReadAnswer } from "./fileReader";
-import type { MapFields } from "./mapFields";
+import {
+  askValues,
+  digestOfTextAnswer,
+  freshDigest,
+  kindOf,
+  READ,
+  type Digest,
+  type Load,
+  type LoadTimings,
+  type Source,
+} from "./fileDigests";
 import { isRecord } from "./plainValues";
-import { readersFor, type FileReaders } from "./readerPool";
+import { readersFor } from "./readerPool";
 import type { PlainRecord, SearchCommonEvent, SearchFileProblem, SearchIndex, SearchMap } from "./searchIndex";
 
-/** Where a load's time went, for the benchmarks. */
-export interface LoadTimings {
-  /** From the start until the last file's text had arrived. */
-  readMs: number;
-  /** Parsing on the readers (workers), summed over the files. */
-  parseMs: number;
-  /** Taking the readers' answers in on the page. */
-  answerMs: number;
-  /** Building the index from them on the page. */
-  buildMs: number;
-  /** Files whose digest was kept from an earlier load. */
-  kept: number;
-}
+export type { Digest, LoadTimings } from "./fileDigests";
 
 interface CacheKey {
   projectPath: string;
@@ -73,16 +71,6 @@ let building: (CacheKey & { generation: number; index: Promise<SearchIndex> }) |
 // Bumped by every build and by every clearing; only the newest build may store its index.
 let generation = 0;
 
-/** A file's digest as made from its text of that fingerprint: a map's part, or a file's plain values. */
-export interface Digest {
-  fingerprint: string;
-  content?: unknown;
-  /** The text did not parse. */
-  error?: string;
-  /** The file could not be read (no fingerprint then). */
-  unreadable?: string;
-}
-
 // The digests of one project's files, by file name.
 let digests: { projectPath: string; files: Map<string, Digest> } = { projectPath: "", files: new Map() };
 
@@ -90,9 +78,6 @@ function digestsOf(projectPath: string): Map<string, Digest> {
   if (digests.projectPath !== projectPath) digests = { projectPath, files: new Map() };
   return digests.files;
 }
-
-const kindOf = (fileName: string): FileKind =>
-  fileName === "System.yaml" || fileName === "MapInfos.yaml" || fileName === "CommonEvents.yaml" ? "plain" : "map";
 
 /** The digest kept for a file of the project, as the last load or replacement made it. */
 export function keptDigestOf(projectPath: string, fileName: string): Digest | undefined {
@@ -103,13 +88,7 @@ export function keptDigestOf(projectPath: string, fileName: string): Digest | un
 export function keepDigest(projectPath: string, fileName: string, answer: ReadAnswer): boolean {
   // Another project's digests are not this one's to replace.
   if ("same" in answer || "unreadable" in answer || digests.projectPath !== projectPath) return false;
-  const kind = kindOf(fileName);
-  digests.files.set(
-    fileName,
-    "error" in answer
-      ? { fingerprint: answer.fingerprint, error: answer.error }
-      : { fingerprint: answer.fingerprint, content: contentOf(answer, kind) },
-  );
+  digests.files.set(fileName, digestOfTextAnswer(answer, kindOf(fileName)));
   return true;
 }
 
@@ -132,10 +111,6 @@ export function cachedSearchIndex(projectPath: string, engineType: EngineType): 
   if (!sameKey(cached, projectPath, engineType)) return null;
   return indexFilesWritten(projectPath, cached!.writeMark).size === 0 ? cached!.index : null;
 }
-
-/** How a build gets a file: read it, or keep the digest made before. */
-type Source = { read: true } | { keep: true };
-const READ: Source = { read: true };
 
 interface Build extends CacheKey {
   mapFiles: readonly string[];
@@ -183,7 +158,8 @@ export async function loadSearchIndex(
 }
 
 const isMapFileName = (name: string) => name.startsWith("Map") && name !== "MapInfos.yaml";
-const INDEX_FILES = new Set(["System.yaml", "MapInfos.yaml", "CommonEvents.yaml"]);
+const PLAIN_FILES = ["MapInfos.yaml", "System.yaml", "CommonEvents.yaml"];
+const INDEX_FILES = new Set(PLAIN_FILES);
 
 /** The files the index reads that the page wrote (or began to write) after the first `mark` writes. */
 function indexFilesWritten(projectPath: string, mark: number): Set<string> {
@@ -233,69 +209,6 @@ const WARNINGS: Record<SearchFileProblem["kind"], string> = {
 // Each reader gathers its file's problems apart, so that the index lists them in a fixed order
 // however the reads finish.
 type ProblemLog = SearchFileProblem[];
-
-interface Load {
-  projectPath: string;
-  readers: FileReaders;
-  digests: Map<string, Digest>;
-  sourceOf: (fileName: string) => Source;
-  started: number;
-  timings: LoadTimings;
-}
-
-async function readText(load: Load, fileName: string): Promise<{ text: string } | { error: string }> {
-  try {
-    return { text: await readProjectFile(load.projectPath, `YAML/${fileName}`) };
-  } catch (error) {
-    return { error: errorText(error) };
-  } finally {
-    load.timings.readMs = Math.max(load.timings.readMs, performance.now() - load.started);
-  }
-}
-
-function contentOf(
-  answer: Exclude<ReadAnswer, { same: true } | { error: string } | { unreadable: string }>,
-  kind: FileKind,
-): unknown {
-  const content = "json" in answer ? JSON.parse(answer.json) : answer.content;
-  return kind === "map" ? mapPartOf(content as MapFields) : content;
-}
-
-/** The readers' answer for the file, read by the readers or here. */
-async function answerFor(load: Load, fileName: string, kind: FileKind, known?: string) {
-  if (load.readers.readFiles) {
-    const relativePath = `YAML/${fileName}`;
-    const answer = await load.readers.read({ kind, projectPath: load.projectPath, relativePath, known });
-    // The text had arrived when the reader began to answer it.
-    const arrived = performance.now() - load.started - answer.ms;
-    load.timings.readMs = Math.max(load.timings.readMs, arrived);
-    return answer;
-  }
-  const read = await readText(load, fileName);
-  if ("error" in read) return { unreadable: read.error, ms: 0 };
-  return load.readers.read({ kind, text: read.text, known });
-}
-
-/** The file's digest as the source gives it: kept (perhaps under another fingerprint), or made from its text. */
-async function freshDigest(load: Load, fileName: string, kind: FileKind): Promise<{ digest: Digest; kept: boolean }> {
-  const source = load.sourceOf(fileName);
-  const held = load.digests.get(fileName);
-  if ("keep" in source && held) return { digest: held, kept: true };
-  const answer = await answerFor(load, fileName, kind, held?.fingerprint);
-  if ("unreadable" in answer) return { digest: { fingerprint: "", unreadable: answer.unreadable }, kept: false };
-  load.timings.parseMs += answer.ms;
-  if ("same" in answer) {
-    const digest = answer.fingerprint === undefined ? held! : { ...held!, fingerprint: answer.fingerprint };
-    return { digest, kept: true };
-  }
-  const start = performance.now();
-  const digest =
-    "error" in answer
-      ? { fingerprint: answer.fingerprint, error: answer.error }
-      : { fingerprint: answer.fingerprint, content: contentOf(answer, kind) };
-  load.timings.answerMs += performance.now() - start;
-  return { digest, kept: false };
-}
 
 /** The file's digest, kept for the next load; nothing when the file cannot be read or parsed. */
 async function digestOf(load: Load, fileName: string, kind: FileKind, log: ProblemLog): Promise<Digest | undefined> {
@@ -374,7 +287,13 @@ async function buildSearchIndex(build: Build, timings?: LoadTimings): Promise<Se
     sourceOf: build.sourceOf,
     started: performance.now(),
     timings: timings ?? { readMs: 0, parseMs: 0, answerMs: 0, buildMs: 0, kept: 0 },
+    asked: new Map(),
   };
+  askValues(
+    load,
+    PLAIN_FILES,
+    selected.files.map((entry) => entry.fileName),
+  );
   const logs = { system: [] as ProblemLog, mapInfos: [] as ProblemLog, commonEvents: [] as ProblemLog };
   const mapLogs = selected.files.map((): ProblemLog => []);
   const mapInfos = readMapInfos(load, logs.mapInfos);
