@@ -407,7 +407,7 @@ describe("the sidebar's counts", () => {
     const shell = new ShellController();
     await shell.openProject("/p");
     const weaponReads = () =>
-      fakeServices.readProjectFile.mock.calls.filter(([, file]) => file === "YAML/Weapons.yaml");
+      fakeServices.readProjectValues.mock.calls.filter(([, files]) => files.includes("YAML/Weapons.yaml"));
     expect(weaponReads()).toHaveLength(0);
     expect(shell.getState().counts.Weapons).toBeUndefined();
 

@@ -38,7 +38,7 @@ describe("the host's values", () => {
     const { plain, jsonSafe: safe } = plainOfTagged((JSON.parse(line) as { value: unknown }).value);
     expect(plain).toStrictEqual(readYamlText(text).plain);
     expect(safe).toBe(jsonSafe);
-    const [answer] = answersOfText(hostAnswerOf([taggedEntryOf(text)]), job(1), WHOLE_VALUES.digest);
+    const [answer] = answersOfText(hostAnswerOf([taggedEntryOf(text)]), job(1), WHOLE_VALUES);
     expect("json" in answer ? JSON.parse(answer.json) : (answer as { content: unknown }).content).toStrictEqual(
       readYamlText(text).plain,
     );
@@ -51,7 +51,7 @@ describe("the host's values", () => {
       { unparsable: "bad" },
       { unreadable: "File does not exist: YAML/F3.yaml" },
     ]);
-    const first = answersOfText(text, job(4), WHOLE_VALUES.digest);
+    const first = answersOfText(text, job(4), WHOLE_VALUES);
     expect(first.map(({ ms: _, ...answer }) => answer)).toEqual([
       { fingerprint: expect.stringMatching(/^j/), json: '{"a":1}' },
       { asText: "The file uses aliases." },
@@ -59,8 +59,8 @@ describe("the host's values", () => {
       { unreadable: "File does not exist: YAML/F3.yaml" },
     ]);
     const known = [(first[0] as { fingerprint: string }).fingerprint];
-    expect(answersOfText(text, job(4, known), WHOLE_VALUES.digest)[0]).toEqual({ same: true, ms: expect.any(Number) });
-    expect(() => answersOfText(text, job(3), WHOLE_VALUES.digest)).toThrow("another number of files");
+    expect(answersOfText(text, job(4, known), WHOLE_VALUES)[0]).toEqual({ same: true, ms: expect.any(Number) });
+    expect(() => answersOfText(text, job(3), WHOLE_VALUES)).toThrow("another number of files");
     expect(entryLines("[]")).toEqual([]);
   });
 });

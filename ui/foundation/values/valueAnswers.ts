@@ -12,6 +12,11 @@ import { entryLines, plainOfTagged, type ValueEntry } from "./hostValues";
 export interface ValueDigest<A = undefined> {
   name: string;
   digest(plain: unknown, args: A): unknown;
+  /**
+   * The digest of a file's value from its entry's JSON text alone, where that tells it (the value
+   * cannot hold what the digest looks for, say), so that the entry is not parsed.
+   */
+  ofEntryText?(line: string, args: A): { content: unknown } | undefined;
 }
 
 /** One batch read: the files (paths under the project), and the digest to make of each. */
@@ -43,29 +48,47 @@ export type ValueAnswer = { ms?: number } & (
 /** A file's plain values as they are. */
 export const WHOLE_VALUES: ValueDigest = { name: "whole", digest: (plain) => plain };
 
-export type DigestFunction = (plain: unknown, args: unknown) => unknown;
+export type AnyValueDigest = ValueDigest<never>;
 
-function answerOf(entry: ValueEntry, digest: DigestFunction, args: unknown, fingerprint?: string): ValueAnswer {
+function answerOf(entry: ValueEntry, digest: AnyValueDigest, args: unknown, fingerprint?: string): ValueAnswer {
   if ("unreadable" in entry) return { unreadable: entry.unreadable };
   if ("unparsable" in entry) return { asText: entry.unparsable };
   if (entry.aliased) return { asText: "The file uses aliases." };
   const { plain, jsonSafe } = plainOfTagged(entry.value);
-  const content = digest(plain, args);
+  const content = digest.digest(plain, args as never);
   return jsonSafe ? { fingerprint, json: JSON.stringify(content) ?? "null" } : { fingerprint, content };
+}
+
+const VALUE_ENTRY = '{"value":';
+const ALIASED_END = ',"aliased":true}';
+
+/** The digest the entry's text alone tells, for a value entry without aliases. */
+function digestOfLine(
+  line: string,
+  digest: AnyValueDigest,
+  args: unknown,
+  fingerprint: string,
+): ValueAnswer | undefined {
+  if (!digest.ofEntryText || !line.startsWith(VALUE_ENTRY) || line.endsWith(ALIASED_END)) return undefined;
+  const told = digest.ofEntryText(line, args as never);
+  return told && { fingerprint, json: JSON.stringify(told.content) ?? "null" };
 }
 
 // An entry's fingerprint never equals a text's (digits first) or a deflated answer's (z first).
 const entryPrint = (line: string) => `j${fingerprintOf(line)}`;
 
 /** The answers to a job from the command's answer text; an entry whose fingerprint is known is not read. */
-export function answersOfText(text: string, job: ValuesJob, digest: DigestFunction): ValueAnswer[] {
+export function answersOfText(text: string, job: ValuesJob, digest: AnyValueDigest): ValueAnswer[] {
   const start = performance.now();
   const lines = entryLines(text);
   if (lines.length !== job.relativePaths.length) throw new Error("The host answered another number of files.");
   const answers = lines.map((line, i): ValueAnswer => {
     const fingerprint = entryPrint(line);
     if (fingerprint === job.known?.[i]) return { same: true };
-    return answerOf(JSON.parse(line) as ValueEntry, digest, job.args, fingerprint);
+    return (
+      digestOfLine(line, digest, job.args, fingerprint) ??
+      answerOf(JSON.parse(line) as ValueEntry, digest, job.args, fingerprint)
+    );
   });
   const ms = (performance.now() - start) / Math.max(1, answers.length);
   for (const answer of answers) answer.ms = ms;
@@ -73,7 +96,7 @@ export function answersOfText(text: string, job: ValuesJob, digest: DigestFuncti
 }
 
 /** The same from entries already parsed (the page's own bridge): no fingerprints then. */
-export function answersOfEntries(entries: readonly ValueEntry[], job: ValuesJob, digest: DigestFunction) {
+export function answersOfEntries(entries: readonly ValueEntry[], job: ValuesJob, digest: AnyValueDigest) {
   if (entries.length !== job.relativePaths.length) throw new Error("The host answered another number of files.");
   return entries.map((entry) => answerOf(entry, digest, job.args));
 }

@@ -8,7 +8,7 @@
 import { readProjectValues } from "../services";
 import {
   answersOfEntries,
-  type DigestFunction,
+  type AnyValueDigest,
   type ValueAnswer,
   type ValueDigest,
   type ValuesJob,
@@ -16,7 +16,7 @@ import {
 
 export interface ValueReaders {
   /** The job's answers from the readers; undefined when they cannot make them (the page then does). */
-  values(job: ValuesJob, digest: DigestFunction): Promise<ValueAnswer[] | undefined>;
+  values(job: ValuesJob, digest: AnyValueDigest): Promise<ValueAnswer[] | undefined>;
 }
 
 let readers: ValueReaders | undefined;
@@ -37,7 +37,7 @@ export interface ValueReadOptions {
 }
 
 /** A job read here, on the page's thread through its own bridge. */
-export async function valuesHere(job: ValuesJob, digest: DigestFunction): Promise<ValueAnswer[]> {
+export async function valuesHere(job: ValuesJob, digest: AnyValueDigest): Promise<ValueAnswer[]> {
   try {
     const entries = await readProjectValues(job.projectPath, job.relativePaths, job.leaveOut);
     return answersOfEntries(entries, job, digest);
@@ -47,7 +47,7 @@ export async function valuesHere(job: ValuesJob, digest: DigestFunction): Promis
   }
 }
 
-async function batchAnswers(job: ValuesJob, digest: DigestFunction): Promise<ValueAnswer[]> {
+async function batchAnswers(job: ValuesJob, digest: AnyValueDigest): Promise<ValueAnswer[]> {
   let fromReaders: ValueAnswer[] | undefined;
   try {
     fromReaders = readers ? await readers.values(job, digest) : undefined;
@@ -68,7 +68,7 @@ export function valueDigestsEach<A>(
   args: A,
   options: ValueReadOptions = {},
 ): Promise<ValueAnswer>[] {
-  const run = digest.digest as DigestFunction;
+  const run = digest as unknown as AnyValueDigest;
   const answers: Promise<ValueAnswer>[] = [];
   for (let from = 0; from < relativePaths.length; from += VALUE_BATCH) {
     const job: ValuesJob = {

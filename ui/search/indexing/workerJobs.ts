@@ -12,7 +12,7 @@ import {
 } from "../replace/changeJob";
 import {
   answersOfText,
-  type DigestFunction,
+  type AnyValueDigest,
   type ValueAnswer,
   type ValuesJob,
 } from "../../foundation/values/valueAnswers";
@@ -42,7 +42,7 @@ export interface WorkerFiles extends FileAccess {
 /** The worker's answers, reading and writing through `files` once the page has lent them. */
 export function workerJobs(
   files: WorkerFiles | undefined,
-  digests: Readonly<Record<string, DigestFunction>> = VALUE_DIGESTS,
+  digests: Readonly<Record<string, AnyValueDigest>> = VALUE_DIGESTS,
 ): JobReplier {
   const changes = files && new HeldChanges(files);
   const reply = async (job: WorkerRequest): Promise<WorkerAnswer> => {
