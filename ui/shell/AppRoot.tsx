@@ -5,7 +5,7 @@ import { Loader2 } from "lucide-react";
 import { handleShortcut, performAction } from "./actions";
 import { AppHeader } from "./AppHeader";
 import { BusyOverlay } from "./BusyOverlay";
-import { ShellController, type ShellState } from "./shellController";
+import { ShellController, type ProjectHooks, type ShellState } from "./shellController";
 import { SyncBanner } from "./SyncBanner";
 import { Toast } from "./Toast";
 import { WelcomeScreen } from "./WelcomeScreen";
@@ -56,8 +56,29 @@ async function firstScreenWork(state: ShellState): Promise<readonly string[]> {
   return area.firstScreenReads(state);
 }
 
+/**
+ * The search index loads once the opened project's first screen is drawn and its counts are
+ * filled, so that the dialog finds it loaded or loading; what was kept of a project goes with it.
+ */
+function searchIndexHooks(shell: () => ShellController): ProjectHooks {
+  return {
+    projectReady: (state) =>
+      void projectArea().then((area) => {
+        const { projectPath, mapFiles, engineType } = shell().getState();
+        if (projectPath === state.projectPath) void area.loadSearchIndex(projectPath, mapFiles, engineType);
+      }),
+    projectLeft: () => loadedArea?.forgetSearchIndex(),
+  };
+}
+
 export function AppRoot() {
-  const [shell] = useState(() => new ShellController(firstScreenWork));
+  const [shell] = useState(() => {
+    const controller: ShellController = new ShellController(
+      firstScreenWork,
+      searchIndexHooks(() => controller),
+    );
+    return controller;
+  });
   // The same snapshot serves the pre-rendered start page, so that hydration finds what it drew.
   const state = useSyncExternalStore(shell.subscribe, shell.getState, shell.getState);
 

@@ -416,6 +416,24 @@ describe("the sidebar's counts", () => {
     expect(weaponReads()).toHaveLength(1);
   });
 
+  it("are filled before the project area hears the project is ready; a project left early is never ready", async () => {
+    const heard: string[] = [];
+    const shell = new ShellController(async () => [], {
+      projectReady: (state) => heard.push(`ready ${state.projectPath} with ${state.counts.Actors} actors`),
+      projectLeft: () => heard.push("left"),
+    });
+    await shell.openProject("/p");
+    expect(heard).toEqual([]);
+    shell.screenDrawn();
+    await vi.waitFor(() => expect(heard).toEqual(["ready /p with 1 actors"]));
+
+    await shell.openProject("/q");
+    await shell.openProject("");
+    shell.screenDrawn();
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    expect(heard).toEqual(["ready /p with 1 actors", "left", "left"]);
+  });
+
   it("the Maps tab's first files are read while the project loads", async () => {
     project.files.set("YAML/Map001.yaml", "width: 2\n");
     // As the page's root hands it in.

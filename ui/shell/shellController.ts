@@ -68,8 +68,19 @@ export function savedFilesLabel(files: SavedFiles, fallback: string): string {
  */
 export type FirstScreenReads = (state: ShellState) => Promise<readonly string[]>;
 
+/** What the project area does when an opened project is ready, and when a project is left. */
+export interface ProjectHooks {
+  /** The first screen is drawn and the sidebar's counts are filled: work for later may start. */
+  projectReady?(state: ShellState): void;
+  /** The open project is closed, or another opens: nothing kept for it is wanted any more. */
+  projectLeft?(): void;
+}
+
 export class ShellController {
-  constructor(private readonly firstScreenReads: FirstScreenReads = async () => []) {}
+  constructor(
+    private readonly firstScreenReads: FirstScreenReads = async () => [],
+    private readonly hooks: ProjectHooks = {},
+  ) {}
 
   private state: ShellState = INITIAL_STATE;
   private readonly listeners = new Set<() => void>();
@@ -197,6 +208,7 @@ export class ShellController {
   }
 
   private async openChecked(path: string, sync: ProjectSyncStatus | null): Promise<void> {
+    if (this.state.projectPath !== "") this.hooks.projectLeft?.();
     this.openRun += 1;
     const alive = this.currentRun();
     this.firstDrawn = deferred();
@@ -278,6 +290,7 @@ export class ShellController {
       if (yamlFiles && alive()) await this.loadCounts(path, yamlFiles);
     } finally {
       endSharing();
+      if (alive()) this.hooks.projectReady?.(this.state);
     }
   }
 
