@@ -51,7 +51,8 @@ describe("the host's values", () => {
       { unparsable: "bad" },
       { unreadable: "File does not exist: YAML/F3.yaml" },
     ]);
-    const first = answersOfText(text, job(4), WHOLE_VALUES);
+    // A digest held, made without a fingerprint: the entry gets one now.
+    const first = answersOfText(text, job(4, [""]), WHOLE_VALUES);
     expect(first.map(({ ms: _, ...answer }) => answer)).toEqual([
       { fingerprint: expect.stringMatching(/^j/), json: '{"a":1}' },
       { asText: "The file uses aliases." },
@@ -60,6 +61,12 @@ describe("the host's values", () => {
     ]);
     const known = [(first[0] as { fingerprint: string }).fingerprint];
     expect(answersOfText(text, job(4, known), WHOLE_VALUES)[0]).toEqual({ same: true, ms: expect.any(Number) });
+    // Nothing held: no fingerprint is worth making.
+    expect(answersOfText(text, job(4), WHOLE_VALUES)[0]).toEqual({
+      fingerprint: undefined,
+      json: '{"a":1}',
+      ms: expect.any(Number),
+    });
     expect(() => answersOfText(text, job(3), WHOLE_VALUES)).toThrow("another number of files");
     expect(entryLines("[]")).toEqual([]);
   });

@@ -27,7 +27,7 @@ export interface ValuesJob {
   leaveOut: string[];
   digest: string;
   args?: unknown;
-  /** For each file, the fingerprint of the digest the page holds, if any. */
+  /** For each file, the fingerprint of the digest the page holds, if it holds one ("" for one made without). */
   known?: (string | undefined)[];
 }
 
@@ -67,7 +67,7 @@ function digestOfLine(
   line: string,
   digest: AnyValueDigest,
   args: unknown,
-  fingerprint: string,
+  fingerprint: string | undefined,
 ): ValueAnswer | undefined {
   if (!digest.ofEntryText || !line.startsWith(VALUE_ENTRY) || line.endsWith(ALIASED_END)) return undefined;
   const told = digest.ofEntryText(line, args as never);
@@ -83,8 +83,11 @@ export function answersOfText(text: string, job: ValuesJob, digest: AnyValueDige
   const lines = entryLines(text);
   if (lines.length !== job.relativePaths.length) throw new Error("The host answered another number of files.");
   const answers = lines.map((line, i): ValueAnswer => {
-    const fingerprint = entryPrint(line);
-    if (fingerprint === job.known?.[i]) return { same: true };
+    // Only a file whose digest the page holds can be found the same next time: the others' first
+    // digest is not worth hashing the entry for.
+    const known = job.known?.[i];
+    const fingerprint = known === undefined ? undefined : entryPrint(line);
+    if (fingerprint !== undefined && fingerprint === known) return { same: true };
     return (
       digestOfLine(line, digest, job.args, fingerprint) ??
       answerOf(JSON.parse(line) as ValueEntry, digest, job.args, fingerprint)

@@ -83,6 +83,10 @@ function ask(load: Load, fileNames: readonly string[], digest: ValueDigest, leav
   names.forEach((name, i) => load.asked.set(name, { answer: answers[i], held: held[i] }));
 }
 
+function nextTask(): Promise<void> {
+  return new Promise((resolve) => setTimeout(resolve, 0));
+}
+
 function arrived(load: Load, takenInMs: number): void {
   load.timings.readMs = Math.max(load.timings.readMs, performance.now() - load.started - takenInMs);
 }
@@ -104,6 +108,8 @@ export async function freshDigest(
   load.timings.parseMs += ms;
   if ("same" in answer) return { digest: asked.held!, kept: true };
   if ("asText" in answer) return textDigest(load, fileName, kind, held);
+  // Each file is taken in as a task of its own, so that the page draws its frames in between.
+  await nextTask();
   const start = performance.now();
   const content = contentOfAnswer(answer);
   const digest = {
