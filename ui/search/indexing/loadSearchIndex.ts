@@ -43,6 +43,7 @@ import {
   type LoadTimings,
   type Source,
 } from "./fileDigests";
+import { keepListSpots, keepMapSpots } from "../finders/assetPlaces";
 import { isRecord } from "./plainValues";
 import { readersFor } from "./readerPool";
 import type { PlainRecord, SearchCommonEvent, SearchFileProblem, SearchIndex, SearchMap } from "./searchIndex";
@@ -266,12 +267,14 @@ async function readMap(
   entry: MapFileEntry,
   mapInfos: Promise<PlainRecord>,
   log: ProblemLog,
+  engineType: EngineType,
 ): Promise<SearchMap | undefined> {
   const digest = await digestOf(load, entry.fileName, "map", log);
   if (!digest) return undefined;
   const infos = await mapInfos;
   const start = performance.now();
   const { map, problem } = searchMapFrom(entry, digest.content as MapPart, infos);
+  if (map) keepMapSpots(map, engineType);
   load.timings.buildMs += performance.now() - start;
   if (problem) log.push(problem);
   return map;
@@ -301,9 +304,13 @@ async function buildSearchIndex(build: Build, timings?: LoadTimings): Promise<Se
     readSystem(load, logs.system),
     mapInfos,
     readCommonEvents(load, logs.commonEvents),
-    Promise.all(selected.files.map((entry, n) => readMap(load, entry, mapInfos, mapLogs[n]))),
+    Promise.all(selected.files.map((entry, n) => readMap(load, entry, mapInfos, mapLogs[n], engineType))),
   ]);
   const start = performance.now();
+  keepListSpots(
+    commonEvents.map((commonEvent) => commonEvent.list),
+    engineType,
+  );
   const problems = [...logs.system, ...logs.mapInfos, ...logs.commonEvents, ...selected.problems, ...mapLogs.flat()];
   for (const problem of problems)
     console.warn(`${WARNINGS[problem.kind]} ${problem.fileName} for search:`, problem.error);
