@@ -1,5 +1,8 @@
 #include "lib/commands/yaml_values.h"
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -70,6 +73,12 @@ void work(Batch& batch) {
   }
 }
 
+// The helpers give way to the program's other threads, the page's above all, which draws its frames
+// while the search index loads: they take what the cores have left. Not being able to is no fault.
+constexpr int kHelperNiceness = 10;
+
+void give_way() { static_cast<void>(setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kHelperNiceness)); }
+
 // The files spread over the cores: this thread and as many more as the machine has, or fewer
 // when it cannot start them.
 void run_on_cores(Batch& batch) {
@@ -77,7 +86,10 @@ void run_on_cores(Batch& batch) {
   std::vector<std::jthread> helpers;
   for (size_t n = 1; n < wanted; ++n) {
     try {
-      helpers.emplace_back([&batch] { work(batch); });
+      helpers.emplace_back([&batch] {
+        give_way();
+        work(batch);
+      });
     } catch (const std::system_error&) {
       break;
     }
@@ -88,7 +100,7 @@ void run_on_cores(Batch& batch) {
 }  // namespace
 
 Result<std::string> read_project_values(const fs::path& project, const std::vector<std::string>& relatives,
-                                     const std::vector<std::string>& leave_out_root_keys) {
+                                        const std::vector<std::string>& leave_out_root_keys) {
   if (relatives.size() > kMaxValuesFiles) {
     return fail("Too many files for one read: " + std::to_string(relatives.size()) + ", at most " +
                 std::to_string(kMaxValuesFiles));
