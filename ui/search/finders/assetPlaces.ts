@@ -119,8 +119,21 @@ function spotsOf(
     spots.names.push(value);
     spots.lowerNames.push(value.toLowerCase());
   }, at);
-  keptSpots.set(key, spots);
-  return spots;
+  // Most lists name no asset: they share one empty record, which the page need not collect.
+  const kept = spots.names.length > 0 ? spots : noSpots(engine);
+  keptSpots.set(key, kept);
+  return kept;
+}
+
+const NO_SPOTS = new Map<SearchEngine | undefined, KeptSpots>();
+
+function noSpots(engine: SearchEngine | undefined): KeptSpots {
+  let none = NO_SPOTS.get(engine);
+  if (!none) {
+    none = Object.freeze({ engine, lines: [], steps: [], kinds: [], names: [], lowerNames: [] });
+    NO_SPOTS.set(engine, none);
+  }
+  return none;
 }
 
 const NO_STEPS: readonly unknown[] = [];
