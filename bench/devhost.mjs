@@ -31,7 +31,7 @@ export async function startDevhost(projectDir, port) {
     "__VELK_INVOKE_KEY__",
     () => key,
   );
-  return { url, scripts, stop: () => child.kill("SIGTERM") };
+  return { url, key, pid: child.pid, scripts, stop: () => child.kill("SIGTERM") };
 }
 
 /**

@@ -124,8 +124,11 @@ function startBuild(build: Build, timings?: LoadTimings): Promise<SearchIndex> {
   const writeMark = settledWriteCount(build.projectPath);
   const index = buildSearchIndex(build, timings);
   building = { projectPath: build.projectPath, engineType: build.engineType, generation: mine, index };
+  const started = performance.now();
   return index.then((built) => {
     if (mine === generation) {
+      // The benchmarks read when the index was ready.
+      performance.measure?.("velk:search-index", { start: started, end: performance.now() });
       cached = {
         projectPath: build.projectPath,
         engineType: build.engineType,
