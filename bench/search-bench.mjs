@@ -159,7 +159,7 @@ function replaceLine(what, r, limit) {
   );
 }
 
-function measureLines(f) {
+function measureLines(f, queryAim) {
   const why = failed(f);
   if (why) return [`measurements: ${why}`];
   const loadLimit = AIMS.loadPerUnpack * f.unpackMs;
@@ -179,7 +179,8 @@ function measureLines(f) {
   for (const [query, { times, hits }] of Object.entries(f.queries)) {
     const value = median(times);
     lines.push(
-      `${query}: ${hits.toLocaleString("en")} hits, median ${ms(value)} (aim: at most ${AIMS.query} ms)${aim(value, AIMS.query)}`,
+      `${query}: ${hits.toLocaleString("en")} hits, median ${ms(value)}` +
+        (queryAim ? ` (aim: at most ${AIMS.query} ms)${aim(value, AIMS.query)}` : " (the aim is on 300 maps)"),
     );
   }
   const s = f.save;
@@ -209,7 +210,7 @@ try {
       .join(" ")}`,
   );
   const projects = [
-    { name: "300 maps", make: ["bench/make_large_project.rb", "300", "--search"], replaceLarge: true },
+    { name: "300 maps", make: ["bench/make_large_project.rb", "300", "--search"], replaceLarge: true, queryAim: true },
     { name: "the game-sized project", make: ["bench/make_window_projects.rb", "game"], face: true },
   ];
   if (process.env.VELK_BENCH_LARGE !== "0")
@@ -237,7 +238,8 @@ try {
       lines.push(...openLines(open));
       if (!project.face) {
         const options = { replaceLarge: Boolean(project.replaceLarge) };
-        lines.push(...measureLines(await measured(side, dataCopy(source, root, `measure-${n}-${side}`), options)));
+        const figures = await measured(side, dataCopy(source, root, `measure-${n}-${side}`), options);
+        lines.push(...measureLines(figures, Boolean(project.queryAim)));
       }
       bySide.push([side, lines]);
     }
