@@ -9,6 +9,7 @@
 import { contentOfAnswer, errorText, readProjectFile, valueDigestsEach, WHOLE_VALUES } from "../../foundation";
 import type { ValueAnswer, ValueDigest } from "../../foundation";
 import { mapPartOf } from "./buildIndex";
+import { intakeTurn } from "./intakeTurns";
 import type { FileKind, ReadAnswer } from "./fileReader";
 import { SEARCH_MAP_DIGEST, type MapFields } from "./mapFields";
 import type { FileReaders } from "./readerPool";
@@ -83,10 +84,6 @@ function ask(load: Load, fileNames: readonly string[], digest: ValueDigest, leav
   names.forEach((name, i) => load.asked.set(name, { answer: answers[i], held: held[i] }));
 }
 
-function nextTask(): Promise<void> {
-  return new Promise((resolve) => setTimeout(resolve, 0));
-}
-
 function arrived(load: Load, takenInMs: number): void {
   load.timings.readMs = Math.max(load.timings.readMs, performance.now() - load.started - takenInMs);
 }
@@ -108,8 +105,8 @@ export async function freshDigest(
   load.timings.parseMs += ms;
   if ("same" in answer) return { digest: asked.held!, kept: true };
   if ("asText" in answer) return textDigest(load, fileName, kind, held);
-  // Each file is taken in as a task of its own, so that the page draws its frames in between.
-  await nextTask();
+  // Each file is taken in as a task of its own, between the page's frames.
+  await intakeTurn();
   const start = performance.now();
   const content = contentOfAnswer(answer);
   const digest = {
