@@ -6,7 +6,7 @@ import tseslint from "typescript-eslint";
 // The page's floors, from the top: a floor imports only the floors below it, a feature only through
 // its index.ts (the database also through tabs.ts, the events and the map through the models a
 // worker can load), and tests also through a feature's testing/.
-const FLOORS = ["shell", "search", "events", "map", "database", "foundation"];
+const FLOORS = ["shell", "search", "events", "map", "database", "settings", "scripts", "foundation"];
 const ENTRIES = {
   database: "index(\\.ts)?$|tabs$",
   events: "index(\\.ts)?$|commandModel$",

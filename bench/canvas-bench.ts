@@ -16,7 +16,7 @@ import type { Page } from "playwright-core";
 import { afterAll, beforeAll, it } from "vitest";
 import { openTestPage, repoRoot, startDevhost, type Devhost } from "../e2e/harness";
 import { hitTest, placeEvents } from "../ui/map/canvas/eventLayer/eventLayerModel";
-import { collapseWideEvents } from "../ui/map/events/wideEvents";
+import { collapseWideEvents } from "../ui/map/mapEvents/wideEvents";
 import { recomputeAutotileRect } from "../ui/map/model/autotiles";
 
 const SIZE = 500;

@@ -3,8 +3,11 @@
 // figures, their ratio and the peak memory. Then it times what opening every file of the
 // project through the confined lookup costs beside a plain open of its path, and what
 // the confined whole-file writes cost beside a plain temporary file and rename, as a share
-// of the unpack and pack. Needs `ruby`; the project is generated once and cached in /tmp.
-// Build in Release for meaningful figures.
+// of the unpack and pack. Then the unpack of the game-sized project of the window
+// benchmarks, round by round beside Ruby's Marshal.load of the same files and beside
+// reading them alone, with the processor time it takes. Needs `ruby`; the projects are
+// generated once and cached in /tmp. Build in Release for meaningful figures.
+//   conversion_bench [large|game]   one part only; both without an argument
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -140,13 +143,104 @@ long peak_kib(int who) {
   return usage.ru_maxrss;
 }
 
-}  // namespace
+// Processor seconds this process has used, its threads together.
+double processor_seconds() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto in_seconds = [](const timeval& t) { return t.tv_sec + t.tv_usec / 1e6; };
+  return in_seconds(usage.ru_utime) + in_seconds(usage.ru_stime);
+}
 
-int main() {
-  if (std::system("ruby -e 'exit 0' >/dev/null 2>&1") != 0) {
-    std::fprintf(stderr, "ruby is not on PATH\n");
-    return 1;
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 == 1 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// A fresh copy of a project's data, as a first unpack finds it.
+void copy_data(const fs::path& source, const fs::path& work) {
+  fs::remove_all(work);
+  fs::create_directories(work);
+  fs::copy(source / "Data", work / "Data", fs::copy_options::recursive);
+  for (const auto& entry : fs::directory_iterator(source)) {
+    if (entry.is_regular_file()) fs::copy_file(entry.path(), work / entry.path().filename());
   }
+}
+
+std::vector<fs::path> data_files(const fs::path& project) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(project / "Data")) {
+    if (entry.is_regular_file()) files.push_back(entry.path());
+  }
+  return files;
+}
+
+constexpr int kGameRounds = 7;
+
+// The game-sized project: our unpack and Ruby's Marshal.load of the same files, one after
+// the other in every round so that both meet the same load of the machine.
+int game_unpack() {
+  const fs::path game = kCache / "game";
+  if (!fs::exists(game / "ready")) {
+    fs::remove_all(game);
+    std::printf("generating the game-sized project in %s ...\n", game.c_str());
+    const std::string make = "ruby " + quoted(kBenchDir / "make_window_projects.rb") + " " + quoted(game) + " game";
+    if (std::system((make + " >/dev/null").c_str()) != 0) {
+      std::fprintf(stderr, "could not generate the game-sized project\n");
+      return 1;
+    }
+    std::ofstream(game / "ready") << "ok\n";
+  }
+  const std::vector<fs::path> files = data_files(game);
+  uintmax_t data_bytes = 0;
+  for (const fs::path& file : files) data_bytes += fs::file_size(file);
+  const fs::path work = kCache / ("game-run-" + std::to_string(::getpid()));
+  std::vector<double> ours, processor, read_alone, ruby_read, ruby_load, ratios;
+  for (int round = 0; round < kGameRounds; ++round) {
+    copy_data(game, work);
+    std::string failure;
+    const double before = processor_seconds();
+    const double unpack = seconds([&] {
+      auto r = velk::rvpacker::unpack_project(work);
+      if (!r) failure = r.error();
+    });
+    processor.push_back(processor_seconds() - before);
+    if (!failure.empty()) {
+      std::fprintf(stderr, "the game-sized unpack failed: %s\n", failure.c_str());
+      return 1;
+    }
+    ours.push_back(unpack);
+    read_alone.push_back(seconds([&] {
+      for (const fs::path& file : files) {
+        std::ifstream in(file, std::ios::binary);
+        std::string bytes(fs::file_size(file), '\0');
+        in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      }
+    }));
+    const std::string command = "ruby " + quoted(kBenchDir / "ruby_marshal_load.rb") + " " + quoted(game / "Data");
+    std::unique_ptr<FILE, int (*)(FILE*)> pipe(popen(command.c_str(), "r"), pclose);
+    double read = 0, load = 0;
+    if (!pipe || std::fscanf(pipe.get(), "read %lf\nload %lf", &read, &load) != 2) {
+      std::fprintf(stderr, "Ruby's Marshal.load of the game-sized project failed\n");
+      return 1;
+    }
+    ruby_read.push_back(read);
+    ruby_load.push_back(load);
+    ratios.push_back(unpack / load);
+  }
+  fs::remove_all(work);
+  std::printf("game-sized project (make_window_projects.rb game): %zu data files, %.1f MiB\n", files.size(),
+              data_bytes / 1048576.0);
+  std::printf(
+      "game unpack: ours %.3f s (processor %.3f s, %.1f cores), Ruby's Marshal.load %.3f s; ours / Marshal.load "
+      "%.2f, aim at most 0.5 (medians of %d rounds, ratio round by round)\n",
+      median(ours), median(processor), median(processor) / median(ours), median(ruby_load), median(ratios),
+      kGameRounds);
+  std::printf("reading the files alone: ours %.3f s, Ruby's %.3f s\n", median(read_alone), median(ruby_read));
+  return 0;
+}
+
+int large_conversion() {
   const fs::path source = kCache / "source";
   if (!ensure_project(source)) {
     std::fprintf(stderr, "could not generate the project\n");
@@ -198,4 +292,22 @@ int main() {
   print_confined_costs(work, unpack, pack);
   fs::remove_all(work);
   return 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const std::string part = argc > 1 ? argv[1] : "";
+  if (!part.empty() && part != "large" && part != "game") {
+    std::fprintf(stderr, "usage: conversion_bench [large|game]\n");
+    return 2;
+  }
+  if (std::system("ruby -e 'exit 0' >/dev/null 2>&1") != 0) {
+    std::fprintf(stderr, "ruby is not on PATH\n");
+    return 1;
+  }
+  int status = 0;
+  if (part != "game") status |= large_conversion();
+  if (part != "large") status |= game_unpack();
+  return status;
 }

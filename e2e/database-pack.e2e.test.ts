@@ -25,29 +25,29 @@ end
 
 describe.each(["xp", "vx", "vxace"] as const)("database files of %s", (engine) => {
   it("undo gives the text back; redone edits pack into what Ruby loads", async () => {
-    const { ShellController } = await import("../ui/shell/shellController");
+    const { createShell } = await import("../ui/shell/shell");
     const project = join(projects.root, engine);
     await projects.host.call("run_rvpacker", { action: "unpack", projectPath: project, database: null });
     for (const tab of ROUND_TRIP_TABS) writeFileSync(join(project, "YAML", `${tab}.yaml`), fixtureText(engine, tab));
 
-    const shell = new ShellController();
-    await shell.openProject(project);
+    const shell = createShell();
+    await shell.project.openProject(project);
     expect(shell.getState().engineType).toBe(engine);
     for (const tab of ROUND_TRIP_TABS) {
       const field = fieldEdit(engine, tab);
-      await shell.switchTab(tab);
-      const shown = await showDatabaseTab(shell.screenContract(shell.getState()), tab);
+      await shell.screen.switchTab(tab);
+      const shown = await showDatabaseTab(shell.screen.screenContract(shell.getState()), tab);
       expect(shown.getState().items).toHaveLength(3);
       shown.changeItem(1, { name: "Renamed" });
       shown.changeItem(1, { [field.key]: field.value });
       shown.changeItem(undefined, { name: "Not saved" });
-      shell.undo();
-      shell.undo();
-      expect(await shell.saveCurrentTab()).toBe(true);
+      shell.screen.undo();
+      shell.screen.undo();
+      expect(await shell.screen.saveCurrentTab()).toBe(true);
       expect(readFileSync(join(project, "YAML", `${tab}.yaml`), "utf8"), tab).toBe(fixtureText(engine, tab));
-      shell.redo();
-      shell.redo();
-      expect(await shell.saveCurrentTab()).toBe(true);
+      shell.screen.redo();
+      shell.screen.redo();
+      expect(await shell.screen.saveCurrentTab()).toBe(true);
     }
     await projects.host.call("run_rvpacker", { action: "pack", projectPath: project, database: null });
 

@@ -2,7 +2,7 @@
 // projects. VX Ace: map event 2 gets a Conditional Branch, an edited Show Text line and a route
 // step; saved with the map, the YAML keeps the weather's Symbol and the route's classes, and Ruby
 // loads the exported map with them while every other data file stays alike. Escape closes nested
-// dialogs one at a time. XP: a new page is saved complete for the engine.
+// dialogs one at a time. XP: a new page is saved complete for the engine, at XP's sixth frequency.
 import { execFileSync } from "node:child_process";
 import { cpSync, mkdirSync, readFileSync } from "node:fs";
 import { join } from "node:path";
@@ -220,12 +220,13 @@ describe("the event editor on XP", () => {
     await devhost?.stop();
   });
 
-  it("adds a page the engine can run: its graphic complete, Always on Top, no priority", async () => {
+  it("adds a page the engine can run: its graphic complete, Always on Top, no priority, frequency 6", async () => {
     await openEvent(page, 1);
     const dialog = editor(page, 1);
     await dialog.getByRole("button", { name: "Add New Page" }).click();
     await dialog.getByLabel("Trigger:").selectOption("3");
     await dialog.getByLabel("Always on Top").check();
+    await dialog.getByLabel("Frequency:").selectOption({ label: "6: Highest" });
     await expect(dialog.getByLabel("Priority:").count()).resolves.toBe(0);
     await page.mouse.move(900, 700);
     await page.screenshot({ path: join(ARTIFACTS, "event-editor-xp.png") });
@@ -236,7 +237,7 @@ describe("the event editor on XP", () => {
     const text = readFileSync(join(project, "YAML", "Map001.yaml"), "utf8");
     const pages = savedPlain<SavedMap>(text).events[1].pages;
     expect(pages).toHaveLength(2);
-    expect(pages[1]).toMatchObject({ trigger: 3, always_on_top: true });
+    expect(pages[1]).toMatchObject({ trigger: 3, always_on_top: true, move_frequency: 6 });
     expect(pages[1].graphic).toEqual({
       tile_id: 0,
       character_name: "",
@@ -266,7 +267,7 @@ describe("the event editor on XP", () => {
         "blend_type",
       ]),
     );
-    expect(added.always_on_top).toBe(true);
+    expect([added.always_on_top, added.move_frequency]).toEqual([true, 6]);
     const steps = (first.move_route as Described).list as Described[];
     expect((steps[2].parameters as Described[])[0].class).toBe("RPG::AudioFile");
     const list = first.list as Described[];

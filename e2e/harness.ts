@@ -20,6 +20,10 @@ export interface DevhostOptions {
   idleSeconds?: number;
   /** The process's limit of open descriptors (ulimit -n). */
   maxOpenFiles?: number;
+  /** The process's limit of virtual memory in KiB (ulimit -v). */
+  maxVirtualMemoryKiB?: number;
+  /** Variables set in the host's environment on top of this process's. */
+  env?: Record<string, string>;
 }
 
 export interface CallResult {
@@ -95,11 +99,17 @@ export async function startDevhost(options: DevhostOptions = {}): Promise<Devhos
   if (options.pickFolder !== undefined) args.push("--pick-folder", options.pickFolder);
   if (options.idleSeconds !== undefined) args.push("--idle-seconds", String(options.idleSeconds));
   const program = join(buildDir, "velk-devhost");
+  const env = { ...process.env, ...options.env };
+  const limits = [
+    ...(options.maxOpenFiles === undefined ? [] : [`ulimit -n ${options.maxOpenFiles}`]),
+    ...(options.maxVirtualMemoryKiB === undefined ? [] : [`ulimit -v ${options.maxVirtualMemoryKiB}`]),
+  ];
   const child =
-    options.maxOpenFiles === undefined
-      ? spawn(program, args, { stdio: ["ignore", "pipe", "pipe"] })
-      : spawn("/bin/sh", ["-c", 'ulimit -n "$0" && exec "$@"', String(options.maxOpenFiles), program, ...args], {
+    limits.length === 0
+      ? spawn(program, args, { stdio: ["ignore", "pipe", "pipe"], env })
+      : spawn("/bin/sh", ["-c", `${limits.join(" && ")} && exec "$@"`, "sh", program, ...args], {
           stdio: ["ignore", "pipe", "pipe"],
+          env,
         });
   const lines: string[] = [];
   const pages = new Set<Page>();
@@ -208,9 +218,17 @@ export async function launchPage(devhost: Devhost): Promise<{ context: BrowserCo
   return { context, page };
 }
 
+const messagesOfPages = new WeakMap<Page, string[]>();
+
+/** What a page opened with `openProjectPage` has written to its console, and its uncaught errors. */
+export function messagesOf(page: Page): readonly string[] {
+  return messagesOfPages.get(page) ?? [];
+}
+
 /** The page's console messages and uncaught errors from now on, with their times. */
 function pageMessages(page: Page): string[] {
   const said: string[] = [];
+  messagesOfPages.set(page, said);
   const at = () => `${Math.round(performance.now())} ms`;
   page.on("console", (message) => said.push(`${at()} ${message.type()}: ${message.text()}`));
   page.on("pageerror", (error) => said.push(`${at()} uncaught: ${error.message}`));

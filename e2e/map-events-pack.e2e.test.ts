@@ -67,7 +67,7 @@ describe.each(ENGINES)("map events on %s", (engine, extension) => {
 
     const text = await readProjectFile(projectPath, "YAML/Map004.yaml");
     // The unit tests' fixtures are this map as unpacked.
-    expect(text).toBe(readFileSync(join(repoRoot, `ui/map/events/testdata/${engine}.yaml`), "utf8"));
+    expect(text).toBe(readFileSync(join(repoRoot, `ui/map/mapEvents/testdata/${engine}.yaml`), "utf8"));
 
     // The map's instance (Ref1,1) follows template (1, 1), made here of Map001's first event
     // (on VX Ace its id is 2).

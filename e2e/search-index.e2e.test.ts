@@ -109,10 +109,9 @@ describe.each(ENGINES)("the search index of the %s project", (engine) => {
     ]);
     expect(index.maps[0].events.length).toBeGreaterThan(0);
     expect(index.maps.every((map) => !("data" in map))).toBe(true);
-    expect(index.problems.map((problem) => [problem.fileName, problem.kind])).toEqual([
-      ["Map002 copy.yaml", "misnamed"],
-      ["Map003.yaml", "unparsable"],
-    ]);
+    // A copy of a map is no map: not listed, so not searched.
+    expect(mapFiles).not.toContain("Map002 copy.yaml");
+    expect(index.problems.map((problem) => [problem.fileName, problem.kind])).toEqual([["Map003.yaml", "unparsable"]]);
     expect(index.switches.length).toBeGreaterThan(1);
     expect(index.commonEvents.map((commonEvent) => commonEvent.id)).toEqual([1]);
   });

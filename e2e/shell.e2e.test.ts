@@ -66,14 +66,16 @@ beforeAll(async () => {
   root = mkdtempSync(join(tmpdir(), "velk-shell-e2e-"));
   projectDir = join(root, "Quest");
   execFileSync("ruby", [FIXTURE, projectDir]);
-  // A stand-in runner, found in the project folder: it keeps the Scripts data it was started on.
-  const runner = join(projectDir, "mkxp-z");
+  // A stand-in runner the user installed (named by MKXPZ_PATH, so it starts without a question):
+  // it keeps the Scripts data it was started on.
+  const runner = join(root, "bin", "mkxp-z");
+  mkdirSync(join(root, "bin"));
   writeFileSync(
     runner,
     `#!/bin/sh\ncp Data/Scripts.rvdata2 "${seenScripts()}.part" && mv "${seenScripts()}.part" "${seenScripts()}"\n`,
   );
   chmodSync(runner, 0o755);
-  devhost = await startDevhost({ pickFolder: projectDir, confirm: "no" });
+  devhost = await startDevhost({ pickFolder: projectDir, confirm: "no", env: { MKXPZ_PATH: runner } });
   page = await openPage(devhost);
   page.on("pageerror", (error) => pageErrors.push(error.message));
 });

@@ -36,7 +36,7 @@ interface Case {
   facts: Record<string, string>;
 }
 
-const addMember: ItemEdit[2] = (_engine, item) => ({ members: withAddedMember(item.members as unknown[]) });
+const addMember: ItemEdit[2] = (engine, item) => ({ members: withAddedMember(engine, item.members as unknown[]) });
 const twoFrames: ItemEdit[2] = (engine, item) => frameMaxPatch(engine, item, 2)!;
 
 const CASES: Case[] = [
@@ -136,7 +136,7 @@ const CASES: Case[] = [
       "Troops.2.members.0": "RPG::Troop::Member",
       "Troops.2.members.0.x": "200",
       "Troops.2.members.0.y": "150",
-      "Troops.2.members.0.immortal": "false",
+      "Troops.2.members.0.immortal": "nil",
     },
   },
   {
@@ -157,7 +157,7 @@ const CASES: Case[] = [
 
 describe.each(CASES)("$project", (c) => {
   it("packs the edits into data Ruby loads with the engine's classes and nothing else changed", async () => {
-    const { ShellController } = await import("../ui/shell/shellController");
+    const { createShell } = await import("../ui/shell/shell");
     const project = join(projects.root, c.project);
     const ext = DATA_EXT[c.engine];
     cpSync(join(project, "Data"), join(projects.root, `${c.project}-original`), { recursive: true });
@@ -170,14 +170,14 @@ describe.each(CASES)("$project", (c) => {
     c.system(system);
     writeFileSync(systemPath, stringifyYamlMappingDocument(system.doc));
 
-    const shell = new ShellController();
-    await shell.openProject(project);
+    const shell = createShell();
+    await shell.project.openProject(project);
     for (const [tab, id, patch] of c.items) {
-      await shell.switchTab(tab);
-      const shown = await showDatabaseTab(shell.screenContract(shell.getState()), tab);
+      await shell.screen.switchTab(tab);
+      const shown = await showDatabaseTab(shell.screen.screenContract(shell.getState()), tab);
       const item = shown.getState().items.find((entry) => entry.id === id)!;
       shown.changeItem(id, patch(c.engine, item));
-      expect(await shell.saveCurrentTab()).toBe(true);
+      expect(await shell.screen.saveCurrentTab()).toBe(true);
     }
     const packed = await projects.host.call("run_rvpacker", { action: "pack", projectPath: project, database: null });
     expect(packed.status).toBe(200);

@@ -20,22 +20,11 @@ fi
 build_dir=${VELK_BUILD_DIR:-build}
 artifacts=e2e/artifacts
 mkdir -p "$artifacts"
+check="window smoke"
 work=$(mktemp -d)
 log=$artifacts/window-smoke.log
 : >"$log"
-
-pids=()
-cleanup() {
-  for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null || true; done
-  rm -rf "$work"
-}
-trap cleanup EXIT
-failed() {
-  echo "window smoke: $*" >&2
-  [ -s "$log" ] && sed 's/^/  program: /' "$log" >&2
-  exit 1
-}
-probe() { /usr/bin/python3 e2e/window_probe.py "$@"; }
+. e2e/window-session.sh
 
 # The system opener's default application for links and folders: a script that notes the URL.
 mkdir -p "$work/config" "$work/data/applications"
@@ -68,14 +57,7 @@ start_window() {
   (cd "${3:-.}" && exec "$1") >>"$log" 2>&1 &
   program=$!
   pids+=("$program")
-  wid=
-  for _ in $(seq 1 80); do
-    wid=$(xdotool search --onlyvisible --name "$2" 2>/dev/null | head -n 1 || true)
-    [ -n "$wid" ] && return 0
-    kill -0 "$program" 2>/dev/null || failed "$1 exited before showing its window"
-    sleep 0.25
-  done
-  failed "no visible window titled \"$2\""
+  wait_for_window "$2" "$program"
 }
 
 # Waits for a second window titled $1, gives it the focus and presses $2.

@@ -38,7 +38,7 @@ def children(node):
 
 
 def studio_apps():
-    return [app for app in children(Atspi.get_desktop(0)) if app.get_name() == "velk-studio"]
+    return [app for app in children(Atspi.get_desktop(0)) if app.get_name() == "com.velk.studio"]
 
 
 def collect(node, out, depth=0):
@@ -81,7 +81,7 @@ def verdict(texts):
     if "waiting for host" in words:
         return None
     # A page without the answer line: ready once it shows more than its title.
-    return True if any(v not in ("Velk Studio", "velk-studio") for _, v in texts) else None
+    return True if any(v not in ("Velk Studio", "com.velk.studio") for _, v in texts) else None
 
 
 def wait(check, seconds):

@@ -45,6 +45,11 @@ std::string AccessError::reason(std::string_view relative) const {
       return outside_refusal(relative);
     case Kind::NotRegularFile:
       return std::string(fsys::kNotRegularFile);
+    case Kind::TooLarge:
+      return "the file is larger than " + std::to_string(limit_ >> 20) + " MiB, the most a text read takes";
+    case Kind::WrittenTwice:
+      return "another file of the same run is written there";
+    case Kind::NotFolder:
     case Kind::System:
       break;
   }
@@ -65,11 +70,10 @@ std::string join_relative(std::string_view folder, std::string_view name) {
 }
 
 Access<ProjectFolder> ProjectFolder::open(const path& where, Lookup lookup) {
-  if (has_nul(where.native())) return refuse(AccessError::system(ENOENT));
-  const path here = where.empty() ? path(".") : where;
-  const int fd = ::open(here.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+  if (where.empty() || has_nul(where.native())) return refuse(AccessError::system(ENOENT));
+  const int fd = ::open(where.c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return refuse(AccessError::system(errno));
-  auto canonical = fsys::canonical(here);
+  auto canonical = fsys::canonical(where);
   const bool kernel = lookup == Lookup::KernelFirst && kernel_can_confine(fd);
   return ProjectFolder(where, std::make_shared<const fsys::FileDescriptor>(fd),
                        canonical ? std::optional<path>(*canonical) : std::nullopt, kernel);
@@ -116,7 +120,7 @@ Access<std::string> ProjectFolder::read_file(std::string_view relative, uint64_t
   if (::fstat(fd->get(), &st) != 0) return refuse(AccessError::system(errno));
   if (S_ISDIR(st.st_mode)) return refuse(AccessError::system(EISDIR));
   if (!S_ISREG(st.st_mode)) return refuse(AccessError::not_regular_file());
-  if (static_cast<uint64_t>(st.st_size) > max_size) return refuse(AccessError::system(EFBIG));
+  if (static_cast<uint64_t>(st.st_size) > max_size) return refuse(AccessError::too_large(max_size));
   auto bytes = fsys::read_up_to(fd->get(), static_cast<size_t>(st.st_size));
   if (!bytes) return refuse(AccessError::system(bytes.error()));
   return std::move(bytes).value();

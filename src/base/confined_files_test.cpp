@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <thread>
 
 #include "base/staged_files.h"
 
@@ -169,12 +170,13 @@ TEST(ConfinedFiles, WritesLandInsideOrNowhere) {
     const char* relative;
     const char* lands_in;  // where the bytes end up; empty: refused
   };
+  // A link at the written place itself is replaced by the file, never written through.
   const Case cases[] = {
-      {"YAML/Actors.yaml", "YAML/System.yaml"},
+      {"YAML/Actors.yaml", "YAML/Actors.yaml"},
       {"Absolute/New.yaml", "YAML/New.yaml"},
-      {"Inside", "YAML/Created.yaml"},
+      {"Inside", "Inside"},
       {"yaml/SYSTEM.yaml", "YAML/System.yaml"},
-      {"hop1", "YAML/System.yaml"},
+      {"hop1", "hop1"},
       {"YAML/Out", ""},
       {"YAML/Deep", ""},
       {"chain", ""},
@@ -192,11 +194,17 @@ TEST(ConfinedFiles, WritesLandInsideOrNowhere) {
       if (*c.lands_in) {
         ASSERT_TRUE(written.ok()) << c.relative << ": " << written.error().reason(c.relative);
         EXPECT_EQ(layout.root.read(fs::path("Game") / c.lands_in), "written") << c.relative;
+        EXPECT_FALSE(fs::is_symlink(layout.game / c.lands_in)) << c.relative;
       } else {
         ASSERT_FALSE(written.ok()) << c.relative;
         EXPECT_TRUE(written.error().is_outside()) << c.relative;
       }
-      EXPECT_TRUE(fs::is_symlink(layout.game / "YAML/Actors.yaml"));
+      if (std::string_view(c.lands_in) != "YAML/System.yaml") {
+        EXPECT_EQ(layout.root.read("Game/YAML/System.yaml"), "system") << c.relative;
+      }
+      if (std::string_view(c.relative) != "YAML/Actors.yaml") {
+        EXPECT_TRUE(fs::is_symlink(layout.game / "YAML/Actors.yaml")) << c.relative;
+      }
       EXPECT_EQ(layout.root.read("Elsewhere/secret"), "secret") << c.relative;
       EXPECT_EQ(std::distance(fs::directory_iterator(layout.root / "Elsewhere"), fs::directory_iterator()), 1)
           << c.relative;
@@ -261,18 +269,64 @@ TEST(StagedFiles, ShareOneDescriptorPerFolder) {
   EXPECT_EQ(std::distance(fs::directory_iterator(project / "Data"), fs::directory_iterator()), 300);
 }
 
+// Files staged from several threads at once land each in its own place, are renamed one by
+// one in the order asked, and those never renamed are gone when the batch ends.
+TEST(StagedFiles, StagedFromManyThreadsAndRenamedOneByOne) {
+  Folder project;
+  fs::create_directories(project / "YAML");
+  auto opened = ProjectFolder::open(project.path());
+  ASSERT_TRUE(opened.ok());
+  constexpr size_t kFiles = 200;
+  {
+    StagedFiles staged(*opened);
+    std::vector<StagedFiles::Ticket> tickets(kFiles);
+    std::vector<std::thread> threads;
+    for (size_t t = 0; t < 4; ++t) {
+      threads.emplace_back([&, t] {
+        for (size_t i = t; i < kFiles; i += 4) {
+          auto ticket = staged.stage_apart("YAML/Map" + std::to_string(i) + ".yaml", std::string(i, 'x'));
+          ASSERT_TRUE(ticket.ok());
+          tickets[i] = *ticket;
+        }
+      });
+    }
+    for (std::thread& thread : threads) thread.join();
+    // Every even file is renamed, the last first; the odd ones never are.
+    for (size_t i = kFiles; i-- > 0;) {
+      if (i % 2 == 0) {
+        ASSERT_TRUE(staged.commit(tickets[i]).ok());
+      }
+    }
+    EXPECT_EQ(std::distance(fs::directory_iterator(project / "YAML"), fs::directory_iterator()), kFiles);
+  }
+  size_t files = 0;
+  for (const auto& entry : fs::directory_iterator(project / "YAML")) {
+    const std::string name = entry.path().filename();
+    ASSERT_TRUE(name.starts_with("Map") && name.ends_with(".yaml")) << name;
+    const size_t i = std::stoul(name.substr(3));
+    EXPECT_EQ(i % 2, 0u) << name;
+    EXPECT_EQ(project.read("YAML/" + name), std::string(i, 'x'));
+    ++files;
+  }
+  EXPECT_EQ(files, kFiles / 2);
+}
+
 // A run of writes that makes new files never makes two that differ only in letter case,
 // also when both are its own.
-TEST(StagedFiles, NewFilesOfOneRunTakeTheLetterCaseOfTheFirst) {
+// A second file of one run whose name differs from the first's only in letter case would
+// land in the first's file: it is refused, and no second file is made either.
+TEST(StagedFiles, OneRunNeverWritesTwoFilesIntoOne) {
   Folder project;
   fs::create_directories(project / "YAML");
   auto opened = ProjectFolder::open(project.path());
   ASSERT_TRUE(opened.ok());
   StagedFiles writes(*opened);
   ASSERT_TRUE(writes.write_now("YAML/New.yaml", "first").ok());
-  ASSERT_TRUE(writes.write_now("yaml/NEW.yaml", "second").ok());
+  auto second = writes.write_now("yaml/NEW.yaml", "second");
+  ASSERT_FALSE(second.ok());
+  EXPECT_EQ(second.error().message("yaml/NEW.yaml"), "another file of the same run is written there");
   EXPECT_EQ(std::distance(fs::directory_iterator(project / "YAML"), fs::directory_iterator()), 1);
-  EXPECT_EQ(project.read("YAML/New.yaml"), "second");
+  EXPECT_EQ(project.read("YAML/New.yaml"), "first");
 }
 
 // Writes may run side by side: a write that sweeps its folder's leftovers as it starts must

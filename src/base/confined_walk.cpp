@@ -76,6 +76,11 @@ class Walker {
   Access<Place> run(std::string_view relative) {
     // Refused before anything is looked at or made.
     if (leaves_by_text(relative)) return refuse(AccessError::outside());
+    // A text ending in "/" names a folder, as it does for the system.
+    if (relative.ends_with('/') && !options_.enter_last) {
+      options_.enter_last = true;
+      names_folder_ = true;
+    }
     queue_front(components(relative));
     while (!pending_.empty()) {
       std::string name = std::move(pending_.front());
@@ -136,7 +141,10 @@ class Walker {
       const int error = errno;
       if (error == ENOTDIR || error == ELOOP) {
         if (auto target = read_link(top(), name)) return follow(*target);
-        if (errno == EINVAL) return refuse(AccessError::system(options_.make_folders ? EEXIST : ENOTDIR));
+        if (errno == EINVAL) {
+          if (names_folder_ && pending_.empty()) return refuse(AccessError::not_a_folder());
+          return refuse(AccessError::system(options_.make_folders ? EEXIST : ENOTDIR));
+        }
         continue;  // changed while looked at
       }
       if (error != ENOENT) return refuse(AccessError::system(error));
@@ -160,7 +168,9 @@ class Walker {
     for (int tries = 0; tries < kMostTries; ++tries) {
       struct stat st {};
       if (::fstatat(top(), name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
-        if (!S_ISLNK(st.st_mode)) return std::optional<Place>(Place{folders_.back(), std::move(name), st});
+        if (!S_ISLNK(st.st_mode) || options_.keep_last_link) {
+          return std::optional<Place>(Place{folders_.back(), std::move(name), st});
+        }
         if (auto target = read_link(top(), name)) {
           if (auto followed = follow(*target); !followed) return refuse(followed.error());
           return std::optional<Place>();
@@ -182,6 +192,7 @@ class Walker {
   std::vector<SharedDescriptor> folders_;  // the opened folder first, then each one entered
   std::deque<std::string> pending_;
   int links_ = 0;
+  bool names_folder_ = false;  // the text ended in "/"
 };
 
 }  // namespace

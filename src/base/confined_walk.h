@@ -19,8 +19,9 @@
 namespace velk::confined {
 
 // Where a path leads: the folder holding its last component, open as a path descriptor,
-// and that component's name, which named no link when it was looked at ("." when the path
-// names the folder itself). The entry itself may be missing.
+// and that component's name, which named no link when it was looked at (unless the walk
+// was told to keep a last link; "." when the path names a folder). The entry itself may be
+// missing.
 struct Place {
   SharedDescriptor folder;
   std::string name;
@@ -55,6 +56,8 @@ struct WalkOptions {
   bool make_folders = false;
   // Where names in other letter cases are sought; none: in a fresh listing each time.
   FolderNames* names = nullptr;
+  // A link at the last component is not followed: the place is the link's own entry.
+  bool keep_last_link = false;
 };
 
 Access<Place> locate(const ProjectFolder& root, std::string_view relative, WalkOptions options = {});

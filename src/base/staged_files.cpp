@@ -9,6 +9,7 @@
 #include <random>
 
 #include "base/confined_walk.h"
+#include "base/letter_case.h"
 
 namespace velk::confined {
 namespace {
@@ -71,8 +72,8 @@ bool lock(int fd, int how) {
 }  // namespace
 
 StagedFiles::~StagedFiles() {
-  for (size_t k = committed_; k < staged_.size(); ++k) {
-    ::unlinkat(staged_[k].folder->get(), staged_[k].temporary.c_str(), 0);
+  for (size_t k = uncommitted_from_; k < staged_.size(); ++k) {
+    if (!staged_[k].committed) ::unlinkat(staged_[k].folder->get(), staged_[k].temporary.c_str(), 0);
   }
 }
 
@@ -91,16 +92,38 @@ SharedDescriptor StagedFiles::shared_folder(SharedDescriptor folder) {
 }
 
 Access<Ok> StagedFiles::stage(std::string_view relative, std::string_view bytes, Durability durability) {
+  if (auto staged = stage_file(relative, bytes, durability); !staged) return refuse(staged.error());
+  return Ok{};
+}
+
+Access<StagedFiles::Ticket> StagedFiles::stage_apart(std::string_view relative, std::string_view bytes) {
+  return stage_file(relative, bytes, Durability::Plain);
+}
+
+Access<StagedFiles::Ticket> StagedFiles::stage_file(std::string_view relative, std::string_view bytes,
+                                                    Durability durability) {
   if (relative.find('\0') != std::string_view::npos) return refuse(AccessError::system(EINVAL));
-  auto place = locate(root_, relative, {.names = &names_});
+  std::unique_lock lock(mutex_);
+  auto place = locate(root_, relative, {.names = &names_, .keep_last_link = true});
   if (!place) return refuse(place.error());
   if (place->name == ".") return refuse(AccessError::system(EISDIR));
-  const int folder = place->folder->get();
-  hold_folder(folder);
   // What the walk saw there; the rename replaces whatever stands there by then.
-  const std::optional<struct stat>& old = place->status;
+  std::optional<struct stat> old = place->status;
+  if (old && S_ISLNK(old->st_mode)) {
+    // The file takes the link's place instead of being written through it, so that two
+    // names never share one file's bytes; where the link leads still decides whether the
+    // write may happen (never out of the project, never onto a folder).
+    auto target = locate(root_, relative, {.names = &names_});
+    if (!target) return refuse(target.error());
+    if (target->name == ".") return refuse(AccessError::system(EISDIR));
+    old = target->status;
+  }
   if (old && S_ISDIR(old->st_mode)) return refuse(AccessError::system(EISDIR));
   if (old && !S_ISREG(old->st_mode)) return refuse(AccessError::system(EINVAL));
+  const int folder = place->folder->get();
+  if (!claim_target(folder, place->name)) return refuse(AccessError::written_twice());
+  hold_folder(folder);
+  lock.unlock();
 
   std::random_device random;
   // A short prefix of the name keeps the temporary name within the name-length limit.
@@ -118,15 +141,22 @@ Access<Ok> StagedFiles::stage(std::string_view relative, std::string_view bytes,
     if (filled && fd.close() != 0) filled = refuse(AccessError::system(errno));
     if (!filled) {
       ::unlinkat(folder, temporary.c_str(), 0);
-      return filled;
+      return refuse(filled.error());
     }
+    lock.lock();
     // Later writes in another letter case land in this file too.
-    if (!old) names_.add(folder, place->name);
+    if (!place->status) names_.add(folder, place->name);
     staged_.push_back(
         {shared_folder(std::move(place->folder)), std::move(temporary), std::move(place->name), std::string(relative)});
-    return Ok{};
+    return staged_.size() - 1;
   }
   return refuse(AccessError::system(EEXIST));
+}
+
+bool StagedFiles::claim_target(int folder, std::string_view name) {
+  struct stat st {};
+  if (::fstat(folder, &st) != 0) return true;
+  return claimed_.insert({st.st_dev, st.st_ino, fold_letter_case(name)}).second;
 }
 
 void StagedFiles::hold_folder(int folder) {
@@ -141,18 +171,34 @@ void StagedFiles::hold_folder(int folder) {
   held_.push_back({st.st_dev, st.st_ino, std::move(fd)});
 }
 
+Access<Ok> StagedFiles::rename_into_place(Staged& file) {
+  file.committed = true;
+  const int folder = file.folder->get();
+  if (::renameat(folder, file.temporary.c_str(), folder, file.target.c_str()) != 0) {
+    const int error = errno;
+    ::unlinkat(folder, file.temporary.c_str(), 0);
+    return refuse(AccessError::system(error));
+  }
+  return Ok{};
+}
+
 Result<Ok, StagedFiles::Failure> StagedFiles::commit_all() {
-  for (; committed_ < staged_.size(); ++committed_) {
-    const Staged& file = staged_[committed_];
-    const int folder = file.folder->get();
-    if (::renameat(folder, file.temporary.c_str(), folder, file.target.c_str()) != 0) {
-      const int error = errno;
-      ::unlinkat(folder, file.temporary.c_str(), 0);
-      ++committed_;
-      return Err<Failure>{{file.relative, AccessError::system(error)}};
+  std::lock_guard lock(mutex_);
+  for (; uncommitted_from_ < staged_.size(); ++uncommitted_from_) {
+    Staged& file = staged_[uncommitted_from_];
+    if (file.committed) continue;
+    if (auto renamed = rename_into_place(file); !renamed) {
+      ++uncommitted_from_;
+      return Err<Failure>{{file.relative, renamed.error()}};
     }
   }
   return Ok{};
+}
+
+Access<Ok> StagedFiles::commit(Ticket ticket) {
+  std::lock_guard lock(mutex_);
+  if (ticket >= staged_.size() || staged_[ticket].committed) return Ok{};
+  return rename_into_place(staged_[ticket]);
 }
 
 Access<Ok> StagedFiles::write_now(std::string_view relative, std::string_view bytes) {
@@ -162,6 +208,7 @@ Access<Ok> StagedFiles::write_now(std::string_view relative, std::string_view by
 }
 
 void StagedFiles::sync_folders() const {
+  std::lock_guard lock(mutex_);
   for (size_t k = 0; k < staged_.size(); ++k) {
     if (k == 0 || staged_[k].folder != staged_[k - 1].folder) sync_folder(staged_[k].folder->get());
   }

@@ -1,6 +1,7 @@
 #include "base/system_text.h"
 
 #include <cstring>
+#include <new>
 
 namespace velk {
 
@@ -15,6 +16,21 @@ std::string system_error_text(const std::error_code& ec) {
     return system_error_text(ec.value());
   }
   return ec.message();
+}
+
+std::string exception_text(const std::exception& e) {
+  if (dynamic_cast<const std::bad_alloc*>(&e)) return "not enough memory";
+  return lossy_utf8(e.what());
+}
+
+std::string exception_text(const std::exception_ptr& thrown) {
+  try {
+    std::rethrow_exception(thrown);
+  } catch (const std::exception& e) {
+    return exception_text(e);
+  } catch (...) {
+    return "an unknown failure";
+  }
 }
 
 }  // namespace velk

@@ -50,7 +50,9 @@ std::string detect_data_extension(const confined::ProjectFolder& project) {
 }
 
 std::string detect_data_extension(const fs::path& data_folder) {
-  auto project = confined::ProjectFolder::open(data_folder.parent_path());
+  // A bare "Data" lies in the working folder.
+  const fs::path parent = data_folder.parent_path();
+  auto project = confined::ProjectFolder::open(parent.empty() ? fs::path(".") : parent);
   return project ? detect_data_extension(*project) : "rvdata";
 }
 

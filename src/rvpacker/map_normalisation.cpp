@@ -96,6 +96,12 @@ std::optional<int64_t> parse_decimal_integer(std::string_view text) {
   return value;
 }
 
+bool is_map_stem(std::string_view stem) {
+  if (!stem.starts_with("Map")) return false;
+  const std::string_view digits = stem.substr(3);
+  return !digits.empty() && digits.find_first_not_of("0123456789") == std::string_view::npos;
+}
+
 void normalize_map(Value& root, CommandSet commands) {
   Mapping* map = ensure_tag(root, kMapTag);
   if (!map) return;

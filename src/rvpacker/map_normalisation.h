@@ -10,6 +10,10 @@
 
 namespace velk::rvpacker {
 
+// A map's data set is "Map" followed by digits only (Map001, Map1000); games keep copies
+// and backups beside it ("Map001 - Copy", "MapInfosOld") that are other data sets.
+bool is_map_stem(std::string_view stem);
+
 void normalize_map(yaml::Value& root, CommandSet commands);
 void normalize_map_infos(yaml::Value& root);
 

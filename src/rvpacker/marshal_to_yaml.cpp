@@ -1,6 +1,7 @@
 #include "rvpacker/marshal_to_yaml.h"
 
 #include <string>
+#include <unordered_map>
 
 #include "base/base64_text.h"
 #include "base/system_text.h"
@@ -88,9 +89,9 @@ class Converter {
       }
       case Kind::String:
         if (is_valid_utf8(node.bytes)) return Value(node.bytes);
-        return Value::tagged(std::string(kBinaryTag), Value(base64_encode(node.bytes)));
+        return Value::tagged(binary_tag_, Value(base64_encode(node.bytes)));
       case Kind::Symbol:
-        return Value::tagged(std::string(kSymbolTag), Value(lossy_utf8(node.bytes)));
+        return Value::tagged(symbol_tag_, Value(lossy_utf8(node.bytes)));
       case Kind::Array:
         return convert_array(node, depth);
       case Kind::Hash:
@@ -129,6 +130,7 @@ class Converter {
 
   Result<Value> convert_hash(const Node& node, int depth) {
     Mapping mapping;
+    mapping.reserve(node.items.size() / 2);
     for (size_t k = 0; k + 1 < node.items.size(); k += 2) {
       auto key = convert(node.items[k], depth + 1);
       if (!key) return key;
@@ -139,27 +141,49 @@ class Converter {
     return Value(std::move(mapping));
   }
 
+  // The tag of a class and whether its objects are event commands, made once per class.
+  struct ObjectClass {
+    yaml::Tag tag;
+    bool event_command = false;
+  };
+
+  const ObjectClass& object_class(const std::string& stored_name) {
+    auto [it, added] = classes_.try_emplace(stored_name);
+    if (added) {
+      const std::string name = stored_name.empty() ? "Object" : lossy_utf8(stored_name);
+      it->second = {yaml::Tag(std::string(kObjectTagPrefix) + name), is_event_command_class(name)};
+    }
+    return it->second;
+  }
+
   Result<Value> convert_object(const Node& node, int depth) {
-    const std::string class_name = node.class_name.empty() ? "Object" : lossy_utf8(node.class_name);
-    const bool event_command = is_event_command_class(class_name);
+    const ObjectClass& object = object_class(node.class_name);
     Mapping mapping;
+    mapping.reserve(node.ivars.size());
     for (const auto& [name, value_id] : node.ivars) {
       auto value = convert(value_id, depth + 1);
       if (!value) return value;
-      mapping.insert_or_assign(Value(ivar_key(name, event_command)), std::move(value).value());
+      mapping.insert_or_assign(Value(ivar_key(name, object.event_command)), std::move(value).value());
     }
-    return Value::tagged(std::string(kObjectTagPrefix) + class_name, Value(std::move(mapping)));
+    return Value::tagged(object.tag, Value(std::move(mapping)));
   }
 
-  static Result<Value> convert_user_dump(const Node& node) {
+  Result<Value> convert_user_dump(const Node& node) {
     const std::string& name = node.class_name;
-    if (name == "Table") return table_to_yaml(node.bytes);
-    if (name == "Color") return color_to_yaml(node.bytes);
-    if (name == "Tone") return tone_to_yaml(node.bytes);
+    if (name == "Table") return table_to_yaml(node.bytes, table_tag_);
+    if (name == "Color") return color_to_yaml(node.bytes, color_tag_);
+    if (name == "Tone") return tone_to_yaml(node.bytes, tone_tag_);
     return Value::tagged(std::string(kUserDumpTagPrefix) + lossy_utf8(name), Value(base64_encode(node.bytes)));
   }
 
   const marshal::Tree& tree_;
+  // A file holds a few dozen classes in many thousand objects: their values share one tag each.
+  std::unordered_map<std::string, ObjectClass> classes_;
+  const yaml::Tag binary_tag_{kBinaryTag};
+  const yaml::Tag symbol_tag_{kSymbolTag};
+  const yaml::Tag table_tag_{kTableTag};
+  const yaml::Tag color_tag_{kColorTag};
+  const yaml::Tag tone_tag_{kToneTag};
 };
 
 }  // namespace

@@ -10,7 +10,7 @@ namespace velk::rvpacker {
 
 Normaliser normaliser_for(std::string_view stem) {
   if (stem == "MapInfos") return Normaliser::MapInfos;
-  if (stem.starts_with("Map")) return Normaliser::Map;
+  if (is_map_stem(stem)) return Normaliser::Map;
   if (stem == "CommonEvents") return Normaliser::CommonEvents;
   return Normaliser::None;
 }

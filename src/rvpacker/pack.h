@@ -14,7 +14,7 @@ namespace velk::rvpacker {
 
 enum class Normaliser { None, Map, MapInfos, CommonEvents };
 
-// "MapInfos", any other stem beginning with "Map", "CommonEvents", else none.
+// "MapInfos", a map's stem (`is_map_stem`), "CommonEvents", else none.
 Normaliser normaliser_for(std::string_view stem);
 void normalise(yaml::Value& root, Normaliser normaliser, CommandSet commands);
 

@@ -2,17 +2,22 @@
 
 #include <algorithm>
 #include <chrono>
+#include <exception>
+#include <map>
 #include <vector>
 
 #include "base/confined_files.h"
+#include "base/letter_case.h"
 #include "base/staged_files.h"
 #include "base/system_text.h"
 #include "base/unicode_space.h"
 #include "rvpacker/command_normalisation.h"
 #include "rvpacker/data_extension.h"
 #include "rvpacker/ordered_parallel.h"
+#include "rvpacker/output_budget.h"
 #include "rvpacker/pack.h"
 #include "rvpacker/scripts_data.h"
+#include "rvpacker/scripts_unpack.h"
 #include "rvpacker/unpack.h"
 
 namespace velk::rvpacker {
@@ -61,13 +66,109 @@ std::string write_failure(const ProjectFolder& project, std::string_view relativ
   return error.message(relative, "Failed to write " + display_path(project.shown(relative)) + ": ");
 }
 
-// How many files may be converted ahead of the one being written.
-size_t window_size() { return 2 * worker_count(); }
+// One converted file as its worker left it: written beside its target for the handler to
+// rename in its turn, or, when that could not be done ahead, the bytes themselves.
+struct Converted {
+  uint64_t size = 0;
+  std::optional<confined::StagedFiles::Ticket> staged;
+  std::string bytes;                         // when not staged
+  std::optional<std::string> write_failure;  // why staging failed, told in its turn
+  std::unique_ptr<ScriptsUnpack> scripts;    // the Scripts data's unpack, finished in its turn
+};
+
+// Stages a worker's bytes beside the target; `ahead` false keeps them for the handler.
+Converted stage_converted(const ProjectFolder& project, confined::StagedFiles& writes, const std::string& target,
+                          std::string bytes, bool ahead) {
+  Converted converted;
+  converted.size = bytes.size();
+  if (!ahead) {
+    converted.bytes = std::move(bytes);
+    return converted;
+  }
+  if (auto ticket = writes.stage_apart(target, bytes); ticket) {
+    converted.staged = *ticket;
+  } else {
+    converted.write_failure = write_failure(project, target, ticket.error());
+  }
+  return converted;
+}
+
+// Stages and renames one file of a batch, leaving the others staged.
+confined::Access<Ok> write_apart(confined::StagedFiles& writes, const std::string& target, std::string_view bytes) {
+  auto ticket = writes.stage_apart(target, bytes);
+  if (!ticket) return confined::refuse(ticket.error());
+  return writes.commit(*ticket);
+}
+
+// The Scripts data's file work, done ahead of its turn as far as `ahead` allows.
+Result<Converted> prepare_scripts(const ProjectFolder& project, const std::string& relative, AheadBudget& ahead) {
+  auto bytes = project.read_file(relative);
+  if (!bytes) {
+    return fail(bytes.error().message(relative, "Failed to read " + display_path(project.shown(relative)) + ": "));
+  }
+  auto scripts = ScriptsUnpack::prepare(*bytes, project, ahead);
+  if (!scripts) return fail(scripts.error());
+  Converted converted;
+  converted.size = (*scripts)->staged_bytes();
+  converted.scripts = std::move(scripts).value();
+  return converted;
+}
+
+// How far conversions may run ahead of the file being renamed into place: as far as the
+// converted bytes waiting on disk or in memory allow, so that one large or slow file leaves
+// the other workers converting and writing.
+constexpr size_t kMostConvertedWaiting = size_t{64} << 20;
+
+size_t converted_size(const Result<Converted>& converted) { return converted ? converted->size : 0; }
+
+template <class Work, class Failed, class Handle>
+void convert_in_order(size_t count, const Work& work, const Failed& failed, const Handle& handle) {
+  run_in_order(count, Window{count, kMostConvertedWaiting}, work, failed, handle, converted_size);
+}
 
 // Records the run's error and answers false, which stops the ordered run.
 bool stop_with(std::optional<std::string>& error, std::string text) {
   error = std::move(text);
   return false;
+}
+
+// "Failed to unpack <path>: not enough memory", or the thrown exception's own text.
+std::string thrown_failure(std::string_view verb, const ProjectFolder& project, std::string_view relative,
+                           const std::exception_ptr& thrown) {
+  return "Failed to " + std::string(verb) + " " + display_path(project.shown(relative)) + ": " + exception_text(thrown);
+}
+
+// Runs one file's step on the calling thread; whatever it throws stops the run as that
+// file's error.
+template <class Step>
+bool guarded_step(std::optional<std::string>& error, std::string_view verb, const ProjectFolder& project,
+                  std::string_view relative, const Step& step) {
+  try {
+    return step();
+  } catch (...) {
+    return stop_with(error, thrown_failure(verb, project, relative, std::current_exception()));
+  }
+}
+
+// One file a conversion reads and the file it writes from it.
+struct Output {
+  std::string source;
+  std::string target;
+};
+
+// Game folders come from systems whose file names ignore letter case, so two sources whose
+// targets differ only in letter case would land in one file, the later one winning: such a
+// pair is refused before anything is written, naming both.
+Status<> refuse_case_twins(const std::vector<Output>& outputs, std::string_view verb) {
+  std::map<std::string, const Output*> by_target;
+  for (const Output& output : outputs) {
+    const auto [it, added] = by_target.emplace(fold_letter_case(output.target), &output);
+    if (added) continue;
+    return fail("Refusing to " + std::string(verb) + " " + lossy_utf8(it->second->source) + " and " +
+                lossy_utf8(output.source) + " into one file, " + lossy_utf8(it->second->target) +
+                ": their names differ only in letter case; rename or remove one of them");
+  }
+  return Ok{};
 }
 
 // A pack that leaves script files out names them on a line of its own after its success text.
@@ -112,53 +213,74 @@ Result<std::string> pack_one(const ProjectFolder& project, const std::string& ex
 // an error removes what it staged, so that Data keeps its old files.
 Result<std::string> pack_all(const ProjectFolder& project, const std::string& ext) {
   const std::string success_tail = " files to Data/ (*." + ext + ")";
-  confined::StagedFiles staged(project);
-  size_t count = 0;
   auto scripts = folder_present(project, "Scripts");
   if (!scripts) return fail(scripts.error());
-  if (*scripts) {
-    auto bytes = pack_scripts(project, ext);
-    if (!bytes) return fail(bytes.error());
-    const std::string target = "Data/Scripts." + ext;
-    if (auto file = staged.stage(target, *bytes); !file) {
-      return fail(file.error().message(target, "Failed to write Scripts." + ext + ": "));
-    }
-    ++count;
-  }
   auto yaml = folder_present(project, "YAML");
   if (!yaml) return fail(yaml.error());
+  std::vector<ListedFile> files;
   if (*yaml) {
     auto listed = list_files(project, "YAML", "yaml", "Failed to read YAML dir: ");
     if (!listed) return fail(listed.error());
-    std::vector<ListedFile> files;
     for (auto& file : *listed) {
       if (file.stem != "Scripts") files.push_back(std::move(file));
     }
-    const CommandSet commands = command_set_for(ext);
-    std::optional<std::string> error;
-    const auto convert = [&](size_t i) {
-      return yaml_file_to_data(project, files[i].relative, files[i].stem, commands);
-    };
-    const auto stage = [&](size_t i, Result<std::string> bytes) {
-      if (!bytes) return stop_with(error, bytes.error());
-      const std::string target = "Data/" + files[i].stem + "." + ext;
-      if (auto file = staged.stage(target, *bytes); !file) {
-        return stop_with(error, write_failure(project, target, file.error()));
-      }
-      ++count;
+  }
+  const auto target_of = [&](const ListedFile& file) { return "Data/" + file.stem + "." + ext; };
+  std::vector<Output> outputs;
+  if (*scripts) outputs.push_back({"Scripts/", "Data/Scripts." + ext});
+  for (const ListedFile& file : files) outputs.push_back({file.relative, target_of(file)});
+  if (auto twins = refuse_case_twins(outputs, "pack"); !twins) return fail(twins.error());
+
+  confined::StagedFiles staged(project);
+  // What is renamed into place once everything is staged, in order.
+  std::vector<std::pair<std::string, confined::StagedFiles::Ticket>> renames;
+  std::optional<std::string> error;
+  // The scripts come first in the run, their data built beside the conversions of the files.
+  const size_t first_file = *scripts ? 1 : 0;
+  const std::string scripts_target = "Data/Scripts." + ext;
+  const auto source_of = [&](size_t i) {
+    return i < first_file ? std::string("Scripts") : files[i - first_file].relative;
+  };
+  const auto target_at = [&](size_t i) { return i < first_file ? scripts_target : target_of(files[i - first_file]); };
+  const CommandSet commands = command_set_for(ext);
+  const auto convert = [&](size_t i) -> Result<Converted> {
+    if (i < first_file) {
+      auto bytes = pack_scripts(project, ext);
+      if (!bytes) return fail(bytes.error());
+      auto file = staged.stage_apart(scripts_target, *bytes);
+      if (!file) return fail(file.error().message(scripts_target, "Failed to write Scripts." + ext + ": "));
+      Converted converted;
+      converted.staged = *file;
+      return converted;
+    }
+    const ListedFile& file = files[i - first_file];
+    auto bytes = yaml_file_to_data(project, file.relative, file.stem, commands);
+    if (!bytes) return fail(bytes.error());
+    return stage_converted(project, staged, target_of(file), std::move(bytes).value(), true);
+  };
+  const auto failed = [&](size_t i, const std::exception_ptr& thrown) -> Result<Converted> {
+    return fail(thrown_failure("pack", project, source_of(i), thrown));
+  };
+  const auto take = [&](size_t i, Result<Converted> converted) {
+    return guarded_step(error, "pack", project, source_of(i), [&] {
+      if (!converted) return stop_with(error, converted.error());
+      if (converted->write_failure) return stop_with(error, *converted->write_failure);
+      renames.emplace_back(target_at(i), *converted->staged);
       return true;
-    };
-    run_in_order(files.size(), window_size(), convert, stage);
-    if (error) return fail(*error);
+    });
+  };
+  convert_in_order(first_file + files.size(), convert, failed, take);
+  if (error) return fail(*error);
+  for (const auto& [target, ticket] : renames) {
+    if (auto done = staged.commit(ticket); !done) return fail(write_failure(project, target, done.error()));
   }
-  if (auto done = staged.commit_all(); !done) {
-    return fail(write_failure(project, done.error().relative, done.error().error));
-  }
+  const size_t count = renames.size();
   const std::string packed = "Successfully packed " + std::to_string(count) + success_tail;
   return *scripts ? with_unlisted_scripts(packed, project) : packed;
 }
 
-Result<std::string> unpack_into(const ProjectFolder& project, std::chrono::system_clock::time_point started) {
+Result<std::string> unpack_into(const ProjectFolder& project, std::chrono::system_clock::time_point started,
+                                OutputBudget budget) {
   if (auto data = project.status("Data"); !data) {
     if (data.error().is_outside()) return fail(confined::outside_refusal("Data"));
     return fail("Data directory not found at " + display_path(project.shown("Data")));
@@ -173,36 +295,49 @@ Result<std::string> unpack_into(const ProjectFolder& project, std::chrono::syste
   auto listed = list_files(project, "Data", ext, "Failed to read Data dir: ");
   if (!listed) return fail(listed.error());
   const std::vector<ListedFile>& files = *listed;
+  // The Scripts data writes the manifest YAML/Scripts.yaml.
+  const auto target_of = [](const ListedFile& file) { return "YAML/" + file.stem + ".yaml"; };
+  std::vector<Output> outputs;
+  for (const ListedFile& file : files) outputs.push_back({file.relative, target_of(file)});
+  if (auto twins = refuse_case_twins(outputs, "unpack"); !twins) return fail(twins.error());
 
   size_t count = 0;
   std::optional<std::string> error;
   // One batch for the run, so that a first unpack lists the YAML folder once, not per file.
   confined::StagedFiles writes(project);
-  const auto convert = [&](size_t i) -> Result<std::string> {
-    if (files[i].stem == "Scripts") return std::string();  // handled in order below: it writes files itself
-    return data_file_to_yaml(project, files[i].relative, files[i].stem);
+  // The workers write each file beside its target as they convert it while the whole run
+  // stays within the budget; the budget counts each again in its turn, which alone decides.
+  AheadBudget ahead(budget.left());
+  const auto convert = [&](size_t i) -> Result<Converted> {
+    if (files[i].stem == "Scripts") return prepare_scripts(project, files[i].relative, ahead);
+    auto text = data_file_to_yaml(project, files[i].relative, files[i].stem);
+    if (!text) return fail(text.error());
+    const bool fits = ahead.take(text->size());
+    return stage_converted(project, writes, target_of(files[i]), std::move(text).value(), fits);
   };
-  const auto write = [&](size_t i, Result<std::string> result) {
-    const ListedFile& file = files[i];
-    if (file.stem == "Scripts") {
-      auto bytes = project.read_file(file.relative);
-      if (!bytes) {
-        return stop_with(error,
-                         bytes.error().message(file.relative,
-                                               "Failed to read " + display_path(project.shown(file.relative)) + ": "));
-      }
-      if (auto done = unpack_scripts(*bytes, project); !done) return stop_with(error, done.error());
+  const auto failed = [&](size_t i, const std::exception_ptr& thrown) -> Result<Converted> {
+    return fail(thrown_failure("unpack", project, files[i].relative, thrown));
+  };
+  const auto write_step = [&](const ListedFile& file, Result<Converted>& result) {
+    const std::string shown = display_path(project.shown(file.relative));
+    if (!result) return stop_with(error, result.error());
+    if (result->scripts) {
+      if (auto done = result->scripts->finish(budget); !done) return stop_with(error, done.error());
     } else {
-      if (!result) return stop_with(error, result.error());
-      const std::string target = "YAML/" + file.stem + ".yaml";
-      if (auto written = writes.write_now(target, *result); !written) {
-        return stop_with(error, write_failure(project, target, written.error()));
-      }
+      if (!budget.take(result->size)) return stop_with(error, "Failed to unpack " + shown + ": " + budget.refusal());
+      if (result->write_failure) return stop_with(error, *result->write_failure);
+      const std::string target = target_of(file);
+      // Written alone: the files that workers staged for later turns wait for theirs.
+      auto written = result->staged ? writes.commit(*result->staged) : write_apart(writes, target, result->bytes);
+      if (!written) return stop_with(error, write_failure(project, target, written.error()));
     }
     ++count;
     return true;
   };
-  run_in_order(files.size(), window_size(), convert, write);
+  const auto write = [&](size_t i, Result<Converted> result) {
+    return guarded_step(error, "unpack", project, files[i].relative, [&] { return write_step(files[i], result); });
+  };
+  convert_in_order(files.size(), convert, failed, write);
   if (error) return fail(*error);
   return "Successfully unpacked " + std::to_string(count) + " data files to YAML & Scripts";
 }
@@ -210,10 +345,15 @@ Result<std::string> unpack_into(const ProjectFolder& project, std::chrono::syste
 }  // namespace
 
 Result<std::string> unpack_project(const fs::path& project_folder) {
+  return unpack_project(project_folder, std::nullopt);
+}
+
+Result<std::string> unpack_project(const fs::path& project_folder, std::optional<uint64_t> most_written) {
   const auto started = std::chrono::system_clock::now();
   auto project = ProjectFolder::open(project_folder);
   if (!project) return fail("Data directory not found at " + display_path(project_folder / "Data"));
-  return unpack_into(*project, started);
+  return unpack_into(*project, started,
+                     most_written ? OutputBudget(*most_written) : OutputBudget::for_project(*project));
 }
 
 Result<std::string> pack_project(const fs::path& project_folder, const std::optional<std::string>& database) {

@@ -4,16 +4,20 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <random>
 
+#include "base/confined_files.h"
 #include "base/system_text.h"
 #include "rvpacker/conversion_test_support.h"
 #include "rvpacker/marshal_reader.h"
 #include "rvpacker/marshal_writer.h"
+#include "rvpacker/pack.h"
+#include "rvpacker/scripts_data.h"
 
 namespace velk::rvpacker {
 namespace {
@@ -75,22 +79,26 @@ TEST_F(Conversion, UnpackTakesTheProjectsDataFilesOnly) {
   EXPECT_EQ(read("YAML/Map099.yaml"), "kept");
 }
 
-TEST_F(Conversion, WritesThroughLinkedFilesAndKeepsTheLinks) {
+// A linked file is read through its link, but written as a file of its own in the link's
+// place: the file the link led to may be another name's file.
+TEST_F(Conversion, ReplacesLinkedFilesWithFilesOfTheirOwn) {
   write("Game.rxproj", "");
   write("Data/Map001.rxdata", data_file("map"));
   write("Shared/Map001.yaml", "old");
   fs::create_directories(root_ / "YAML");
   fs::create_symlink("../Shared/Map001.yaml", root_ / "YAML/Map001.yaml");
   EXPECT_EQ(unpack(), "Successfully unpacked 1 data files to YAML & Scripts");
-  EXPECT_TRUE(fs::is_symlink(root_ / "YAML/Map001.yaml"));
-  EXPECT_EQ(read("Shared/Map001.yaml"), "---\n- map\n");
+  EXPECT_FALSE(fs::is_symlink(root_ / "YAML/Map001.yaml"));
+  EXPECT_EQ(read("YAML/Map001.yaml"), "---\n- map\n");
+  EXPECT_EQ(read("Shared/Map001.yaml"), "old");
 
   write("Shared/Map001.rxdata", "stale");
   fs::remove(root_ / "Data/Map001.rxdata");
   fs::create_symlink("../Shared/Map001.rxdata", root_ / "Data/Map001.rxdata");
   EXPECT_EQ(pack("Map001"), "Packed Map001.rxdata");
-  EXPECT_TRUE(fs::is_symlink(root_ / "Data/Map001.rxdata"));
-  EXPECT_EQ(read("Shared/Map001.rxdata").substr(0, 2), "\x04\x08");
+  EXPECT_FALSE(fs::is_symlink(root_ / "Data/Map001.rxdata"));
+  EXPECT_EQ(read("Data/Map001.rxdata").substr(0, 2), "\x04\x08");
+  EXPECT_EQ(read("Shared/Map001.rxdata"), "stale");
 }
 
 TEST_F(Conversion, UnpackOfMissingOrEmptyData) {
@@ -145,6 +153,134 @@ TEST_F(Conversion, UnpackErrorsOfTheWriterAndTheFileSystem) {
   EXPECT_TRUE(blocked.ends_with(")")) << blocked;  // "... (os error N)"
 }
 
+// What a conversion reads is bounded as the page's reads are, and what an unpack writes by
+// its budget: past a limit the run stops with the limit named and writes nothing.
+TEST_F(Conversion, InputsPastTheLimitsWriteNothing) {
+  const std::string too_large = ": the file is larger than 256 MiB, the most a text read takes";
+  const std::string past_budget =
+      ": the unpacked files would pass 1 MiB, the most one unpack writes here (4096 MiB, or the free space of the "
+      "disk less 256 MiB when that is less)";
+  struct Case {
+    const char* file;
+    std::string bytes;  // empty: a sparse file one byte past the read limit
+    bool pack;
+    std::string error;  // after "error: " and the file's path
+  };
+  const Case cases[] = {
+      {"YAML/Huge.yaml", "", true, "Failed to read " + path("YAML/Huge.yaml") + too_large},
+      {"Data/Huge.rvdata2", "", false, "Failed to read " + path("Data/Huge.rvdata2") + too_large},
+      {"Data/Scripts.rvdata2", "", false, "Failed to read " + path("Data/Scripts.rvdata2") + too_large},
+      {"Data/Wide.rvdata2", data_file(std::string(2 << 20, 'x')), false,
+       "Failed to unpack " + path("Data/Wide.rvdata2") + past_budget},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(root_);
+    write("Game.rvproj2", "");
+    fs::create_directories(root_ / "Data");
+    fs::create_directories(root_ / "YAML");
+    write(c.file, c.bytes);
+    if (c.bytes.empty()) fs::resize_file(root_ / c.file, confined::kMaxFileRead + 1);
+    auto done = c.pack ? pack_project(root_, std::nullopt) : unpack_project(root_, 1 << 20);
+    EXPECT_EQ(done.ok() ? "done" : done.error(), c.error);
+    const fs::path written = root_ / (c.pack ? "Data" : "YAML");
+    EXPECT_EQ(std::distance(fs::directory_iterator(written), fs::directory_iterator()), 0) << c.file;
+  }
+}
+
+// A Scripts data of `count` records, each inflating to `size` bytes.
+std::string scripts_of(int count, size_t size) {
+  marshal::Tree tree;
+  const auto add = [&](marshal::Kind kind, std::string bytes, int32_t fixnum = 0) {
+    marshal::Node n;
+    n.kind = kind;
+    n.bytes = std::move(bytes);
+    n.fixnum = fixnum;
+    return tree.add(std::move(n));
+  };
+  marshal::Node root;
+  root.kind = marshal::Kind::Array;
+  for (int k = 1; k <= count; ++k) {
+    marshal::Node record;
+    record.kind = marshal::Kind::Array;
+    const std::string title = "Script " + std::to_string(k);
+    record.items = {add(marshal::Kind::Fixnum, {}, k), add(marshal::Kind::String, title),
+                    add(marshal::Kind::String, *deflate_script(std::string(size, ' '), title))};
+    root.items.push_back(tree.add(std::move(record)));
+  }
+  tree.root = tree.add(std::move(root));
+  return marshal::write(tree);
+}
+
+// The scripts are unpacked beside the other files, ahead of their turn, but an unpack still
+// stops where one in order stops, with the same error, and leaves what one in order leaves:
+// nothing of the scripts when it stopped before them, the files before them when their own
+// budget ran out.
+TEST_F(Conversion, TheScriptsWrittenAheadStopWhereAnUnpackInOrderStops) {
+  const std::string past_budget =
+      ": the unpacked files would pass 1 MiB, the most one unpack writes here (4096 MiB, or the free space of the "
+      "disk less 256 MiB when that is less)";
+  struct Case {
+    bool damaged_map;      // Map001, before Scripts in order, does not parse
+    bool scripts_existed;  // Scripts held a file of the user's
+    std::string error;
+    bool actors_written;  // Actors comes first in order
+  };
+  const Case cases[] = {
+      {true, false, "Failed to parse " + path("Data/Map001.rvdata2") + ": UnexpectedEof { offset: 4 }", true},
+      {true, true, "Failed to parse " + path("Data/Map001.rvdata2") + ": UnexpectedEof { offset: 4 }", true},
+      {false, true, "Failed to unpack script 'Script 5' (id: 5)" + past_budget, true},
+  };
+  for (int round = 0; round < 5; ++round) {
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.error);
+      fs::remove_all(root_);
+      write("Game.rvproj2", "");
+      // About 600 KiB of YAML before the scripts, then 100 KiB per script.
+      write("Data/Actors.rvdata2", data_file(std::string(600 << 10, 'a')));
+      if (c.damaged_map) write("Data/Map001.rvdata2", std::string("\x04\x08[\x07", 4));
+      write("Data/Scripts.rvdata2", scripts_of(8, 100 << 10));
+      if (c.scripts_existed) write("Scripts/Notes.txt", "mine");
+      auto done = unpack_project(root_, 1 << 20);
+      EXPECT_EQ(done.ok() ? "done" : done.error(), c.error);
+      EXPECT_EQ(exists("YAML/Actors.yaml"), c.actors_written);
+      EXPECT_FALSE(exists("YAML/Scripts.yaml"));
+      EXPECT_EQ(exists("Scripts"), c.scripts_existed);
+      if (c.scripts_existed) {
+        EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "Scripts"), fs::directory_iterator()), 1);
+      }
+      EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "YAML"), fs::directory_iterator()),
+                c.actors_written ? 1 : 0);
+    }
+  }
+}
+
+// Files converted ahead of their turn are renamed into place only in their turn: when the
+// budget runs out, the files before that point are written and none after it, whichever
+// worker was first to write beside its target.
+TEST_F(Conversion, FilesWrittenAheadLandOnlyInTheirTurn) {
+  for (int round = 0; round < 5; ++round) {
+    fs::remove_all(root_);
+    write("Game.rvproj2", "");
+    // 600 KiB first, which its worker takes longest to convert, then 25 of 20 KiB: 21 fit.
+    write("Data/F00.rvdata2", data_file(std::string(600 << 10, 'a')));
+    for (int k = 1; k <= 25; ++k) {
+      write("Data/F" + std::string(k < 10 ? "0" : "") + std::to_string(k) + ".rvdata2",
+            data_file(std::string(20 << 10, 'b')));
+    }
+    auto done = unpack_project(root_, 1 << 20);
+    EXPECT_EQ(done.ok() ? "done" : done.error(),
+              "Failed to unpack " + path("Data/F22.rvdata2") +
+                  ": the unpacked files would pass 1 MiB, the most one unpack writes here (4096 MiB, or the free "
+                  "space of the disk less 256 MiB when that is less)");
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root_ / "YAML")) names.push_back(entry.path().filename());
+    std::sort(names.begin(), names.end());
+    ASSERT_EQ(names.size(), 22u);
+    EXPECT_EQ(names.front(), "F00.yaml");
+    EXPECT_EQ(names.back(), "F21.yaml");
+  }
+}
+
 class PackedProject : public Conversion {
  protected:
   void SetUp() override {
@@ -159,6 +295,27 @@ class PackedProject : public Conversion {
     write("Scripts/0001_Main.rb", "p 1\n");
   }
 };
+
+TEST(Normaliser, AMapIsMapAndDigitsOnly) {
+  const std::vector<std::pair<std::string, Normaliser>> cases = {
+      {"Map001", Normaliser::Map},
+      {"Map1000", Normaliser::Map},
+      {"Map0", Normaliser::Map},
+      {"MapInfos", Normaliser::MapInfos},
+      {"CommonEvents", Normaliser::CommonEvents},
+      {"Map", Normaliser::None},
+      {"Map001 - Copy", Normaliser::None},
+      {"MapInfos - Copy", Normaliser::None},
+      {"MapInfosOld", Normaliser::None},
+      {"Mapping", Normaliser::None},
+      {"map001", Normaliser::None},
+      {"Map-1", Normaliser::None},
+      {"Map001.bak", Normaliser::None},
+      {"Map\xef\xbc\x91", Normaliser::None},  // a full-width digit one
+      {"CommonEvents - Copy", Normaliser::None},
+  };
+  for (const auto& [stem, normaliser] : cases) EXPECT_EQ(normaliser_for(stem), normaliser) << stem;
+}
 
 TEST_F(PackedProject, FullPackWritesEveryDataSetThroughItsNormaliser) {
   EXPECT_EQ(pack(), "Successfully packed 5 files to Data/ (*.rvdata2)");
@@ -257,6 +414,32 @@ TEST_F(PackedProject, ABadYamlFileLeavesDataAsItWas) {
   size_t files = 0;
   for (const auto& entry : fs::directory_iterator(root_ / "Data")) files += entry.is_regular_file();
   EXPECT_EQ(files, 1u);
+}
+
+TEST_F(PackedProject, TheScriptsErrorComesFirstAndLeavesDataAsItWas) {
+  write("Data/System.rvdata2", "old system");
+  write("YAML/Zzz.yaml", "");  // fails too, after the scripts
+  for (int size : {1, 64, 4096}) {
+    // However long the other files take beside them, the scripts' error is the one reported.
+    for (int i = 0; i < 8; ++i) {
+      write("YAML/Map" + std::to_string(100 + i) + ".yaml",
+            "---\nevents:\n  '1':\n    pages:\n      - list: [" + std::string(size, '1') + "]\n");
+    }
+    write("YAML/Scripts.yaml", "--- [\n");
+    const std::string result = pack();
+    EXPECT_TRUE(result.starts_with("error: Failed to parse Scripts.yaml: ")) << result;
+    write("YAML/Scripts.yaml", "---\n- {id: 1, name: Main, filename: 0001_Main.rb}\n");
+    fs::remove(root_ / "Scripts/0001_Main.rb");
+    fs::create_directories(root_ / "Scripts/0001_Main.rb");  // listed, and no file
+    const std::string unread = pack();
+    EXPECT_TRUE(unread.starts_with("error: Failed to read " + path("Scripts/0001_Main.rb") + ": ")) << unread;
+    fs::remove(root_ / "Scripts/0001_Main.rb");
+    write("Scripts/0001_Main.rb", "p 1\n");
+    EXPECT_EQ(read("Data/System.rvdata2"), "old system");
+    size_t files = 0;
+    for (const auto& entry : fs::directory_iterator(root_ / "Data")) files += entry.is_regular_file();
+    EXPECT_EQ(files, 1u);
+  }
 }
 
 // What a killed run left behind: our own staged files, by their exact name, and older than

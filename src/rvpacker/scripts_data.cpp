@@ -27,8 +27,6 @@ using marshal::Node;
 
 constexpr size_t kZlibBuffer = 32 * 1024;
 constexpr int kCompressionLevel = 6;
-// A script text beyond this is damaged data or a decompression bomb, not a script.
-constexpr size_t kMaxScriptBytes = size_t{256} << 20;
 constexpr size_t kMaxFileNameBytes = 255;
 
 Node node_of(Kind kind, std::string bytes = {}) {
@@ -51,28 +49,6 @@ std::string pad_number(size_t n) {
   std::string digits = std::to_string(n);
   if (digits.size() < 4) digits.insert(0, 4 - digits.size(), '0');
   return digits;
-}
-
-// The id of a record: a Fixnum, or a Bignum within 64 bits cut to its low 32 bits.
-int32_t record_id(const Node& item, size_t position) {
-  if (item.kind == Kind::Fixnum) return item.fixnum;
-  if (item.kind == Kind::Bignum) {
-    const std::string_view magnitude = item.bytes;
-    if (magnitude.size() <= 8) {
-      uint64_t m = 0;
-      for (size_t k = magnitude.size(); k-- > 0;) m = (m << 8) | static_cast<unsigned char>(magnitude[k]);
-      constexpr uint64_t kTwo63 = uint64_t{1} << 63;
-      if (!item.negative && m < kTwo63) return static_cast<int32_t>(static_cast<uint32_t>(m));
-      if (item.negative && m <= kTwo63) return static_cast<int32_t>(static_cast<uint32_t>(0 - m));
-    }
-  }
-  return static_cast<int32_t>(position);
-}
-
-std::string record_title(const Node& item) {
-  if (item.kind == Kind::String) return lossy_utf8(item.bytes);
-  if (item.kind == Kind::Symbol) return is_valid_utf8(item.bytes) ? item.bytes : std::string();
-  return {};
 }
 
 const yaml::Value* manifest_field(const yaml::Mapping& m, std::string_view key) { return m.find(key); }
@@ -173,31 +149,35 @@ std::string script_file_name(size_t number, std::string_view title, std::string_
   return prefix + base + std::string(kSuffix);
 }
 
-Result<std::string> inflate_script(std::string_view compressed) {
+Result<std::string, InflateFailure> inflate_script(std::string_view compressed, size_t most) {
+  std::string out;
+  const auto failure = [&out](std::string text, bool too_long = false, size_t more = 0) {
+    return Err<InflateFailure>{{std::move(text), too_long, out.size() + more}};
+  };
   z_stream stream{};
-  if (int rc = inflateInit(&stream); rc != Z_OK) return fail(zlib_text(stream, rc));
+  if (int rc = inflateInit(&stream); rc != Z_OK) return failure(zlib_text(stream, rc));
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(compressed.data()));
   stream.avail_in = static_cast<uInt>(compressed.size());
-  std::string out;
   char buffer[kZlibBuffer];
   for (;;) {
     stream.next_out = reinterpret_cast<Bytef*>(buffer);
     stream.avail_out = sizeof buffer;
     const int rc = inflate(&stream, Z_NO_FLUSH);
-    out.append(buffer, sizeof buffer - stream.avail_out);
+    const size_t produced = sizeof buffer - stream.avail_out;
+    if (produced > most - out.size()) {
+      inflateEnd(&stream);
+      return failure("script text larger than " + std::to_string(most >> 20) + " MiB", true, produced);
+    }
+    out.append(buffer, produced);
     if (rc == Z_STREAM_END) break;
     if (rc == Z_BUF_ERROR && stream.avail_in == 0) {
       inflateEnd(&stream);
-      return fail("unexpected end of the compressed data");
+      return failure("unexpected end of the compressed data");
     }
     if (rc != Z_OK) {
       std::string text = zlib_text(stream, rc);
       inflateEnd(&stream);
-      return fail(text);
-    }
-    if (out.size() > kMaxScriptBytes) {
-      inflateEnd(&stream);
-      return fail("script text larger than 256 MiB");
+      return failure(std::move(text));
     }
   }
   inflateEnd(&stream);
@@ -273,54 +253,6 @@ std::vector<ScriptManifestEntry> manifest_from_file_names(std::vector<std::strin
     entries.push_back({static_cast<int32_t>(k + 1), name.empty() ? shown : std::string(name), file_names[k]});
   }
   return entries;
-}
-
-Status<> unpack_scripts(std::string_view scripts_data, const fs::path& project_folder) {
-  auto project = confined::ProjectFolder::open(project_folder);
-  if (!project) return fail("Failed to create Scripts folder: " + project.error().reason("Scripts"));
-  return unpack_scripts(scripts_data, *project);
-}
-
-Status<> unpack_scripts(std::string_view scripts_data, const confined::ProjectFolder& project) {
-  auto tree = marshal::read(scripts_data);
-  if (!tree) return fail("Failed to parse Scripts.rvdata: " + tree.error().describe());
-  const Node& root = (*tree)[tree->root];
-  if (root.kind != Kind::Array) return fail("Scripts.rvdata root is not an Array");
-
-  if (auto made = project.create_folders("Scripts"); !made) {
-    return fail(made.error().message("Scripts", "Failed to create Scripts folder: "));
-  }
-
-  std::vector<ScriptManifestEntry> entries;
-  confined::StagedFiles writes(project);
-  for (size_t position = 0; position < root.items.size(); ++position) {
-    const Node& record = (*tree)[root.items[position]];
-    if (record.kind != Kind::Array || record.items.size() < 3) continue;
-    const int32_t id = record_id((*tree)[record.items[0]], position);
-    const std::string title = record_title((*tree)[record.items[1]]);
-    const Node& code = (*tree)[record.items[2]];
-    auto text = inflate_script(code.kind == Kind::String ? std::string_view(code.bytes) : std::string_view());
-    if (!text) {
-      return fail("Failed to decompress script '" + title + "' (id: " + std::to_string(id) + "): " + text.error());
-    }
-    const std::string file_name = script_file_name(position + 1, title, *text);
-    const std::string relative = "Scripts/" + file_name;
-    if (auto written = writes.write_now(relative, *text); !written) {
-      return fail(written.error().message(relative, "Failed to write " + display_path(project.shown(relative)) + ": "));
-    }
-    entries.push_back({id, script_manifest_name(title, *text), file_name});
-  }
-
-  if (auto made = project.create_folders("YAML"); !made) {
-    return fail(made.error().message("YAML", "Failed to create YAML directory: "));
-  }
-  auto manifest = write_script_manifest(entries);
-  if (!manifest) return fail("Failed to serialize Scripts.yaml: " + manifest.error());
-  constexpr std::string_view kManifest = "YAML/Scripts.yaml";
-  if (auto written = writes.write_now(kManifest, *manifest); !written) {
-    return fail(written.error().message(kManifest, "Failed to write Scripts.yaml: "));
-  }
-  return Ok{};
 }
 
 std::vector<std::string> unlisted_script_files(const confined::ProjectFolder& project) {

@@ -9,6 +9,7 @@
 
 #include "base/confined_files.h"
 #include "base/result.h"
+#include "rvpacker/output_budget.h"
 
 namespace velk::rvpacker {
 
@@ -18,8 +19,12 @@ struct ScriptManifestEntry {
   std::string filename;
 };
 
-// Writes Scripts/NNNN_<title>.rb for every record and YAML/Scripts.yaml.
-Status<> unpack_scripts(std::string_view scripts_data, const confined::ProjectFolder& project);
+// Writes Scripts/NNNN_<title>.rb for every record and YAML/Scripts.yaml, all staged and
+// renamed into place at the end, so that a refused unpack leaves Scripts as it was. What
+// the scripts inflate to is counted against `budget` as it inflates. (scripts_unpack.h
+// does the same in two steps.)
+Status<> unpack_scripts(std::string_view scripts_data, const confined::ProjectFolder& project, OutputBudget& budget);
+// The same with the budget of one unpack of the project.
 Status<> unpack_scripts(std::string_view scripts_data, const std::filesystem::path& project_folder);
 
 // Builds the Scripts data from the manifest, or without one from the script files.
@@ -46,7 +51,18 @@ Result<std::vector<ScriptManifestEntry>> parse_script_manifest(std::string_view 
 // Entries for the script files alone (no manifest): sorted by name, ids 1, 2, 3...
 std::vector<ScriptManifestEntry> manifest_from_file_names(std::vector<std::string> file_names);
 
-Result<std::string> inflate_script(std::string_view compressed);
+// A script text beyond this is damaged data or a decompression bomb, not a script.
+inline constexpr size_t kMaxScriptBytes = size_t{256} << 20;
+
+// Why a script did not inflate; `too_long` when its text passed the most it may hold.
+// `produced`: the bytes it had inflated when it stopped, past the most when too long.
+struct InflateFailure {
+  std::string text;
+  bool too_long = false;
+  size_t produced = 0;
+};
+// Stops as soon as the text passes `most` bytes, so that no more than that is ever held.
+Result<std::string, InflateFailure> inflate_script(std::string_view compressed, size_t most = kMaxScriptBytes);
 Result<std::string> deflate_script(std::string_view text, std::string_view name);
 
 }  // namespace velk::rvpacker

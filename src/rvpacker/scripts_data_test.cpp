@@ -10,6 +10,7 @@
 #include "rvpacker/conversion_test_support.h"
 #include "rvpacker/marshal_reader.h"
 #include "rvpacker/marshal_writer.h"
+#include "rvpacker/scripts_unpack.h"
 
 namespace velk::rvpacker {
 namespace {
@@ -179,6 +180,107 @@ TEST_F(ScriptsProject, UnpackErrors) {
   b.record({b.add(Kind::Fixnum, {}, 9), b.add(Kind::String, "Broken"), b.add(Kind::Fixnum)});
   const auto error = unpack_scripts(b.bytes(), root_).error();
   EXPECT_TRUE(error.starts_with("Failed to decompress script 'Broken' (id: 9): ")) << error;
+}
+
+// A few kilobytes of records that each inflate to far more: the unpack stops once what it
+// wrote would pass its budget, names the limit, and leaves Scripts and the manifest as they
+// were (what it staged is removed).
+TEST_F(ScriptsProject, AScriptsBombStopsAtTheBudgetAndLeavesScriptsAsTheyWere) {
+  write("Scripts/0001_Main.rb", "old main");
+  write("YAML/Scripts.yaml", "old manifest");
+  ScriptsBuilder b;
+  for (int32_t k = 1; k <= 30; ++k) b.script(k, "Bomb " + std::to_string(k), std::string(200 << 10, ' '));
+  const std::string bytes = b.bytes();
+  ASSERT_LT(bytes.size(), 30u << 10);
+  auto project = confined::ProjectFolder::open(root_);
+  ASSERT_TRUE(project.ok());
+  OutputBudget budget(1 << 20);
+  auto unpacked = unpack_scripts(bytes, *project, budget);
+  EXPECT_EQ(unpacked.ok() ? "unpacked" : unpacked.error(),
+            "Failed to unpack script 'Bomb 6' (id: 6): the unpacked files would pass 1 MiB, the most one unpack "
+            "writes here (4096 MiB, or the free space of the disk less 256 MiB when that is less)");
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(root_ / "Scripts")) names.push_back(entry.path().filename());
+  EXPECT_EQ(names, std::vector<std::string>{"0001_Main.rb"});
+  EXPECT_EQ(read("Scripts/0001_Main.rb"), "old main");
+  EXPECT_EQ(read("YAML/Scripts.yaml"), "old manifest");
+}
+
+// The scripts unpacked ahead of their turn stop where an unpack in order stops, whatever the
+// work ahead was allowed to write: a script counts against the budget as it inflates, and a
+// stream that breaks off past what is left is too long before it is broken.
+TEST_F(ScriptsProject, AheadOrInTurnTheScriptsStopAtTheSamePlace) {
+  const std::string refusal =
+      ": the unpacked files would pass 1 MiB, the most one unpack writes here (4096 MiB, or the free space of the "
+      "disk less 256 MiB when that is less)";
+  ScriptsBuilder bombs;
+  for (int32_t k = 1; k <= 8; ++k) bombs.script(k, "Bomb " + std::to_string(k), std::string(200 << 10, ' '));
+  const std::string bomb_bytes = bombs.bytes();
+  // A record whose stream breaks off once it inflated about 300 KiB.
+  ScriptsBuilder cut;
+  cut.script(1, "Main", "p 1\n");
+  std::string stream = *deflate_script(std::string(300 << 10, 'x') + std::string(300 << 10, 'y'), "Cut");
+  stream.resize(stream.size() / 2);
+  cut.record({cut.add(Kind::Fixnum, {}, 2), cut.add(Kind::String, "Cut"), cut.add(Kind::String, stream)});
+  const std::string cut_bytes = cut.bytes();
+  struct Case {
+    const std::string* data;
+    uint64_t budget;
+    uint64_t ahead;
+    std::string error;
+  };
+  const Case cases[] = {
+      {&bomb_bytes, 1 << 20, 1 << 20, "Failed to unpack script 'Bomb 6' (id: 6)" + refusal},
+      {&bomb_bytes, 1 << 20, 0, "Failed to unpack script 'Bomb 6' (id: 6)" + refusal},
+      {&bomb_bytes, 1 << 20, 500 << 10, "Failed to unpack script 'Bomb 6' (id: 6)" + refusal},
+      {&bomb_bytes, 1 << 20, 4 << 20, "Failed to unpack script 'Bomb 6' (id: 6)" + refusal},
+      {&cut_bytes, 1 << 20, 1 << 20,
+       "Failed to decompress script 'Cut' (id: 2): unexpected end of the compressed data"},
+      {&cut_bytes, 100 << 10, 4 << 20,
+       "Failed to unpack script 'Cut' (id: 2): the unpacked files would pass 102400 bytes"},
+  };
+  auto project = confined::ProjectFolder::open(root_);
+  ASSERT_TRUE(project.ok());
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.budget) + " budget, " + std::to_string(c.ahead) + " ahead");
+    write("Scripts/0001_Main.rb", "old main");
+    AheadBudget ahead(c.ahead);
+    auto unpack = ScriptsUnpack::prepare(*c.data, *project, ahead);
+    ASSERT_TRUE(unpack.ok()) << unpack.error();
+    OutputBudget budget(c.budget);
+    auto done = (*unpack)->finish(budget);
+    const std::string error = done.ok() ? "unpacked" : done.error();
+    EXPECT_EQ(error.substr(0, c.error.size()), c.error);
+    unpack->reset();
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(root_ / "Scripts")) names.push_back(entry.path().filename());
+    EXPECT_EQ(names, std::vector<std::string>{"0001_Main.rb"});
+    EXPECT_EQ(read("Scripts/0001_Main.rb"), "old main");
+    EXPECT_FALSE(fs::exists(root_ / "YAML/Scripts.yaml"));
+  }
+}
+
+// Scripts unpacked ahead of a turn that never comes leave no file, and no Scripts folder
+// that was not there.
+TEST_F(ScriptsProject, ScriptsPreparedForATurnThatNeverComesLeaveNothing) {
+  ScriptsBuilder b;
+  b.script(1, "Main", "p 1\n");
+  b.script(2, "Game_Map", "p 2\n");
+  const std::string bytes = b.bytes();
+  auto project = confined::ProjectFolder::open(root_);
+  ASSERT_TRUE(project.ok());
+  for (const bool existed : {false, true}) {
+    if (existed) write("Scripts/Notes.txt", "mine");
+    AheadBudget ahead(1 << 20);
+    auto unpack = ScriptsUnpack::prepare(bytes, *project, ahead);
+    ASSERT_TRUE(unpack.ok()) << unpack.error();
+    EXPECT_GT((*unpack)->staged_bytes(), 0u);
+    unpack->reset();
+    EXPECT_EQ(fs::exists(root_ / "Scripts"), existed);
+    if (existed) {
+      EXPECT_EQ(std::distance(fs::directory_iterator(root_ / "Scripts"), fs::directory_iterator()), 1);
+    }
+  }
 }
 
 TEST_F(ScriptsProject, PackFromManifestAndFromFiles) {

@@ -46,9 +46,7 @@ void append_f64(std::string& out, double value) {
 
 constexpr char kHexDigits[] = "0123456789abcdef";
 
-Value tagged(std::string_view tag, Mapping mapping) {
-  return Value::tagged(std::string(tag), Value(std::move(mapping)));
-}
+Value tagged(yaml::Tag tag, Mapping mapping) { return Value::tagged(std::move(tag), Value(std::move(mapping))); }
 
 // The count of dimensions that the sizes imply; a Table stored with another count keeps
 // its own under the key "dims".
@@ -56,6 +54,7 @@ int32_t implied_dims(int32_t y, int32_t z) { return z >= 2 ? 3 : (y >= 2 ? 2 : 1
 
 Mapping table_header(int32_t x, int32_t y, int32_t z) {
   Mapping m;
+  m.reserve(5);
   m.insert_or_assign(Value("x"), Value::integer(x));
   m.insert_or_assign(Value("y"), Value::integer(y));
   m.insert_or_assign(Value("z"), Value::integer(z));
@@ -128,7 +127,7 @@ uint64_t append_row_values(std::string& out, std::string_view row) {
   return count;
 }
 
-Value colour_to_yaml(std::string_view dump, std::string_view tag, const char* fourth) {
+Value colour_to_yaml(std::string_view dump, yaml::Tag tag, const char* fourth) {
   Mapping m;
   if (dump.size() >= kColourBytes) {
     m.insert_or_assign(Value("red"), Value(read_f64(dump, 0)));
@@ -136,7 +135,7 @@ Value colour_to_yaml(std::string_view dump, std::string_view tag, const char* fo
     m.insert_or_assign(Value("blue"), Value(read_f64(dump, 16)));
     m.insert_or_assign(Value(fourth), Value(read_f64(dump, 24)));
   }
-  return tagged(tag, std::move(m));
+  return tagged(std::move(tag), std::move(m));
 }
 
 std::string colour_from_yaml(const Mapping& m, std::string_view fourth, double fourth_default) {
@@ -167,11 +166,11 @@ double yaml_number_field(const Mapping& mapping, std::string_view long_key, std:
   return fallback;
 }
 
-Result<Value> table_to_yaml(std::string_view dump) {
+Result<Value> table_to_yaml(std::string_view dump, yaml::Tag tag) {
   if (dump.size() < kTableHeaderBytes) {
     Mapping m = table_header(0, 0, 0);
     m.insert_or_assign(Value("data"), Value(yaml::Sequence{}));
-    return tagged(kTableTag, std::move(m));
+    return tagged(std::move(tag), std::move(m));
   }
   const int32_t dims = read_i32(dump, 0);
   const auto clamp = [](int32_t v) { return v < 0 ? 0 : v; };
@@ -220,7 +219,7 @@ Result<Value> table_to_yaml(std::string_view dump) {
   // alone would pack as one.
   if (dims >= 1 && dims <= 3 && dims != implied_dims(y, z)) m.insert_or_assign(Value("dims"), Value::integer(dims));
   m.insert_or_assign(Value("data"), Value(std::move(rows)));
-  return tagged(kTableTag, std::move(m));
+  return tagged(std::move(tag), std::move(m));
 }
 
 Result<std::string> table_from_yaml(const Mapping& mapping) {
@@ -264,8 +263,8 @@ Result<std::string> table_from_yaml(const Mapping& mapping) {
   return out;
 }
 
-Value color_to_yaml(std::string_view dump) { return colour_to_yaml(dump, kColorTag, "alpha"); }
-Value tone_to_yaml(std::string_view dump) { return colour_to_yaml(dump, kToneTag, "gray"); }
+Value color_to_yaml(std::string_view dump, yaml::Tag tag) { return colour_to_yaml(dump, std::move(tag), "alpha"); }
+Value tone_to_yaml(std::string_view dump, yaml::Tag tag) { return colour_to_yaml(dump, std::move(tag), "gray"); }
 std::string color_from_yaml(const Mapping& mapping) { return colour_from_yaml(mapping, "alpha", 255); }
 std::string tone_from_yaml(const Mapping& mapping) { return colour_from_yaml(mapping, "gray", 0); }
 

@@ -14,10 +14,11 @@ inline constexpr std::string_view kColorTag = "!ruby/object:Color";
 inline constexpr std::string_view kToneTag = "!ruby/object:Tone";
 
 // Dump bytes -> tagged mapping. Short dumps give the empty forms; a Table whose sizes
-// claim far more values than it stores is refused.
-Result<yaml::Value> table_to_yaml(std::string_view dump);
-yaml::Value color_to_yaml(std::string_view dump);
-yaml::Value tone_to_yaml(std::string_view dump);
+// claim far more values than it stores is refused. A converter of many values hands in its
+// one copy of the tag.
+Result<yaml::Value> table_to_yaml(std::string_view dump, yaml::Tag tag = kTableTag);
+yaml::Value color_to_yaml(std::string_view dump, yaml::Tag tag = kColorTag);
+yaml::Value tone_to_yaml(std::string_view dump, yaml::Tag tag = kToneTag);
 
 // Inner mapping (without its tag) -> dump bytes. A Table whose sizes are no whole numbers,
 // exceed what its header can count, or disagree with the number of values it holds is

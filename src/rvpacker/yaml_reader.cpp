@@ -475,7 +475,7 @@ class Builder {
         if (!resolved) return fail(resolved.take_error());
         value = std::move(resolved).value();
       } else {
-        value = Value::tagged(std::string(tag), Value(std::move(text)));
+        value = Value::tagged(shared_tag(std::string(tag)), Value(std::move(text)));
       }
       place(value, e.start_mark);
     }
@@ -534,7 +534,7 @@ class Builder {
     stack_.pop_back();
     Value value = frame.is_mapping ? Value(std::move(frame.mapping)) : Value(std::move(frame.sequence));
     if (frame.tag) {
-      value = Value::tagged(std::move(*frame.tag), std::move(value));
+      value = Value::tagged(shared_tag(std::move(*frame.tag)), std::move(value));
       place(value, frame.start_mark);
     }
     return deliver(Built{std::move(value), frame.cost, frame.child_depth + 1}, frame.anchor, e.start_mark);
@@ -558,6 +558,13 @@ class Builder {
  private:
   static std::string anchor_of(const yaml_char_t* anchor) {
     return anchor ? std::string(reinterpret_cast<const char*>(anchor)) : std::string();
+  }
+
+  // One tag per text in a document, shared by every value that carries it.
+  Tag shared_tag(std::string text) {
+    auto [it, added] = tags_.try_emplace(std::move(text));
+    if (added) it->second = Tag(it->first);
+    return it->second;
   }
 
   Result<Ok> charge(uint64_t cost, const yaml_mark_t& mark) {
@@ -595,6 +602,7 @@ class Builder {
   }
 
   std::vector<Frame> stack_;
+  std::unordered_map<std::string, Tag> tags_;
   std::unordered_map<std::string, Anchored> anchors_;
   std::optional<Value> root_;
   uint64_t alias_cost_ = 0;

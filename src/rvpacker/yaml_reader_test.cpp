@@ -410,9 +410,9 @@ TEST(YamlReader, LeavesOutRootKeysUnbuilt) {
       // The root's entries go, tagged root or not; the same keys deeper stay.
       {"--- !ruby/object:RPG::Map\ndata: !ruby/object:Table\n  x: 1\n  data:\n    - '0001'\nevents:\n  1: {data: 5}\n"
        "width: 3\n",
-       Value::tagged("!ruby/object:RPG::Map",
-                     map_of({{"events", map_of({{uint64_t{1}, map_of({{"data", uint64_t{5}}})}})},
-                             {"width", uint64_t{3}}}))},
+       Value::tagged(
+           "!ruby/object:RPG::Map",
+           map_of({{"events", map_of({{uint64_t{1}, map_of({{"data", uint64_t{5}}})}})}, {"width", uint64_t{3}}}))},
       {"skipped: [1, [2, {a: 3}]]\nkept: 1\ndata:\n", map_of({{"kept", uint64_t{1}}})},
       // A root that is no mapping is read whole.
       {"- data: 1\n", Sequence{map_of({{"data", uint64_t{1}}})}},

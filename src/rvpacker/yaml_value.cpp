@@ -3,23 +3,37 @@
 #include <cmath>
 #include <cstring>
 #include <functional>
+#include <new>
 #include <string_view>
-#include <unordered_map>
 
 namespace velk::yaml {
 
-// Keys of large mappings are looked up through hash indexes: string keys (the common
-// case) by their text, keys of other kinds (integer event ids, Hash keys) by a hash
-// of their value, so that hostile input with many such keys stays linear.
+// Keys of large mappings are looked up through a hash table of entry positions, so that
+// hostile input with many keys stays linear. One flat table per mapping: the positions
+// point into the entries, which hold the keys themselves.
 struct Mapping::Index {
-  std::unordered_map<std::string, size_t> by_string;
-  std::unordered_multimap<size_t, size_t> by_hash;
+  std::vector<uint32_t> slots;  // position + 1 of an entry, 0 for a free slot; at most half full
 };
 
 namespace {
 constexpr size_t kIndexThreshold = 16;
+// Entries reserved by the first insertion: an event command holds three.
+constexpr size_t kFirstRoom = 4;
 
 size_t combine(size_t seed, size_t h) { return seed ^ (h + 0x9e3779b97f4a7c15ULL + (seed << 6) + (seed >> 2)); }
+
+// Spreads every bit of a hash over the low ones that pick a slot, so that integer keys
+// sharing their low bits do not pile up.
+size_t mixed(uint64_t h) {
+  h ^= h >> 30;
+  h *= 0xbf58476d1ce4e5b9ULL;
+  h ^= h >> 27;
+  h *= 0x94d049bb133111ebULL;
+  h ^= h >> 31;
+  return static_cast<size_t>(h);
+}
+
+size_t text_hash(std::string_view text) { return mixed(std::hash<std::string_view>{}(text)); }
 
 // Consistent with Value::operator== (floats by bit pattern).
 size_t hash_value(const Value& value) {
@@ -47,6 +61,17 @@ size_t hash_value(const Value& value) {
   }
   return h;  // Null
 }
+
+// The slot hash of a key: string keys by their text alone, so that a lookup by text finds them.
+size_t key_hash(const Value& key) {
+  if (const auto* s = key.get<std::string>()) return text_hash(*s);
+  return mixed(hash_value(key));
+}
+
+bool is_text(const Value& key, std::string_view text) {
+  const auto* s = key.get<std::string>();
+  return s && *s == text;
+}
 }  // namespace
 
 Mapping::Mapping() = default;
@@ -69,11 +94,16 @@ const std::vector<Mapping::Entry>& Mapping::entries() const { return entries_; }
 
 const Value* Mapping::find(std::string_view key) const {
   if (index_) {
-    auto it = index_->by_string.find(std::string(key));
-    return it == index_->by_string.end() ? nullptr : &entries_[it->second].second;
+    const std::vector<uint32_t>& slots = index_->slots;
+    const size_t mask = slots.size() - 1;
+    for (size_t at = text_hash(key) & mask; slots[at] != 0; at = (at + 1) & mask) {
+      const Entry& entry = entries_[slots[at] - 1];
+      if (is_text(entry.first, key)) return &entry.second;
+    }
+    return nullptr;
   }
   for (const auto& [k, v] : entries_) {
-    if (const auto* s = k.get<std::string>(); s && *s == key) return &v;
+    if (is_text(k, key)) return &v;
   }
   return nullptr;
 }
@@ -83,17 +113,13 @@ Value* Mapping::find(std::string_view key) { return const_cast<Value*>(static_ca
 const Value* Mapping::find(const Value& key) const {
   if (const auto* s = key.get<std::string>()) return find(std::string_view(*s));
   if (index_) {
-    // Equal keys can only sit side by side after a change through entries(); the first wins.
-    const Value* found = nullptr;
-    size_t found_at = entries_.size();
-    auto [first, last] = index_->by_hash.equal_range(hash_value(key));
-    for (auto it = first; it != last; ++it) {
-      if (it->second < found_at && entries_[it->second].first == key) {
-        found_at = it->second;
-        found = &entries_[it->second].second;
-      }
+    const std::vector<uint32_t>& slots = index_->slots;
+    const size_t mask = slots.size() - 1;
+    for (size_t at = key_hash(key) & mask; slots[at] != 0; at = (at + 1) & mask) {
+      const Entry& entry = entries_[slots[at] - 1];
+      if (entry.first == key) return &entry.second;
     }
-    return found;
+    return nullptr;
   }
   for (const auto& [k, v] : entries_) {
     if (k == key) return &v;
@@ -117,18 +143,21 @@ bool Mapping::try_insert(Value&& key, Value&& value) {
   return true;
 }
 
+void Mapping::reserve(size_t count) { entries_.reserve(count); }
+
 void Mapping::append(Value&& key, Value&& value) {
+  if (entries_.capacity() == 0) entries_.reserve(kFirstRoom);
   entries_.emplace_back(std::move(key), std::move(value));
-  if (!index_ && entries_.size() > kIndexThreshold) {
+  if (entries_.size() <= kIndexThreshold) return;
+  if (!index_ || 2 * entries_.size() > index_->slots.size()) {
     reindex();
-  } else if (index_) {
-    const Value& added = entries_.back().first;
-    if (const auto* s = added.get<std::string>()) {
-      index_->by_string.emplace(*s, entries_.size() - 1);
-    } else {
-      index_->by_hash.emplace(hash_value(added), entries_.size() - 1);
-    }
+    return;
   }
+  std::vector<uint32_t>& slots = index_->slots;
+  const size_t mask = slots.size() - 1;
+  size_t at = key_hash(entries_.back().first) & mask;
+  while (slots[at] != 0) at = (at + 1) & mask;
+  slots[at] = static_cast<uint32_t>(entries_.size());
 }
 
 bool Mapping::erase(const Value& key) {
@@ -143,23 +172,58 @@ bool Mapping::erase(const Value& key) {
 }
 
 void Mapping::reindex() {
-  index_.reset();
-  if (entries_.size() <= kIndexThreshold) return;
-  index_ = std::make_unique<Index>();
+  if (entries_.size() <= kIndexThreshold) {
+    index_.reset();
+    return;
+  }
+  if (!index_) index_ = std::make_unique<Index>();
+  std::vector<uint32_t>& slots = index_->slots;
+  size_t size = 64;
+  while (size < 4 * entries_.size()) size *= 2;
+  slots.assign(size, 0);
+  const size_t mask = size - 1;
   for (size_t i = 0; i < entries_.size(); ++i) {
     // The first of equal keys wins, as find() without an index would answer.
     const Value& key = entries_[i].first;
-    if (const auto* s = key.get<std::string>()) {
-      index_->by_string.emplace(*s, i);
-    } else {
-      index_->by_hash.emplace(hash_value(key), i);
-    }
+    size_t at = key_hash(key) & mask;
+    bool seen = false;
+    for (; slots[at] != 0 && !seen; at = (at + 1) & mask) seen = entries_[slots[at] - 1].first == key;
+    if (!seen) slots[at] = static_cast<uint32_t>(i + 1);
   }
 }
 
 bool Mapping::operator==(const Mapping& other) const { return entries_ == other.entries_; }
 
-Tagged::Tagged(std::string t, Value in) : tag(std::move(t)), inner(std::make_unique<Value>(std::move(in))) {}
+Tag::Tag(std::string_view text) {
+  void* block = ::operator new(sizeof(Text) + text.size());
+  text_ = new (block) Text{{1}, text.size()};
+  std::memcpy(const_cast<char*>(text_->chars()), text.data(), text.size());
+}
+
+Tag::Tag(const Tag& other) noexcept : text_(other.text_) {
+  if (text_) text_->holders.fetch_add(1, std::memory_order_relaxed);
+}
+
+Tag& Tag::operator=(const Tag& other) noexcept {
+  Tag copy(other);
+  std::swap(text_, copy.text_);
+  return *this;
+}
+
+Tag& Tag::operator=(Tag&& other) noexcept {
+  Tag taken(std::move(other));
+  std::swap(text_, taken.text_);
+  return *this;
+}
+
+Tag::~Tag() {
+  if (text_ && text_->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) {
+    text_->~Text();
+    ::operator delete(text_);
+  }
+}
+
+Tagged::Tagged(Tag t, Value in) : tag(std::move(t)), inner(std::make_unique<Value>(std::move(in))) {}
 Tagged::Tagged(const Tagged& other)
     : tag(other.tag),
       inner(std::make_unique<Value>(other.inner ? *other.inner : Value())),

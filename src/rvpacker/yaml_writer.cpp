@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <string_view>
+#include <unordered_map>
 
 #include "base/utf8.h"
 #include "rvpacker/yaml_reader.h"
@@ -395,6 +396,21 @@ class Writer {
     return true;
   }
 
+  // A tag as written, once per tag: a file repeats a few dozen of them many thousand times.
+  bool tag(const Tag& t) {
+    const void* identity = t.identity();
+    if (identity) {
+      if (auto it = written_tags_.find(identity); it != written_tags_.end()) {
+        out_ += it->second;
+        return true;
+      }
+    }
+    const size_t start = out_.size();
+    if (!tag(t.text())) return false;
+    if (identity) written_tags_.emplace(identity, out_.substr(start));
+    return true;
+  }
+
   bool tag(std::string_view t) {
     if (t.empty()) return error("an empty tag cannot be written");
     for (size_t i = 0; i < t.size();) {
@@ -429,6 +445,7 @@ class Writer {
 
   std::string out_;
   std::string error_;
+  std::unordered_map<const void*, std::string> written_tags_;
 };
 
 }  // namespace

@@ -336,7 +336,7 @@ std::string canonical(const Value& v) {
   }
   const auto* t = v.get<Tagged>();
   if (t->tag == "!ruby/symbol") return "y" + hex(*t->inner->get<std::string>());
-  std::string out = "o" + t->tag.substr(std::strlen("!ruby/object:")) + "{";
+  std::string out = "o" + std::string(t->tag.text().substr(std::strlen("!ruby/object:"))) + "{";
   bool first = true;
   for (const auto& [k, val] : t->inner->get<Mapping>()->entries()) {
     out += (first ? "" : ",") + *k.get<std::string>() + ":" + canonical(val);

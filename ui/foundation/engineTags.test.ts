@@ -182,7 +182,7 @@ describe("new objects", () => {
     ["xp", "testBattler", { actor_id: 1, level: 1, weapon_id: 0, armor1_id: 0, armor4_id: 0 }],
     ["vx", "testBattler", { weapon_id: 0, armor2_id: 0, armor3_id: 0 }],
     ["vxace", "testBattler", { actor_id: 1, level: 1, equips: [0, 0, 0, 0, 0] }],
-    ["vxace", "troopMember", { enemy_id: 1, hidden: false, immortal: false }],
+    ["xp", "troopMember", { enemy_id: 1, hidden: false, immortal: false }],
     ["xp", "animationFrame", { cell_max: 0, cell_data: { x: 0, y: 8, z: 1, data: [] } }],
   ])("%s %s holds %j", (engine, kind, keys) => {
     expect(objectDefaults(engine, kind)).toMatchObject(keys);
@@ -193,6 +193,7 @@ describe("new objects", () => {
     expect(Object.keys(objectDefaults("vx", "terms"))).toHaveLength(33);
     expect(objectDefaults("vxace", "testBattler")).not.toHaveProperty("weapon_id");
     expect(objectDefaults("vx", "testBattler")).not.toHaveProperty("equips");
+    expect(Object.keys(objectDefaults("vxace", "troopMember"))).toEqual(["enemy_id", "x", "y", "hidden"]);
     expect(objectDefaults("xp", "vehicle")).toEqual({});
     expect(objectDefaults("unknown", "troopMember")).toEqual({});
     const terms = objectDefaults("vxace", "terms") as { commands: string[] };

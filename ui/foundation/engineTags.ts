@@ -363,7 +363,9 @@ const VEHICLE = {
 };
 // XP and VX battlers carry one key per equipment slot; VX Ace one list.
 const SLOT_BATTLER = { actor_id: 1, level: 1, weapon_id: 0, armor1_id: 0, armor2_id: 0, armor3_id: 0, armor4_id: 0 };
+// VX Ace's members have no `immortal`: immortality is a state there.
 const TROOP_MEMBER = { enemy_id: 1, x: 0, y: 0, hidden: false, immortal: false };
+const ACE_TROOP_MEMBER = { enemy_id: 1, x: 0, y: 0, hidden: false };
 // An empty frame: no cells, eight values per cell.
 const ANIMATION_FRAME = { cell_max: 0, cell_data: { x: 0, y: 8, z: 1, data: [] } };
 
@@ -419,7 +421,7 @@ const DEFAULTS: Record<TagEngine, Partial<Record<ClassKind, Record<string, unkno
     terms: VXACE_TERMS,
     vehicle: VEHICLE,
     testBattler: { actor_id: 1, level: 1, equips: [0, 0, 0, 0, 0] },
-    troopMember: TROOP_MEMBER,
+    troopMember: ACE_TROOP_MEMBER,
     animationFrame: ANIMATION_FRAME,
   },
 };

@@ -24,3 +24,4 @@ export * from "./values/valueAnswers";
 export * from "./values/valueReads";
 export * from "./values/countDigests";
 export type { ValueEntry } from "./values/hostValues";
+export * from "./mapFiles";

@@ -13,18 +13,20 @@
 // - `writeWatchedFile` compares the file on disk with what the page read first. When another
 //   program changed it, it asks the yes/no question "overwrite?"; no answers "kept" and writes
 //   nothing. It rejects with the error text when the write fails, and when the project folder
-//   itself is gone (so that nothing is written outside a project). Writes of one file run one
-//   after the other.
+//   itself is gone (so that nothing is written outside a project). It runs in the file's turn
+//   (`inFileTurn`), after the reads and writes of the file queued before it.
 // - `watchFile(projectPath, file, owner)` (→ stop function) lets the shell's focus check
 //   (`checkWatchedFiles`) reload a file that changed outside: silently when the owner holds no
 //   edits, otherwise after the same question (yes: `owner.overwrite()`, no: `owner.reload(text)`).
 // - `writeWatchedChange` is for changes written the moment they are made (a rename, a fold): a
 //   "kept" rejects with `KeptOnDisk`, so that callers that report failures report this too.
+//   `writeWatchedChangeInTurn` is the same for a step that already holds the file's turn.
 import { i18n } from "./i18n";
 import { hostBridge } from "./bridge";
 import { LARGE_TEXT } from "./largeTextCalls";
 import { callOffThread } from "./largeTextClient";
 import { askYesNo, checkProjectSync, isMissingFileError, readProjectFile, writeProjectFile } from "./services";
+import { fileTurnPending, inFileTurn } from "./session/fileQueue";
 import { runInSlices } from "./slices";
 import { hashSteps, type TextPrint } from "./textFingerprint";
 
@@ -44,7 +46,6 @@ type Seen = ({ kind: "text" } & TextPrint) | { kind: "missing" };
 
 const seen = new Map<string, Seen>();
 const owners = new Map<string, WatchedFileOwner>();
-const writeQueues = new Map<string, Promise<unknown>>();
 let checking: Promise<void> | null = null;
 
 function keyOf(projectPath: string, file: string): string {
@@ -145,16 +146,7 @@ async function writeNow(projectPath: string, file: string, content: string): Pro
  * meanwhile. "kept": the user kept the file on disk and nothing was written.
  */
 export function writeWatchedFile(projectPath: string, file: string, content: string): Promise<WatchedWrite> {
-  const key = keyOf(projectPath, file);
-  const previous = writeQueues.get(key) ?? Promise.resolve();
-  const next = previous.catch(() => undefined).then(() => writeNow(projectPath, file, content));
-  writeQueues.set(key, next);
-  void next
-    .finally(() => {
-      if (writeQueues.get(key) === next) writeQueues.delete(key);
-    })
-    .catch(() => undefined);
-  return next;
+  return inFileTurn(projectPath, file, () => writeNow(projectPath, file, content));
 }
 
 /**
@@ -173,8 +165,16 @@ export function isKeptOnDisk(error: unknown): error is KeptOnDisk {
 }
 
 /** `writeWatchedFile` for a change that must be written now: a "kept" rejects with `KeptOnDisk`. */
-export async function writeWatchedChange(projectPath: string, file: string, content: string): Promise<void> {
-  if ((await writeWatchedFile(projectPath, file, content)) === "kept") throw new KeptOnDisk(file);
+export function writeWatchedChange(projectPath: string, file: string, content: string): Promise<void> {
+  return inFileTurn(projectPath, file, () => writeWatchedChangeInTurn(projectPath, file, content));
+}
+
+/**
+ * `writeWatchedChange` for a read-change-write step already running in the file's turn, which a
+ * turn of its own would wait for forever.
+ */
+export async function writeWatchedChangeInTurn(projectPath: string, file: string, content: string): Promise<void> {
+  if ((await writeNow(projectPath, file, content)) === "kept") throw new KeptOnDisk(file);
 }
 
 /** Forgets every text read: each test starts from a page that has read nothing. */
@@ -194,7 +194,8 @@ export function watchFile(projectPath: string, file: string, owner: WatchedFileO
 async function checkOne(projectPath: string, file: string, owner: WatchedFileOwner): Promise<void> {
   const key = keyOf(projectPath, file);
   const before = seen.get(key);
-  if (!before || writeQueues.has(key)) return;
+  // A write under way settles the file itself.
+  if (!before || fileTurnPending(projectPath, file)) return;
   const disk = await readDisk(projectPath, file);
   // A file that went away or cannot be read has nothing to show; a save asks about it.
   if (disk.text === undefined || !disk.seen || sameAs(disk.seen, before)) return;

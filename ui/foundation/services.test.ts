@@ -65,7 +65,7 @@ describe("browser mode", () => {
     [
       "checkPlaytestStatus",
       () => services.checkPlaytestStatus(P),
-      { available: false, runner_name: null, runner_type: null },
+      { available: false, runner_name: null, runner_type: null, runner_path: null, runner_from_project: false },
     ],
     ["runPlaytest", () => services.runPlaytest(P), "Simulated playtest launched."],
     [
@@ -139,7 +139,13 @@ describe("desktop mode", () => {
       "run_rvpacker",
       { action: "pack", projectPath: P, database: "Items" },
     ],
-    ["runPlaytest", () => services.runPlaytest(P), "run_playtest", { projectPath: P }],
+    ["runPlaytest", () => services.runPlaytest(P), "run_playtest", { projectPath: P, approvedRunnerPath: null }],
+    [
+      "runPlaytest approved",
+      () => services.runPlaytest(P, "/p/mkxp-z"),
+      "run_playtest",
+      { projectPath: P, approvedRunnerPath: "/p/mkxp-z" },
+    ],
     ["dismissProjectSync", () => services.dismissProjectSync(P), "dismiss_project_sync", { projectPath: P }],
     ["getDefaultProjectPath", () => services.getDefaultProjectPath(), "get_default_project_path", undefined],
   ])("%s sends its command and arguments", async (_name, call, cmd, args) => {
@@ -166,7 +172,7 @@ describe("desktop mode", () => {
     [
       "checkPlaytestStatus",
       () => services.checkPlaytestStatus(P),
-      { available: false, runner_name: null, runner_type: null },
+      { available: false, runner_name: null, runner_type: null, runner_path: null, runner_from_project: false },
       "Failed to check playtest status:",
     ],
     [

@@ -4,6 +4,7 @@
 import { errorText, hostBridge, invokeHost, isDesktopMode } from "./bridge";
 import type { EngineType } from "./engineType";
 import { i18n } from "./i18n";
+import { isMapFileName } from "./mapFiles";
 import { ProjectCache } from "./projectCache";
 import { SharedReads } from "./sharedReads";
 import type { ValueEntry } from "./values/hostValues";
@@ -30,6 +31,10 @@ export interface PlaytestStatus {
   available: boolean;
   runner_name: string | null;
   runner_type: string | null;
+  /** The runner's full path, null when none was found. */
+  runner_path: string | null;
+  /** The project brought the runner (its mkxp.json, its folder or the folders beside it). */
+  runner_from_project: boolean;
 }
 
 export type RvpackerAction = "pack" | "unpack" | (string & {});
@@ -209,7 +214,8 @@ export async function readProjectValues(
 }
 
 // Map files are the texts that grow to tens of megabytes.
-const READ_OFF_THREAD = /^YAML\/Map\d+\.yaml$/;
+const readsOffThread = (relativePath: string) =>
+  relativePath.startsWith("YAML/") && isMapFileName(relativePath.slice("YAML/".length));
 
 /**
  * One `read_project_file` call. A map's answer is received, inflated and parsed on the large-text
@@ -218,7 +224,7 @@ const READ_OFF_THREAD = /^YAML\/Map\d+\.yaml$/;
 async function readFromHost(projectPath: string, relativePath: string): Promise<string> {
   const args = { projectPath, relativePath };
   const bridge = hostBridge();
-  if (!bridge?.lendChannel || !READ_OFF_THREAD.test(relativePath)) {
+  if (!bridge?.lendChannel || !readsOffThread(relativePath)) {
     return invokeHost<string>("read_project_file", args);
   }
   const { callOffThread } = await import("./largeTextClient");
@@ -336,7 +342,13 @@ export async function runRvpacker(
 }
 
 export async function checkPlaytestStatus(projectPath: string): Promise<PlaytestStatus> {
-  const substitute: PlaytestStatus = { available: false, runner_name: null, runner_type: null };
+  const substitute: PlaytestStatus = {
+    available: false,
+    runner_name: null,
+    runner_type: null,
+    runner_path: null,
+    runner_from_project: false,
+  };
   if (!isDesktopMode()) return substitute;
   try {
     return await invokeHost<PlaytestStatus>("check_playtest_status", { projectPath });
@@ -346,9 +358,10 @@ export async function checkPlaytestStatus(projectPath: string): Promise<Playtest
   }
 }
 
-export async function runPlaytest(projectPath: string): Promise<string> {
+/** `approvedRunnerPath`: the runner the project brought that the user said yes to. */
+export async function runPlaytest(projectPath: string, approvedRunnerPath: string | null = null): Promise<string> {
   if (!isDesktopMode()) return "Simulated playtest launched.";
-  return invokeHost<string>("run_playtest", { projectPath });
+  return invokeHost<string>("run_playtest", { projectPath, approvedRunnerPath });
 }
 
 export async function checkProjectSync(projectPath: string): Promise<ProjectSyncStatus> {

@@ -19,12 +19,12 @@ function placeholders(text: string): string[] {
 
 // Groups in catalogue order with the number of keys each holds.
 const GROUPS: [string, number][] = [
-  ["app", 25],
+  ["app", 26],
   ["sync", 7],
   ["header", 24],
   ["sidebar", 20],
   ["settings", 37],
-  ["database", 274],
+  ["database", 277],
   ["commonEvents", 14],
   ["systemSettings", 104],
   ["scripts", 14],
@@ -32,7 +32,7 @@ const GROUPS: [string, number][] = [
   ["mapProperties", 61],
   ["tilesetPalette", 10],
   ["mapCanvas", 57],
-  ["eventEditor", 102],
+  ["eventEditor", 114],
   ["moveRoute", 99],
   ["templates", 25],
   ["common", 5],
@@ -49,7 +49,7 @@ const GROUPS: [string, number][] = [
   ["switchesVariables", 31],
   ["welcome", 7],
   ["tilesetEditor", 26],
-  ["hostText", 13],
+  ["hostText", 14],
 ];
 
 // Looked up by the folder picker and the variable condition, but no screen lists them.

@@ -27,7 +27,7 @@ export * from "./tree";
 export * from "./properties";
 
 // Map events (reading, writing with their tags, wide events, moves, clipboard) and templates.
-export * from "./events";
+export * from "./mapEvents";
 export * from "./templates";
 
 // Map canvas.

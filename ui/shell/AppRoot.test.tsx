@@ -6,7 +6,9 @@ vi.mock("../foundation/services", async (original) => {
   const { fakeServices } = await import("../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
-vi.mock("./CodeEditor", async () => ({ CodeEditor: (await import("./testing/fakeCodeEditor")).FakeCodeEditor }));
+vi.mock("../scripts/code/CodeEditor", async () => ({
+  CodeEditor: (await import("../scripts/testing/fakeCodeEditor")).FakeCodeEditor,
+}));
 
 import { ThemeProvider } from "../foundation";
 import { AppRoot } from "./AppRoot";

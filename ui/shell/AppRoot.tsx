@@ -5,7 +5,9 @@ import { Loader2 } from "lucide-react";
 import { handleShortcut, performAction } from "./actions";
 import { AppHeader } from "./AppHeader";
 import { BusyOverlay } from "./BusyOverlay";
-import { ShellController, type ProjectHooks, type ShellState } from "./shellController";
+import type { ProjectHooks } from "./projectOpening";
+import { createShell, type Shell } from "./shell";
+import type { ShellState } from "./shellState";
 import { SyncBanner } from "./SyncBanner";
 import { Toast } from "./Toast";
 import { WelcomeScreen } from "./WelcomeScreen";
@@ -60,11 +62,11 @@ async function firstScreenWork(state: ShellState): Promise<readonly string[]> {
  * The search index loads once the opened project's first screen is drawn and its counts are
  * filled, so that the dialog finds it loaded or loading; what was kept of a project goes with it.
  */
-function searchIndexHooks(shell: () => ShellController): ProjectHooks {
+function searchIndexHooks(current: () => ShellState): ProjectHooks {
   return {
     projectReady: (state) =>
       void projectArea().then((area) => {
-        const { projectPath, mapFiles, engineType } = shell().getState();
+        const { projectPath, mapFiles, engineType } = current();
         if (projectPath === state.projectPath) void area.loadSearchIndex(projectPath, mapFiles, engineType);
       }),
     projectLeft: () => loadedArea?.forgetSearchIndex(),
@@ -73,22 +75,22 @@ function searchIndexHooks(shell: () => ShellController): ProjectHooks {
 
 export function AppRoot() {
   const [shell] = useState(() => {
-    const controller: ShellController = new ShellController(
-      firstScreenWork,
-      searchIndexHooks(() => controller),
-    );
-    return controller;
+    const created: Shell = createShell({
+      firstScreenReads: firstScreenWork,
+      hooks: searchIndexHooks(() => created.getState()),
+    });
+    return created;
   });
   // The same snapshot serves the pre-rendered start page, so that hydration finds what it drew.
   const state = useSyncExternalStore(shell.subscribe, shell.getState, shell.getState);
 
   useEffect(() => {
-    void shell.start();
+    void shell.project.start();
   }, [shell]);
 
   useEffect(() => {
     const onKey = (event: KeyboardEvent) => handleShortcut(event, shell);
-    const onFocus = () => void shell.checkOutsideChanges();
+    const onFocus = () => void shell.project.checkOutsideChanges();
     window.addEventListener("keydown", onKey);
     window.addEventListener("focus", onFocus);
     return () => {
@@ -104,7 +106,7 @@ export function AppRoot() {
       <AppHeader
         projectPath={state.projectPath}
         engineType={state.engineType}
-        onProjectPathChange={(path) => void shell.requestProject(path)}
+        onProjectPathChange={(path) => void shell.project.requestProject(path)}
         hasUnsavedChanges={state.dirty}
         onSave={() => performAction("save", shell)}
         onExport={() => performAction("export", shell)}
@@ -122,8 +124,8 @@ export function AppRoot() {
           newerFile={state.syncBanner.newerFile}
           busy={state.busy}
           unpacking={state.unpacking}
-          onUnpack={() => void shell.unpackProject()}
-          onDismiss={shell.dismissBanner}
+          onUnpack={() => void shell.sync.unpackProject()}
+          onDismiss={shell.sync.dismissBanner}
         />
       )}
       <div className="flex min-h-0 flex-1">
@@ -133,7 +135,7 @@ export function AppRoot() {
               <AppSidebar
                 currentTab={state.currentTab}
                 engineType={state.engineType}
-                onTabSelect={shell.switchTab}
+                onTabSelect={shell.screen.switchTab}
                 databaseCounts={state.counts}
               />
             </Suspense>
@@ -141,7 +143,10 @@ export function AppRoot() {
         )}
         <main className="relative min-w-0 flex-1 overflow-hidden">
           {!hasProject ? (
-            <WelcomeScreen key={state.recentVersion} onSelectProject={(path) => void shell.requestProject(path)} />
+            <WelcomeScreen
+              key={state.recentVersion}
+              onSelectProject={(path) => void shell.project.requestProject(path)}
+            />
           ) : state.loadingProject || !area ? (
             <LoadingProject path={state.projectPath} />
           ) : (
@@ -153,18 +158,18 @@ export function AppRoot() {
         <Suspense fallback={null}>
           <GlobalSearchDialog
             isOpen={state.searchOpen}
-            onClose={shell.closeSearch}
+            onClose={shell.navigation.closeSearch}
             projectPath={state.projectPath}
             mapFiles={state.mapFiles}
             engineType={state.engineType}
             initialFilter={state.searchFilter}
-            onNavigate={(result) => void shell.navigate(result)}
-            onSaveBeforeReplace={shell.saveCurrentTab}
-            onFilesReplaced={shell.afterFilesReplaced}
+            onNavigate={(result) => void shell.navigation.navigate(result)}
+            onSaveBeforeReplace={shell.screen.saveCurrentTab}
+            onFilesReplaced={shell.files.afterFilesReplaced}
           />
         </Suspense>
       )}
-      <Toast message={state.toast} onDismiss={shell.dismissToast} />
+      <Toast message={state.toast} onDismiss={shell.notices.dismissToast} />
       <BusyOverlay overlay={state.overlay} />
     </div>
   );

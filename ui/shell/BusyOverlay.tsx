@@ -1,6 +1,6 @@
 // Blocks the whole window while a pack or unpack runs.
 import { Loader2 } from "lucide-react";
-import type { Overlay } from "./shellController";
+import type { Overlay } from "./shellState";
 
 export function BusyOverlay({ overlay }: { overlay: Overlay | null }) {
   if (!overlay) return null;

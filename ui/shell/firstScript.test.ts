@@ -18,6 +18,8 @@ const LEFT_OUT = [
   "map/",
   "events/",
   "search/",
+  "scripts/",
+  "settings/",
   "shell/screenList.tsx",
 ];
 

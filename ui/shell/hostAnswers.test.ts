@@ -37,6 +37,12 @@ describe("host answers", () => {
       "Impacchettati 3 file in Data/ (*.rvdata2)",
       "Esclusi dal gioco perché non elencati in Scripts.yaml: 0009_A.rb, 0010_B.rb",
     ],
+    [
+      "it",
+      "The runner changed since it was approved: /g/mkxp-z",
+      "Il motore di test è cambiato dopo l'approvazione: /g/mkxp-z",
+      undefined,
+    ],
     ["it", "Something the page does not know", "Something the page does not know", undefined],
   ])("%s: %s", async (language, answer, text, warning) => {
     await i18n.changeLanguage(language);

@@ -29,6 +29,7 @@ const FORMS: readonly AnswerForm[] = [
     fields: [],
   },
   { pattern: /^Failed to spawn mkxp-z at (.+?): (.*)$/s, key: "hostText.runnerFailed", fields: ["path", "error"] },
+  { pattern: /^The runner changed since it was approved: (.*)$/s, key: "hostText.runnerChanged", fields: ["path"] },
   { pattern: /^File does not exist: (.*)$/s, key: "hostText.fileMissing", fields: ["path"] },
   { pattern: /^Data directory not found at (.*)$/s, key: "hostText.dataFolderMissing", fields: ["path"] },
   { pattern: /^Invalid project path: (.+?): (.*)$/s, key: "hostText.invalidProjectPath", fields: ["path", "error"] },

@@ -38,6 +38,9 @@ describe("sidebar counts", () => {
     files.set("YAML/Map001.yaml", "x: 1\n");
     files.set("YAML/Map002.yaml", "x: 1\n");
     files.set("YAML/MapInfos.yaml", "{}\n");
+    // Copies and backups that game folders keep are no maps.
+    for (const copy of ["MapInfos - Copy", "Map001 - Copy", "MapInfosOld", "Mapping"])
+      files.set(`YAML/${copy}.yaml`, "{}\n");
     files.set("YAML/System.yaml", "switches: [null, A, B]\nvariables: [null, C]\n");
     const lists = await loadYamlLists("/p");
     expect(lists.mapFiles).toEqual(["Map001.yaml", "Map002.yaml"]);

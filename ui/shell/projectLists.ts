@@ -3,6 +3,7 @@
 // would is counted from its text.
 import {
   contentOfAnswer,
+  isMapFileName,
   LIST_COUNT_DIGEST,
   listYamlFiles,
   NAME_COUNTS_DIGEST,
@@ -18,7 +19,7 @@ import type { Counts } from "./shellTypes";
 import { DATABASE_TABS, type DatabaseTab } from "../database/tabs";
 
 export function mapFilesOf(yamlFiles: readonly string[]): string[] {
-  return yamlFiles.filter((name) => name.startsWith("Map") && name !== "MapInfos.yaml");
+  return yamlFiles.filter(isMapFileName);
 }
 
 export function scriptCount(scripts: readonly ScriptFileEntry[]): number {

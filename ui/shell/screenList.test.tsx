@@ -6,13 +6,16 @@ vi.mock("../foundation/services", async (original) => {
   const { fakeServices } = await import("../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
-vi.mock("./CodeEditor", async () => ({ CodeEditor: (await import("./testing/fakeCodeEditor")).FakeCodeEditor }));
+vi.mock("../scripts/code/CodeEditor", async () => ({
+  CodeEditor: (await import("../scripts/testing/fakeCodeEditor")).FakeCodeEditor,
+}));
 
 import type { EngineType } from "../foundation";
 import { AppSidebar } from "./AppSidebar";
 import { ScreenArea } from "./ScreenArea";
 import { SCREENS, TAB_IDS, screenFor } from "./screenList";
-import { INITIAL_STATE, ShellController } from "./shellController";
+import { createShell } from "./shell";
+import { INITIAL_STATE } from "./shellState";
 import type { TabId } from "./shellTypes";
 
 afterEach(cleanup);
@@ -50,7 +53,7 @@ describe("the screen list", () => {
     if (entry.id !== "Tilesets" || tilesets) expect(current?.getAttribute("data-tab")).toBe(entry.id);
     cleanup();
 
-    const shell = new ShellController();
+    const shell = createShell();
     render(
       <ScreenArea state={{ ...INITIAL_STATE, projectPath: "/p", engineType: engine, currentTab: tab }} shell={shell} />,
     );

@@ -33,10 +33,11 @@ import {
 import { CommonEventsEditor, EventEditor } from "../events";
 import type { EngineType, EditingScreenProps } from "../foundation";
 import { loadFirstMapSheets, MapEditor, mapScreenFirstReads, type RenderEventEditor } from "../map";
+import { ScriptEditor } from "../scripts";
+import { SettingsScreen } from "../settings";
 import { hostErrorText } from "./hostAnswers";
-import { ScriptEditor } from "./ScriptEditor";
-import { SettingsScreen } from "./SettingsScreen";
-import type { ShellController, ShellState } from "./shellController";
+import type { Shell } from "./shell";
+import type { ShellState } from "./shellState";
 import { SCREEN_TABS, type Counts, type TabId } from "./shellTypes";
 
 /** Every tab the shell can show. */
@@ -48,7 +49,7 @@ export type SidebarSection = "gameLogic" | "database" | "footer";
 export interface ScreenContext {
   tab: TabId;
   state: ShellState;
-  shell: ShellController;
+  shell: Shell;
   contract: EditingScreenProps;
 }
 
@@ -127,10 +128,10 @@ export const SCREENS: readonly ScreenEntry[] = [
         {...contract}
         mapFiles={state.mapFiles}
         initialTarget={state.mapTarget}
-        onTargetConsumed={shell.clearMapTarget}
-        onOpenMapChange={shell.noteOpenMap}
-        onSearchCommandList={shell.searchCommandList}
-        onSearchInMap={shell.searchInMap}
+        onTargetConsumed={shell.navigation.clearMapTarget}
+        onOpenMapChange={shell.navigation.noteOpenMap}
+        onSearchCommandList={shell.navigation.searchCommandList}
+        onSearchInMap={shell.navigation.searchInMap}
         renderEventEditor={renderEventEditor}
       />
     ),
@@ -145,8 +146,8 @@ export const SCREENS: readonly ScreenEntry[] = [
       <SwitchesVariablesEditor
         projectPath={contract.projectPath}
         initialTab={tab === "Variables" ? "variables" : "switches"}
-        onOpenGlobalSearch={shell.searchUsages}
-        onDataChange={() => void shell.reloadProjectLists()}
+        onOpenGlobalSearch={shell.navigation.searchUsages}
+        onDataChange={() => void shell.files.reloadProjectLists()}
       />
     ),
   },
@@ -160,10 +161,10 @@ export const SCREENS: readonly ScreenEntry[] = [
         projectPath={contract.projectPath}
         engineType={contract.engineType}
         initialCommonEventId={state.commonEventTarget}
-        onTargetConsumed={shell.clearCommonEventTarget}
+        onTargetConsumed={shell.navigation.clearCommonEventTarget}
         onDirtyChange={contract.onDirtyChange}
         onRegisterSave={contract.onRegisterSave}
-        onSearchCommandList={shell.searchCommandList}
+        onSearchCommandList={shell.navigation.searchCommandList}
       />
     ),
   },
@@ -178,6 +179,7 @@ export const SCREENS: readonly ScreenEntry[] = [
         scripts={state.scripts}
         onDirtyChange={contract.onDirtyChange}
         onRegisterSave={contract.onRegisterSave}
+        describeError={hostErrorText}
       />
     ),
   },
@@ -211,10 +213,11 @@ export const SCREENS: readonly ScreenEntry[] = [
           projectPath={contract.projectPath}
           engineType={contract.engineType}
           isMkxpAvailable={status.available && status.runner_type === "mkxp-z"}
-          onRefreshPlaytestStatus={() => void shell.refreshPlaytestStatus()}
+          onRefreshPlaytestStatus={() => void shell.sync.refreshPlaytestStatus()}
           initialSubTab={tab === "Engine" ? "engine" : "preferences"}
           onDirtyChange={contract.onDirtyChange}
           onRegisterSave={contract.onRegisterSave}
+          describeError={hostErrorText}
         />
       );
     },

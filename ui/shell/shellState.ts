@@ -1,11 +1,17 @@
-// The application root's state, as the shell controller keeps it.
+// The application root's state, and the store the shell's objects keep it in.
 import type { EngineType, PlaytestStatus, ScriptFileEntry } from "../foundation/services";
 import type { Counts, TabId } from "./shellTypes";
 import type { ToastMessage } from "./Toast";
 import type { GlobalSearchFilter } from "../search";
 import type { MapNavigationTarget } from "../map";
 
-export const NO_RUNNER: PlaytestStatus = { available: false, runner_name: null, runner_type: null };
+export const NO_RUNNER: PlaytestStatus = {
+  available: false,
+  runner_name: null,
+  runner_type: null,
+  runner_path: null,
+  runner_from_project: false,
+};
 
 export interface Overlay {
   title: string;
@@ -65,3 +71,37 @@ export const INITIAL_STATE: ShellState = {
   screenGeneration: 0,
   recentVersion: 0,
 };
+
+/**
+ * The shell's state, which the root draws, and the count of project opens, so that the work of an
+ * open overtaken by another stops at its next step. Every object of the shell writes through here.
+ */
+export class ShellStore {
+  private state: ShellState = INITIAL_STATE;
+  private readonly listeners = new Set<() => void>();
+  private openRun = 0;
+
+  readonly getState = (): ShellState => this.state;
+
+  readonly subscribe = (listener: () => void): (() => void) => {
+    this.listeners.add(listener);
+    return () => this.listeners.delete(listener);
+  };
+
+  set(patch: Partial<ShellState>): void {
+    this.state = { ...this.state, ...patch };
+    for (const listener of this.listeners) listener();
+  }
+
+  /** Starts a project open; the answer tells, when asked later, whether it is still the latest. */
+  beginRun(): () => boolean {
+    this.openRun += 1;
+    return this.currentRun();
+  }
+
+  /** The same check for the open under way now. */
+  currentRun(): () => boolean {
+    const run = this.openRun;
+    return () => run === this.openRun;
+  }
+}

@@ -5,9 +5,12 @@
 namespace velk::app {
 namespace {
 
-constexpr std::string_view kProductName = "Velk Studio";
-constexpr std::string_view kVersion = "1.0.11";
-constexpr std::string_view kIdentifier = "com.velk.studio";
+// Set by the build from the project's one description of itself.
+constexpr std::string_view kProductName = VELK_PRODUCT_NAME;
+constexpr std::string_view kVersion = VELK_VERSION;
+constexpr std::string_view kIdentifier = VELK_IDENTIFIER;
+constexpr std::string_view kPackageName = VELK_PACKAGE_NAME;
+constexpr std::string_view kAuthors = VELK_AUTHORS;
 
 }  // namespace
 
@@ -36,8 +39,8 @@ Result<shell::AppConfig> build_configuration(shell::AssetTable assets) {
 
   shell::AppConfig config;
   config.identity = {std::string(kProductName), *version, std::string(kIdentifier)};
-  config.package = {std::string(kProductName), *version, "Velk Studio developers", "Velk Studio & Wrapper",
-                    "velk-studio"};
+  config.package = {std::string(kProductName), *version, std::string(kAuthors), "Velk Studio & Wrapper",
+                    std::string(kPackageName)};
 
   shell::WindowConfig& window = config.window;
   window.label = "main";
@@ -45,6 +48,10 @@ Result<shell::AppConfig> build_configuration(shell::AssetTable assets) {
   window.title = std::string(kProductName);
   window.size = {1280, 840};
   window.min_size = {900, 600};
+
+  // The program's name on the desktop is the identifier, but the web view's folders stay where
+  // they have always been, under the package name: the users' preferences live there.
+  config.storage_folder = std::string(kPackageName);
 
   config.assets = std::move(assets);
   config.access = shell::build_access_rules();

@@ -139,9 +139,11 @@ Answer read_project_values_command(const fs::path& project, const ArgumentReader
                 [](std::string& json) { return written_json_answer(std::move(json)); });
 }
 
-Answer run_playtest_command(const fs::path& project, const ArgumentReader&, const CommandContext& context) {
+Answer run_playtest_command(const fs::path& project, const ArgumentReader& args, const CommandContext& context) {
+  auto approved = args.optional_text("approvedRunnerPath");
+  if (!approved) return fail(approved.take_error());
   // The runner is left to run on its own; its process id is not kept.
-  auto started = run_playtest(project, RunnerSearch{context.host});
+  auto started = run_playtest(project, RunnerSearch{context.host}, *approved);
   return answer(std::move(started), [](const StartedPlaytest& s) { return CommandAnswer(s.message); });
 }
 
@@ -177,7 +179,7 @@ Result<CommandAnswer> handle_command(std::string_view name, const CommandPayload
       if (!result) return fail(lossy_utf8(result.error()));
       return result;
     } catch (const std::exception& e) {
-      return fail(std::string(name) + " failed: " + lossy_utf8(e.what()));
+      return fail(std::string(name) + " failed: " + exception_text(e));
     }
   }
   return fail("Command " + lossy_utf8(name) + " not found");

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+
 #include "base/json_arguments.h"
 #include "lib/commands/test_support.h"
 
@@ -63,6 +66,8 @@ TEST(CommandHandler, ArgumentFailureTexts) {
       {"run_playtest", json::array(),
        "invalid args `projectPath` for command `run_playtest`: command run_playtest missing required key "
        "projectPath"},
+      {"run_playtest", json{{"projectPath", "/p"}, {"approvedRunnerPath", 1}},
+       "invalid args `approvedRunnerPath` for command `run_playtest`: invalid type: integer `1`, expected a string"},
   };
   for (const Case& c : cases) {
     EXPECT_EQ(error_of(call(c.command, c.payload)), c.expected) << c.command;
@@ -135,7 +140,8 @@ TEST(CommandHandler, RecordsKeepTheirFieldOrder) {
 
   auto playtest = call("check_playtest_status", args);
   ASSERT_TRUE(playtest.ok());
-  EXPECT_EQ(playtest->dump(), R"({"available":false,"runner_name":null,"runner_type":null})");
+  EXPECT_EQ(playtest->dump(), R"({"available":false,"runner_name":null,"runner_type":null,"runner_path":null,)"
+                              R"("runner_from_project":false})");
 }
 
 TEST(CommandHandler, CommandsAnswerThroughTheTable) {
@@ -170,6 +176,61 @@ TEST(CommandHandler, CommandsAnswerThroughTheTable) {
   auto playtest = call("run_playtest", json{{"projectPath", root}});
   EXPECT_EQ(error_of(playtest),
             "Could not find a compatible playtest engine. On macOS and Linux, mkxp-z is required to playtest.");
+}
+
+// An empty project path names no folder at all, not the working folder: every command
+// answers as for a project folder that does not exist, and nothing there is read or written.
+TEST(CommandHandler, AnEmptyProjectPathIsAFolderThatDoesNotExist) {
+  TempFolder working;
+  working.file("YAML/System.yaml", "words: x\n");
+  working.file("Scripts/0001_Main.rb", "p 1\n");
+  working.file("Data/System.rxdata", "\x04\x08\x30");
+  working.file("mkxp.json", "{}");
+  const auto before = std::filesystem::current_path();
+  std::filesystem::current_path(working.path());
+  const auto listing = [&] {
+    std::vector<std::string> names;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(working.path())) {
+      names.push_back(entry.path().string() + (entry.is_regular_file() ? " " + testing::read_text(entry.path()) : ""));
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+  };
+  const auto seen = listing();
+  const std::string missing = "No such file or directory (os error 2)";
+  const std::pair<const char*, json> cases[] = {
+      {"list_script_files", "Scripts directory not found at Scripts"},
+      {"list_project_files", json::array()},
+      {"list_yaml_files", "YAML directory not found at YAML"},
+      {"read_project_file", "File does not exist: YAML/System.yaml"},
+      {"write_project_file", missing},
+      {"read_file_base64", "File does not exist: YAML/System.yaml"},
+      {"open_project_folder", "Directory does not exist: "},
+      {"run_rvpacker", "Invalid project path: : " + missing},
+      {"check_project_sync", json::parse(R"({"has_yaml":false,"has_data":false,"rvdata_newer":false,)"
+                                         R"("newest_data_file":null,"newest_data_time":null,)"
+                                         R"("newest_yaml_time":null,"engine_type":"unknown"})")},
+      {"dismiss_project_sync", nullptr},
+      {"check_playtest_status",
+       json::parse(
+           R"({"available":false,"runner_name":null,"runner_type":null,"runner_path":null,"runner_from_project":false})")},
+      {"check_mkxp_config_exists", false},
+      {"run_playtest", "Invalid project path: : " + missing},
+  };
+  for (const char* blank : {"", "  "}) {
+    for (const auto& [command, expected] : cases) {
+      const json args{{"projectPath", blank},
+                      {"subDir", "YAML"},
+                      {"relativePath", "YAML/System.yaml"},
+                      {"content", "x"},
+                      {"action", "unpack"}};
+      auto answer = call(command, args, testing::environment({}, working.path()));
+      // Errors come back as their text, answers as their JSON value.
+      EXPECT_EQ(answer.ok() ? json(*answer) : json(answer.error()), expected) << command << " '" << blank << "'";
+    }
+  }
+  std::filesystem::current_path(before);
+  EXPECT_EQ(listing(), seen);
 }
 
 TEST(CommandHandler, ErrorTextsAreValidUtf8) {

@@ -50,6 +50,21 @@ TEST(RunRvpacker, AFailedConversionLeavesTheRecordAlone) {
   }
 }
 
+// The conversion's own answer stands when its stamp cannot be written; the failure is logged.
+TEST(RunRvpacker, AStampThatFailsLeavesTheAnswerStanding) {
+  TempFolder project;
+  project.file("Game.rvproj2");
+  project.file("YAML/Actors.yaml", "---\n- \n- Ralph\n");
+  project.folder(".velk-sync.json");
+  ::testing::internal::CaptureStderr();
+  auto result = run_rvpacker("pack", project.path(), std::nullopt);
+  const std::string logged = ::testing::internal::GetCapturedStderr();
+  EXPECT_EQ(result.ok() ? result.value() : result.error(), "Successfully packed 1 files to Data/ (*.rvdata2)");
+  testing::expect_ruby_loads(project / "Data", "the pack whose stamp failed");
+  EXPECT_EQ(logged,
+            "velk: Failed to write " + (project / ".velk-sync.json").string() + ": Is a directory (os error 21)\n");
+}
+
 TEST(RunRvpacker, StampsAfterSuccessInTheLinkedFolder) {
   TempFolder root;
   const fs::path project = root.folder("Game");

@@ -60,14 +60,9 @@ Result<std::string> read_project_file(const fs::path& project, std::string_view 
 Result<std::string> read_project_text(const confined::Access<ProjectFolder>& root, const fs::path& project,
                                       std::string_view relative) {
   const std::string shown = display_path(full_path(project, relative));
-  auto text =
-      root ? root->read_file(relative, kMaxTextRead) : confined::Access<std::string>(confined::refuse(root.error()));
+  auto text = root ? root->read_file(relative) : confined::Access<std::string>(confined::refuse(root.error()));
   if (!text) {
     if (text.error().is_missing()) return fail("File does not exist: " + shown);
-    if (text.error().errnum() == EFBIG) {
-      return fail("Failed to read " + shown + ": the file is larger than " + std::to_string(kMaxTextRead >> 20) +
-                  " MiB, the most a text read takes");
-    }
     return fail(text.error().message(relative, "Failed to read " + shown + ": "));
   }
   if (!is_valid_utf8(*text)) return fail("Failed to read " + shown + ": stream did not contain valid UTF-8");
@@ -101,11 +96,17 @@ Result<std::string> read_file_base64(const fs::path& project, std::string_view r
     if (root.error().is_missing()) return fail("File does not exist: " + asked);
     return fail(root.error().message(relative));
   }
+  std::string found(relative);
   auto bytes = root->read_file(relative);
   if (!bytes && bytes.error().is_missing()) {
     auto fallback = find_fallback(*root, relative);
     if (!fallback) return fail("File does not exist: " + asked);
-    bytes = root->read_file(*fallback);
+    found = std::move(*fallback);
+    bytes = root->read_file(found);
+  }
+  if (!bytes && bytes.error().is_too_large()) {
+    // Said as a text read says it: the system's own errors come without a prefix here.
+    return fail(bytes.error().message(found, "Failed to read " + display_path(full_path(project, found)) + ": "));
   }
   if (!bytes) return fail(bytes.error().message(relative));
   return base64_encode(*bytes);

@@ -12,8 +12,8 @@
 
 namespace velk::commands {
 
-// The largest text a read answers: as much as a write may send.
-inline constexpr uint64_t kMaxTextRead = 256ull << 20;
+// The largest file a read answers (as text or as Base64): as much as a write may send.
+inline constexpr uint64_t kMaxTextRead = confined::kMaxFileRead;
 
 // The file's text; it must be valid UTF-8 and at most `kMaxTextRead` bytes.
 Result<std::string> read_project_file(const std::filesystem::path& project, std::string_view relative);
@@ -26,8 +26,8 @@ Result<std::string> read_project_text(const confined::Access<confined::ProjectFo
 // Creates missing folders, then replaces the file as a whole.
 Status<> write_project_file(const std::filesystem::path& project, std::string_view relative, std::string_view content);
 
-// The file's bytes as Base64; a missing file is sought under the picture and sound
-// extensions in a fixed order.
+// The file's bytes as Base64, at most `kMaxTextRead` of them; a missing file is sought
+// under the picture and sound extensions in a fixed order.
 Result<std::string> read_file_base64(const std::filesystem::path& project, std::string_view relative);
 
 // The extensions tried, in order, when the asked-for file is missing.

@@ -49,6 +49,8 @@ TEST(ReadProjectFile, TextAndErrors) {
       {"YAML/Folder", "Failed to read " + root + "/YAML/Folder: Is a directory (os error 21)"},
       {"YAML/Huge.yaml",
        "Failed to read " + root + "/YAML/Huge.yaml: the file is larger than 256 MiB, the most a text read takes"},
+      // A trailing "/" names a folder, as it does for the system.
+      {"YAML/Bom.yaml/", "Failed to read " + root + "/YAML/Bom.yaml/: Not a directory (os error 20)"},
       {"../outside", "Refusing a path outside the project folder: ../outside"},
       {"/etc/hostname", "Refusing a path outside the project folder: /etc/hostname"},
   };
@@ -68,17 +70,20 @@ TEST(WriteProjectFile, CreatesFoldersAndReplacesWhole) {
   EXPECT_EQ(folder_names(project / "Scripts"), std::vector<std::string>{"0007_New.rb"});
 }
 
-TEST(WriteProjectFile, KeepsPermissionsAndLinks) {
+// A linked file gets a file of its own in the link's place, with the permissions of the file
+// the link led to; that file is left as it was.
+TEST(WriteProjectFile, ReplacesALinkKeepingItsFilesPermissions) {
   TempFolder project;
   const fs::path real = project.file("shared/System.yaml", "old");
   ::chmod(real.c_str(), 0640);
   project.link("YAML/System.yaml", real);
 
   ASSERT_TRUE(write_project_file(project.path(), "YAML/System.yaml", "new").ok());
-  EXPECT_TRUE(fs::is_symlink(project / "YAML/System.yaml"));
-  EXPECT_EQ(read_text(real), "new");
+  EXPECT_FALSE(fs::is_symlink(project / "YAML/System.yaml"));
+  EXPECT_EQ(read_text(project / "YAML/System.yaml"), "new");
+  EXPECT_EQ(read_text(real), "old");
   struct stat st {};
-  ASSERT_EQ(::stat(real.c_str(), &st), 0);
+  ASSERT_EQ(::stat((project / "YAML/System.yaml").c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0640u);
 }
 
@@ -273,13 +278,23 @@ TEST(ReadFileBase64, EmptyMissingAndUnreadable) {
   TempFolder project;
   project.file("empty.png");
   project.folder("Folder.png");
+  // Sparse: refused from its size alone, before anything is read, as a text read is.
+  fs::resize_file(project.file("Graphics/Huge.png"), kMaxTextRead + 1);
   EXPECT_EQ(*read_file_base64(project.path(), "empty.png"), "");
-  auto missing = read_file_base64(project.path(), "Graphics/None.png");
-  ASSERT_FALSE(missing.ok());
-  EXPECT_EQ(missing.error(), "File does not exist: " + (project / "Graphics/None.png").string());
-  auto folder = read_file_base64(project.path(), "Folder.png");
-  ASSERT_FALSE(folder.ok());
-  EXPECT_EQ(folder.error(), "Is a directory (os error 21)");
+  const std::string root = project.path().string();
+  const std::pair<const char*, std::string> failures[] = {
+      {"Graphics/None.png", "File does not exist: " + root + "/Graphics/None.png"},
+      {"Folder.png", "Is a directory (os error 21)"},
+      {"empty.png/", "Not a directory (os error 20)"},
+      {"Graphics/Huge.png",
+       "Failed to read " + root + "/Graphics/Huge.png: the file is larger than 256 MiB, the most a text read takes"},
+      {"Graphics/Huge",
+       "Failed to read " + root + "/Graphics/Huge.png: the file is larger than 256 MiB, the most a text read takes"},
+  };
+  for (const auto& [relative, text] : failures) {
+    auto read = read_file_base64(project.path(), relative);
+    EXPECT_EQ(read.ok() ? "read" : read.error(), text) << relative;
+  }
 }
 
 TEST(OpenProjectFolder, OpensRevealsOrFails) {

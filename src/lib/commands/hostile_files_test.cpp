@@ -24,6 +24,7 @@ namespace velk::commands {
 namespace {
 
 namespace fs = std::filesystem;
+using testing::expect_ruby_loads;
 using testing::FakeDesktop;
 using testing::read_text;
 using testing::TempFolder;
@@ -65,14 +66,16 @@ TEST(PathConfinement, LinksMayNotLeadOutOfTheProject) {
       EXPECT_TRUE(read.ok()) << c.relative << ": " << read.error();
       EXPECT_TRUE(base64.ok()) << c.relative;
       EXPECT_TRUE(written.ok()) << c.relative << ": " << written.error();
-      EXPECT_EQ(read_text(f.project / "YAML/System.yaml"), "written") << c.relative;
+      // A linked file is written as a file of its own in the link's place.
+      const bool linked_file = std::string_view(c.relative) == "YAML/Actors.yaml";
+      EXPECT_EQ(read_text(f.project / "YAML/System.yaml"), linked_file ? "system" : "written") << c.relative;
+      EXPECT_EQ(fs::is_symlink(f.project / "YAML/Actors.yaml"), !linked_file) << c.relative;
     } else {
       EXPECT_EQ(read.ok() ? "read" : read.error(), refusal);
       EXPECT_EQ(base64.ok() ? "read" : base64.error(), refusal);
       EXPECT_EQ(written.ok() ? "written" : written.error(), refusal);
     }
-    // On disk: the links are still links and nothing outside the project changed.
-    EXPECT_TRUE(fs::is_symlink(f.project / "YAML/Actors.yaml"));
+    // On disk: nothing outside the project changed.
     EXPECT_EQ(read_text(f.outside / "profile"), "the user's own file") << c.relative;
     EXPECT_FALSE(fs::exists(f.outside / "new.yaml")) << c.relative;
     EXPECT_FALSE(fs::exists(f.outside / "new.png")) << c.relative;
@@ -176,19 +179,6 @@ std::map<std::string, std::string> outside_snapshot(const fs::path& root) {
   return seen;
 }
 
-bool have_ruby() { return std::system("ruby -e 'exit 0' >/dev/null 2>&1") == 0; }
-
-// Ruby loads every data file the pack wrote in Data (links there are the layout's own).
-void expect_ruby_loads(const fs::path& data, const std::string& what) {
-  if (!have_ruby()) return;
-  const fs::path classes = fs::path(VELK_SOURCE_DIR) / "src/rvpacker/testdata/projects/rpg_classes.rb";
-  const std::string command = "ruby -r '" + classes.string() +
-                              "' -e 'Dir[ARGV[0] + \"/*.rvdata2\"].reject { |f| File.symlink?(f) }"
-                              ".each { |f| Marshal.load(File.binread(f)) }' '" +
-                              data.string() + "'";
-  EXPECT_EQ(std::system(command.c_str()), 0) << what;
-}
-
 // A small VX Ace project with data, YAML and scripts, beside the user's own files.
 struct GameBesideUserFiles {
   TempFolder root;
@@ -198,8 +188,13 @@ struct GameBesideUserFiles {
   GameBesideUserFiles() {
     root.file("Game/Game.rvproj2");
     root.file("Game/YAML/Actors.yaml", "---\n- \n- Ralph\n");
-    root.file("Game/YAML/Scripts.yaml", "---\n- id: 1\n  name: Main\n  filename: 0001_Main.rb\n");
+    root.file("Game/YAML/Map001.yaml", "--- !ruby/object:RPG::Map\nnote: town\nevents: {}\n");
+    root.file("Game/YAML/Map002.yaml", "--- !ruby/object:RPG::Map\nnote: cave\nevents: {}\n");
+    root.file("Game/YAML/Scripts.yaml",
+              "---\n- id: 1\n  name: Main\n  filename: 0001_Main.rb\n- id: 2\n  name: Extra\n  filename: "
+              "0002_Extra.rb\n");
     root.file("Game/Scripts/0001_Main.rb", "p :main\n");
+    root.file("Game/Scripts/0002_Extra.rb", "p :extra\n");
     root.file("Game/Graphics/Characters/Actor1.png", "picture");
     auto packed = rvpacker::pack_project(project, std::nullopt);
     EXPECT_TRUE(packed.ok()) << packed.error();
@@ -217,6 +212,10 @@ struct GameBesideUserFiles {
     fs::remove_all(project / relative);
     fs::create_symlink(target, project / relative);
   }
+  // A second file whose name differs from `relative`'s only in letter case.
+  void case_twin(const std::string& relative, const std::string& twin) const {
+    fs::copy_file(project / relative, project / twin);
+  }
 
   std::string call(std::string_view name, nlohmann::json args) const {
     FakeDesktop desktop;
@@ -228,15 +227,25 @@ struct GameBesideUserFiles {
 
 // Every command that takes a path, and the conversion, against links that lead out of
 // the project at every level they touch: nothing outside changes, and the ones that meet
-// the link answer the refusal.
+// the link answer the refusal. Links between the project's own files and names that differ
+// only in letter case lose no file's data.
 TEST(HostileLayouts, NothingOutsideTheProjectIsReadOrWritten) {
   using Setup = std::function<void(const GameBesideUserFiles&)>;
+  using Check = std::function<void(const GameBesideUserFiles&, const std::string& where)>;
   struct Layout {
     const char* name;
     Setup setup;
-    std::string target;              // the path read, written and Base64-read
-    std::set<std::string> refusing;  // the calls that must answer the refusal
+    std::string target;                               // the path read, written and Base64-read
+    std::set<std::string> refusing;                   // the calls that must answer the refusal
+    std::map<std::string, std::string> answers = {};  // calls whose answer must begin so
+    Check check = nullptr;                            // the project once every call was made
   };
+  const auto file_holds = [](const GameBesideUserFiles& g, const std::string& relative, const std::string& text,
+                             const std::string& where) {
+    EXPECT_FALSE(fs::is_symlink(g.project / relative)) << where;
+    EXPECT_NE(read_text(g.project / relative).find(text), std::string::npos) << relative << ", " << where;
+  };
+  const std::string one_file = " into one file, ";
   const std::set<std::string> target_calls = {"read", "write", "base64"};
   const auto with = [&](std::set<std::string> calls) {
     calls.insert(target_calls.begin(), target_calls.end());
@@ -279,6 +288,36 @@ TEST(HostileLayouts, NothingOutsideTheProjectIsReadOrWritten) {
          g.replace_by_link("Graphics", g.outside / "folder");
        },
        "Graphics/Characters/Actor1.png", with({"list_project_files"})},
+      {"map file linked to another map file",
+       [](const auto& g) { g.replace_by_link("YAML/Map002.yaml", "Map001.yaml"); },
+       "YAML/Map001.yaml",
+       {},
+       {{"unpack", "ok: \"Successfully unpacked 4 data files"}, {"pack", "ok: \"Successfully packed 4 files"}},
+       [&](const auto& g, const auto& where) {
+         file_holds(g, "YAML/Map001.yaml", "town", where);
+         file_holds(g, "YAML/Map002.yaml", "cave", where);
+       }},
+      {"script file linked to another script file",
+       [](const auto& g) { g.replace_by_link("Scripts/0002_Extra.rb", "0001_Main.rb"); },
+       "Scripts/0001_Main.rb",
+       {},
+       {{"unpack", "ok: "}, {"pack", "ok: "}},
+       [&](const auto& g, const auto& where) {
+         file_holds(g, "Scripts/0001_Main.rb", ":main", where);
+         file_holds(g, "Scripts/0002_Extra.rb", ":extra", where);
+       }},
+      {"YAML files whose names differ only in letter case",
+       [](const auto& g) { g.case_twin("YAML/Actors.yaml", "YAML/actors.yaml"); },
+       "YAML/actors.yaml",
+       {},
+       {{"pack", "Refusing to pack YAML/Actors.yaml and YAML/actors.yaml" + one_file + "Data/Actors.rvdata2: "}},
+       [](const auto& g, const auto& where) { EXPECT_FALSE(fs::exists(g.project / "Data/actors.rvdata2")) << where; }},
+      {"data files whose names differ only in letter case",
+       [](const auto& g) { g.case_twin("Data/Actors.rvdata2", "Data/actors.rvdata2"); },
+       "YAML/Actors.yaml",
+       {},
+       {{"unpack", "Refusing to unpack Data/Actors.rvdata2 and Data/actors.rvdata2" + one_file + "YAML/Actors.yaml: "}},
+       [](const auto& g, const auto& where) { EXPECT_FALSE(fs::exists(g.project / "YAML/actors.yaml")) << where; }},
   };
   using Call = std::function<std::string(const GameBesideUserFiles&, const std::string& target)>;
   const auto convert = [](std::string action, std::optional<std::string> database) -> Call {
@@ -325,9 +364,13 @@ TEST(HostileLayouts, NothingOutsideTheProjectIsReadOrWritten) {
       if (layout.refusing.contains(name)) {
         EXPECT_TRUE(answer.starts_with("Refusing a path outside the project folder: ")) << where;
       }
+      if (auto expected = layout.answers.find(name); expected != layout.answers.end()) {
+        EXPECT_TRUE(answer.starts_with(expected->second)) << where;
+      }
       packed = packed || (name.starts_with("pack") && answer.starts_with("ok: "));
       EXPECT_EQ(outside_snapshot(game.root.path()), before) << where;
     }
+    if (layout.check) layout.check(game, layout.name);
     if (packed) expect_ruby_loads(game.project / "Data", layout.name);
   }
 }
@@ -358,10 +401,10 @@ TEST(HostileLayouts, LinksInsideTheProjectConvert) {
     setup(game);
     const auto before = outside_snapshot(game.root.path());
     EXPECT_EQ(game.call("run_rvpacker", {{"action", "unpack"}}),
-              "ok: \"Successfully unpacked 2 data files to YAML & Scripts\"")
+              "ok: \"Successfully unpacked 4 data files to YAML & Scripts\"")
         << name;
     EXPECT_EQ(game.call("run_rvpacker", {{"action", "pack"}}),
-              "ok: \"Successfully packed 2 files to Data/ (*.rvdata2)\"")
+              "ok: \"Successfully packed 4 files to Data/ (*.rvdata2)\"")
         << name;
     expect_ruby_loads(game.project / "Data", name);
     EXPECT_EQ(read_text(game.project / "YAML/Actors.yaml"), "---\n- null\n- Ralph\n") << name;

@@ -158,16 +158,19 @@ std::optional<fs::path> runner_bundle_of(const fs::path& runner) {
   return bundle;
 }
 
-Result<StartedPlaytest> run_playtest(const fs::path& project, const RunnerSearch& search) {
+Result<StartedPlaytest> run_playtest(const fs::path& project, const RunnerSearch& search,
+                                     const std::optional<std::string>& approved_runner) {
   auto canonical = fsys::canonical(project);
   if (!canonical) {
     return fail("Invalid project path: " + display_path(project) + ": " + system_error_text(canonical.error()));
   }
   auto found = find_playtest_runner(*canonical, search);
   if (!found) return fail(kNoRunnerText);
-  // The runner starts in the project folder, so a path relative to ours would miss.
-  fs::path runner = *found;
-  if (runner.is_relative() && search.host.working_folder) runner = *search.host.working_folder / runner;
+  const fs::path runner = runner_full_path(found->path, search.host);
+  // Compared byte for byte: a path that is not UTF-8 is never taken for the text approved.
+  if (found->from_project && approved_runner != runner.native()) {
+    return fail("The runner changed since it was approved: " + display_path(runner));
+  }
 
   fs::path executable = runner;
   std::string runner_name = last_name_text(runner);

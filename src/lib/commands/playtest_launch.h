@@ -19,8 +19,11 @@ struct StartedPlaytest {
   pid_t pid = 0;        // the runner; nobody waits for it but tests
 };
 
-// `project` is the resolved folder. Returns as soon as the runner has started.
-Result<StartedPlaytest> run_playtest(const std::filesystem::path& project, const RunnerSearch& search);
+// `project` is the resolved folder. A runner the project brought starts only when its full
+// path is `approved_runner` (the path the user said yes to). Returns as soon as the runner
+// has started.
+Result<StartedPlaytest> run_playtest(const std::filesystem::path& project, const RunnerSearch& search,
+                                     const std::optional<std::string>& approved_runner);
 
 // The app bundle a runner path lies in (the nearest component named "*.app"), if any.
 std::optional<std::filesystem::path> runner_bundle_of(const std::filesystem::path& runner);

@@ -39,9 +39,11 @@ struct Launch {
                         "VELK_RECORD=" + record.string(), "MKXPZ_PATH=" + runner.string()});
   }
 
-  Result<StartedPlaytest> run(const fs::path& runner, const fs::path& project_path) const {
+  // `runner` is given as MKXPZ_PATH (empty: the search goes on to the project's places).
+  Result<StartedPlaytest> run(const fs::path& runner, const fs::path& project_path,
+                              const std::optional<std::string>& approved = std::nullopt) const {
     const HostEnvironment host = host_for(runner);
-    return run_playtest(project_path, RunnerSearch{host, {}});
+    return run_playtest(project_path, RunnerSearch{host, {}}, approved);
   }
 
   // Waits for the runner so that no process is left behind, then answers its record.
@@ -66,6 +68,49 @@ TEST(RunPlaytest, StartsAPlainExecutableDirectly) {
   EXPECT_EQ(started->message, "Started playtest using mkxp-z");
   EXPECT_EQ(launch.finish(*started), expected_record(runner, launch.project));
   EXPECT_FALSE(fs::exists(launch.shadow));
+}
+
+TEST(RunPlaytest, AProjectsRunnerStartsOnlyWithTheApprovedPath) {
+  struct Case {
+    std::string name;
+    std::string env_runner;               // under the root, "" for none
+    std::string configured;               // the project's runnerPath, under the root; "" for no mkxp.json
+    std::optional<std::string> approved;  // under the root
+    std::string refused;                  // the runner named by the refusal, "" when it starts
+  };
+  const std::string inside = "Projects/Game/mkxp-z";
+  const std::vector<Case> cases = {
+      {"approved", "", "", inside, ""},
+      {"never approved", "", "", std::nullopt, inside},
+      {"another runner approved", "", "", "Projects/Game/Z-universal", inside},
+      {"mkxp.json changed since", "", "elsewhere/run", inside, "elsewhere/run"},
+      {"mkxp.json runner approved", "", "elsewhere/run", "elsewhere/run", ""},
+      {"the environment's needs no approval", "bin/mkxp-z", "", std::nullopt, ""},
+      {"the environment's ignores an approval", "bin/mkxp-z", "", inside, ""},
+  };
+  for (const Case& c : cases) {
+    Launch launch;
+    launch.fake_runner(inside);
+    launch.fake_runner("elsewhere/run");
+    launch.fake_runner("bin/mkxp-z");
+    if (!c.configured.empty()) {
+      launch.root.file("Projects/Game/mkxp.json",
+                       R"({"runnerPath": ")" + (launch.root / c.configured).string() + "\"}");
+    }
+    std::optional<std::string> approved;
+    if (c.approved) approved = (launch.root / *c.approved).string();
+    const fs::path env_runner = c.env_runner.empty() ? fs::path() : launch.root / c.env_runner;
+    auto started = launch.run(env_runner, launch.project, approved);
+    if (c.refused.empty()) {
+      ASSERT_TRUE(started.ok()) << c.name << ": " << started.error();
+      launch.finish(*started);
+    } else {
+      ASSERT_FALSE(started.ok()) << c.name;
+      EXPECT_EQ(started.error(), "The runner changed since it was approved: " + (launch.root / c.refused).string())
+          << c.name;
+      EXPECT_FALSE(fs::exists(launch.record)) << c.name;
+    }
+  }
 }
 
 TEST(RunPlaytest, StartsABundleThroughTheShadowBundle) {

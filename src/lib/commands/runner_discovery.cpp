@@ -1,8 +1,8 @@
 #include "lib/commands/runner_discovery.h"
 
-#include <nlohmann/json.hpp>
-
+#include "base/confined_files.h"
 #include "base/file_system.h"
+#include "base/small_json.h"
 #include "base/system_text.h"
 
 namespace velk::commands {
@@ -29,12 +29,14 @@ std::optional<std::string> utf8_variable(const HostEnvironment& host, std::strin
 }
 
 std::optional<fs::path> configured_runner(const fs::path& project) {
-  auto text = fsys::read_whole_file(project / "mkxp.json");
-  if (!text || !is_valid_utf8(*text)) return std::nullopt;
-  const auto config = nlohmann::json::parse(*text, nullptr, /*allow_exceptions=*/false);
-  if (!config.is_object()) return std::nullopt;
-  const auto runner = config.find("runnerPath");
-  if (runner == config.end() || !runner->is_string()) return std::nullopt;
+  // Read as every project file is, so that a link out of the project or a huge file is
+  // taken for an unreadable one.
+  auto root = confined::ProjectFolder::open(project);
+  if (!root) return std::nullopt;
+  const auto config = read_small_json(*root, "mkxp.json");
+  if (!config || !config->is_object()) return std::nullopt;
+  const auto runner = config->find("runnerPath");
+  if (runner == config->end() || !runner->is_string()) return std::nullopt;
   fs::path path(runner->get<std::string>());
   if (!fsys::exists(path)) return std::nullopt;
   return path;
@@ -73,31 +75,40 @@ std::vector<fs::path> runner_neighbour_folders(const fs::path& project) {
   return folders;
 }
 
-std::optional<fs::path> find_playtest_runner(const fs::path& project, const RunnerSearch& search) {
-  if (auto configured = configured_runner(project)) return configured;
+std::optional<FoundRunner> find_playtest_runner(const fs::path& project, const RunnerSearch& search) {
+  const auto brought = [](fs::path path) { return FoundRunner{std::move(path), true}; };
+  const auto installed = [](fs::path path) { return FoundRunner{std::move(path), false}; };
+  if (auto configured = configured_runner(project)) return brought(*configured);
 
   if (auto from_env = utf8_variable(search.host, "MKXPZ_PATH")) {
     fs::path path(*from_env);
-    if (fsys::exists(path)) return path;
+    if (fsys::exists(path)) return installed(path);
   }
   if (auto inside = first_existing(project, {"mkxp-z.app", "Z-universal.app", "mkxp-z", "Z-universal"})) {
-    return inside;
+    return brought(*inside);
   }
   for (const fs::path& folder : runner_neighbour_folders(project)) {
     if (auto beside = first_existing(folder, {"mkxp-z/Z-universal.app", "mkxp-z/mkxp-z.app", "Z-universal.app",
                                               "mkxp-z.app", "mkxp-z/mkxp-z", "mkxp-z", "Z-universal"})) {
-      return beside;
+      return brought(*beside);
     }
   }
   for (const fs::path& place : search.installed_places) {
-    if (fsys::exists(place)) return place;
+    if (fsys::exists(place)) return installed(place);
   }
   if (auto home = utf8_variable(search.host, "HOME"); home && !home->empty()) {
     if (auto in_home = first_existing(*home, {"Applications/mkxp-z.app", "Applications/Z-universal.app"})) {
-      return in_home;
+      return installed(*in_home);
     }
   }
-  return runner_on_search_path(search.host);
+  if (auto on_path = runner_on_search_path(search.host)) return installed(*on_path);
+  return std::nullopt;
+}
+
+fs::path runner_full_path(const fs::path& runner, const HostEnvironment& host) {
+  // The runner starts in the project folder, so a path relative to ours would miss.
+  if (runner.is_relative() && host.working_folder) return *host.working_folder / runner;
+  return runner;
 }
 
 std::optional<std::string> last_component(const fs::path& path) {
@@ -118,7 +129,8 @@ PlaytestStatus check_playtest_status(const fs::path& project, const RunnerSearch
   if (!canonical) return {};
   auto runner = find_playtest_runner(*canonical, search);
   if (!runner) return {};
-  return PlaytestStatus{true, last_name_text(*runner), "mkxp-z"};
+  return PlaytestStatus{true, last_name_text(runner->path), "mkxp-z",
+                        lossy_utf8(runner_full_path(runner->path, search.host).native()), runner->from_project};
 }
 
 bool check_mkxp_config_exists(const fs::path& project) {
@@ -131,6 +143,8 @@ CommandAnswer playtest_status_json(const PlaytestStatus& status) {
   out["available"] = status.available;
   out["runner_name"] = status.runner_name ? CommandAnswer(*status.runner_name) : CommandAnswer();
   out["runner_type"] = status.runner_type ? CommandAnswer(*status.runner_type) : CommandAnswer();
+  out["runner_path"] = status.runner_path ? CommandAnswer(*status.runner_path) : CommandAnswer();
+  out["runner_from_project"] = status.runner_from_project;
   return out;
 }
 

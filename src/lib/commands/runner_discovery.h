@@ -20,9 +20,20 @@ struct RunnerSearch {
   std::vector<std::filesystem::path> installed_places = default_installed_runner_places();
 };
 
-// The runner for the canonical project folder, as the search formed its path.
-std::optional<std::filesystem::path> find_playtest_runner(const std::filesystem::path& project,
-                                                          const RunnerSearch& search);
+struct FoundRunner {
+  // As the search formed it.
+  std::filesystem::path path;
+  // The project brought it (its mkxp.json, its own folder, the folders beside it): such a
+  // runner starts only once the user approved its path.
+  bool from_project = false;
+};
+
+// The runner for the canonical project folder.
+std::optional<FoundRunner> find_playtest_runner(const std::filesystem::path& project, const RunnerSearch& search);
+
+// The runner's path as it is started and approved: a relative one is taken from the
+// host's working folder.
+std::filesystem::path runner_full_path(const std::filesystem::path& runner, const HostEnvironment& host);
 
 // The folders beside the project that are searched: its parent and up to two more
 // ancestors, nearest first.
@@ -32,6 +43,8 @@ struct PlaytestStatus {
   bool available = false;
   std::optional<std::string> runner_name;
   std::optional<std::string> runner_type;
+  std::optional<std::string> runner_path;  // the full path, as text
+  bool runner_from_project = false;
 };
 
 // `project` is the resolved folder.

@@ -5,6 +5,7 @@
 #include <set>
 
 #include "base/confined_files.h"
+#include "base/small_json.h"
 #include "base/staged_files.h"
 #include "base/system_text.h"
 
@@ -35,8 +36,10 @@ bool read_stamp(const json& value, std::optional<uint64_t>& stamp) {
   return false;
 }
 
-// Parses while refusing either stamp key given twice in the top-level object.
-std::optional<json> parse_without_repeated_stamps(std::string_view text) {
+// The record from its parse, which `parse` runs with the watch it is given; either stamp
+// key given twice in the top-level object spoils it.
+template <class Parse>
+std::optional<SyncMetadata> record_from(const Parse& parse) {
   bool repeated = false;
   std::set<std::string> seen;
   const json::parser_callback_t watch = [&](int depth, json::parse_event_t event, json& parsed) {
@@ -46,19 +49,8 @@ std::optional<json> parse_without_repeated_stamps(std::string_view text) {
     }
     return true;
   };
-  json value = json::parse(text.begin(), text.end(), watch, /*allow_exceptions=*/false);
-  if (value.is_discarded() || repeated) return std::nullopt;
-  return value;
-}
-
-std::string stamp_text(const std::optional<uint64_t>& stamp) { return stamp ? std::to_string(*stamp) : "null"; }
-
-}  // namespace
-
-std::optional<SyncMetadata> parse_sync_metadata(std::string_view text) {
-  if (!is_valid_utf8(text)) return std::nullopt;
-  const auto value = parse_without_repeated_stamps(text);
-  if (!value) return std::nullopt;
+  const std::optional<json> value = parse(watch);
+  if (!value || repeated) return std::nullopt;
   SyncMetadata record;
   if (value->is_object()) {
     for (const auto& [key, stamp] : value->items()) {
@@ -75,12 +67,19 @@ std::optional<SyncMetadata> parse_sync_metadata(std::string_view text) {
   return std::nullopt;
 }
 
+std::string stamp_text(const std::optional<uint64_t>& stamp) { return stamp ? std::to_string(*stamp) : "null"; }
+
+}  // namespace
+
+std::optional<SyncMetadata> parse_sync_metadata(std::string_view text) {
+  return record_from([&](const json::parser_callback_t& watch) { return parse_small_json(text, watch); });
+}
+
 std::optional<SyncMetadata> read_sync_metadata(const fs::path& project) {
   auto root = confined::ProjectFolder::open(project);
   if (!root) return std::nullopt;
-  auto text = root->read_file(kSyncRecordName);
-  if (!text) return std::nullopt;
-  return parse_sync_metadata(*text);
+  return record_from(
+      [&](const json::parser_callback_t& watch) { return read_small_json(*root, kSyncRecordName, watch); });
 }
 
 std::string format_sync_metadata(const SyncMetadata& record) {
@@ -96,11 +95,14 @@ uint64_t current_unix_seconds() {
 
 Status<> write_sync_metadata(const fs::path& project, std::string_view action) {
   if (action != "unpack" && action != "pack") return Ok{};
+  const auto started = std::chrono::system_clock::now();
   auto root = confined::ProjectFolder::open(project);
   // No folder, no record: nothing is created.
   if (!root && root.error().is_missing()) return Ok{};
   const std::string shown = display_path(project / kSyncRecordName);
   if (!root) return fail("Failed to write " + shown + ": " + root.error().reason(kSyncRecordName));
+  // What a write killed before its rename left in the project folder goes first.
+  confined::remove_stale_temporaries(*root, "", started);
   const uint64_t now = current_unix_seconds();
   SyncMetadata record = read_sync_metadata(project).value_or(SyncMetadata{});
   if (action == "unpack") {

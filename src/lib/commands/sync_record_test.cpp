@@ -57,8 +57,13 @@ TEST(SyncRecord, ParsesTheAcceptedShapes) {
       {R"({"last_packed_at": 1,})", std::nullopt},
       {"{\"last_packed_at\": 1} // note", std::nullopt},
       {"{\"note\": \"\xff\"}", std::nullopt},
+      // Nested at most 64 deep (brackets inside strings do not count), or the record is absent.
+      {R"({"last_packed_at": 4, "note": )" + std::string(63, '[') + std::string(63, ']') + "}", SyncMetadata{4, none}},
+      {R"({"last_packed_at": 4, "note": ")" + std::string(100, '[') + "\"}", SyncMetadata{4, none}},
+      {R"({"last_packed_at": 4, "note": )" + std::string(64, '[') + std::string(64, ']') + "}", std::nullopt},
+      {std::string(20 << 20, '['), std::nullopt},
   };
-  for (const Case& c : cases) EXPECT_EQ(parse_sync_metadata(c.text), c.expected) << c.text;
+  for (const Case& c : cases) EXPECT_EQ(parse_sync_metadata(c.text), c.expected) << c.text.substr(0, 80);
 }
 
 TEST(SyncRecord, FormatIsFourLinesWithoutFinalLineEnd) {
@@ -111,6 +116,27 @@ TEST(SyncRecord, ReadingFailuresAreAbsent) {
   project.folder(".velk-sync.json");
   EXPECT_FALSE(read_sync_metadata(project.path()).has_value());
   EXPECT_FALSE(read_sync_metadata(project / "missing").has_value());
+  fs::remove(project / ".velk-sync.json");
+  // A record is small: a file past 1 MiB is not read at all.
+  const std::string record = format_sync_metadata({1, 2});
+  project.file(".velk-sync.json", record + std::string((1 << 20) - record.size(), ' '));
+  EXPECT_EQ(read_sync_metadata(project.path()), (SyncMetadata{1, 2}));
+  project.file(".velk-sync.json", record + std::string((1 << 20) - record.size() + 1, ' '));
+  EXPECT_FALSE(read_sync_metadata(project.path()).has_value());
+}
+
+// A write killed before its rename leaves its temporary file in the project folder; the
+// next stamp sweeps it, as the other folders' leftovers are swept. Other files stay.
+TEST(SyncRecord, StampingSweepsTheLeftoverOfAKilledWrite) {
+  TempFolder project;
+  project.file("..velk-sync.json.velk-123.tmp", "{");
+  project.set_mtime("..velk-sync.json.velk-123.tmp", 1000);
+  project.file("..velk-sync.json.velk-notes.tmp", "the user's");
+  project.set_mtime("..velk-sync.json.velk-notes.tmp", 1000);
+  ASSERT_TRUE(write_sync_metadata(project.path(), "pack").ok());
+  EXPECT_FALSE(fs::exists(project / "..velk-sync.json.velk-123.tmp"));
+  EXPECT_TRUE(fs::exists(project / "..velk-sync.json.velk-notes.tmp"));
+  EXPECT_TRUE(read_sync_metadata(project.path()).has_value());
 }
 
 TEST(SyncRecord, WritingIntoAMissingFolderCreatesNothing) {

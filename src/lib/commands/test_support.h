@@ -1,5 +1,7 @@
 #pragma once
-// Helpers for the command tests: a temporary folder the test fills, and a fake desktop.
+// Helpers for the command tests: a temporary folder the test fills, a fake desktop, and Ruby
+// loading what a pack wrote.
+#include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -79,6 +81,17 @@ class TempFolder {
 inline std::string read_text(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// Ruby loads every data file a pack wrote in `data` (links there are the layout's own).
+inline void expect_ruby_loads(const fs::path& data, const std::string& what) {
+  if (std::system("ruby -e 'exit 0' >/dev/null 2>&1") != 0) return;
+  const fs::path classes = fs::path(VELK_SOURCE_DIR) / "src/rvpacker/testdata/projects/rpg_classes.rb";
+  const std::string command = "ruby -r '" + classes.string() +
+                              "' -e 'Dir[ARGV[0] + \"/*.rvdata2\"].reject { |f| File.symlink?(f) }"
+                              ".each { |f| Marshal.load(File.binread(f)) }' '" +
+                              data.string() + "'";
+  EXPECT_EQ(std::system(command.c_str()), 0) << what;
 }
 
 // An environment with exactly the given variables and folders.

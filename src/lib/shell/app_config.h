@@ -53,6 +53,9 @@ struct AppConfig {
   Identity identity;
   PackageInfo package;
   WindowConfig window;
+  // The folder under the user's data and cache folders that holds the web view's storage
+  // (the page's preferences and recent projects) and its cache.
+  std::string storage_folder;
   AssetTable assets;
   AccessRules access;
 };

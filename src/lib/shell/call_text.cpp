@@ -1,7 +1,5 @@
 #include "lib/shell/call_text.h"
 
-#include <new>
-
 #include "base/json_body.h"
 #include "base/json_string.h"
 #include "base/system_text.h"
@@ -41,11 +39,6 @@ Result<commands::CommandPayload> parse_call_body(std::string_view name, std::str
   return commands::CommandPayload{std::move(*parsed)};
 }
 
-std::string failure_reason(const std::exception& e) {
-  if (dynamic_cast<const std::bad_alloc*>(&e)) return "not enough memory";
-  return lossy_utf8(e.what());
-}
-
 namespace {
 
 // A text answer (a whole file, Base64) is written in bulk; anything else, and text that is not
@@ -78,7 +71,7 @@ CallResponse call_response(Result<Answer> answer, bool raw_text) {
     if (answer) return {200, answer_text(*answer)};
     return {400, nlohmann::json(answer.error()).dump(-1, ' ', false, kReplace)};
   } catch (const std::exception& e) {
-    return {400, nlohmann::json("Failed to send the answer: " + failure_reason(e)).dump()};
+    return {400, nlohmann::json("Failed to send the answer: " + exception_text(e)).dump()};
   }
 }
 

@@ -40,7 +40,4 @@ inline constexpr std::string_view kAcceptTextHeader = "Velk-Accept-Text";
 inline constexpr std::string_view kRawText = "raw";
 CallResponse call_response(Result<Answer> answer, bool raw_text = false);
 
-// Why an exception was thrown, as the page is told.
-std::string failure_reason(const std::exception& e);
-
 }  // namespace velk::shell

@@ -2,6 +2,8 @@
 
 #include <memory>
 
+#include "base/system_text.h"
+
 namespace velk::shell {
 
 namespace {
@@ -12,7 +14,7 @@ auto guarded(Make make) -> decltype(make()) {
   try {
     return make();
   } catch (const std::exception& e) {
-    return fail("The command failed: " + failure_reason(e));
+    return fail("The command failed: " + exception_text(e));
   }
 }
 

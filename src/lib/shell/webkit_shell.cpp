@@ -212,19 +212,37 @@ GtkWidget* create_window(const WindowConfig& config) {
   return widget;
 }
 
+// Named explicitly: by default WebKit names them after the program name, which is not theirs.
+// With explicit folders WebKit would keep its HSTS list in the cache folder; by default it kept it
+// with the data.
+WebKitWebContext* make_web_context(const std::string& storage_folder) {
+  gchar* data = g_build_filename(g_get_user_data_dir(), storage_folder.c_str(), nullptr);
+  gchar* cache = g_build_filename(g_get_user_cache_dir(), storage_folder.c_str(), nullptr);
+  WebKitWebsiteDataManager* manager = webkit_website_data_manager_new(
+      "base-data-directory", data, "base-cache-directory", cache, "hsts-cache-directory", data, nullptr);
+  WebKitWebContext* context = webkit_web_context_new_with_website_data_manager(manager);
+  g_object_unref(manager);
+  g_free(cache);
+  g_free(data);
+  return context;
+}
+
 }  // namespace
 
 Result<int> ShellBuilder::run(AppConfig config) && {
-  g_set_prgname(config.package.package_name.c_str());
+  // The desktop entry's name: the window's WM_CLASS (both parts) and its Wayland application id,
+  // by which the desktop finds the entry and its icon.
+  g_set_prgname(config.identity.identifier.c_str());
   g_set_application_name(config.identity.product_name.c_str());
   if (!gtk_init_check(nullptr, nullptr)) return fail("cannot open a display");
+  gdk_set_program_class(config.identity.identifier.c_str());  // GTK's own would be capitalised
 
   GtkDesktop desktop;
   CommandRouter router(config, std::move(components_), std::move(handler_), desktop, post_to_main_loop());
   CommandChannel channel(router, key_, std::string(kPageOrigin), config.window.label);
   Window window{config, router, channel, desktop, std::move(setup_hook_)};
 
-  WebKitWebContext* context = webkit_web_context_new();
+  WebKitWebContext* context = make_web_context(config.storage_folder);
   webkit_web_context_register_uri_scheme(context, std::string(kPageScheme).c_str(), on_page_request, &window, nullptr);
   webkit_web_context_register_uri_scheme(context, std::string(kCommandScheme).c_str(), on_command_request, &window,
                                          nullptr);

@@ -21,6 +21,7 @@ import type { RowView } from "./ItemRow";
 import { OtherPropertiesSection } from "./OtherPropertiesSection";
 import { DescriptionSection, LockNote, NoteSection } from "./TextSections";
 import type { DatabaseTab } from "../model/databaseTabs";
+import { NO_TYPE_NAMES, type GameTypeNames } from "../model/typeNames";
 
 export interface DatabaseEditorProps {
   type: DatabaseTab;
@@ -35,6 +36,8 @@ export interface DatabaseEditorProps {
   onRedo?: () => void;
   /** For each item, the keys stored as binary text. */
   binaryFields?: BinaryFields;
+  /** The game's own names of its types (VX Ace's System); none by default. */
+  typeNames?: GameTypeNames;
 }
 
 interface Selection {
@@ -143,6 +146,7 @@ export function DatabaseEditor(props: DatabaseEditorProps) {
     projectPath: props.projectPath,
     engineType: props.engineType,
     binaryKeys,
+    typeNames: props.typeNames ?? NO_TYPE_NAMES,
   };
 
   return (

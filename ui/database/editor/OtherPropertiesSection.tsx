@@ -1,9 +1,8 @@
 // The item's plain fields that no form handles, each with a control of its value's kind.
 import { useTranslation } from "react-i18next";
-import { TextInput, Toggle, type EngineType, type PlainRecord } from "../../foundation";
-import { BinaryField } from "../fields/BinaryField";
+import type { EngineType, PlainRecord } from "../../foundation";
 import { FormSection } from "../fields/FormSection";
-import { NumberField } from "../fields/NumberField";
+import { OtherPropertyField } from "../fields/OtherPropertyField";
 import { editedKeys } from "../model/formFields";
 import { otherPropertyEntries } from "../model/formKeys";
 import { tableSections } from "../model/formTables";
@@ -33,33 +32,16 @@ export function OtherPropertiesSection({ type, engineType, item, binaryKeys, onC
         </>
       }
     >
-      {entries.map(([key, value]) => {
-        const label = key.replaceAll("_", " ");
-        if (binaryKeys.has(key)) return <BinaryField key={key} label={label} testId={`other-${key}`} />;
-        if (typeof value === "boolean")
-          return <Toggle key={key} title={label} checked={value} onChange={(next) => onChange(key, next)} />;
-        if (typeof value === "number") {
-          return (
-            <NumberField
-              key={key}
-              label={label}
-              value={value}
-              fallback={0}
-              onValue={(next) => onChange(key, next)}
-              testId={`other-${key}`}
-            />
-          );
-        }
-        return (
-          <TextInput
-            key={key}
-            label={label}
-            value={value}
-            onChange={(event) => onChange(key, event.target.value)}
-            data-testid={`other-${key}`}
-          />
-        );
-      })}
+      {entries.map(([key, value]) => (
+        <OtherPropertyField
+          key={key}
+          name={key}
+          value={value}
+          binary={binaryKeys.has(key)}
+          testId={`other-${key}`}
+          onChange={(next) => onChange(key, next)}
+        />
+      ))}
     </FormSection>
   );
 }

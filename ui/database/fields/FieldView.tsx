@@ -60,7 +60,10 @@ export function FieldView({ field, form, ...props }: FieldViewProps) {
         <Select
           label={label}
           value={shownChoice(value, def)}
-          options={field.options(engineType).map((option) => ({ value: option.value, label: t(option.label) }))}
+          options={field.options(engineType, form.typeNames).map((option) => ({
+            value: option.value,
+            label: "text" in option ? option.text : t(option.label),
+          }))}
           unknownValueLabel={(stored) => t("database.otherValue", { value: stored })}
           onChange={(event) => write(parseIntOr(event.target.value, def))}
           data-testid={testId}

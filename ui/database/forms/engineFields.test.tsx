@@ -2,16 +2,18 @@ import "../../foundation/i18n";
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { DatabaseEditor } from "../editor/DatabaseEditor";
-import { classItem, classKeys, type ClassEngine } from "../testing/engineClassItems";
+import { ACE_TYPE_NAMES, classItem, classKeys, classMember, type ClassEngine } from "../testing/engineClassItems";
 import { ROUND_TRIP_TABS, type RoundTripTab } from "../testing/roundTripFixtures";
 import type { PlainRecord } from "../../foundation";
 
 afterEach(cleanup);
 
 type Path = string | null;
+type FormTab = RoundTripTab | "Troops";
+const TABS: FormTab[] = [...ROUND_TRIP_TABS, "Troops"];
 
 // tab, label, and the key path each engine's form writes: XP, VX, VX Ace (null: not shown).
-const FIELDS: [RoundTripTab, string, Path, Path, Path][] = [
+const FIELDS: [FormTab, string, Path, Path, Path][] = [
   ["Actors", "Class ID", "class_id", "class_id", "class_id"],
   ["Actors", "Critical Rate Bonus (%)", null, "critical_bonus", null],
   ["Actors", "Initial Level", "initial_level", "initial_level", "initial_level"],
@@ -80,6 +82,8 @@ const FIELDS: [RoundTripTab, string, Path, Path, Path][] = [
   ["Items", "Base Damage / Power", null, "base_damage", null],
   ["Items", "Variance (%)", "variance", "variance", null],
 
+  ["Weapons", "Max HP", null, null, "params[0]"],
+  ["Weapons", "Max MP", null, null, "params[1]"],
   ["Weapons", "ATK", "atk", "atk", "params[2]"],
   ["Weapons", "PDEF (Physical Defense)", "pdef", null, null],
   ["Weapons", "MDEF (Magic Defense)", "mdef", null, null],
@@ -93,14 +97,18 @@ const FIELDS: [RoundTripTab, string, Path, Path, Path][] = [
   ["Weapons", "AGI (Agility)", null, "agi", "params[6]"],
   ["Weapons", "Hit Rate (%)", null, "hit", null],
   ["Weapons", "Critical Rate Bonus (%)", null, "critical_bonus", null],
+  ["Weapons", "Weapon Type", null, null, "wtype_id"],
   ["Weapons", "Price (Gold)", "price", "price", "price"],
   ["Weapons", "Target Animation ID", "animation2_id", null, null],
   ["Weapons", "Animation ID", null, "animation_id", "animation_id"],
   ["Weapons", "Two-Handed", null, "two_handed", null],
   ["Weapons", "Attack Twice", null, "dual_attack", null],
 
-  ["Armors", "Armor Type", "kind", "kind", "etype_id"],
+  ["Armors", "Armor Type", "kind", "kind", "atype_id"],
+  ["Armors", "Equipment Slot", null, null, "etype_id"],
   ["Armors", "Price (Gold)", "price", "price", "price"],
+  ["Armors", "Max HP", null, null, "params[0]"],
+  ["Armors", "Max MP", null, null, "params[1]"],
   ["Armors", "PDEF (Physical Defense)", "pdef", null, null],
   ["Armors", "DEF", null, "def", "params[3]"],
   ["Armors", "MDEF (Magic Defense)", "mdef", null, null],
@@ -154,6 +162,12 @@ const FIELDS: [RoundTripTab, string, Path, Path, Path][] = [
   ["States", "DEF Rate (%)", null, "def_rate", null],
   ["States", "SPI Rate (%)", null, "spi_rate", null],
   ["States", "AGI Rate (%)", "agi_rate", "agi_rate", null],
+
+  ["Troops", "Enemy ID", "members[0].enemy_id", "members[0].enemy_id", "members[0].enemy_id"],
+  ["Troops", "X Position", "members[0].x", "members[0].x", "members[0].x"],
+  ["Troops", "Y Position", "members[0].y", "members[0].y", "members[0].y"],
+  ["Troops", "Appear Halfway", "members[0].hidden", "members[0].hidden", "members[0].hidden"],
+  ["Troops", "Immortal", "members[0].immortal", "members[0].immortal", null],
 ];
 
 const ENGINES: ClassEngine[] = ["xp", "vx", "vxace"];
@@ -162,12 +176,28 @@ function pathOn(row: (typeof FIELDS)[number], engine: ClassEngine): Path {
   return row[2 + ENGINES.indexOf(engine)];
 }
 
-function parsePath(path: string): { key: string; index?: number } {
-  const [, key, index] = /^(\w+)(?:\[(\d+)\])?$/.exec(path) ?? [];
-  return index === undefined ? { key } : { key, index: Number(index) };
+/** A key, an entry of the list under it, or a key of a mapping in that list. */
+function parsePath(path: string): { key: string; index?: number; field?: string } {
+  const [, key, index, field] = /^(\w+)(?:\[(\d+)\])?(?:\.(\w+))?$/.exec(path) ?? [];
+  return index === undefined ? { key } : { key, index: Number(index), field };
 }
 
-function renderItem(tab: RoundTripTab, engine: ClassEngine, item: PlainRecord) {
+// A troop holds one member of the engine's class; a bare one a member with no keys.
+function itemOf(engine: ClassEngine, tab: FormTab): PlainRecord {
+  if (tab !== "Troops") return classItem(engine, tab);
+  return { id: 1, name: "Sample", members: [classMember(engine)], pages: [] };
+}
+
+function keysOf(engine: ClassEngine, tab: FormTab): string[] {
+  return tab === "Troops" ? ["id", "name", "members", "pages"] : classKeys(engine, tab);
+}
+
+function bareItem(tab: FormTab): PlainRecord {
+  if (tab === "Actors") return { character_name: "Actor1" };
+  return tab === "Troops" ? { members: [{}] } : {};
+}
+
+function renderItem(tab: FormTab, engine: ClassEngine, item: PlainRecord) {
   const onItemChange = vi.fn();
   render(
     <DatabaseEditor
@@ -179,6 +209,7 @@ function renderItem(tab: RoundTripTab, engine: ClassEngine, item: PlainRecord) {
       projectPath=""
       canUndo={false}
       canRedo={false}
+      typeNames={ACE_TYPE_NAMES}
     />,
   );
   return onItemChange;
@@ -216,28 +247,27 @@ function edit(control: HTMLElement): unknown {
 }
 
 function written(item: PlainRecord, path: string, value: unknown): PlainRecord {
-  const { key, index } = parsePath(path);
+  const { key, index, field } = parsePath(path);
   if (index === undefined) return { [key]: value };
   const list = [...(item[key] as unknown[])];
-  list[index] = value;
+  list[index] = field === undefined ? value : { ...(list[index] as PlainRecord), [field]: value };
   return { [key]: list };
 }
 
 describe.each(ENGINES)("the %s forms", (engine) => {
-  it.each(ROUND_TRIP_TABS)("of %s show the fields of the engine's class, with or without its keys", (tab) => {
+  it.each(TABS)("of %s show the fields of the engine's class, with or without its keys", (tab) => {
     const rows = FIELDS.filter((row) => row[0] === tab);
     const expected = rows.map((row) => [row[1], pathOn(row, engine) !== null]);
-    const bare = tab === "Actors" ? { character_name: "Actor1" } : {};
-    for (const item of [bare, classItem(engine, tab)]) {
+    for (const item of [bareItem(tab), itemOf(engine, tab)]) {
       renderItem(tab, engine, item);
       expect(rows.map((row) => [row[1], fieldOf(row[1]) !== null])).toEqual(expected);
       cleanup();
     }
   });
 
-  it.each(ROUND_TRIP_TABS)("of %s write the class's own keys, and leave them out of Other Properties", (tab) => {
-    const item = classItem(engine, tab);
-    const keys = classKeys(engine, tab);
+  it.each(TABS)("of %s write the class's own keys, and leave them out of Other Properties", (tab) => {
+    const item = itemOf(engine, tab);
+    const keys = keysOf(engine, tab);
     const onItemChange = renderItem(tab, engine, item);
     for (const row of FIELDS.filter((entry) => entry[0] === tab)) {
       const path = pathOn(row, engine);

@@ -1,5 +1,6 @@
 // What every type form receives from the editor.
 import type { EngineType, PlainRecord } from "../../foundation";
+import type { GameTypeNames } from "../model/typeNames";
 
 export interface TypeFormProps {
   /** The shown item. */
@@ -13,4 +14,6 @@ export interface TypeFormProps {
   engineType: EngineType;
   /** Keys of the item stored as binary text: shown read-only, never written. */
   binaryKeys: ReadonlySet<string>;
+  /** The game's own names of its types, for the choices among them. */
+  typeNames: GameTypeNames;
 }

@@ -80,7 +80,8 @@ const EDITS: [EngineType, DatabaseTab, PlainRecord, string, Action, PlainRecord 
   ["vx", "Weapons", {}, "Attack Twice", { toggle: true }, { dual_attack: true }],
   ["vx", "Weapons", { critical_bonus: false }, "Critical Rate Bonus (%)", { toggle: true }, { critical_bonus: true }],
   ["vx", "Actors", { critical_bonus: true }, "Critical Rate Bonus (%)", { toggle: true }, { critical_bonus: false }],
-  ["vxace", "Armors", {}, "Armor Type", { choose: "3" }, { etype_id: 3 }],
+  ["vxace", "Armors", {}, "Equipment Slot", { choose: "3" }, { etype_id: 3 }],
+  ["vxace", "Armors", { atype_id: 2 }, "Armor Type", { choose: "0" }, { atype_id: 0 }],
   ["xp", "Armors", {}, "PDEF (Physical Defense)", { type: "8" }, { pdef: 8 }],
   ["vxace", "Armors", { params: [0, 0, 0, 2, 0, 0, 0, 0] }, "DEF", { type: "8" }, { params: [0, 0, 0, 8, 0, 0, 0, 0] }],
   ["xp", "Armors", {}, "Auto-Inflict State ID", { type: "3" }, { auto_state_id: 3 }],
@@ -161,6 +162,13 @@ const SHOWN: [EngineType, DatabaseTab, PlainRecord, string, string][] = [
   ["xp", "States", { restriction: 1 }, "Restriction", "Cannot Use Skills"],
   ["vxace", "States", { restriction: 1 }, "Restriction", "Attack Enemy"],
   ["xp", "Classes", { position: "rear" }, "Party Position", "rear (other)"],
+  ["vxace", "Armors", { atype_id: 0 }, "Armor Type", "None"],
+  ["vxace", "Armors", { atype_id: 3 }, "Armor Type", "3 (other)"],
+  ["vxace", "Armors", {}, "Equipment Slot", "Shield"],
+  ["vxace", "Armors", { etype_id: 2 }, "Equipment Slot", "Helmet"],
+  ["vxace", "Armors", { etype_id: 0 }, "Equipment Slot", "0 (other)"],
+  ["vxace", "Weapons", {}, "Weapon Type", "None"],
+  ["vxace", "Weapons", { params: [-50, 30, 0, 0, 0, 0, 0, 0] }, "Max MP", "30"],
 ];
 
 describe("what the fields show", () => {

@@ -1,6 +1,6 @@
 // The declarative shape of a form: sections of fields over item keys, with engine variants.
 import type { EngineType } from "../../foundation";
-import type { OptionSpec } from "./options";
+import type { OptionsOf } from "./options";
 
 /** "xp" for the XP data classes, "vx" for every other engine. */
 export type EngineSide = "xp" | "vx";
@@ -44,7 +44,7 @@ interface FieldBase {
 export type FieldSpec =
   | (FieldBase & { kind: "number"; min: number; max: number; def: number; unit?: "%" | "°" })
   | (FieldBase & { kind: "toggle" })
-  | (FieldBase & { kind: "select"; options: (engine: EngineType) => OptionSpec[]; def: number })
+  | (FieldBase & { kind: "select"; options: OptionsOf; def: number })
   | (FieldBase & { kind: "text"; placeholder?: string })
   | (FieldBase & { kind: "asset"; assetType: "battler" | "face" })
   // An actor's sprite sheet with its character index.
@@ -76,14 +76,10 @@ export function toggle(key: string, label: string, side?: EngineSide, ace?: AceP
   return { kind: "toggle", key, label: labelKey(label), side, ace };
 }
 
-export function select(
-  key: string,
-  label: string,
-  options: (engine: EngineType) => OptionSpec[],
-  def = 0,
-  ace?: AcePlace,
-): FieldSpec {
-  return { kind: "select", key, label: labelKey(label), options, def, ace };
+type SelectOptions = { side?: EngineSide | "vxace"; ace?: AcePlace };
+
+export function select(key: string, label: string, options: OptionsOf, def = 0, more: SelectOptions = {}): FieldSpec {
+  return { kind: "select", key, label: labelKey(label), options, def, ...more };
 }
 
 function labelKey(label: PerSide<string>): PerSide<string> {

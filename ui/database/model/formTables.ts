@@ -4,10 +4,12 @@ import { num, select, toggle, type FieldSpec, type SectionSpec } from "./fieldSp
 import {
   armorKindOptions,
   CLASS_POSITION_OPTIONS,
+  equipSlotOptions,
   OCCASION_OPTIONS,
   parameterTypeOptions,
   restrictionOptions,
   scopeOptions,
+  weaponTypeOptions,
 } from "./options";
 import type { DatabaseTab } from "./databaseTabs";
 
@@ -27,11 +29,17 @@ const vxAnimation = (): FieldSpec => num("animation_id", "animationId", 0, 999, 
 const PARAM = { mhp: 0, mmp: 1, atk: 2, def: 3, mat: 4, mdf: 5, agi: 6, luk: 7 } as const;
 const inParams = (name: keyof typeof PARAM) => ({ ace: { key: "params", index: PARAM[name] } });
 type InParams = ReturnType<typeof inParams>;
+const aceStat = (name: keyof typeof PARAM, min: number, max: number) =>
+  num("params", name === "mhp" ? "maxhp" : name === "mmp" ? "maxmp" : name, min, max, 0, {
+    side: "vxace",
+    ...inParams(name),
+  });
 // The three VX Ace stats that VX has no field for, where VX shows SPI.
 const aceMagicStats = (min: number): FieldSpec[] =>
-  (["mat", "mdf", "luk"] as const).map((name) =>
-    num("params", name, min, 9999, 0, { side: "vxace", ...inParams(name) }),
-  );
+  (["mat", "mdf", "luk"] as const).map((name) => aceStat(name, min, 9999));
+// What VX Ace equipment adds to Max HP and Max MP, which VX equipment cannot change.
+const aceEquipmentPools = (): FieldSpec[] => [aceStat("mhp", -9999, 9999), aceStat("mmp", -9999, 9999)];
+const ACE = { side: "vxace" } as const;
 // An actor's initial weapon and armors are `equips` 0 to 4 on VX Ace.
 const equip = (key: string, label: string, index: number) =>
   num(key, label, 0, 999, 0, { ace: { key: "equips", index } });
@@ -184,6 +192,7 @@ export const WEAPON_SECTIONS: SectionSpec[] = [
   {
     title: "database.combatStats",
     fields: [
+      ...aceEquipmentPools(),
       stat("atk", "atk", undefined, inParams("atk")),
       stat("pdef", "pdef", "xp"),
       stat("mdef", "mdef", "xp"),
@@ -202,6 +211,7 @@ export const WEAPON_SECTIONS: SectionSpec[] = [
   {
     title: "database.generalAttributes",
     fields: [
+      select("wtype_id", "weaponType", weaponTypeOptions, 0, ACE),
       num("price", "priceGold", 0, 999999, 0),
       ...xpAnimations(),
       vxAnimation(),
@@ -216,9 +226,11 @@ export const ARMOR_SECTIONS: SectionSpec[] = [
   {
     title: "database.combatStats",
     fields: [
-      // VX Ace's equipment type: 1 shield to 4 accessory, one above VX's kind.
-      select("kind", "armorKind", armorKindOptions, 0, { key: "etype_id", def: 1 }),
+      // VX Ace keeps VX's kind as two choices: the armor type among the game's, and the slot.
+      select("kind", "armorKind", armorKindOptions, 0, { ace: { key: "atype_id" } }),
+      select("etype_id", "equipSlot", equipSlotOptions, 1, ACE),
       num("price", "priceGold", 0, 999999, 0),
+      ...aceEquipmentPools(),
       num({ xp: "pdef", vx: "def" }, { xp: "pdef", vx: "def" }, -999, 9999, 0, inParams("def")),
       stat("mdef", "mdef"),
       num("eva", "eva", -100, 100, 0, PERCENT),

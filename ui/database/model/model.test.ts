@@ -3,7 +3,15 @@ import en from "../../locales/en.json";
 import { otherPropertyEntries } from "./formKeys";
 import { itemLocks, matchesFilter, rowDetails, rowPicture } from "./itemList";
 import { parseIntOr, typedInteger } from "./numbers";
-import { restrictionOptions, scopeOptions } from "./options";
+import {
+  armorKindOptions,
+  equipSlotOptions,
+  restrictionOptions,
+  scopeOptions,
+  weaponTypeOptions,
+  type OptionSpec,
+} from "./options";
+import { NO_TYPE_NAMES, typeNamesOf } from "./typeNames";
 import { parseYamlList, type EngineType } from "../../foundation";
 import { binaryKeysOfItems } from "./binaryKeys";
 
@@ -124,6 +132,50 @@ describe("choices by engine", () => {
     const options = restrictionOptions(engine);
     expect(options.map((option) => label(option.label))).toEqual(labels);
     expect(options.map((option) => option.value)).toEqual(labels.map((_, i) => i));
+  });
+});
+
+describe("VX Ace's type choices", () => {
+  const shown = (options: OptionSpec[]) =>
+    options.map((option) => [option.value, "text" in option ? option.text : label(option.label)]);
+  const names = typeNamesOf({
+    armor_types: ["", "Light Armor", null, "Shield"],
+    weapon_types: [null, "Sword"],
+    terms: { etypes: ["Weapon", "Buckler", "Hat", "", "Ring"] },
+  });
+
+  it("offer None and the game's names by id, an unnamed id by its number", () => {
+    expect(shown(armorKindOptions("vxace", names))).toEqual([
+      [0, "None"],
+      [1, "Light Armor"],
+      [2, "#2"],
+      [3, "Shield"],
+    ]);
+    expect(shown(weaponTypeOptions("vxace", names))).toEqual([
+      [0, "None"],
+      [1, "Sword"],
+    ]);
+    expect(shown(armorKindOptions("vxace", NO_TYPE_NAMES))).toEqual([[0, "None"]]);
+  });
+
+  it("name the equipment slots 1 to 4 by the game's terms, else by the four kinds", () => {
+    expect(shown(equipSlotOptions("vxace", names))).toEqual([
+      [1, "Buckler"],
+      [2, "Hat"],
+      [3, "Body Armor"],
+      [4, "Ring"],
+    ]);
+    expect(shown(equipSlotOptions("vxace", typeNamesOf({ terms: 3 })))).toEqual([
+      [1, "Shield"],
+      [2, "Helmet"],
+      [3, "Body Armor"],
+      [4, "Accessory"],
+    ]);
+  });
+
+  it("leave XP and VX armors their kinds", () => {
+    for (const engine of ["xp", "vx"] as const)
+      expect(shown(armorKindOptions(engine, names)).map(([value]) => value)).toEqual([0, 1, 2, 3]);
   });
 });
 

@@ -1,13 +1,25 @@
 // The choices of the forms' drop-downs, by engine where the engines store different meanings.
 import type { EngineType } from "../../foundation";
+import type { GameTypeNames } from "./typeNames";
 
-export interface OptionSpec {
+export interface LabelledOption {
   value: number;
   /** Catalogue key of the label. */
   label: string;
 }
 
-const list = (...labels: string[]): OptionSpec[] =>
+interface NamedOption {
+  value: number;
+  /** A name the game itself gives, shown as it is. */
+  text: string;
+}
+
+export type OptionSpec = LabelledOption | NamedOption;
+
+/** What a choice's options come from: the engine, and the game's own names. */
+export type OptionsOf = (engine: EngineType, names: GameTypeNames) => OptionSpec[];
+
+const list = (...labels: string[]): LabelledOption[] =>
   labels.map((label, value) => ({ value, label: `database.${label}` }));
 
 const XP_SCOPES = list(
@@ -47,7 +59,7 @@ const VXACE_SCOPES = list(
   ...ALLY_SCOPES,
 );
 
-export function scopeOptions(engine: EngineType): OptionSpec[] {
+export function scopeOptions(engine: EngineType): LabelledOption[] {
   if (engine === "xp") return XP_SCOPES;
   return engine === "vx" ? VX_SCOPES : VXACE_SCOPES;
 }
@@ -57,16 +69,43 @@ export const OCCASION_OPTIONS = list("occasionAlways", "occasionBattle", "occasi
 const XP_PARAMETERS = list("paramNone", "paramMaxHp", "paramMaxSp", "paramStr", "paramDex", "paramAgi", "paramInt");
 const VX_PARAMETERS = list("paramNone", "paramMaxHp", "paramMaxMp", "paramAtk", "paramDef", "paramSpi", "paramAgi");
 
-export function parameterTypeOptions(engine: EngineType): OptionSpec[] {
+export function parameterTypeOptions(engine: EngineType): LabelledOption[] {
   return engine === "xp" ? XP_PARAMETERS : VX_PARAMETERS;
 }
 
 const ARMOR_KINDS = list("armorShield", "armorHelmet", "armorBody", "armorAccessory");
-// VX Ace numbers equipment types from the weapon: an armor's type is VX's kind plus one.
-const ACE_ARMOR_KINDS = ARMOR_KINDS.map((option) => ({ ...option, value: option.value + 1 }));
 
-export function armorKindOptions(engine: EngineType): OptionSpec[] {
-  return engine === "vxace" ? ACE_ARMOR_KINDS : ARMOR_KINDS;
+/**
+ * A type chosen among the game's names: 0 "None" (real games' items hold it), then each named id.
+ * An id whose name is empty is shown by its number.
+ */
+function typeOptions(names: readonly string[]): OptionSpec[] {
+  const named = names.slice(1).map((name, offset) => {
+    const value = offset + 1;
+    return { value, text: typeof name === "string" && name !== "" ? name : `#${value}` };
+  });
+  return [{ value: 0, label: "database.typeNone" }, ...named];
+}
+
+/** XP and VX: the armor's kind; VX Ace: its armor type among the game's. */
+export function armorKindOptions(engine: EngineType, names: GameTypeNames): OptionSpec[] {
+  return engine === "vxace" ? typeOptions(names.armorTypes) : ARMOR_KINDS;
+}
+
+export function weaponTypeOptions(_engine: EngineType, names: GameTypeNames): OptionSpec[] {
+  return typeOptions(names.weaponTypes);
+}
+
+/**
+ * VX Ace's equipment slot of an armor, 1 shield to 4 accessory, by the game's terms; where the
+ * game names none, by VX's four kinds.
+ */
+export function equipSlotOptions(_engine: EngineType, names: GameTypeNames): OptionSpec[] {
+  return ARMOR_KINDS.map(({ value: kind, label }) => {
+    const value = kind + 1;
+    const text = names.equipTypes[value];
+    return typeof text === "string" && text !== "" ? { value, text } : { value, label };
+  });
 }
 
 export const CLASS_POSITION_OPTIONS = list("classPosFront", "classPosMiddle", "classPosRear");
@@ -88,7 +127,7 @@ const VXACE_RESTRICTIONS = list(
   "stateRestCannotMove",
 );
 
-export function restrictionOptions(engine: EngineType): OptionSpec[] {
+export function restrictionOptions(engine: EngineType): LabelledOption[] {
   if (engine === "xp") return XP_RESTRICTIONS;
   return engine === "vx" ? VX_RESTRICTIONS : VXACE_RESTRICTIONS;
 }

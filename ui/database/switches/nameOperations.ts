@@ -17,7 +17,7 @@ import {
   readProjectFile,
   stringifyYamlDocument,
   stringifyYamlMappingDocument,
-  writeWatchedChange,
+  writeWatchedChangeInTurn,
 } from "../../foundation";
 import type { NameKind } from "./nameRows";
 
@@ -72,7 +72,7 @@ function editSystem(
   return change(projectPath, SYSTEM_PATH, failMessage, async () => {
     const { doc, root } = await readSystem(projectPath);
     edit(doc, root);
-    await writeWatchedChange(projectPath, SYSTEM_PATH, stringifyYamlMappingDocument(doc));
+    await writeWatchedChangeInTurn(projectPath, SYSTEM_PATH, stringifyYamlMappingDocument(doc));
   });
 }
 
@@ -137,6 +137,6 @@ export function renameCommonEvent(projectPath: string, id: number, name: string)
     if (!isSeq(doc.contents)) throw "CommonEvents.yaml does not hold a list";
     const target = commonEventNode(doc.contents as YAMLSeq, id);
     if (target) mergeFields(doc, target, { name });
-    await writeWatchedChange(projectPath, COMMON_EVENTS_PATH, stringifyYamlDocument(doc));
+    await writeWatchedChangeInTurn(projectPath, COMMON_EVENTS_PATH, stringifyYamlDocument(doc));
   });
 }

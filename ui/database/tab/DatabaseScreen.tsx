@@ -5,6 +5,7 @@ import type { DatabaseTab } from "../model/databaseTabs";
 import { DatabaseEditor } from "../editor/DatabaseEditor";
 import { binaryKeysOfItems } from "../model/binaryKeys";
 import { DatabaseTabSession, type DatabaseTabContract } from "./databaseTabSession";
+import { useGameTypeNames } from "./useGameTypeNames";
 
 export interface DatabaseScreenProps extends DatabaseTabContract {
   tab: DatabaseTab;
@@ -47,6 +48,7 @@ export function DatabaseScreen(props: DatabaseScreenProps) {
   const { items, doc, undo } = useSyncExternalStore(session.subscribe, session.getState);
   // Once per document: edits never write the binary texts, so their keys stay where they were.
   const binaryFields = useMemo(() => (doc ? binaryKeysOfItems(doc) : undefined), [doc]);
+  const typeNames = useGameTypeNames(props.projectPath, props.engineType, props.tab);
   return (
     <DatabaseEditor
       type={props.tab}
@@ -60,6 +62,7 @@ export function DatabaseScreen(props: DatabaseScreenProps) {
       onUndo={session.undo}
       onRedo={session.redo}
       binaryFields={binaryFields}
+      typeNames={typeNames}
     />
   );
 }

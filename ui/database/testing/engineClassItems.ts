@@ -2,6 +2,7 @@
 // where the value is plain, lists for VX Ace's `params` and `equips`.
 import type { RoundTripTab } from "./roundTripFixtures";
 import type { PlainRecord } from "../../foundation";
+import type { GameTypeNames } from "../model/typeNames";
 
 export type ClassEngine = "xp" | "vx" | "vxace";
 
@@ -79,4 +80,17 @@ export function classItem(engine: ClassEngine, tab: RoundTripTab): PlainRecord {
   const item: PlainRecord = {};
   for (const key of classKeys(engine, tab)) item[key] = LISTS[key] ?? 0;
   return { ...item, id: 1, name: "Sample", ...(tab === "Actors" ? { character_name: "Actor1" } : {}) };
+}
+
+/** VX Ace's own type names, as the System of its default data holds them (make_projects.rb too). */
+export const ACE_TYPE_NAMES: GameTypeNames = {
+  armorTypes: ["", "General Armor", "Magic Armor", "Light Armor", "Heavy Armor", "Small Shield", "Large Shield"],
+  weaponTypes: ["", "Axe", "Claw", "Spear", "Sword", "Katana", "Bow", "Dagger", "Hammer", "Staff", "Gun"],
+  equipTypes: ["Weapon", "Shield", "Head", "Body", "Accessory"],
+};
+
+/** A troop member with every key of the engine's class. */
+export function classMember(engine: ClassEngine): PlainRecord {
+  const member: PlainRecord = { enemy_id: 1, x: 0, y: 0, hidden: false };
+  return engine === "vxace" ? member : { ...member, immortal: false };
 }

@@ -73,7 +73,7 @@ export function fieldEdit(engine: FixtureEngine, tab: RoundTripTab): FieldEdit {
     Armors: {
       xp: num("Auto-Inflict State ID", 3, "auto_state_id"),
       vx: { label: "Armor Type", action: { choose: "3" }, key: "kind", value: 3 },
-      vxace: { label: "Armor Type", action: { choose: "2" }, key: "etype_id", value: 2 },
+      vxace: { label: "Equipment Slot", action: { choose: "2" }, key: "etype_id", value: 2 },
     },
     Enemies: {
       xp: num("Drop Rate (%)", 40, "treasure_prob"),

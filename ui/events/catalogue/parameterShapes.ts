@@ -84,7 +84,6 @@ const SHARED_ROWS: Rows = [
   [134, ints(0)],
   [135, ints(0)],
   [136, ints(0)],
-  [201, ints(0, 1, 10, 10, 2, 0)],
   [207, ints(0, 1)],
   [208, ints(0)],
   [210, []],
@@ -155,12 +154,16 @@ const OLDER_ROWS: Rows = [
   [339, ints(0, 0, 0, 0, -1, 0)],
 ];
 
+// Designation, map, x, y, direction, fade; VX's Transfer Player has no fade.
+const TRANSFER = ints(0, 1, 10, 10, 2, 0);
+
 const XP_ROWS: Rows = [
   [101, [text("")]],
   [104, ints(2, 0)],
   [105, ints(1)],
   [127, ints(1, 0, 0, 1)],
   [128, ints(1, 0, 0, 1)],
+  [201, TRANSFER],
   // Event, designation, x, y, direction.
   [202, ints(0, 0, 0, 0, 0)],
   // Direction, distance, speed.
@@ -213,6 +216,7 @@ const VX_FAMILY_ROWS: Rows = [
 ];
 
 const VX_ROWS: Rows = [
+  [201, TRANSFER.slice(0, 5)],
   [212, ints(0, 1)],
   [213, ints(0, 1)],
   [236, [...ints(0, 5, 60), bool(true)]],
@@ -222,6 +226,7 @@ const VX_ROWS: Rows = [
 
 // VX Ace names the actor of 311-318 by a fixed id or a variable first, and adds waits and prices.
 const VXACE_ROWS: Rows = [
+  [201, TRANSFER],
   [212, [...ints(0, 1), bool(false)]],
   [213, [...ints(0, 1), bool(false)]],
   [236, [{ kind: "symbol", default: "none" }, ...ints(5, 60), bool(true)]],

@@ -182,6 +182,18 @@ describe("CommandEditDialog", () => {
     if (code === 106) expect(screen.getByText("60 frames (3.00s)")).toBeInTheDocument();
   });
 
+  test.each<[EngineType, unknown[], string[] | null]>([
+    ["xp", [0, 1, 10, 10, 2, 0], ["Normal", "None (Instant)"]],
+    ["vx", [0, 1, 10, 10, 2], null],
+    ["vxace", [0, 1, 10, 10, 2, 0], ["Black Screen", "White Screen", "None (Instant)"]],
+  ])("Transfer Player on %s: the engine's fades, none on VX, whose transfer keeps its five", (engine, p, fades) => {
+    const { apply } = edit(201, p, engine);
+    const fade = screen.queryByLabelText("Fade Transition:") as HTMLSelectElement | null;
+    expect(fade && [...fade.options].map((option) => option.textContent)).toEqual(fades);
+    type("X Coordinate:", "7");
+    expect(apply()).toEqual([0, 1, 7, ...p.slice(3)]);
+  });
+
   test("Show Picture by variables shows variables 1 and 2; blend 2 reads Subtract", () => {
     edit(231, [1, "", 0, 1, null, null, 100, 100, 255, 2]);
     expect(screen.getByText("X Variable:").parentElement).toHaveTextContent("#0001");

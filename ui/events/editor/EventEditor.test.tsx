@@ -326,6 +326,27 @@ describe("EventEditor: page fields", () => {
     });
   });
 
+  const XP_SPEEDS = ["1: Slowest", "2: Slower", "3: Slow", "4: Fast", "5: Faster", "6: Fastest"];
+  const XP_FREQUENCIES = ["1: Lowest", "2: Lower", "3: Low", "4: High", "5: Higher", "6: Highest"];
+  const VX_SPEEDS = ["1: x8 Slower", "2: x4 Slower", "3: x2 Slower", "4: Normal", "5: x2 Faster", "6: x4 Faster"];
+  const VX_FREQUENCIES = ["1: Lowest", "2: Lower", "3: Normal", "4: Higher", "5: Highest"];
+  test.each<[EngineType, string[], string[]]>([
+    ["xp", XP_SPEEDS, XP_FREQUENCIES],
+    ["vx", VX_SPEEDS, VX_FREQUENCIES],
+    ["vxace", VX_SPEEDS, VX_FREQUENCIES],
+  ])(
+    "movement on %s: the engine's own speeds and frequencies, the highest saved as chosen",
+    (engine, speeds, frequencies) => {
+      const { saved } = mount({}, {}, engine);
+      const labels = (label: string) =>
+        [...(screen.getByLabelText(label) as HTMLSelectElement).options].map((option) => option.textContent);
+      expect(labels("Speed:")).toEqual(speeds);
+      expect(labels("Frequency:")).toEqual(frequencies);
+      fireEvent.change(screen.getByLabelText("Frequency:"), { target: { value: String(frequencies.length) } });
+      expect((saved().pages as Record<string, unknown>[])[0].move_frequency).toBe(frequencies.length);
+    },
+  );
+
   test("the command list edits the shown page's list", () => {
     const { saved } = mount({ pages: [page(0), page(1)] }, { initialPageIndex: 1 });
     const line = document.querySelector('[data-line="0"]') as HTMLElement;

@@ -6,6 +6,7 @@ import { defaultMoveRoute } from "../../map";
 import { ChoiceField, SMALL_BUTTON_CLASS } from "../fields/FormFields";
 import { InfoTooltip } from "../list/InfoTooltip";
 import { MoveRouteEditor } from "../routes/MoveRouteEditor";
+import { frequencyChoices, speedChoices } from "../routes/rateChoices";
 import { RoutePreview } from "../routes/RoutePreview";
 import { isRecord, type CommandContext, type PlainRecord } from "../../foundation";
 import { PANEL_CLASS, PANEL_TITLE_CLASS } from "./panelStyles";
@@ -55,13 +56,13 @@ export function MovementPanel({ page, context, isWide, onChange }: MovementPanel
         <ChoiceField
           label={t("eventEditor.moveSpeed")}
           value={numberElse(page.move_speed, 3)}
-          options={[1, 2, 3, 4, 5, 6].map((value) => ({ value, label: t(`eventEditor.moveSpeed${value}`) }))}
+          options={speedChoices(context.engineType).map(({ value, labelKey }) => ({ value, label: t(labelKey) }))}
           onChange={(value) => onChange({ move_speed: value })}
         />
         <ChoiceField
           label={t("eventEditor.moveFrequency")}
           value={numberElse(page.move_frequency, 3)}
-          options={[1, 2, 3, 4, 5].map((value) => ({ value, label: t(`eventEditor.moveFreq${value}`) }))}
+          options={frequencyChoices(context.engineType).map(({ value, labelKey }) => ({ value, label: t(labelKey) }))}
           onChange={(value) => onChange({ move_frequency: value })}
         />
       </div>

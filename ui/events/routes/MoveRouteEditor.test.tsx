@@ -169,4 +169,28 @@ describe("MoveRouteEditor", () => {
       { code: 0, parameters: [] },
     ]);
   });
+
+  test.each<[EngineType, string, number]>([
+    ["xp", "6: Highest", 6],
+    ["vxace", "5: Highest", 5],
+  ])(
+    "on %s the palette's last frequency is %s, and the step's form offers frequencies up to it",
+    (engine, last, top) => {
+      const { onSave } = open({ engine });
+      fireEvent.click(screen.getByRole("tab", { name: "Speed & Freq" }));
+      // Six speeds, then the frequencies.
+      const buttons = within(screen.getByRole("tabpanel")).getAllByRole("button");
+      expect([buttons.length, buttons.at(-1)?.textContent]).toEqual([6 + top, last]);
+      fireEvent.click(palette(last));
+      const choice = screen.getByLabelText("Frequency:") as HTMLSelectElement;
+      expect([...choice.options].map((option) => Number(option.value))).toEqual(
+        Array.from({ length: top }, (_, i) => i + 1),
+      );
+      ok();
+      expect(onSave.mock.calls[0][0].list).toEqual([
+        { code: 30, parameters: [top] },
+        { code: 0, parameters: [] },
+      ]);
+    },
+  );
 });

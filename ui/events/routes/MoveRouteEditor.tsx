@@ -173,7 +173,10 @@ export function MoveRouteEditor({
           )}
         </div>
         <div className="flex w-80 min-h-0 flex-col">
-          <RoutePalette onAdd={(code, parameters) => setState((s) => addStep(s, code, parameters))} />
+          <RoutePalette
+            engineType={context?.engineType}
+            onAdd={(code, parameters) => setState((s) => addStep(s, code, parameters))}
+          />
         </div>
       </div>
       <DialogFooter>

@@ -2,6 +2,8 @@
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { TabBar } from "../fields/DialogParts";
+import type { EngineType } from "../../foundation";
+import { frequencyChoices, speedChoices } from "./rateChoices";
 import { StepIcon } from "./StepIcon";
 
 type PaletteTab = "movement" | "turning" | "speed" | "options";
@@ -20,7 +22,12 @@ const range = (from: number, to: number) => Array.from({ length: to - from + 1 }
 const BUTTON_CLASS =
   "flex items-center gap-1.5 rounded-md border border-slate-200 px-2 py-1.5 text-left text-xs text-slate-700 hover:border-amber-500 hover:bg-amber-500/10 dark:border-white/10 dark:text-slate-200";
 
-export function RoutePalette({ onAdd }: { onAdd: (code: number, parameters?: unknown[]) => void }) {
+interface RoutePaletteProps {
+  engineType: EngineType | undefined;
+  onAdd: (code: number, parameters?: unknown[]) => void;
+}
+
+export function RoutePalette({ engineType, onAdd }: RoutePaletteProps) {
   const { t } = useTranslation();
   const [tab, setTab] = useState<PaletteTab>("movement");
   const stepButton = (code: number) => (
@@ -65,17 +72,17 @@ export function RoutePalette({ onAdd }: { onAdd: (code: number, parameters?: unk
           <>
             {heading(t("moveRoute.speed"))}
             <div className="grid grid-cols-2 gap-1">
-              {range(1, 6).map((speed) => (
-                <button key={speed} type="button" className={BUTTON_CLASS} onClick={() => onAdd(29, [speed])}>
-                  {t(`eventEditor.moveSpeed${speed}`)}
+              {speedChoices(engineType).map(({ value, labelKey }) => (
+                <button key={value} type="button" className={BUTTON_CLASS} onClick={() => onAdd(29, [value])}>
+                  {t(labelKey)}
                 </button>
               ))}
             </div>
             {heading(t("moveRoute.frequency"))}
             <div className="grid grid-cols-2 gap-1">
-              {range(1, 5).map((frequency) => (
-                <button key={frequency} type="button" className={BUTTON_CLASS} onClick={() => onAdd(30, [frequency])}>
-                  {t(`eventEditor.moveFreq${frequency}`)}
+              {frequencyChoices(engineType).map(({ value, labelKey }) => (
+                <button key={value} type="button" className={BUTTON_CLASS} onClick={() => onAdd(30, [value])}>
+                  {t(labelKey)}
                 </button>
               ))}
             </div>

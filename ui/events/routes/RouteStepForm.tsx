@@ -11,6 +11,7 @@ import {
   WAIT_PRESETS,
 } from "../fields/FormFields";
 import { fieldText, integerOr, numberOr, orElse, readInteger } from "../fields/formValues";
+import { frequencyChoices, speedChoices } from "./rateChoices";
 import { stepParameters, type RouteStep } from "./routeModel";
 import type { CommandContext } from "../../foundation";
 
@@ -105,7 +106,7 @@ function StepFields({
         <ChoiceField
           label={t("moveRoute.speed")}
           value={orElse(p[0], 4)}
-          options={[1, 2, 3, 4, 5, 6].map((n) => ({ value: n, label: t(`eventEditor.moveSpeed${n}`) }))}
+          options={speedChoices(context?.engineType).map(({ value, labelKey }) => ({ value, label: t(labelKey) }))}
           onChange={(value) => onChange([value])}
         />
       );
@@ -114,7 +115,7 @@ function StepFields({
         <ChoiceField
           label={t("moveRoute.frequency")}
           value={orElse(p[0], 3)}
-          options={[1, 2, 3, 4, 5].map((n) => ({ value: n, label: t(`eventEditor.moveFreq${n}`) }))}
+          options={frequencyChoices(context?.engineType).map(({ value, labelKey }) => ({ value, label: t(labelKey) }))}
           onChange={(value) => onChange([value])}
         />
       );

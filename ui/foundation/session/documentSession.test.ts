@@ -50,6 +50,21 @@ describe("a document session's save", () => {
     expect(heard).toEqual(reports);
   });
 
+  it("counts an edit back to the saved text as clean, but not while a save runs", async () => {
+    const { session: s } = session();
+    s.editedTo(false);
+    s.editedTo(true);
+    expect(s.isDirty()).toBe(false);
+    s.editedTo(false);
+    const step = gate();
+    const saving = s.save(() => step.held);
+    // Back at the text saved before, while the file is being written with another.
+    s.editedTo(true);
+    step.open();
+    await saving;
+    expect(s.isDirty()).toBe(true);
+  });
+
   it("leaves the edits unsaved when it fails", async () => {
     const { session: s } = session();
     s.edited();

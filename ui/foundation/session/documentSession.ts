@@ -61,6 +61,15 @@ export class DocumentSession {
     return this.edits;
   }
 
+  /**
+   * An edit of a document that compares itself with the text it was last saved as: back at that
+   * text it is clean again, unless a save runs (the file is changing under it).
+   */
+  editedTo(matchesSaved: boolean): void {
+    if (matchesSaved && this.savesUnderWay === 0) this.markClean();
+    else this.edited();
+  }
+
   /** The document matches its files again (loaded, reloaded, or its only edit taken back). */
   markClean(): void {
     if (!this.unsaved) return;
@@ -81,7 +90,7 @@ export class DocumentSession {
 
   /** Writes over a file that was read, in its turn; "kept": the user kept another program's text. */
   write(file: string, text: string): Promise<WatchedWrite> {
-    return inFileTurn(this.projectPath, file, () => writeWatchedFile(this.projectPath, file, text));
+    return writeWatchedFile(this.projectPath, file, text);
   }
 
   /**

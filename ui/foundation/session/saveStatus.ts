@@ -18,6 +18,8 @@ export interface Status {
 export interface SaveTexts {
   savedText: () => string;
   failedText: (error: string) => string;
+  /** How long a success is shown; `STATUS_MS` when absent. */
+  successMs?: number;
 }
 
 export interface SaveStatusLine {
@@ -37,7 +39,7 @@ export function useSaveStatus(session: DocumentSession, texts: SaveTexts): SaveS
 
   useEffect(() => {
     if (status?.type !== "success") return;
-    const timer = setTimeout(() => setStatus(null), STATUS_MS);
+    const timer = setTimeout(() => setStatus(null), latest.current.successMs ?? STATUS_MS);
     return () => clearTimeout(timer);
   }, [status]);
 

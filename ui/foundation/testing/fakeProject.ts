@@ -1,6 +1,6 @@
 // Test stand-ins: an in-memory project behind the command services, and the check of a screen's
 // write over a file another program changed.
-import { waitFor } from "@testing-library/react";
+import { act, waitFor } from "@testing-library/react";
 import { expect, vi } from "vitest";
 import type { PlaytestStatus, ProjectSyncStatus, ScriptFileEntry } from "../services";
 import type { ValueEntry } from "../values/hostValues";
@@ -27,7 +27,13 @@ function freshProject(): FakeProject {
   return {
     files: new Map(),
     sync: { has_yaml: true, has_data: true, rvdata_newer: false, engine_type: "vxace" },
-    playtest: { available: true, runner_name: "mkxp-z", runner_type: "mkxp-z" },
+    playtest: {
+      available: true,
+      runner_name: "mkxp-z",
+      runner_type: "mkxp-z",
+      runner_path: "/usr/bin/mkxp-z",
+      runner_from_project: false,
+    },
     failWrites: new Set(),
     pick: null,
     confirmAnswer: true,
@@ -164,4 +170,19 @@ export async function checkOutsideChange(row: OutsideChangeCase, yes: boolean): 
   if (shown.shows) await waitFor(() => expect(shown.shows!()).toContain("Outside"));
   expect(project.files.get(row.file)).toBe(changed);
   expect(fakeServices.askYesNo).toHaveBeenCalledTimes(1);
+}
+
+/** Starts a save, runs `edit` while its write is held open, then lets the write land and waits for the save. */
+export async function editWhileSaving(save: () => Promise<unknown>, edit: () => void): Promise<void> {
+  let release: (() => void) | undefined;
+  project.beforeWrite = () => new Promise((resolve) => (release = resolve));
+  let saving!: Promise<unknown>;
+  act(() => void (saving = save()));
+  await waitFor(() => expect(release).toBeDefined());
+  edit();
+  await act(async () => {
+    release!();
+    await saving;
+  });
+  project.beforeWrite = async () => {};
 }

@@ -2,7 +2,7 @@
 // layers and events it is handed and reports every change through the callbacks, so that its
 // owner keeps the documents, the undo history and the saving.
 
-import type { EventMove, MoveMode } from "../events/eventMoves";
+import type { EventMove, MoveMode } from "../mapEvents/eventMoves";
 import type { MapTableData } from "../model/table";
 import type { PassageFlags } from "../model/passability";
 import type { TilesetRecord } from "../model/tileIds";

@@ -321,6 +321,13 @@ describe("event sprites", () => {
     expect(patterns(page, engine, times)).toEqual(expected);
   });
 
+  it.each(["xp", "vxace"])("%s steps at frequency 6 and above as at 5", (engine) => {
+    const times = Array.from({ length: 40 }, (_, i) => i * 137);
+    const at = (move_frequency: number) => patterns({ step_anime: true, move_speed: 3, move_frequency }, engine, times);
+    expect(at(6)).toEqual(at(5));
+    expect(at(99)).toEqual(at(5));
+  });
+
   it("reads a missing graphic and page as the defaults", () => {
     expect(getSpriteFrame(384, 256, "", null, null, "vxace", Number.NaN)).toEqual({
       sx: 32,

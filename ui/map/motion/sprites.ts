@@ -34,9 +34,10 @@ export function stepAnimationPattern(page: unknown, clock: number, engineType: s
   if (p?.step_anime !== true) return base;
   const xp = engineType === "xp";
   const speed = integer(p.move_speed, 3, 1, 6);
-  const frequency = integer(p.move_frequency, 3, 1, 5);
+  // XP has a sixth frequency, which steps as the fifth does: no pause.
+  const frequency = integer(p.move_frequency, 3, 1, xp ? 6 : 5);
   const frameTime = (9 - speed) * 50;
-  const period = frameTime * (4 + (5 - frequency));
+  const period = frameTime * (4 + Math.max(0, 5 - frequency));
   const t = (Number.isFinite(clock) && clock > 0 ? clock : 0) % period;
   if (t >= frameTime * 4) return xp ? 0 : 1;
   const cycle = xp ? [0, 1, 2, 3] : [1, 2, 1, 0];

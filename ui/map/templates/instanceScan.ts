@@ -6,8 +6,8 @@
 import { isRecord } from "../../foundation/plainRecord";
 import type { ValueDigest } from "../../foundation/values/valueAnswers";
 import { readYamlText } from "../../foundation/yamlDocument";
-import { eventIdOfKey } from "../events/eventIds";
-import { parseGhostMarker } from "../events/wideMarkers";
+import { eventIdOfKey } from "../mapEvents/eventIds";
+import { parseGhostMarker } from "../mapEvents/wideMarkers";
 import { getTemplateRef, templateMentions, templateMentionsInJson, type TemplateRef } from "./templateMarkers";
 
 export interface FoundCopy {

@@ -1,17 +1,17 @@
 // The map workspace's template actions: save an event as a template, place one, delete one,
-// remove one from the event editor, and refresh every instance when a map is saved.
+// remove one from the event editor, and refresh every instance from its template (the map save does
+// that first).
 import type { Document } from "yaml";
-import { errorText, isKeptOnDisk, isRecord, runSteps, type Steps } from "../../foundation";
+import { errorText, isKeptOnDisk, isRecord } from "../../foundation";
 import type { EngineType } from "../../foundation";
-import { endCommand, listOf } from "../events/commands";
-import { defaultEventPage } from "../events/defaultPage";
-import { nextFreeEventId } from "../events/eventDocument";
-import type { EventPage, GhostMap, MapEvent, MapEvents, MapSize } from "../events/eventTypes";
-import { plainCopy } from "../events/eventTypes";
-import { writeMapEventsSteps, type MapEventsWritten } from "../events/mapEvents";
-import { clampFootprintCell } from "../events/geometry";
-import { pagesWithFootprint } from "../events/wideEvents";
-import { clampWideSize, getWideEventSize } from "../events/wideMarkers";
+import { endCommand, listOf } from "../mapEvents/commands";
+import { defaultEventPage } from "../mapEvents/defaultPage";
+import { nextFreeEventId } from "../mapEvents/eventDocument";
+import type { EventPage, GhostMap, MapEvent, MapEvents, MapSize } from "../mapEvents/eventTypes";
+import { plainCopy } from "../mapEvents/eventTypes";
+import { clampFootprintCell } from "../mapEvents/geometry";
+import { pagesWithFootprint } from "../mapEvents/wideEvents";
+import { clampWideSize, getWideEventSize } from "../mapEvents/wideMarkers";
 import {
   findTemplateInstances,
   unlinkTemplateInstances,
@@ -186,36 +186,4 @@ export function refreshTemplateInstances(
     refreshed.push(key);
   }
   return { events: out, refreshed };
-}
-
-export interface MapEventsSaveOptions {
-  engine: EngineType;
-  map?: MapSize;
-  templates?: EventTemplates;
-}
-
-/**
- * The events part of a map save: instances refreshed from their templates, then every event
- * written into the document with its ghosts. Returns the plain events (refreshed) and the ghost
- * map as written.
- */
-export function saveMapEvents(
-  doc: Document,
-  events: MapEvents,
-  ghostMap: GhostMap,
-  options: MapEventsSaveOptions,
-): MapEventsWritten & { events: MapEvents } {
-  return runSteps(saveMapEventsSteps(doc, events, ghostMap, options));
-}
-
-/** `saveMapEvents` as a pass in steps. */
-export function* saveMapEventsSteps(
-  doc: Document,
-  events: MapEvents,
-  ghostMap: GhostMap,
-  options: MapEventsSaveOptions,
-): Steps<MapEventsWritten & { events: MapEvents }> {
-  const refreshed = options.templates ? refreshTemplateInstances(events, options.templates).events : events;
-  const written = yield* writeMapEventsSteps(doc, refreshed, ghostMap, { engine: options.engine, map: options.map });
-  return { ...written, events: refreshed };
 }

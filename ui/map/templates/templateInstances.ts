@@ -14,10 +14,10 @@ import {
   writeProjectFile,
 } from "../../foundation";
 import type { EngineType, ValueAnswer } from "../../foundation";
-import { commentText } from "../events/commands";
-import { EventsIndex, eventsNodeOf, ghostMasterOfNode } from "../events/eventDocument";
-import { eventIdOfKey } from "../events/eventIds";
-import { defaultEventName } from "../events/eventTypes";
+import { commentText } from "../mapEvents/commands";
+import { EventsIndex, eventsNodeOf, ghostMasterOfNode } from "../mapEvents/eventDocument";
+import { eventIdOfKey } from "../mapEvents/eventIds";
+import { defaultEventName } from "../mapEvents/eventTypes";
 import { mapIdOfFile } from "../tree/mapTree";
 import { copiesAmong, copiesInMapText, TEMPLATE_COPIES_DIGEST, type FoundCopy } from "./instanceScan";
 import { isTemplateComment, templateRefOfName, type TemplateRef } from "./templateMarkers";

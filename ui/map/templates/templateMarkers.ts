@@ -1,8 +1,8 @@
 // How a placed template (an instance) names its source event: a marker comment first in its first
 // page, else a "Ref<map>,<event>" name. Patterns are anchored on literals with no overlapping
 // repeats, so they run in linear time.
-import { COMMENT_CODE, commentCommand, digitsValue, firstMarker } from "../events/commands";
-import type { EventCommand } from "../events/eventTypes";
+import { COMMENT_CODE, commentCommand, digitsValue, firstMarker } from "../mapEvents/commands";
+import type { EventCommand } from "../mapEvents/eventTypes";
 import { isRecord } from "../../foundation/plainRecord";
 
 export interface TemplateRef {

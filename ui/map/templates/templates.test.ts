@@ -4,7 +4,7 @@ import { installFakeBridge, removeFakeBridge } from "../../foundation/testing/fa
 import { hostAnswerOf, taggedEntryOf } from "../../foundation/testing/taggedValues";
 import { answersOfText, contentOfAnswer } from "../../foundation/values/valueAnswers";
 import { TEMPLATE_COPIES_DIGEST, type FoundCopy } from "./instanceScan";
-import type { MapEvents } from "../events/eventTypes";
+import type { MapEvents } from "../mapEvents/eventTypes";
 import { placeTemplate, removeTemplate, saveEventAsTemplate } from "./templateActions";
 import { findTemplateInstances, unlinkTemplateInstances } from "./templateInstances";
 import {

@@ -11,7 +11,7 @@ import {
   readWatchedFile,
   writeWatchedChange,
 } from "../../foundation";
-import type { EventPage } from "../events/eventTypes";
+import type { EventPage } from "../mapEvents/eventTypes";
 
 export const TEMPLATES_PATH = "templates/events.json";
 

@@ -8,5 +8,5 @@ export { loadFirstMapSheets, mapScreenFirstReads } from "./model/firstReads";
 export type { PlainMap as WorkspaceMap } from "./model/mapFile";
 export type { MapNavigationTarget } from "./session/navigationTarget";
 export { MapSession } from "./session/mapSession";
-export { mapTextToSave } from "./session/mapText";
+export { mapTextToSave, saveMapEvents } from "./session/mapText";
 export { historyCellBytes } from "./history/compactHistory";

@@ -1,24 +1,15 @@
 // Turning the project's files, read as plain values, into the parts of a search index. Pure: the
 // loader reads and parses, these functions only pick and check.
+import { mapIdOfFileName } from "../../foundation/mapFiles";
 import { eventLinksOf } from "./eventLinks";
 import { mapFieldsOf, type MapFields } from "./mapFields";
 import { codesOfList } from "./listCodes";
 import { isRecord, isWholeNumber, listOf, numberOr, pagesOf } from "./plainValues";
 import type { EventLinks, PlainRecord, SearchCommonEvent, SearchFileProblem, SearchMap } from "./searchIndex";
 
-const MAP_FILE = /^Map(\d+)\.yaml$/;
-
 export interface MapFileEntry {
   fileName: string;
   mapId: number;
-}
-
-/** The map id of a file named Map + digits + .yaml; nothing for any other name. */
-export function mapIdOfFileName(fileName: string): number | undefined {
-  const found = MAP_FILE.exec(fileName);
-  if (!found) return undefined;
-  const id = Number(found[1]);
-  return Number.isSafeInteger(id) ? id : undefined;
 }
 
 function canonicalMapFileName(mapId: number): string {
@@ -26,9 +17,9 @@ function canonicalMapFileName(mapId: number): string {
 }
 
 /**
- * The map files to read, in list order. Names other than Map + digits + .yaml are left out (a
- * "Map012 copy.yaml" would share map 12's result ids); of several files for one id the one the
- * engine loads (three digits at least) is kept, else the first listed.
+ * The map files to read, in list order. Names that are not a map file's (Map, digits, .yaml or
+ * .yml) are left out (a "Map012 copy.yaml" would share map 12's result ids); of several files for
+ * one id the one the engine loads (three digits at least) is kept, else the first listed.
  */
 export function selectMapFiles(fileNames: readonly string[]): { files: MapFileEntry[]; problems: SearchFileProblem[] } {
   const problems: SearchFileProblem[] = [];
@@ -40,7 +31,7 @@ export function selectMapFiles(fileNames: readonly string[]): { files: MapFileEn
       problems.push({
         fileName,
         kind: "misnamed",
-        error: "Not a map file name (Map, digits, .yaml); the file is not searched.",
+        error: "Not a map file name (Map, digits, .yaml or .yml); the file is not searched.",
       });
       continue;
     }

@@ -20,7 +20,7 @@
 // the build began) is read again by the next load. Beside the index each file's digest is kept
 // with the fingerprint of what it was made from, so that a forced load digests only the files that
 // changed.
-import { projectWritesSince, settledWriteCount } from "../../foundation";
+import { isMapFileName, projectWritesSince, settledWriteCount } from "../../foundation";
 import type { EngineType } from "../../foundation";
 import {
   commonEventsOf,
@@ -161,7 +161,6 @@ export async function loadSearchIndex(
   return startBuild({ projectPath, engineType, mapFiles, sourceOf: () => READ }, timings);
 }
 
-const isMapFileName = (name: string) => name.startsWith("Map") && name !== "MapInfos.yaml";
 const PLAIN_FILES = ["MapInfos.yaml", "System.yaml", "CommonEvents.yaml"];
 const INDEX_FILES = new Set(PLAIN_FILES);
 

@@ -327,7 +327,12 @@ project('vxace', 'Game.rvproj2', 'rvdata2') do |data|
   DatabaseRecords.vxace(method(:audio)).each { |name, records| write_data(data, name, 'rvdata2', records) }
   write_data(data, 'System', 'rvdata2',
              obj(RPG::System, game_title: 'Ace Test', japanese: false, currency_unit: 'G', window_tone: Tone.new(0, 0, 0),
-                 party_members: [1, 2, 3], terms: obj(RPG::System::Terms, basic: ['Level', 'Lv'], etype: ['Weapon']),
+                 party_members: [1, 2, 3],
+                 terms: obj(RPG::System::Terms, basic: ['Level', 'Lv'],
+                                                etypes: ['Weapon', 'Shield', 'Head', 'Body', 'Accessory']),
+                 weapon_types: ['', 'Axe', 'Claw', 'Spear', 'Sword', 'Katana', 'Bow', 'Dagger', 'Hammer', 'Staff', 'Gun'],
+                 armor_types: ['', 'General Armor', 'Magic Armor', 'Light Armor', 'Heavy Armor', 'Small Shield',
+                               'Large Shield'],
                  opt_followers: true, switches: [nil, ''], variables: [nil, ''], start_map_id: 1,
                  title_bgm: audio(RPG::BGM, 'Theme1'), extra: { message_speed: 2, 'plain' => :symbol_value }))
 end

@@ -66,9 +66,13 @@ const memberRows = () => screen.getAllByTestId("troop-member");
 const select = (name: string) => fireEvent.click(screen.getByText(name));
 
 describe("troop form", () => {
-  it("places the first five new members on the staggered row", () => {
+  it.each<[EngineType, string[]]>([
+    ["xp", ["enemy_id", "x", "y", "hidden", "immortal"]],
+    ["vx", ["enemy_id", "x", "y", "hidden", "immortal"]],
+    ["vxace", ["enemy_id", "x", "y", "hidden"]],
+  ])("%s: places the first five new members on the staggered row, with the keys %j", (engine, keys) => {
     let list: unknown[] = [];
-    for (let i = 0; i < 5; i++) list = withAddedMember(list);
+    for (let i = 0; i < 5; i++) list = withAddedMember(engine, list);
     expect(list.map((m) => [(m as { x: number }).x, (m as { y: number }).y])).toEqual([
       [200, 150],
       [260, 180],
@@ -76,22 +80,25 @@ describe("troop form", () => {
       [380, 240],
       [200, 170],
     ]);
+    for (const member of list) expect(Object.keys(member as object)).toEqual(keys);
   });
 
-  it.each<EngineType>(["xp", "vx", "vxace"])(
-    "%s: the first member of an empty troop is a tagged member with every key",
-    (engine) => {
-      const edit = editList("Troops", engine, ACE_TROOPS);
-      select("Empty");
-      expect(screen.getByText("No enemies placed in this troop.")).toBeInTheDocument();
-      fireEvent.click(screen.getByTestId("troop-add-member"));
-      expect(edit.patches).toEqual([{ members: [{ enemy_id: 1, x: 200, y: 150, hidden: false, immortal: false }] }]);
-      expect(members(edit.text(), 2)).toEqual(["2.members.0 Troop::Member"]);
-      expect(edit.text()).toContain(
-        "  members:\n    - !ruby/object:RPG::Troop::Member\n      enemy_id: 1\n      x: 200\n      y: 150\n      hidden: false\n      immortal: false\n  pages: []\n",
-      );
-    },
-  );
+  it.each<[EngineType, string]>([
+    ["xp", "      immortal: false\n"],
+    ["vx", "      immortal: false\n"],
+    ["vxace", ""],
+  ])("%s: the first member of an empty troop is a tagged member with the engine's keys", (engine, immortal) => {
+    const edit = editList("Troops", engine, ACE_TROOPS);
+    select("Empty");
+    expect(screen.getByText("No enemies placed in this troop.")).toBeInTheDocument();
+    fireEvent.click(screen.getByTestId("troop-add-member"));
+    const member = { enemy_id: 1, x: 200, y: 150, hidden: false, ...(immortal ? { immortal: false } : {}) };
+    expect(edit.patches).toEqual([{ members: [member] }]);
+    expect(members(edit.text(), 2)).toEqual(["2.members.0 Troop::Member"]);
+    expect(edit.text()).toContain(
+      `  members:\n    - !ruby/object:RPG::Troop::Member\n      enemy_id: 1\n      x: 200\n      y: 150\n      hidden: false\n${immortal}  pages: []\n`,
+    );
+  });
 
   it("tags a member added beside members stored without immortal, and keeps theirs as read", () => {
     const edit = editList("Troops", "vxace", ACE_TROOPS);
@@ -139,7 +146,7 @@ describe("troop form", () => {
   });
 
   it("sets the flags and removes a member, leaving the others as they were", () => {
-    const edit = editList("Troops", "vxace", ACE_TROOPS);
+    const edit = editList("Troops", "vx", ACE_TROOPS);
     fireEvent.click(within(memberRows()[0]).getByLabelText("Immortal"));
     expect(edit.patches[0].members).toEqual([
       { enemy_id: 1, x: 200, y: 250, hidden: false, immortal: true },
@@ -149,6 +156,26 @@ describe("troop form", () => {
     expect(edit.patches[1].members).toEqual([{ enemy_id: 2, x: 300, y: 250, hidden: true }]);
     expect(members(edit.text(), 1)).toEqual(["1.members.0 Troop::Member"]);
     expect(edit.text()).toContain("x: 300 # right side");
+  });
+
+  it("on VX Ace has no Immortal box, and keeps an immortal an earlier version wrote under the member's other properties", () => {
+    const written = ACE_TROOPS.replace("      hidden: true\n", "      hidden: true\n      immortal: true\n");
+    const edit = editList("Troops", "vxace", written);
+    expect(screen.queryByLabelText("Immortal")).toBeNull();
+    expect(within(memberRows()[0]).queryByTestId("member-other-properties")).toBeNull();
+    const other = within(within(memberRows()[1]).getByTestId("member-other-properties"));
+    expect(other.getByLabelText("immortal")).toBeChecked();
+
+    fireEvent.click(within(memberRows()[1]).getByLabelText("Appear Halfway"));
+    expect(edit.patches[0].members).toEqual([
+      { enemy_id: 1, x: 200, y: 250, hidden: false },
+      { enemy_id: 2, x: 300, y: 250, hidden: false, immortal: true },
+    ]);
+    fireEvent.click(other.getByLabelText("immortal"));
+    expect(edit.patches[1].members).toEqual([
+      { enemy_id: 1, x: 200, y: 250, hidden: false },
+      { enemy_id: 2, x: 300, y: 250, hidden: false, immortal: false },
+    ]);
   });
 
   it("counts each battle page's commands, not the closing one, by c or code", () => {

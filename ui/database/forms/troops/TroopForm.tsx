@@ -3,12 +3,16 @@ import { useTranslation } from "react-i18next";
 import { Toggle } from "../../../foundation";
 import { FormSection } from "../../fields/FormSection";
 import { NumberField } from "../../fields/NumberField";
+import { OtherPropertyField } from "../../fields/OtherPropertyField";
 import { AddButton, RemoveButton } from "../../kit/buttons";
+import type { OtherValue } from "../../model/formKeys";
 import type { TypeFormProps } from "../formContract";
 import {
   memberField,
+  memberOtherEntries,
   membersOf,
   pageCommandCounts,
+  showsImmortal,
   withAddedMember,
   withMemberValue,
   withoutMember,
@@ -28,7 +32,7 @@ export function TroopForm({ item, onChange, engineType }: TypeFormProps) {
       <FormSection title={t("database.troopMembers")} testId="troop-members">
         <div className="flex flex-col gap-2 md:col-span-2">
           <div>
-            <AddButton onClick={() => setMembers(withAddedMember(members))} testId="troop-add-member">
+            <AddButton onClick={() => setMembers(withAddedMember(engineType, members))} testId="troop-add-member">
               {t("database.addMember")}
             </AddButton>
           </div>
@@ -73,10 +77,16 @@ export function TroopForm({ item, onChange, engineType }: TypeFormProps) {
                 checked={memberField(member, "hidden") === true}
                 onChange={(v) => set(index, "hidden", v)}
               />
-              <Toggle
-                title={t("database.immortal")}
-                checked={memberField(member, "immortal") === true}
-                onChange={(v) => set(index, "immortal", v)}
+              {showsImmortal(engineType) && (
+                <Toggle
+                  title={t("database.immortal")}
+                  checked={memberField(member, "immortal") === true}
+                  onChange={(v) => set(index, "immortal", v)}
+                />
+              )}
+              <MemberOtherProperties
+                entries={memberOtherEntries(engineType, member)}
+                onChange={(key, v) => set(index, key, v)}
               />
               <RemoveButton
                 title={t("systemSettings.removeMember")}
@@ -97,6 +107,33 @@ export function TroopForm({ item, onChange, engineType }: TypeFormProps) {
           </div>
         ))}
       </FormSection>
+    </div>
+  );
+}
+
+interface MemberOtherPropertiesProps {
+  entries: [string, OtherValue][];
+  onChange: (key: string, value: OtherValue) => void;
+}
+
+/** The member's keys that the engine's members do not store, as an earlier version may have written them. */
+function MemberOtherProperties({ entries, onChange }: MemberOtherPropertiesProps) {
+  const { t } = useTranslation();
+  if (entries.length === 0) return null;
+  return (
+    <div className="flex flex-wrap items-end gap-3" data-testid="member-other-properties">
+      <span className="pb-2 text-[10px] font-bold tracking-wide text-slate-500 uppercase">
+        {t("database.otherProperties")}
+      </span>
+      {entries.map(([key, value]) => (
+        <OtherPropertyField
+          key={key}
+          name={key}
+          value={value}
+          testId={`member-other-${key}`}
+          onChange={(next) => onChange(key, next)}
+        />
+      ))}
     </div>
   );
 }

@@ -1,8 +1,35 @@
 // A troop's members and battle pages as the form shows and writes them. Member edits report the
 // whole list, each entry with every key it was read with: the merge drops keys a mapping lacks.
-import { commandCode, isRecord, withObjectDefaults, type EngineType, type PlainRecord } from "../../../foundation";
+import {
+  commandCode,
+  isRecord,
+  objectDefaults,
+  withObjectDefaults,
+  type EngineType,
+  type PlainRecord,
+} from "../../../foundation";
+import type { OtherValue } from "../../model/formKeys";
 
-export type MemberKey = "enemy_id" | "x" | "y" | "hidden" | "immortal";
+/** A member's key: one of the form's fields, or one shown under its other properties. */
+export type MemberKey = string;
+
+/**
+ * Whether the form shows the Immortal box: where the engine's members store `immortal` (VX Ace's
+ * do not), or on an engine not known.
+ */
+export function showsImmortal(engine: EngineType): boolean {
+  return engine === "unknown" || "immortal" in objectDefaults(engine, "troopMember");
+}
+
+/** The member's plain keys that no field of the form shows, in its key order. */
+export function memberOtherEntries(engine: EngineType, member: unknown): [string, OtherValue][] {
+  if (!isRecord(member)) return [];
+  const shown = new Set(["enemy_id", "x", "y", "hidden", ...(showsImmortal(engine) ? ["immortal"] : [])]);
+  return Object.entries(member).filter(
+    (entry): entry is [string, OtherValue] =>
+      !shown.has(entry[0]) && ["string", "number", "boolean"].includes(typeof entry[1]),
+  );
+}
 
 /** The stored members, or none when `members` is not a list. */
 export function membersOf(item: PlainRecord): unknown[] {
@@ -14,9 +41,9 @@ export function newMemberPosition(n: number): { x: number; y: number } {
   return { x: 200 + ((n * 60) % 240), y: 150 + ((n * 30) % 100) };
 }
 
-export function withAddedMember(members: readonly unknown[]): unknown[] {
-  const { x, y } = newMemberPosition(members.length);
-  return [...members, { enemy_id: 1, x, y, hidden: false, immortal: false }];
+/** The list with a new member: the engine's member keys, at the next place of the row. */
+export function withAddedMember(engine: EngineType, members: readonly unknown[]): unknown[] {
+  return [...members, { ...objectDefaults(engine, "troopMember"), ...newMemberPosition(members.length) }];
 }
 
 /**

@@ -55,17 +55,20 @@ export function TransferForm({ p, set, context, engineType }: FormProps) {
   const coordinate = (k: number, label: string) => (
     <NumberField label={label} min={0} value={orElse(p[k], 0)} onText={(text) => set([k, integerOr(text, 0)])} />
   );
+  // VX's Transfer Player has no fade.
   const fades =
-    engineType === "xp"
-      ? [
-          { value: 0, label: t("commandEdit.fadeNormalXp") },
-          { value: 1, label: t("commandEdit.fadeNone") },
-        ]
-      : [
-          { value: 0, label: t("commandEdit.fadeBlack") },
-          { value: 1, label: t("commandEdit.fadeWhite") },
-          { value: 2, label: t("commandEdit.fadeNone") },
-        ];
+    engineType === "vx"
+      ? null
+      : engineType === "xp"
+        ? [
+            { value: 0, label: t("commandEdit.fadeNormalXp") },
+            { value: 1, label: t("commandEdit.fadeNone") },
+          ]
+        : [
+            { value: 0, label: t("commandEdit.fadeBlack") },
+            { value: 1, label: t("commandEdit.fadeWhite") },
+            { value: 2, label: t("commandEdit.fadeNone") },
+          ];
   return (
     <div className="grid grid-cols-2 gap-3">
       <ChoiceField
@@ -133,12 +136,14 @@ export function TransferForm({ p, set, context, engineType }: FormProps) {
         ]}
         onChange={(value) => set([4, value])}
       />
-      <ChoiceField
-        label={t("commandEdit.fadeType")}
-        value={orElse(p[5], 0)}
-        options={fades}
-        onChange={(value) => set([5, value])}
-      />
+      {fades && (
+        <ChoiceField
+          label={t("commandEdit.fadeType")}
+          value={orElse(p[5], 0)}
+          options={fades}
+          onChange={(value) => set([5, value])}
+        />
+      )}
     </div>
   );
 }

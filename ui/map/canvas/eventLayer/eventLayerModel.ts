@@ -2,8 +2,8 @@
 // press picks and selects, how a drag moves a group, what a release does, and what the context
 // menu offers.
 
-import { clampGroupDelta, eventCoversTile, eventsInRect, footprintOf } from "../../events/geometry";
-import type { MoveMode } from "../../events/eventMoves";
+import { clampGroupDelta, eventCoversTile, eventsInRect, footprintOf } from "../../mapEvents/geometry";
+import type { MoveMode } from "../../mapEvents/eventMoves";
 import { getTemplateRef, type TemplateRef } from "../../templates/templateMarkers";
 import type { Cell } from "../view/viewModel";
 

@@ -2,7 +2,7 @@
 // the events-mode keys. Every change goes out through the canvas's event callbacks.
 
 import { useCallback, useEffect, useMemo, useRef, useState, type MouseEvent as ReactMouseEvent } from "react";
-import { getEventClipboard, subscribeEventClipboard } from "../../events/clipboard";
+import { getEventClipboard, subscribeEventClipboard } from "../../mapEvents/clipboard";
 import { buildRoutePreviews } from "../../motion/routePreview";
 import type { MapCanvasProps } from "../mapCanvasProps";
 import type { CanvasMode, Cell } from "../view/viewModel";

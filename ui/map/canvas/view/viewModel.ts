@@ -1,7 +1,7 @@
 // The canvas's view rules: map size, zoom steps, cells under the mouse, the layers on offer and
 // the clock that drives water frames and stepping sprites.
 
-import { mapSizeOf } from "../../events/eventTypes";
+import { mapSizeOf } from "../../mapEvents/eventTypes";
 import type { MapTableData } from "../../model/table";
 
 export const TILE_SIZE = 32;

@@ -2,7 +2,7 @@
 // page with these props and mounts it afresh for each; the editor writes no file, it hands the
 // event back through `onSaveEvent`. Until an editor is given, a placeholder stands in its place.
 import type { ReactNode } from "react";
-import type { MapEvent } from "../../events/eventTypes";
+import type { MapEvent } from "../../mapEvents/eventTypes";
 import type { TemplateInstance, UnlinkMode } from "../../templates/templateInstances";
 import type { CommandContext, CommandListQuery } from "../../../foundation";
 

@@ -11,8 +11,8 @@ import {
   ensureEventsNode,
   eventsNodeOf,
   putEventInDocument,
-} from "../../events/eventDocument";
-import type { GhostMap, MapEvent, MapEvents } from "../../events/eventTypes";
+} from "../../mapEvents/eventDocument";
+import type { GhostMap, MapEvent, MapEvents } from "../../mapEvents/eventTypes";
 
 /** The parts of an open map an event change touches. */
 export interface EventHolder {

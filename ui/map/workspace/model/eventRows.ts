@@ -1,7 +1,7 @@
 // The rows of the event list: every event of the map in key order, filtered by a search text
 // found in the id, the name (ignoring case), x or y.
-import type { MapEvents } from "../../events/eventTypes";
-import { intOr } from "../../events/eventTypes";
+import type { MapEvents } from "../../mapEvents/eventTypes";
+import { intOr } from "../../mapEvents/eventTypes";
 import { getTemplateRef, type TemplateRef } from "../../templates/templateMarkers";
 
 export interface EventRow {

@@ -4,8 +4,8 @@
 import { isMap } from "yaml";
 import type { Document } from "yaml";
 import { isRecord, readYamlSteps, runSteps, type Steps } from "../../../foundation";
-import { readMapEventsSteps } from "../../events/mapEvents";
-import type { GhostMap, MapEvents } from "../../events/eventTypes";
+import { readMapEventsSteps } from "../../mapEvents/mapEvents";
+import type { GhostMap, MapEvents } from "../../mapEvents/eventTypes";
 import { decodeTable, type MapTableData } from "../../model/table";
 import { mapIdOfFile, padMapId } from "../../tree/mapTree";
 

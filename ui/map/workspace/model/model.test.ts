@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { MapEvents } from "../../events/eventTypes";
+import type { MapEvents } from "../../mapEvents/eventTypes";
 import { contextListsFrom, mapEntries, renamedList } from "./commandContext";
 import { eventRows } from "./eventRows";
 import { ownMapId } from "./mapFile";

@@ -1,6 +1,6 @@
 // Which events end up selected: after a delete, for a navigation target, and for clicks in the
 // event list.
-import type { GhostMap, MapEvents } from "../../events/eventTypes";
+import type { GhostMap, MapEvents } from "../../mapEvents/eventTypes";
 
 /** The event a target names: itself, or the master of a ghost (ghosts are folded away). */
 export function targetEventId(events: MapEvents, ghostMap: GhostMap, eventId: number | undefined): string | null {

@@ -2,13 +2,13 @@
 // is one undo step of the open map and marks it unsaved.
 import { askYesNo } from "../../../foundation";
 import type { Cell } from "../../canvas/view/viewModel";
-import { copyEventsToClipboard, getEventClipboard, pasteEventsIntoMap } from "../../events/clipboard";
-import { defaultEventPage } from "../../events/defaultPage";
-import { deleteEventsFromDocument, nextFreeEventId, putEventInDocument } from "../../events/eventDocument";
-import type { EventMove, MoveMode } from "../../events/eventMoves";
-import { moveMapEvents } from "../../events/eventMoves";
-import type { MapEvent } from "../../events/eventTypes";
-import { defaultEventName } from "../../events/eventTypes";
+import { copyEventsToClipboard, getEventClipboard, pasteEventsIntoMap } from "../../mapEvents/clipboard";
+import { defaultEventPage } from "../../mapEvents/defaultPage";
+import { deleteEventsFromDocument, nextFreeEventId, putEventInDocument } from "../../mapEvents/eventDocument";
+import type { EventMove, MoveMode } from "../../mapEvents/eventMoves";
+import { moveMapEvents } from "../../mapEvents/eventMoves";
+import type { MapEvent } from "../../mapEvents/eventTypes";
+import { defaultEventName } from "../../mapEvents/eventTypes";
 import { mapIdOfFile } from "../../tree/mapTree";
 import { engineName } from "../model/engineNames";
 import { selectionAfterDelete, withLeader } from "../model/selection";

@@ -6,7 +6,7 @@ import type { Document, YAMLMap } from "yaml";
 import { keyText, mergeFields } from "../../../foundation";
 import type { EngineType } from "../../../foundation";
 import type { LayerChange } from "../../canvas/mapCanvasProps";
-import type { GhostMap, MapEvents } from "../../events/eventTypes";
+import type { GhostMap, MapEvents } from "../../mapEvents/eventTypes";
 import type { MapTableData } from "../../model/table";
 import { applyCellDiff, takeCellDiff, type CellDiff } from "../history/cellDiff";
 import {

@@ -1,14 +1,49 @@
-// The text a map is saved as: template instances refreshed, wide events expanded, every event
-// merged into its stored node, the layers encoded into the Table (with its size, and `z` when the
-// codec asks for it), and the document written with no line-width limit.
+// The map save: the text a map is saved as. Template instances are refreshed from their
+// templates, wide events expanded, every event merged into its stored node, the layers encoded
+// into the Table (with its size, and `z` when the codec asks for it), and the document written
+// with no line-width limit.
 import { isMap } from "yaml";
-import type { YAMLMap } from "yaml";
+import type { Document, YAMLMap } from "yaml";
 import { keyText, mergeFields, partOf, runSteps, stringifyYamlMappingSteps, type Steps } from "../../../foundation";
-import { mapSizeOf } from "../../events/eventTypes";
+import type { EngineType } from "../../../foundation";
+import { mapSizeOf, type GhostMap, type MapEvents, type MapSize } from "../../mapEvents/eventTypes";
+import { writeMapEventsSteps, type MapEventsWritten } from "../../mapEvents/mapEvents";
 import { encodeTable } from "../../model/table";
-import { saveMapEventsSteps } from "../../templates/templateActions";
+import { refreshTemplateInstances } from "../../templates/templateActions";
 import type { EventTemplates } from "../../templates/templatesFile";
 import type { MapSession } from "./mapSession";
+
+interface MapEventsSaveOptions {
+  engine: EngineType;
+  map?: MapSize;
+  templates?: EventTemplates;
+}
+
+/**
+ * The events part of a map save: instances refreshed from their templates, then every event
+ * written into the document with its ghosts. Returns the plain events (refreshed) and the ghost
+ * map as written.
+ */
+export function saveMapEvents(
+  doc: Document,
+  events: MapEvents,
+  ghostMap: GhostMap,
+  options: MapEventsSaveOptions,
+): MapEventsWritten & { events: MapEvents } {
+  return runSteps(saveMapEventsSteps(doc, events, ghostMap, options));
+}
+
+/** `saveMapEvents` as a pass in steps. */
+function* saveMapEventsSteps(
+  doc: Document,
+  events: MapEvents,
+  ghostMap: GhostMap,
+  options: MapEventsSaveOptions,
+): Steps<MapEventsWritten & { events: MapEvents }> {
+  const refreshed = options.templates ? refreshTemplateInstances(events, options.templates).events : events;
+  const written = yield* writeMapEventsSteps(doc, refreshed, ghostMap, { engine: options.engine, map: options.map });
+  return { ...written, events: refreshed };
+}
 
 function tableNode(session: MapSession): YAMLMap | undefined {
   const root = session.doc.contents;

@@ -4,10 +4,10 @@
 import { isMap } from "yaml";
 import type { YAMLMap } from "yaml";
 import { keyText, mergeFields } from "../../../foundation";
-import { mapSizeOf } from "../../events/eventTypes";
+import { mapSizeOf } from "../../mapEvents/eventTypes";
 import { mapInfoEditsOf, startForm, type MapPropertiesValues } from "../../properties/mapProperties";
 import type { MapSession } from "./mapSession";
-import type { WorkspaceController } from "./workspaceController";
+import type { WorkspaceParts } from "./workspace";
 
 // Written for every engine; a key the map lacks is added only when the dialog changed its value.
 const MAP_KEYS = [
@@ -68,17 +68,20 @@ function applySettings(session: MapSession, values: MapPropertiesValues, start: 
  * The dialog's save: rejects with the error text when MapInfos or the map cannot be written; the
  * values applied to the map then stay, unsaved.
  */
-export async function applyMapProperties(workspace: WorkspaceController, values: MapPropertiesValues): Promise<void> {
+export async function applyMapProperties(
+  { controller: workspace, names }: WorkspaceParts,
+  values: MapPropertiesValues,
+): Promise<void> {
   const session = workspace.session();
   if (!session) return;
   const mapId = workspace.mapId();
-  const mapInfos = workspace.shownMapInfos();
-  const name = workspace.mapName();
+  const mapInfos = names.shownMapInfos();
+  const name = names.mapName();
   if (mapId !== null) {
     const edits = mapInfoEditsOf(mapId, values, name, mapInfos);
     if (edits.length > 0) {
-      await workspace.writeMapInfos(edits);
-      workspace.dropPendingName(mapId);
+      await names.writeMapInfos(edits);
+      names.dropPendingName(mapId);
     }
   }
   const start = startForm(mapId ?? 0, name, session.plain, mapInfos) as unknown as Record<string, unknown>;

@@ -8,10 +8,11 @@ vi.mock("../../../foundation/services", async (original) => {
 
 import { parseYamlDocument } from "../../../foundation";
 import { project, resetProject } from "../../../foundation/testing/fakeProject";
-import { resetEventClipboard } from "../../events/clipboard";
+import { resetEventClipboard } from "../../mapEvents/clipboard";
 import { engineMap, makeWorkspace, settled } from "../testing/workspaceFixture";
 import { copyEvents, deleteEvents, moveEvents, pasteEvents, saveEditedEvent } from "./eventActions";
-import type { MapProgress, WorkspaceController } from "./workspaceController";
+import type { WorkspaceController } from "./workspaceController";
+import type { MapProgress } from "./workspaceState";
 
 const MAP4 = "YAML/Map004.yaml";
 type Engine = "xp" | "vx" | "vxace";
@@ -99,9 +100,9 @@ describe("a map read and saved in slices", () => {
 
   it("shows how far the read and the save got, and clears it when each ends", async () => {
     project.files.set(MAP4, engineMap("vxace"));
-    const { controller } = await makeWorkspace([], "vxace", EVERY_STEP);
+    const { controller, maps } = await makeWorkspace([], "vxace", EVERY_STEP);
     const seen = progressSeen(controller);
-    controller.setMapFiles(["Map004.yaml"]);
+    maps.setMapFiles(["Map004.yaml"]);
     await settled(controller);
     expect(seen.at(-1)).toBeNull();
     const opening = seen.filter((p): p is MapProgress => p !== null);

@@ -2,8 +2,8 @@
 // delete one, remove one from the event editor, and go to a template's source event. A failed
 // write of the templates file is shown, and the templates stay as the file has them.
 import { errorText, isKeptOnDisk } from "../../../foundation";
-import type { MapEvent } from "../../events/eventTypes";
-import { mapSizeOf } from "../../events/eventTypes";
+import type { MapEvent } from "../../mapEvents/eventTypes";
+import { mapSizeOf } from "../../mapEvents/eventTypes";
 import {
   deleteTemplateById,
   placeTemplate,
@@ -14,6 +14,7 @@ import { findTemplateInstances, type TemplateInstance, type UnlinkMode } from ".
 import { loadTemplates, type EventTemplate } from "../../templates/templatesFile";
 import { mapFileOf } from "../model/mapFile";
 import { saveEditedEvent } from "./eventActions";
+import type { WorkspaceParts } from "./workspace";
 import { t, type WorkspaceController } from "./workspaceController";
 
 function reportTemplateError(workspace: WorkspaceController, error: unknown): never {
@@ -91,7 +92,7 @@ export function findTemplateCopies(
 
 /** Removes a template from the event editor: its instances detached or deleted across the maps. */
 export async function removeTemplateOfEditor(
-  workspace: WorkspaceController,
+  { controller: workspace, maps }: WorkspaceParts,
   mapId: number,
   eventId: number,
   mode: UnlinkMode,
@@ -110,14 +111,14 @@ export async function removeTemplateOfEditor(
       mapFiles: state.mapFiles,
       currentMapFile: state.currentFile ?? undefined,
       saveCurrentMap: state.dirty ? () => workspace.save().then(() => undefined) : undefined,
-      reloadCurrentMap: () => workspace.reloadCurrent(),
+      reloadCurrentMap: () => maps.reloadCurrent(),
     });
     workspace.set({ templates });
   } catch (error) {
     await reportTemplateFailure(workspace, error);
   } finally {
     // Other maps the unlinking wrote are read again when next opened.
-    workspace.forgetOtherMaps();
+    maps.forgetOtherMaps();
   }
 }
 
@@ -126,17 +127,17 @@ export async function removeTemplateOfEditor(
  * one (a failed save keeps this map open, reported).
  */
 export async function navigateToTemplate(
-  workspace: WorkspaceController,
+  { controller: workspace, maps }: WorkspaceParts,
   mapId: number,
   eventId: number,
 ): Promise<void> {
   const file = mapFileOf(mapId);
   const target = { mapFile: file, eventId, openEditor: true, pageIndex: 0 };
   if (file === workspace.getState().currentFile) {
-    workspace.setTarget(target);
+    maps.setTarget(target);
     return;
   }
   if (workspace.getState().dirty && !(await workspace.saveBeforeLeaving("Auto-save map before navigate failed:")))
     return;
-  workspace.setTarget(target);
+  maps.setTarget(target);
 }

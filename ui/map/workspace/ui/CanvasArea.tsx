@@ -20,11 +20,12 @@ import {
 } from "../session/eventActions";
 import type { MapSession } from "../session/mapSession";
 import { navigateToTemplate, saveEventIdAsTemplate } from "../session/templateFlows";
-import type { WorkspaceController, WorkspaceState } from "../session/workspaceController";
+import type { WorkspaceParts } from "../session/workspace";
+import type { WorkspaceState } from "../session/workspaceState";
 import { EventList } from "./EventList";
 
 export interface CanvasAreaProps {
-  controller: WorkspaceController;
+  workspace: WorkspaceParts;
   state: WorkspaceState;
   session: MapSession;
   tileset: TilesetRecord | null;
@@ -41,7 +42,8 @@ function useBlock(space: TileIdSpace): [TileBlock, (block: TileBlock) => void] {
   return [block, (next) => setHeld({ space, block: next })];
 }
 
-export function CanvasArea({ controller, state, session, tileset, onOpenRow, onDrawn }: CanvasAreaProps) {
+export function CanvasArea({ workspace, state, session, tileset, onOpenRow, onDrawn }: CanvasAreaProps) {
+  const { controller } = workspace;
   const { t } = useTranslation();
   const { projectPath, engine } = controller;
   const space = tileIdSpace(engine, tileset);
@@ -111,7 +113,7 @@ export function CanvasArea({ controller, state, session, tileset, onOpenRow, onD
             onDeleteEvent={(id) => act(deleteEvents(controller, [id]))}
             onDeleteEvents={(chosen) => act(deleteEvents(controller, chosen))}
             onOpenTemplatePicker={(cell) => controller.setDialog({ kind: "templates", cell })}
-            onNavigateToTemplate={(mapId, eventId) => act(navigateToTemplate(controller, mapId, eventId))}
+            onNavigateToTemplate={(mapId, eventId) => act(navigateToTemplate(workspace, mapId, eventId))}
             onSaveAsTemplate={(id) => act(saveEventIdAsTemplate(controller, id))}
           />
         ) : (

@@ -5,11 +5,12 @@ import { templateId } from "../../templates/templateMarkers";
 import type { RenderEventEditor } from "../eventEditor/eventEditorSlot";
 import { saveEditedEvent } from "../session/eventActions";
 import { findTemplateCopies, removeTemplateOfEditor, saveAsTemplate } from "../session/templateFlows";
-import type { EditorState, WorkspaceController } from "../session/workspaceController";
+import type { WorkspaceParts } from "../session/workspace";
+import type { EditorState } from "../session/workspaceState";
 import type { CommandContext, CommandListQuery } from "../../../foundation";
 
 export interface EventEditorHostProps {
-  controller: WorkspaceController;
+  workspace: WorkspaceParts;
   editor: EditorState;
   context: CommandContext;
   mapId: number;
@@ -25,7 +26,7 @@ function withMapId(query: CommandListQuery, mapId: number): CommandListQuery {
 }
 
 export function EventEditorHost({
-  controller,
+  workspace,
   editor,
   context,
   mapId,
@@ -37,6 +38,7 @@ export function EventEditorHost({
   const openings = useRef<{ editor: EditorState | null; count: number }>({ editor: null, count: 0 });
   if (openings.current.editor !== editor) openings.current = { editor, count: openings.current.count + 1 };
   const { event, pageIndex } = editor;
+  const { controller } = workspace;
   const templates = controller.getState().templates;
   return (
     <Fragment key={`${event.id}:${pageIndex}:${openings.current.count}`}>
@@ -50,7 +52,7 @@ export function EventEditorHost({
         onSaveEvent: (saved) => saveEditedEvent(controller, { ...saved, id: event.id }),
         onSaveAsTemplate: (name, saved) => saveAsTemplate(controller, saved, name),
         onRemoveTemplate: (sourceMapId, eventId, mode, instances) =>
-          removeTemplateOfEditor(controller, sourceMapId, eventId, mode, instances),
+          removeTemplateOfEditor(workspace, sourceMapId, eventId, mode, instances),
         onFindTemplateInstances: (sourceMapId, eventId) => findTemplateCopies(controller, sourceMapId, eventId),
         onClose: () => controller.closeEditor(),
         onSearchCommandList: onSearchCommandList ? (query) => onSearchCommandList(withMapId(query, mapId)) : undefined,

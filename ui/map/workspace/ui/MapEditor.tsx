@@ -15,7 +15,7 @@ import type { RenderEventEditor } from "../eventEditor/eventEditorSlot";
 import { mapTileset } from "../model/mapTileset";
 import { deleteTemplate, navigateToTemplate, placeTemplateAtPicker } from "../session/templateFlows";
 import { applyMapProperties } from "../session/propertiesSave";
-import { withPendingNames } from "../session/workspaceController";
+import { withPendingNames } from "../session/mapNames";
 import { CanvasArea } from "./CanvasArea";
 import { EventEditorHost } from "./EventEditorHost";
 import { MapHeader } from "./MapHeader";
@@ -44,7 +44,8 @@ function keepFieldUndo(event: KeyboardEvent): void {
 
 export function MapEditor(props: MapEditorProps) {
   const { t } = useTranslation();
-  const { controller, state, mapInfos } = useWorkspace(props);
+  const workspace = useWorkspace(props);
+  const { controller, maps, names, state, mapInfos } = workspace;
   const infosPlain = mapInfos.source.plain;
   const shownMapInfos = useMemo(
     () => withPendingNames(infosPlain, state.pendingNames),
@@ -67,13 +68,13 @@ export function MapEditor(props: MapEditorProps) {
   useEffect(() => {
     if (drawsNoMap) onDrawn?.();
   }, [drawsNoMap, onDrawn]);
-  const notifyFailure = (work: Promise<void>) => void work.catch((error) => controller.reportMapInfosFailure(error));
+  const notifyFailure = (work: Promise<void>) => void work.catch((error) => names.reportMapInfosFailure(error));
 
   const tree = useMapTree({
     mapFiles: state.mapFiles,
     mapInfos: shownMapInfos,
     selectedMap: state.currentFile,
-    onSelectMap: (file) => void controller.selectMap(file),
+    onSelectMap: (file) => void maps.selectMap(file),
     onToggleFold: (id) => notifyFailure(mapInfos.toggleFold(id)),
     onReparentMap: (id, parentId) => notifyFailure(mapInfos.reparent(id, parentId)),
     isCollapsed: state.collapsed && session !== null,
@@ -94,7 +95,7 @@ export function MapEditor(props: MapEditorProps) {
 
   const openRow = (id: string) => {
     const ref = session ? getTemplateRef(session.events[id]) : undefined;
-    if (ref) void navigateToTemplate(controller, ref.mapId, ref.eventId);
+    if (ref) void navigateToTemplate(workspace, ref.mapId, ref.eventId);
     else controller.openEditor(id, 0);
   };
 
@@ -119,9 +120,9 @@ export function MapEditor(props: MapEditorProps) {
         {session && (
           <>
             <MapHeader
-              name={controller.mapName()}
+              name={names.mapName()}
               canRename={mapId !== null}
-              onRename={(name) => controller.renameMap(name)}
+              onRename={(name) => names.renameMap(name)}
               dirty={state.dirty}
               onOpenProperties={() => controller.setDialog({ kind: "properties" })}
               onSearchInMap={
@@ -134,7 +135,7 @@ export function MapEditor(props: MapEditorProps) {
               eventCount={Object.keys(session.events).length}
             />
             <CanvasArea
-              controller={controller}
+              workspace={workspace}
               state={state}
               session={session}
               tileset={tileset}
@@ -151,7 +152,7 @@ export function MapEditor(props: MapEditorProps) {
       </main>
       {session && state.editor && (
         <EventEditorHost
-          controller={controller}
+          workspace={workspace}
           editor={state.editor}
           context={context}
           mapId={mapId ?? mapIdOfFile(session.file)}
@@ -176,13 +177,13 @@ export function MapEditor(props: MapEditorProps) {
           onClose={() => controller.setDialog(null)}
           projectPath={props.projectPath}
           mapId={mapId ?? mapIdOfFile(session.file)}
-          mapName={controller.mapName()}
+          mapName={names.mapName()}
           mapData={session.plain}
           tilesets={state.tilesets}
           engineType={props.engineType}
           mapInfos={shownMapInfos}
           mapList={context.maps}
-          onSave={(values) => applyMapProperties(controller, values)}
+          onSave={(values) => applyMapProperties(workspace, values)}
         />
       )}
     </div>

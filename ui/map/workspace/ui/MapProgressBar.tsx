@@ -1,7 +1,7 @@
 // How far a long read or save of a large map got. It stands over the map without taking its
 // clicks: the map can be looked at, and changed, while a save runs.
 import { useTranslation } from "react-i18next";
-import type { MapProgress } from "../session/workspaceController";
+import type { MapProgress } from "../session/workspaceState";
 
 const LABELS: Record<MapProgress["kind"], string> = {
   opening: "maps.openingMapProgress",

@@ -1,11 +1,12 @@
-// The workspace controller for a screen: made once per project, fed with the props that change
+// The workspace's objects for a screen: made once per project, fed with the props that change
 // (map files, navigation targets, MapInfos), and plugged into the shell's save and undo.
 import { useEffect, useMemo, useRef, useSyncExternalStore } from "react";
 import { modalStack, plugIntoShell, type NoticeType, type SaveHandler, type ScreenHistory } from "../../../foundation";
 import type { EngineType } from "../../../foundation";
 import { isTypingTarget } from "../../canvas/view/canvasKeys";
 import { useMapInfos, type MapInfosHandle } from "../../tree/useMapInfos";
-import { WorkspaceController, type WorkspaceState } from "../session/workspaceController";
+import { createWorkspace, type WorkspaceParts } from "../session/workspace";
+import type { WorkspaceState } from "../session/workspaceState";
 import type { MapNavigationTarget } from "../session/navigationTarget";
 
 export interface WorkspaceInputs {
@@ -24,8 +25,7 @@ export interface WorkspaceInputs {
   onDrawn?: () => void;
 }
 
-export interface Workspace {
-  controller: WorkspaceController;
+export interface Workspace extends WorkspaceParts {
   state: WorkspaceState;
   mapInfos: MapInfosHandle;
 }
@@ -42,9 +42,9 @@ export function useWorkspace(inputs: WorkspaceInputs): Workspace {
   const latest = useRef(inputs);
   latest.current = inputs;
   const { projectPath, engineType } = inputs;
-  const controller = useMemo(
+  const parts = useMemo(
     () =>
-      new WorkspaceController({
+      createWorkspace({
         projectPath,
         engineType,
         notify: (text, type) => latest.current.onNotify(text, type),
@@ -53,13 +53,14 @@ export function useWorkspace(inputs: WorkspaceInputs): Workspace {
       }),
     [projectPath, engineType],
   );
+  const { controller, maps, names } = parts;
   const state = useSyncExternalStore(controller.subscribe, controller.getState);
   const mapInfos = useMapInfos(projectPath);
-  controller.setMapInfos({ source: mapInfos.source, writeFields: mapInfos.writeFields });
+  names.setMapInfos({ source: mapInfos.source, writeFields: mapInfos.writeFields });
 
   useEffect(() => {
-    void controller.start();
-  }, [controller]);
+    void maps.start();
+  }, [maps]);
 
   useEffect(
     () =>
@@ -71,11 +72,11 @@ export function useWorkspace(inputs: WorkspaceInputs): Workspace {
   );
 
   // The target first: the map files then open the target's map rather than the first one.
-  useEffect(() => controller.setTarget(inputs.initialTarget ?? null), [controller, inputs.initialTarget]);
-  useEffect(() => controller.setMapFiles(inputs.mapFiles), [controller, inputs.mapFiles]);
+  useEffect(() => maps.setTarget(inputs.initialTarget ?? null), [maps, inputs.initialTarget]);
+  useEffect(() => maps.setMapFiles(inputs.mapFiles), [maps, inputs.mapFiles]);
 
   const openFile = state.currentFile;
   useEffect(() => latest.current.onOpenMapChange?.(openFile), [openFile]);
 
-  return { controller, state, mapInfos };
+  return { ...parts, state, mapInfos };
 }

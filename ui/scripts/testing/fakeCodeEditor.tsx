@@ -1,5 +1,5 @@
 // A plain text box in place of the code editor, for tests.
-import type { CodeEditorProps } from "../CodeEditor";
+import type { CodeEditorProps } from "../code/CodeEditor";
 
 export function FakeCodeEditor({ value, onChange, onSave, readOnly }: CodeEditorProps) {
   return (

@@ -5,7 +5,7 @@ import { afterEach, describe, expect, it as test } from "vitest";
 import { parseYamlDocument, stringifyYamlMappingDocument } from "../../foundation";
 import type { EngineType } from "../../foundation";
 import { tagsByPath } from "../../foundation/testing/yamlTags";
-import { saveMapEvents } from "../templates/templateActions";
+import { saveMapEvents } from "../workspace/session/mapText";
 import type { EventTemplates } from "../templates/templatesFile";
 import { copyEventsToClipboard, getEventClipboard, pasteEventsIntoMap, resetEventClipboard } from "./clipboard";
 import { deleteEventsFromDocument } from "./eventDocument";

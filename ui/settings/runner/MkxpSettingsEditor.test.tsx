@@ -1,14 +1,14 @@
-import "../foundation/i18n";
+import "../../foundation/i18n";
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../foundation/services", async (original) => {
-  const { fakeServices } = await import("../foundation/testing/fakeProject");
+vi.mock("../../foundation/services", async (original) => {
+  const { fakeServices } = await import("../../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
 
-import type { EngineType, SaveHandler } from "../foundation";
-import { fakeServices, project, resetProject } from "../foundation/testing/fakeProject";
+import { checkWatchedFiles, errorText, type EngineType, type SaveHandler } from "../../foundation";
+import { editWhileSaving, fakeServices, project, resetProject } from "../../foundation/testing/fakeProject";
 import { MkxpSettingsEditor } from "./MkxpSettingsEditor";
 
 beforeEach(resetProject);
@@ -23,6 +23,7 @@ async function editor(engineType: EngineType = "vxace") {
       engineType={engineType}
       onDirtyChange={onDirtyChange}
       onRegisterSave={(fn) => (save = fn)}
+      describeError={errorText}
     />,
   );
   await waitFor(() => expect(fakeServices.readProjectFile).toHaveBeenCalled());
@@ -82,5 +83,47 @@ describe("MkxpSettingsEditor", () => {
     expect(onDirtyChange).not.toHaveBeenCalledWith(true);
     expect(await save()).toEqual([]);
     expect(project.files.get("mkxp.json")).toBe("{ broken");
+  });
+});
+
+describe("MkxpSettingsEditor on its document session", () => {
+  const OUTSIDE = '{"fullscreen": true, "custom": "outside"}';
+
+  it("keeps an edit made while the file is written, unsaved, and the next save writes it", async () => {
+    project.files.set("mkxp.json", '{"fullscreen": false}');
+    const { onDirtyChange, save } = await editor();
+    fireEvent.click(screen.getByLabelText("Fullscreen on Launch"));
+    // Reported again, so that the shell, which saves, keeps its unsaved flag for it.
+    let reportsBefore = 0;
+    await editWhileSaving(save, () => {
+      reportsBefore = onDirtyChange.mock.calls.length;
+      fireEvent.click(screen.getByLabelText("Enable F12 Reset"));
+    });
+    expect(onDirtyChange.mock.calls.slice(reportsBefore)).toContainEqual([true]);
+    expect(JSON.parse(project.files.get("mkxp.json")!)).toEqual({ fullscreen: true });
+    expect(screen.getByLabelText("Enable F12 Reset")).toHaveProperty("checked", true);
+    expect(onDirtyChange).toHaveBeenLastCalledWith(true);
+    await act(async () => void (await save()));
+    expect(JSON.parse(project.files.get("mkxp.json")!)).toEqual({ fullscreen: true, enableReset: true });
+    expect(onDirtyChange).toHaveBeenLastCalledWith(false);
+  });
+
+  it.each<[string, boolean, boolean, number]>([
+    ["no edits: shown again without a question", false, false, 0],
+    ["edits, no: the disk's settings are shown", true, false, 1],
+    ["edits, yes: the edits are written over them", true, true, 1],
+  ])("when the window regains focus after another program changed mkxp.json, %s", async (...row) => {
+    const [, edit, yes, asked] = row;
+    project.files.set("mkxp.json", '{"fullscreen": false}');
+    await editor();
+    if (edit) fireEvent.click(screen.getByLabelText("Enable F12 Reset"));
+    project.files.set("mkxp.json", OUTSIDE);
+    project.confirmAnswer = yes;
+    await act(() => checkWatchedFiles("/p"));
+    const written = yes ? { fullscreen: false, enableReset: true } : JSON.parse(OUTSIDE);
+    await waitFor(() => expect(JSON.parse(project.files.get("mkxp.json")!)).toEqual(written));
+    expect(screen.getByLabelText("Fullscreen on Launch")).toHaveProperty("checked", !yes);
+    expect(screen.getByLabelText("Enable F12 Reset")).toHaveProperty("checked", yes);
+    expect(fakeServices.askYesNo).toHaveBeenCalledTimes(asked);
   });
 });

@@ -1,15 +1,17 @@
-import "../foundation/i18n";
+import "../../foundation/i18n";
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../foundation/services", async (original) => {
-  const { fakeServices } = await import("../foundation/testing/fakeProject");
+vi.mock("../../foundation/services", async (original) => {
+  const { fakeServices } = await import("../../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
-vi.mock("./CodeEditor", async () => ({ CodeEditor: (await import("./testing/fakeCodeEditor")).FakeCodeEditor }));
+vi.mock("../code/CodeEditor", async () => ({
+  CodeEditor: (await import("../testing/fakeCodeEditor")).FakeCodeEditor,
+}));
 
-import type { ScriptFileEntry, SaveHandler } from "../foundation";
-import { fakeServices, project, resetProject } from "../foundation/testing/fakeProject";
+import { checkWatchedFiles, errorText, type ScriptFileEntry, type SaveHandler } from "../../foundation";
+import { editWhileSaving, fakeServices, project, resetProject } from "../../foundation/testing/fakeProject";
 import { ScriptEditor } from "./ScriptEditor";
 
 beforeEach(resetProject);
@@ -31,6 +33,7 @@ function mount(scripts: ScriptFileEntry[]) {
       scripts={scripts}
       onDirtyChange={onDirtyChange}
       onRegisterSave={(fn) => (save = fn)}
+      describeError={errorText}
     />,
   );
   return { onDirtyChange, save: () => save!() };
@@ -100,5 +103,42 @@ describe("ScriptEditor", () => {
       expect(await save()).toEqual([]);
     });
     expect(project.files.has("Scripts/0002_B.rb")).toBe(false);
+  });
+});
+
+describe("ScriptEditor on its document session", () => {
+  it("keeps an edit made while the save writes unsaved, and the next save writes it", async () => {
+    const { onDirtyChange, save } = mount(entries({ "0001_A.rb": "a" }));
+    fireEvent.change(await editorText(), { target: { value: "first" } });
+    // Reported again, so that the shell, which saves, keeps its unsaved flag for it.
+    let reportsBefore = 0;
+    await editWhileSaving(save, () => {
+      reportsBefore = onDirtyChange.mock.calls.length;
+      fireEvent.change(screen.getByTestId("code-editor"), { target: { value: "second" } });
+    });
+    expect(onDirtyChange.mock.calls.slice(reportsBefore)).toContainEqual([true]);
+    expect(project.files.get("Scripts/0001_A.rb")).toBe("first");
+    expect(screen.getByTestId("modified-badge")).toBeInTheDocument();
+    expect(onDirtyChange).toHaveBeenLastCalledWith(true);
+    await act(async () => void (await save()));
+    expect(project.files.get("Scripts/0001_A.rb")).toBe("second");
+    expect(onDirtyChange).toHaveBeenLastCalledWith(false);
+  });
+
+  it.each<[string, string | null, boolean, string, number]>([
+    ["no edits: shown again without a question", null, false, "outside", 0],
+    ["edits, no: the disk's text is shown", "edited", false, "outside", 1],
+    ["edits, yes: the edits are written over it", "edited", true, "edited", 1],
+  ])("when the window regains focus after another program changed the script, %s", async (...row) => {
+    const [, edit, yes, shown, asked] = row;
+    mount(entries({ "0001_A.rb": "a" }));
+    const box = await editorText();
+    if (edit !== null) fireEvent.change(box, { target: { value: edit } });
+    project.files.set("Scripts/0001_A.rb", "outside");
+    project.confirmAnswer = yes;
+    await act(() => checkWatchedFiles("/p"));
+    await waitFor(() => expect(screen.getByTestId("code-editor")).toHaveValue(shown));
+    expect(project.files.get("Scripts/0001_A.rb")).toBe(yes ? "edited" : "outside");
+    expect(fakeServices.askYesNo).toHaveBeenCalledTimes(asked);
   });
 });

@@ -1,0 +1,4 @@
+// The Scripts screen: the project's script files in a Ruby code editor, on a document session.
+
+export { ScriptEditor } from "./editor/ScriptEditor";
+export type { ScriptEditorProps } from "./editor/ScriptEditor";
