@@ -62,7 +62,7 @@ Result<std::string> key_name(const Value& key) {
     name = *u <= (uint64_t{1} << 53) ? std::to_string(*u) : javascript_number_text(static_cast<double>(*u));
   } else if (const auto* n = bare.get<NegInt>()) {
     name = n->value >= -(int64_t{1} << 53) ? std::to_string(n->value)
-                                            : javascript_number_text(static_cast<double>(n->value));
+                                           : javascript_number_text(static_cast<double>(n->value));
   } else if (const auto* d = bare.get<double>()) {
     name = javascript_number_text(*d);
   } else if (const auto* b = bare.get<bool>()) {

@@ -65,10 +65,20 @@ TEST(YamlJson, RefusesKeysThePageCannotName) {
 TEST(YamlJson, NamesNumbersAsJavaScriptDoes) {
   const double inf = std::numeric_limits<double>::infinity();
   const std::pair<double, const char*> cases[] = {
-      {0.0, "0"},          {-0.0, "0"},        {1.0, "1"},          {-2.5, "-2.5"},
-      {0.1, "0.1"},        {1e21, "1e+21"},    {1e20, "100000000000000000000"},
-      {123e-9, "1.23e-7"}, {1e-6, "0.000001"}, {1.5e300, "1.5e+300"}, {inf, "Infinity"},
-      {-inf, "-Infinity"}, {std::nan(""), "NaN"}, {18446744073709551615.0, "18446744073709552000"},
+      {0.0, "0"},
+      {-0.0, "0"},
+      {1.0, "1"},
+      {-2.5, "-2.5"},
+      {0.1, "0.1"},
+      {1e21, "1e+21"},
+      {1e20, "100000000000000000000"},
+      {123e-9, "1.23e-7"},
+      {1e-6, "0.000001"},
+      {1.5e300, "1.5e+300"},
+      {inf, "Infinity"},
+      {-inf, "-Infinity"},
+      {std::nan(""), "NaN"},
+      {18446744073709551615.0, "18446744073709552000"},
   };
   for (const auto& [number, text] : cases) EXPECT_EQ(javascript_number_text(number), text) << text;
 }

@@ -25,6 +25,6 @@ inline constexpr size_t kMaxValuesFiles = 10'000;
 
 // The answer's JSON text. Fails only for a call naming too many files.
 Result<std::string> read_project_values(const std::filesystem::path& project, const std::vector<std::string>& relatives,
-                                     const std::vector<std::string>& leave_out_root_keys);
+                                        const std::vector<std::string>& leave_out_root_keys);
 
 }  // namespace velk::commands

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-
 #include <nlohmann/json.hpp>
 
 #include "lib/commands/command_handler.h"
@@ -42,9 +41,9 @@ TEST(ReadProjectValues, AnswersEachFileInOrderWithTheErrorsOfAReadAndOfAParse) {
   outside.file("Secret.yaml", "secret: 1\n");
   project.link("YAML/Linked.yaml", outside / "Secret.yaml");
 
-  const std::vector<std::string> relatives = {"YAML/Map001.yaml", "YAML/Missing.yaml", "YAML/Linked.yaml",
-                                              "YAML/Huge.yaml",   "YAML/Broken.yaml",  "YAML/Latin1.yaml",
-                                              "YAML/Complex.yaml", "YAML/System.yaml", "YAML/Aliased.yaml"};
+  const std::vector<std::string> relatives = {"YAML/Map001.yaml",  "YAML/Missing.yaml", "YAML/Linked.yaml",
+                                              "YAML/Huge.yaml",    "YAML/Broken.yaml",  "YAML/Latin1.yaml",
+                                              "YAML/Complex.yaml", "YAML/System.yaml",  "YAML/Aliased.yaml"};
   const json values = values_of(project, relatives, {"data"});
   ASSERT_EQ(values.size(), relatives.size());
   EXPECT_EQ(values[0], json::parse(R"({"value":{"!":"!ruby/object:RPG::Map","events":{}}})"));
