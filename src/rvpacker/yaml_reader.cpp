@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/utf8.h"
+#include "rvpacker/yaml_left_out.h"
 
 namespace velk::yaml {
 namespace {
@@ -712,7 +713,8 @@ Result<Parsed> parse_leaving_out(std::string_view text, std::span<const std::str
 }  // namespace
 
 Result<DocumentValue> parse_document(std::string_view text, std::span<const std::string> leave_out_root_keys) {
-  auto parsed = parse_leaving_out(text, leave_out_root_keys);
+  const auto blanked = leave_out_root_keys.empty() ? std::nullopt : blank_left_out_tables(text, leave_out_root_keys);
+  auto parsed = parse_leaving_out(blanked ? std::string_view(*blanked) : text, leave_out_root_keys);
   if (!parsed) return fail(parsed.take_error());
   if (auto* value = std::get_if<DocumentValue>(&*parsed)) return std::move(*value);
   auto whole = parse_leaving_out(text, {});

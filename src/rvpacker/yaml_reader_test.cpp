@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "rvpacker/yaml_left_out.h"
 #include "rvpacker/yaml_test_support.h"
 
 namespace velk::yaml {
@@ -435,6 +436,49 @@ TEST(YamlReader, LeavesOutRootKeysUnbuilt) {
     } else {
       EXPECT_FALSE(value.ok()) << text;
     }
+  }
+}
+
+// A map's tiles in the writer's layout are blanked before the parse; any other text is read past
+// as before. Either way the value, and a fault's text and place, are those of the whole read.
+TEST(YamlReader, LeavesOutTheWritersTablesUnread) {
+  const std::vector<std::string> keys = {"data"};
+  const std::string table = "data: !ruby/object:Table\n  x: 3\n  y: 1\n  z: 1\n  data:\n    - 0e01 1941 0a0a\n";
+  const struct {
+    std::string text;
+    bool blanked;
+  } cases[] = {
+      {"--- !ruby/object:RPG::Map\nname: \"\"\nbgm: !ruby/object:RPG::BGM\n  name: 'It''s'\nlist: []\n" + table +
+           "events:\n  1: {data: 5}\n",
+       true},
+      {"data: !ruby/object:Table\n  x: 1\n  data:\n    - '0001'\nwidth: 1", true},
+      {"data: !ruby/object:Table\n  x: 0\n  data: []\n", true},
+      // A fault after the tiles keeps its place.
+      {table + "events:\n  1: [unclosed\n", true},
+      // Text that may go on past a root key's line, or tiles in another layout, are read as before.
+      {"note: \"a\n" + table + "end\"\n", false},
+      {"note: 'a\n" + table + "'\n", false},
+      {"list: [1,\n" + table + "2]\n", false},
+      {"--- |\n" + table, false},
+      {"note: >\n  text\n" + table, false},
+      {"data: !ruby/object:Table\n  x: 1\n   y: 2\nb: 1\n", false},
+      {"data: !ruby/object:Table\n  x: 1\n  data:\n  - 0e01 0e02\nb: 1\n", false},
+      {"data: !ruby/object:Table\n  x: &a 1\nb: *a\n", false},
+      {"data: !ruby/object:Table\n  x: 1\n\n  y: 2\nb: 1\n", false},
+      {"data: !ruby/object:Table\r\n  x: 1\r\nb: 1\r\n", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(blank_left_out_tables(c.text, keys).has_value(), c.blanked) << c.text;
+    auto whole = parse_document(c.text);
+    auto left = parse_document(c.text, keys);
+    ASSERT_EQ(left.ok(), whole.ok()) << c.text << "\n" << (whole.ok() ? left.error() : whole.error());
+    if (!whole.ok()) {
+      EXPECT_EQ(left.error(), whole.error()) << c.text;
+      continue;
+    }
+    Value expected = std::move(*whole);
+    if (auto* mapping = expected.untagged().get<Mapping>()) mapping->erase(Value("data"));
+    EXPECT_EQ(left->value, expected) << c.text;
   }
 }
 
