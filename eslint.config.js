@@ -43,7 +43,7 @@ const floorChecks = FLOORS.flatMap((floor) =>
 );
 
 export default tseslint.config(
-  { ignores: ["dist/", "build/", "build-*/", "node_modules/", "e2e/artifacts/"] },
+  { ignores: ["dist/", "dist-scripts/", "build/", "build-*/", "node_modules/", "e2e/artifacts/"] },
   js.configs.recommended,
   tseslint.configs.recommended,
   {

@@ -117,11 +117,9 @@ function nodeLine(project) {
 /** The page's line in Chromium against the test host, which runs in the project's folder. */
 function chromiumLine(project) {
   return withDevhost(project, async (url, key) => {
-    // A function, so that "$&" or "$$" in the key goes in as it is.
-    const scripts = (await (await fetch(`${url}/__velk/page-scripts.js`)).text()).replaceAll(
-      "__VELK_INVOKE_KEY__",
-      () => key,
-    );
+    const scripts = await (
+      await fetch(`${url}/__velk/page-scripts.js`, { headers: { "Velk-Invoke-Key": key } })
+    ).text();
     const browser = await launchChromium();
     try {
       const context = await browser.newContext();

@@ -26,11 +26,7 @@ export async function startDevhost(projectDir, port) {
   if (!existsSync(keyFile)) throw new Error("velk-devhost did not start");
   const url = `http://127.0.0.1:${port}/`;
   const key = readFileSync(keyFile, "utf8").trim();
-  // Given as a function, so that a key holding "$&" or "$$" (both are key characters) goes in as it is.
-  const scripts = (await (await fetch(`${url}__velk/page-scripts.js`)).text()).replaceAll(
-    "__VELK_INVOKE_KEY__",
-    () => key,
-  );
+  const scripts = await (await fetch(`${url}__velk/page-scripts.js`, { headers: { "Velk-Invoke-Key": key } })).text();
   return { url, key, pid: child.pid, scripts, stop: () => child.kill("SIGTERM") };
 }
 

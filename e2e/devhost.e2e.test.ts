@@ -70,10 +70,13 @@ describe("velk-devhost", () => {
     expect(scripts).not.toContain(host.key);
   });
 
-  it("puts a key holding replacement patterns into the page's scripts as it is", async () => {
-    // "$&" and "$$" are key characters; a key holding them once reached the page mangled.
-    const key = "a$&b$$c$'d";
-    expect(await pageScripts({ ...host, key })).toContain(`const key = "${key}";`);
+  it("gives the page's scripts, which hold the key, only to a client that has the key", async () => {
+    const refused = await fetch(`${host.url}/__velk/page-scripts.js`, { headers: { "Velk-Invoke-Key": "wrong" } });
+    expect(refused.status).toBe(403);
+    expect(await refused.text()).not.toContain(host.key);
+    await expect(pageScripts({ ...host, key: "a$&b$$c$'d" })).rejects.toThrow("403");
+    // The key goes in as a value of the channel's JSON argument, not into the script's text.
+    expect(await pageScripts(host)).toContain(`"key":${JSON.stringify(host.key)}`);
   });
 
   it("gives the page its channel, dialog and opener scripts", async () => {

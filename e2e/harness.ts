@@ -9,7 +9,7 @@ import { chromium, type Browser, type BrowserContext, type Page } from "playwrig
 import type {} from "./pages/lib/testPage";
 
 export const repoRoot = resolve(fileURLToPath(new URL("..", import.meta.url)));
-export const buildDir = resolve(repoRoot, process.env.VELK_BUILD_DIR ?? "build");
+const buildDir = resolve(repoRoot, process.env.VELK_BUILD_DIR ?? "build");
 
 export interface DevhostOptions {
   /** Every folder picker answers this path; without it every pick is cancelled. */
@@ -194,12 +194,14 @@ export function installHostBridge(devhost: Devhost): void {
   });
 }
 
-/** The channel and component scripts as the host serves them, with this run's key in place. */
+/** The channel and component scripts as the host serves them to a client that has this run's key. */
 export async function pageScripts(devhost: Devhost): Promise<string> {
-  const response = await fetch(`${devhost.url}/__velk/page-scripts.js`);
+  const response = await fetch(`${devhost.url}/__velk/page-scripts.js`, {
+    headers: { "Velk-Invoke-Key": devhost.key },
+  });
   const text = await response.text();
-  // Given as a function, so that a key holding "$&" or "$$" (both are key characters) goes in as it is.
-  return text.replace("__VELK_INVOKE_KEY__", () => devhost.key);
+  if (!response.ok) throw new Error(`the page scripts were refused: ${response.status} ${text}`);
+  return text;
 }
 
 /** A fresh Chromium with the host's channel scripts in place; closing the page closes the browser. */
@@ -266,11 +268,11 @@ export async function openProjectPage(devhost: Devhost, timeout = 30_000): Promi
   return page;
 }
 
-export const testPagesDir = join(buildDir, "e2e-pages");
+const testPagesDir = join(buildDir, "e2e-pages");
 let testPagesBuild: Promise<void> | null = null;
 
 /** Builds the test pages once per test process (they are small; a build takes a few seconds). */
-export function buildTestPages(): Promise<void> {
+function buildTestPages(): Promise<void> {
   testPagesBuild ??= (async () => {
     const { build } = await import("vite");
     // The pages run React as the program ships it: the test runner's NODE_ENV would give its

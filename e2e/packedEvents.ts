@@ -22,7 +22,7 @@ export function objectsIn(value: unknown, out: Described[] = []): Described[] {
 }
 
 /** The sound classes an engine reads. */
-export function audioClasses(engine: EngineType): string[] {
+function audioClasses(engine: EngineType): string[] {
   return engine === "xp" ? ["RPG::AudioFile"] : ["RPG::BGM", "RPG::BGS", "RPG::ME", "RPG::SE"];
 }
 

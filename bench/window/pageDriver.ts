@@ -27,8 +27,6 @@ export async function send(message: Record<string, unknown>): Promise<Memory> {
   return typeof answer === "string" ? (JSON.parse(answer) as Memory) : { webKib: 0, uiKib: 0, webCpuMs: 0, uiCpuMs: 0 };
 }
 
-export const log = (text: string) => send({ kind: "log", text });
-
 export const frame = () => new Promise<number>((resolve) => requestAnimationFrame(resolve));
 export const sleep = (ms: number) => new Promise<void>((resolve) => setTimeout(resolve, ms));
 
@@ -102,7 +100,7 @@ export function mouse(el: Element, type: string, init: MouseEventInit = {}): voi
   );
 }
 
-export function percentile(values: readonly number[], p: number): number {
+function percentile(values: readonly number[], p: number): number {
   if (values.length === 0) return NaN;
   const sorted = [...values].sort((a, b) => a - b);
   return sorted[Math.min(sorted.length - 1, Math.floor((sorted.length - 1) * p))];

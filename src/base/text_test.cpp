@@ -69,5 +69,16 @@ TEST(BaseText, Utf8Walker) {
   EXPECT_EQ(decode_utf8("\xE2\x82\xAC", 0).code, 0x20ACu);
 }
 
+TEST(BaseText, Utf8EncoderAtEachLength) {
+  // The last and first code of each byte length, and the last of all.
+  for (const uint32_t code : {0x0u, 0x7Fu, 0x80u, 0x7FFu, 0x800u, 0xFFFFu, 0x10000u, 0x10FFFFu}) {
+    std::string bytes;
+    append_utf8(bytes, code);
+    const Utf8Char decoded = decode_utf8(bytes, 0);
+    EXPECT_EQ(decoded.code, code);
+    EXPECT_EQ(decoded.length, bytes.size()) << code;
+  }
+}
+
 }  // namespace
 }  // namespace velk

@@ -361,25 +361,9 @@ TEST(YamlReader, ReadsThePageLibraryOutput) {
   const auto strings = test::tricky_strings();
   std::string hex_lines;
   for (const std::string& s : strings) hex_lines += test::hex(s) + "\n";
-  const char* script = R"JS(
-const YAML = require(process.argv[2]);
-const fs = require('fs');
-const strings = fs.readFileSync(process.argv[3], 'utf8').split('\n').slice(0, -1)
-  .map((h) => Buffer.from(h, 'hex').toString('utf8'));
-const byKey = new YAML.Document(new Map(strings.map((s) => [s, s])));
-const tagged = new YAML.Document({ list: strings, n: [1, -2, 1.5, true, null] });
-tagged.contents.tag = '!ruby/object:RPG::Thing';
-const parts = [
-  YAML.stringify(strings),
-  YAML.stringify(strings, { lineWidth: 0 }),
-  byKey.toString(),
-  tagged.toString(),
-];
-process.stdout.write(parts.join('\u0000'));
-)JS";
-  test::TempFile js(script);
+  const std::string js = std::string(VELK_SOURCE_DIR) + "/src/rvpacker/testdata/page_yaml/write_tricky_strings.mjs";
   test::TempFile input(hex_lines);
-  std::string out = test::run("node " + js.path.string() + " " + module + " " + input.path.string() + " 2>&1");
+  std::string out = test::run("node " + js + " " + module + " " + input.path.string() + " 2>&1");
 
   std::vector<std::string> docs;
   size_t start = 0;

@@ -424,28 +424,9 @@ TEST(YamlWriter, PageLibraryReadsTheSameStrings) {
   const std::string module = std::string(VELK_SOURCE_DIR) + "/node_modules/yaml";
   if (!on_path("node") || !std::filesystem::exists(module)) GTEST_SKIP() << "node or the yaml package is missing";
   Value sample = sample_for_other_readers();
-  const char* script = R"JS(
-const YAML = require(process.argv[2]);
-const fs = require('fs');
-const doc = YAML.parseDocument(fs.readFileSync(process.argv[3], 'utf8'));
-if (doc.errors.length) { process.stdout.write('errors: ' + doc.errors.map(e => e.message).join('; ')); process.exit(0); }
-const text = (v) => (typeof v === 'string' ? Buffer.from(v, 'utf8').toString('hex') : typeof v + ':' + String(v));
-const root = doc.contents;
-const pairs = root.get('by_key', true).items;
-const data = doc.toJS();
-process.stdout.write(JSON.stringify({
-  strings: root.get('strings', true).items.map((n) => text(n.value)),
-  keys: pairs.map((p) => text(p.key.value)),
-  values: pairs.map((p) => text(p.value.value)),
-  numbers: data.numbers.map((n) => (Object.is(n, -0) ? '-0' : String(n))),
-  table: data.table.data,
-  command: data.events['1'].pages[0].list[0].p,
-  weather: data.weather,
-}));
-)JS";
-  TempFile js(script);
+  const std::string js = std::string(VELK_SOURCE_DIR) + "/src/rvpacker/testdata/page_yaml/read_tricky_strings.mjs";
   TempFile yaml(write_ok(sample));
-  std::string out = run("node " + js.path.string() + " " + module + " " + yaml.path.string() + " 2>&1");
+  std::string out = run("node " + js + " " + module + " " + yaml.path.string() + " 2>&1");
 
   std::string strings;
   for (const std::string& s : tricky_strings()) strings += (strings.empty() ? "\"" : ",\"") + hex(s) + "\"";

@@ -1,3 +1,3 @@
 // The database's tab names alone: an entry the shell's early chunks can take without the editor.
-export { DATABASE_TABS, isDatabaseTab } from "./model/databaseTabs";
+export { DATABASE_TABS } from "./model/databaseTabs";
 export type { DatabaseTab } from "./model/databaseTabs";

@@ -92,8 +92,8 @@ export function isGraphicAssetType(kind: string, subDirs?: readonly string[]): b
   return !isAudioAssetType(kind, subDirs);
 }
 
-export const AUDIO_EXTENSIONS = [".ogg", ".mp3", ".wav", ".mid", ".midi", ".wma", ".m4a", ".aac", ".flac"];
-export const IMAGE_EXTENSIONS = [".png", ".jpg", ".jpeg", ".bmp", ".webp"];
+const AUDIO_EXTENSIONS = [".ogg", ".mp3", ".wav", ".mid", ".midi", ".wma", ".m4a", ".aac", ".flac"];
+const IMAGE_EXTENSIONS = [".png", ".jpg", ".jpeg", ".bmp", ".webp"];
 
 const AUDIO_RANKS: Readonly<Record<string, number>> = {
   ogg: 1,
@@ -257,11 +257,11 @@ export function isSingleCharacterSheet(name: string, engine: SheetEngine): boole
   return prefix.includes("$");
 }
 
-export function rowToDirection(row: number): number {
+function rowToDirection(row: number): number {
   return row === 1 ? 4 : row === 2 ? 6 : row === 3 ? 8 : 2;
 }
 
-export function directionToRow(direction: number): number {
+function directionToRow(direction: number): number {
   return direction === 4 ? 1 : direction === 6 ? 2 : direction === 8 ? 3 : 0;
 }
 

@@ -14,7 +14,7 @@ export interface HostBridge {
   lendChannel?(worker: Worker): void;
 }
 
-type BridgeWindow = Window & { __VELK_IPC__?: HostBridge };
+export type BridgeWindow = Window & { __VELK_IPC__?: HostBridge };
 
 export function hostBridge(): HostBridge | undefined {
   if (typeof window === "undefined") return undefined;

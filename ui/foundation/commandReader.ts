@@ -4,7 +4,7 @@
 import { isRecord } from "./plainRecord";
 
 export const CODE_KEYS = ["c", "code"] as const;
-export const INDENT_KEYS = ["i", "indent"] as const;
+const INDENT_KEYS = ["i", "indent"] as const;
 export const PARAMETER_KEYS = ["p", "parameters"] as const;
 
 /**

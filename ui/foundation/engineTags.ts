@@ -190,7 +190,7 @@ export const PARAMETER_ROWS: Record<TagEngine, readonly ParameterRow[]> = {
 };
 
 /** The move command Play SE keeps its sound in parameter 0. */
-export const MOVE_PLAY_SE = 44;
+const MOVE_PLAY_SE = 44;
 
 const ENGINES: readonly TagEngine[] = ["xp", "vx", "vxace"];
 

@@ -12,7 +12,7 @@
 import type { PlainRecord } from "./plainRecord";
 
 export const HISTORY_LIMIT = 60;
-export const HISTORY_MERGE_WINDOW_MS = 800;
+const HISTORY_MERGE_WINDOW_MS = 800;
 
 export interface HistoryEntry<T = unknown> {
   target: T;
@@ -84,13 +84,13 @@ export function recordChange<T>(
   return { undoStack: [...history.undoStack, entry].slice(-limit), redoStack: [] };
 }
 
-export function undoRestore<T>(entry: HistoryEntry<T>): FieldRestore<T> {
+function undoRestore<T>(entry: HistoryEntry<T>): FieldRestore<T> {
   // Keys the edit added did not exist before it: undo takes them away again.
   const remove = Object.keys(entry.nextFields).filter((key) => !(key in entry.prevFields));
   return { target: entry.target, set: structuredClone(entry.prevFields), remove };
 }
 
-export function redoRestore<T>(entry: HistoryEntry<T>): FieldRestore<T> {
+function redoRestore<T>(entry: HistoryEntry<T>): FieldRestore<T> {
   return { target: entry.target, set: structuredClone(entry.nextFields), remove: [] };
 }
 

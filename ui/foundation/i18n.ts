@@ -4,7 +4,7 @@ import { initReactI18next } from "react-i18next";
 import { hostBridge } from "./bridge";
 
 export const LANGUAGE_STORAGE_KEY = "velk_language";
-export const DEFAULT_LANGUAGE = "en";
+const DEFAULT_LANGUAGE = "en";
 export const LANGUAGES = ["en", "it"] as const;
 export type Language = (typeof LANGUAGES)[number];
 
@@ -20,7 +20,7 @@ function isLanguage(code: string): code is Language {
 }
 
 /** The catalogues a language needs at once: English (the fallback), and the language itself. */
-export async function loadCatalogues(language: string): Promise<Resource> {
+async function loadCatalogues(language: string): Promise<Resource> {
   const codes: Language[] =
     isLanguage(language) && language !== DEFAULT_LANGUAGE ? [DEFAULT_LANGUAGE, language] : [DEFAULT_LANGUAGE];
   const loaded = await Promise.all(codes.map((code) => CATALOGUES[code]()));
@@ -56,7 +56,7 @@ export function isMacPlatform(info: PlatformInfo): boolean {
   return /macintosh|mac os x/i.test(info.userAgent ?? "");
 }
 
-export function modifierKeyName(info: PlatformInfo): "Cmd" | "Ctrl" {
+function modifierKeyName(info: PlatformInfo): "Cmd" | "Ctrl" {
   return isMacPlatform(info) ? "Cmd" : "Ctrl";
 }
 
@@ -138,9 +138,6 @@ export const i18n: I18nInstance = initMessageCatalog(i18next, {
   mod: modifierKeyName(currentPlatform()),
   resources: await loadCatalogues(storedLanguage(pageStorage)),
 });
-
-/** The same instance under the name the screens know it by. */
-export const messageCatalog = i18n;
 
 export function getLanguage(): string {
   return i18n.language;

@@ -2,7 +2,7 @@
 // id finds every id that holds it, as the list writes its ids ("12" finds 12, 112 and 120).
 
 /** The digits a filter text asks for: trimmed, without one leading "#"; null when it holds others. */
-export function idQueryDigits(text: string): string | null {
+function idQueryDigits(text: string): string | null {
   const trimmed = text.trim();
   const digits = trimmed.startsWith("#") ? trimmed.slice(1) : trimmed;
   return /^\d+$/.test(digits) ? digits : null;

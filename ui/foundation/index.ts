@@ -23,5 +23,4 @@ export * from "./slices";
 export * from "./values/valueAnswers";
 export * from "./values/valueReads";
 export * from "./values/countDigests";
-export type { ValueEntry } from "./values/hostValues";
 export * from "./mapFiles";

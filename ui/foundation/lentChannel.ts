@@ -19,6 +19,11 @@ export interface LentChannel {
   deflatedTextType?: string;
 }
 
+/** The message that lends a worker the channel (the host's channel script posts it). */
+export function channelMessage(channel: LentChannel): { velkChannel: LentChannel } {
+  return { velkChannel: channel };
+}
+
 /** The channel a message to a worker carries, if it carries one. */
 export function lentChannelOf(data: unknown): LentChannel | undefined {
   if (typeof data !== "object" || data === null) return undefined;

@@ -7,7 +7,7 @@ export type Theme = "dark" | "light";
 export type PrimaryColor = "blue" | "purple" | "red";
 
 export const THEME_STORAGE_KEY = "velk_theme";
-export const PRIMARY_COLOR_STORAGE_KEY = "velk_primary_color";
+const PRIMARY_COLOR_STORAGE_KEY = "velk_primary_color";
 
 export interface PrimaryColorOption {
   id: PrimaryColor;
@@ -37,15 +37,15 @@ export function primaryColorValue(id: string): PrimaryColorValue {
   return isPrimaryColor(id) ? PRIMARY_COLORS[id] : PRIMARY_COLORS.blue;
 }
 
-export function isPrimaryColor(value: unknown): value is PrimaryColor {
+function isPrimaryColor(value: unknown): value is PrimaryColor {
   return value === "blue" || value === "purple" || value === "red";
 }
 
-export function parseTheme(stored: string | null): Theme {
+function parseTheme(stored: string | null): Theme {
   return stored === "light" ? "light" : "dark";
 }
 
-export function parsePrimaryColor(stored: string | null): PrimaryColor {
+function parsePrimaryColor(stored: string | null): PrimaryColor {
   return isPrimaryColor(stored) ? stored : "blue";
 }
 
@@ -89,7 +89,7 @@ export interface ThemeContextValue {
 
 const noop = () => {};
 
-export const ThemeContext = createContext<ThemeContextValue>({
+const ThemeContext = createContext<ThemeContextValue>({
   theme: "dark",
   toggleTheme: noop,
   setTheme: noop,

@@ -47,7 +47,7 @@ function tooDeep(): never {
   throw new Error(`The value is nested more than ${MAX_DEPTH} levels deep and cannot be written.`);
 }
 
-export function isPlainScalar(value: unknown): value is PlainScalar {
+function isPlainScalar(value: unknown): value is PlainScalar {
   return value === null || ["boolean", "number", "string", "bigint"].includes(typeof value);
 }
 
@@ -604,7 +604,7 @@ const TYPED_TAGS = [...new Schema({ schema: "core" }).tags, ...new Schema({ sche
   (tag) => tag.default && tag.tag !== "tag:yaml.org,2002:str" && tag.test,
 );
 
-export function stringNeedsQuotes(text: string): boolean {
+function stringNeedsQuotes(text: string): boolean {
   return TYPED_TAGS.some((tag) => tag.test!.test(text));
 }
 

@@ -4,7 +4,7 @@
 // a mapping or list that is unchanged is copied from that text, and only changed entries are
 // written anew (as the library writes them) and spliced in, at any depth.
 //
-//   rememberSource(doc, text)        right after parsing
+//   rememberSourceSteps(doc, text)   right after parsing
 //   writeFromSource(doc, lineWidth)  the document's text (lineWidth 0: no folding)
 //
 // Changes are found by comparing nodes with the record, so edits made through the YAML library
@@ -78,12 +78,10 @@ function recordOf(source: Source, node: unknown): CollectionRecord | undefined {
 
 class NotSpliced extends Error {}
 
-/** Called once right after parsing: remembers the text and the state of every node. */
-export function rememberSource(doc: Document, text: string): void {
-  runSteps(rememberSourceSteps(doc, text));
-}
-
-/** `rememberSource` as a pass in steps: the root's entries and those of its collections. */
+/**
+ * Called once right after parsing, as a pass in steps: remembers the text and the state of every
+ * node, the root's entries and those of its collections.
+ */
 export function* rememberSourceSteps(doc: Document, text: string): Steps<void> {
   if (doc.errors.length > 0 || !(isMap(doc.contents) || isSeq(doc.contents))) return;
   const source: Source = { text, root: doc.contents, docComments: [doc.commentBefore, doc.comment] };

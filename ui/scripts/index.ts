@@ -1,4 +1,3 @@
 // The Scripts screen: the project's script files in a Ruby code editor, on a document session.
 
 export { ScriptEditor } from "./editor/ScriptEditor";
-export type { ScriptEditorProps } from "./editor/ScriptEditor";

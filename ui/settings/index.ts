@@ -2,4 +2,3 @@
 // and the editor's own preferences.
 
 export { SettingsScreen } from "./screen/SettingsScreen";
-export type { SettingsPanel, SettingsScreenProps } from "./screen/SettingsScreen";

@@ -6,7 +6,7 @@ import { useTheme } from "../foundation/theme";
 import { version } from "../../package.json";
 import { folderName } from "./recentProjects";
 
-export const PAGE_VERSION: string = version;
+const PAGE_VERSION: string = version;
 
 interface EngineBadge {
   text: string;
@@ -14,7 +14,7 @@ interface EngineBadge {
   className: string;
 }
 
-export function engineBadge(engineType: EngineType | string): EngineBadge {
+function engineBadge(engineType: EngineType | string): EngineBadge {
   switch (engineType) {
     case "vxace":
       return { text: "Ace", tooltipKey: "header.engineAce", className: "from-blue-600 to-red-300" };

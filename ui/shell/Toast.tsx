@@ -13,22 +13,22 @@ export interface ToastMessage {
   warning?: string;
 }
 
-export const DURATION_MS: Record<"error" | "success" | "info", number> = {
+const DURATION_MS: Record<"error" | "success" | "info", number> = {
   error: 6000,
   success: 3000,
   info: 3000,
 };
-export const PROGRESS_TICK_MS = 50;
+const PROGRESS_TICK_MS = 50;
 const COPIED_MS = 2000;
 
-export function displayTime(message: ToastMessage): number {
+function displayTime(message: ToastMessage): number {
   if (message.duration !== undefined) return message.duration;
   // A warning stays as long as an error, to be read.
   if (message.warning) return DURATION_MS.error;
   return message.type === "error" || message.type === "success" ? DURATION_MS[message.type] : DURATION_MS.info;
 }
 
-export function isSpinnerKind(message: ToastMessage): boolean {
+function isSpinnerKind(message: ToastMessage): boolean {
   return message.type === "loading" || (message.type === "info" && message.duration === 0);
 }
 

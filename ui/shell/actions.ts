@@ -21,7 +21,7 @@ function historyShortcut(event: KeyboardEvent, shell: Shell): boolean {
   return !(document.activeElement instanceof HTMLTextAreaElement);
 }
 
-export const ACTIONS: readonly ShellAction[] = [
+const ACTIONS: readonly ShellAction[] = [
   {
     id: "save",
     labelKey: "header.saveButton",

@@ -1,6 +1,3 @@
-// The application shell: the page's mount, its root and the shapes of its tabs.
+// The application shell, as the page's entry mounts it.
 
 export { mountPage } from "./mountPage";
-export type { StartPageHandover } from "./mountPage";
-export { AppRoot } from "./AppRoot";
-export type { CountKey, Counts, TabId } from "./shellTypes";

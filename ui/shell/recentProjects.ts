@@ -1,6 +1,6 @@
 // The recently opened projects, newest first, kept in browser storage.
 export const RECENT_PROJECTS_KEY = "velk_recent_projects";
-export const MAX_RECENT_PROJECTS = 6;
+const MAX_RECENT_PROJECTS = 6;
 
 function isUsablePath(value: unknown): value is string {
   return typeof value === "string" && value.trim() !== "";

@@ -5,13 +5,13 @@
 // the first playtest of each run of the page.
 import type { PlaytestStatus } from "../foundation/services";
 
-export const APPROVED_RUNNERS_KEY = "velk_approved_runners";
+const APPROVED_RUNNERS_KEY = "velk_approved_runners";
 const MAX_APPROVED_RUNNERS = 50;
 
 /** What the playtest may do: start (with the path to hand the host, when one was approved) or not. */
 export type RunnerVerdict = { start: true; approvedRunnerPath: string | null } | { start: false };
 
-export function loadApprovedRunners(): string[] {
+function loadApprovedRunners(): string[] {
   try {
     const raw = window.localStorage.getItem(APPROVED_RUNNERS_KEY);
     const parsed: unknown = raw === null ? [] : JSON.parse(raw);
@@ -34,7 +34,7 @@ function storeApprovedRunner(path: string): void {
  * Whether the runner lies inside the project folder, as far as its path tells. A path that is
  * not plainly absolute ("." or ".." in it, or relative) may lead anywhere and counts as inside.
  */
-export function isInsideProject(runnerPath: string, projectPath: string): boolean {
+function isInsideProject(runnerPath: string, projectPath: string): boolean {
   if (!runnerPath.startsWith("/") || runnerPath.split("/").some((part) => part === "." || part === "..")) return true;
   const folder = projectPath.replace(/\/+$/, "");
   return runnerPath.startsWith(`${folder}/`);

@@ -24,11 +24,3 @@ export type TabId = DatabaseTab | (typeof SCREEN_TABS)[number];
 
 export type CountKey = TabId;
 export type Counts = Partial<Record<CountKey, number>>;
-
-/**
- * Whether a tab shows a database list. Told by the shell's own list, so that the page's first
- * script does not take in the database.
- */
-export function isDatabaseTabId(tab: TabId): tab is DatabaseTab {
-  return !(SCREEN_TABS as readonly string[]).includes(tab);
-}

@@ -23,7 +23,7 @@ function baseName(path: string): string {
 }
 
 /** The names a toast shows for what a save wrote; the tab's own name when the screen did not say. */
-export function savedFilesLabel(files: SavedFiles, fallback: string): string {
+function savedFilesLabel(files: SavedFiles, fallback: string): string {
   return files === undefined ? fallback : files.map(baseName).join(", ");
 }
 

@@ -9,8 +9,8 @@ import { PageRoot } from "./PageRoot";
 import { RECENT_PROJECTS_KEY } from "./recentProjects";
 
 /** The one recent project of the drawn screens; its row is the pattern for the stored ones. */
-export const SAMPLE_RECENT_PROJECT = "/velk-start-sample";
-export const START_THEMES: readonly Theme[] = ["dark", "light"];
+const SAMPLE_RECENT_PROJECT = "/velk-start-sample";
+const START_THEMES: readonly Theme[] = ["dark", "light"];
 
 /** Every variant in a template; the components read the given storage, the page's own. */
 export async function renderStartMarkup(storage: Storage): Promise<string> {

@@ -9,5 +9,3 @@ export async function atLeast<T>(work: Promise<T>, ms: number): Promise<T> {
   if (outcome.status === "rejected") throw outcome.reason;
   return outcome.value;
 }
-
-export { errorText } from "../foundation/errorText";

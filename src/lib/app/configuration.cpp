@@ -33,7 +33,7 @@ Result<shell::SemanticVersion> parse_version(std::string_view text) {
   return shell::SemanticVersion{parts[0], parts[1], parts[2]};
 }
 
-Result<shell::AppConfig> build_configuration(shell::AssetTable assets) {
+Result<shell::AppConfig> build_configuration(shell::AssetTable assets, shell::AssetTable page_scripts) {
   Result<shell::SemanticVersion> version = parse_version(kVersion);
   if (!version) return fail(version.error());
 
@@ -54,6 +54,7 @@ Result<shell::AppConfig> build_configuration(shell::AssetTable assets) {
   config.storage_folder = std::string(kPackageName);
 
   config.assets = std::move(assets);
+  config.page_scripts = std::move(page_scripts);
   config.access = shell::build_access_rules();
   return config;
 }

@@ -8,6 +8,6 @@ namespace velk::app {
 Result<shell::SemanticVersion> parse_version(std::string_view text);
 
 // Fails only when a fixed text does not parse.
-Result<shell::AppConfig> build_configuration(shell::AssetTable assets);
+Result<shell::AppConfig> build_configuration(shell::AssetTable assets, shell::AssetTable page_scripts = {});
 
 }  // namespace velk::app

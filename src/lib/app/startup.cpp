@@ -37,8 +37,10 @@ shell::ShellBuilder assemble_builder(shell::SetupHook setup_hook) {
 }
 
 shell::AppConfig load_configuration() {
-  Result<shell::AppConfig> config =
-      build_on_config_thread([] { return build_configuration(shell::AssetTable(shell::builtin_page_assets())); });
+  Result<shell::AppConfig> config = build_on_config_thread([] {
+    return build_configuration(shell::AssetTable(shell::builtin_page_assets()),
+                               shell::AssetTable(shell::builtin_page_scripts()));
+  });
   if (!config) fatal(config.error());
   return std::move(*config);
 }

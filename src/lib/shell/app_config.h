@@ -57,6 +57,8 @@ struct AppConfig {
   // (the page's preferences and recent projects) and its cache.
   std::string storage_folder;
   AssetTable assets;
+  // The scripts placed in the page before its own (page_scripts.h), by name.
+  AssetTable page_scripts;
   AccessRules access;
 };
 

@@ -70,11 +70,10 @@ void CommandRouter::dispatch_to_component(std::string_view name, const commands:
   component->call(command, *args, CallContext{config_, desktop_}, std::move(reply));
 }
 
-std::vector<std::string> CommandRouter::page_scripts() const {
-  std::vector<std::string> scripts;
+std::vector<std::string_view> CommandRouter::page_scripts() const {
+  std::vector<std::string_view> scripts;
   for (const auto& component : components_) {
-    std::string script = component->page_script();
-    if (!script.empty()) scripts.push_back(std::move(script));
+    if (const std::string_view script = component->page_script(); !script.empty()) scripts.push_back(script);
   }
   return scripts;
 }

@@ -32,8 +32,8 @@ class CommandRouter {
   void serve(std::string name, CallBody body, std::string_view window_label, PageContext context, AnswerForm form,
              std::function<void(CallResponse)> respond);
 
-  // The components' page scripts, in registration order.
-  std::vector<std::string> page_scripts() const;
+  // The names of the components' page scripts, in registration order.
+  std::vector<std::string_view> page_scripts() const;
 
  private:
   Component* find_component(std::string_view name) const;

@@ -1,6 +1,6 @@
 #pragma once
 // A built-in component: a named set of commands the page calls as "plugin:<name>|<command>",
-// plus an optional script placed in the page before the page's own.
+// plus an optional script placed in the page before the page's own (named in page_scripts.h).
 #include <functional>
 #include <memory>
 #include <nlohmann/json.hpp>
@@ -27,7 +27,7 @@ class Component {
  public:
   virtual ~Component() = default;
   virtual std::string_view name() const = 0;
-  virtual std::string page_script() const { return {}; }
+  virtual std::string_view page_script() const { return {}; }
   // `args` is a JSON object. A command the component does not have answers
   // "Command <command> not found".
   virtual void call(std::string_view command, const nlohmann::json& args, const CallContext& context, Reply reply) = 0;

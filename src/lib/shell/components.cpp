@@ -90,7 +90,7 @@ std::string choice_text(MessageChoice choice) {
 class DialogComponent final : public Component {
  public:
   std::string_view name() const override { return "dialog"; }
-  std::string page_script() const override { return dialog_script(); }
+  std::string_view page_script() const override { return kDialogScript; }
 
   void call(std::string_view command, const json& args, const CallContext& context, Reply reply) override {
     if (command == "open" || command == "save") {
@@ -128,7 +128,7 @@ class DialogComponent final : public Component {
 class OpenerComponent final : public Component {
  public:
   std::string_view name() const override { return "opener"; }
-  std::string page_script() const override { return opener_script(); }
+  std::string_view page_script() const override { return kOpenerScript; }
 
   void call(std::string_view command, const json& args, const CallContext& context, Reply reply) override {
     reply(run(command, args, context));

@@ -14,6 +14,7 @@
 
 #include "lib/shell/answer_deflate.h"
 #include "lib/shell/command_channel.h"
+#include "lib/shell/invoke_key.h"
 #include "lib/shell/key_file.h"
 #include "lib/shell/main_loop_post.h"
 #include "lib/shell/page_request.h"
@@ -26,7 +27,8 @@ struct Devhost {
   const AppConfig& config;
   CommandChannel& channel;
   std::string origin;  // http://127.0.0.1:<port>
-  std::string scripts;
+  std::string_view key;
+  std::string scripts;  // they hold the key
   unsigned idle_seconds = 0;
   int spare_descriptor = -1;  // given up when the process runs out, to turn a connection away
   // The live connections by the client's port (one connection each on the loopback): libsoup
@@ -203,10 +205,18 @@ void serve_asset(Devhost& host, SoupServerMessage* msg) {
           std::string_view(reinterpret_cast<const char*>(page.body.data()), page.body.size()));
 }
 
+// Only a client that knows the key (from the key file) gets the scripts, which hold it.
+void serve_scripts(Devhost& host, SoupServerMessage* msg) {
+  if (!invoke_key_matches(host.key, header(msg, std::string(kInvokeKeyHeader).c_str()))) {
+    return respond(msg, 403, "text/plain", "invalid invoke key");
+  }
+  respond(msg, 200, "text/javascript", host.scripts);
+}
+
 void on_request(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, gpointer data) {
   Devhost& host = *static_cast<Devhost*>(data);
   const std::string_view p = path ? path : "/";
-  if (p == kDevhostScriptsPath) return respond(msg, 200, "text/javascript", host.scripts);
+  if (p == kDevhostScriptsPath) return serve_scripts(host, msg);
   if (auto name = command_path(msg)) return serve_command(host, msg, *name);
   serve_asset(host, msg);
 }
@@ -311,9 +321,12 @@ gboolean on_quit_signal(gpointer loop) {
 
 }  // namespace
 
-std::string devhost_page_scripts(const CommandRouter& router) {
-  std::string out = channel_script("linux", kDevhostEndpoint, std::nullopt, BodyForm::Blob);
-  for (const std::string& script : router.page_scripts()) out += script;
+Result<std::string> devhost_page_scripts(const AppConfig& config, const CommandRouter& router, std::string_view key) {
+  Result<std::vector<std::string>> scripts =
+      page_scripts(config.page_scripts, {"linux", kDevhostEndpoint, key, BodyForm::Blob}, router.page_scripts());
+  if (!scripts) return fail(scripts.error());
+  std::string out;
+  for (const std::string& script : *scripts) out += script;
   return out;
 }
 
@@ -324,6 +337,8 @@ Result<int> run_devhost(ShellBuilder builder, AppConfig config, const DevhostOpt
   });
   CommandRouter router(config, std::move(builder.components()), std::move(builder.command_handler()), desktop,
                        post_to_main_loop());
+  Result<std::string> scripts = devhost_page_scripts(config, router, builder.invoke_key());
+  if (!scripts) return fail(scripts.error());
 
   Result<GSocket*> listening = listen_on_loopback(options.port);
   if (!listening) return fail(listening.error());
@@ -332,7 +347,8 @@ Result<int> run_devhost(ShellBuilder builder, AppConfig config, const DevhostOpt
   Devhost host{config,
                channel,
                origin,
-               devhost_page_scripts(router),
+               builder.invoke_key(),
+               std::move(*scripts),
                options.idle_seconds,
                ::open("/dev/null", O_RDONLY | O_CLOEXEC),
                {}};

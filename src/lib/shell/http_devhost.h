@@ -10,6 +10,7 @@
 
 namespace velk::shell {
 
+// The page scripts with the key in place, given only to a client that sends the key.
 inline constexpr std::string_view kDevhostScriptsPath = "/__velk/page-scripts.js";
 inline constexpr std::string_view kDevhostEndpoint = "/ipc/";
 
@@ -20,8 +21,8 @@ struct DevhostOptions {
   unsigned idle_seconds = 30;  // an idle connection is closed after this; 0: never
 };
 
-// The channel and component scripts set to the HTTP transport, with the key placeholder.
-std::string devhost_page_scripts(const CommandRouter& router);
+// The channel and component scripts set to the HTTP transport and `key`, in one text.
+Result<std::string> devhost_page_scripts(const AppConfig& config, const CommandRouter& router, std::string_view key);
 
 // Listens, writes the key file, prints "listening on <url>" and serves until SIGINT or SIGTERM.
 Result<int> run_devhost(ShellBuilder builder, AppConfig config, const DevhostOptions& options);

@@ -35,7 +35,9 @@ class AssetTable {
 // Decompresses one brotli stream; the size hint (the decompressed size) sizes the buffer.
 std::optional<std::vector<uint8_t>> brotli_decompress(std::span<const uint8_t> stream, size_t size_hint = 0);
 
-// The table generated from the built page (defined by the generated source).
+// The tables generated from the built page and from its scripts placed before it (defined by the
+// generated sources).
 std::span<const AssetEntry> builtin_page_assets();
+std::span<const AssetEntry> builtin_page_scripts();
 
 }  // namespace velk::shell

@@ -1,16 +1,24 @@
 #pragma once
 // The scripts placed in the page before its own: the command channel, then the dialog and
-// opener components' scripts.
-#include <optional>
+// opener components' scripts. They are the page's own source (ui/pageScripts), built beside the
+// page and embedded by name; each is one function expression that the host calls with its values,
+// so that what differs between the window and the test host goes in as data.
+#include <nlohmann/json.hpp>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "base/result.h"
+#include "lib/shell/page_assets.h"
 
 namespace velk::shell {
 
-// Stands where the key goes when a script is served without it (the test host); whoever
-// injects the script puts the key in its place.
-inline constexpr std::string_view kInvokeKeyPlaceholder = "__VELK_INVOKE_KEY__";
 inline constexpr std::string_view kInvokeKeyHeader = "Velk-Invoke-Key";
+
+// The scripts' names in AppConfig::page_scripts.
+inline constexpr std::string_view kChannelScript = "/channel.js";
+inline constexpr std::string_view kDialogScript = "/dialog.js";
+inline constexpr std::string_view kOpenerScript = "/opener.js";
 
 // How a call's JSON arguments go into its request. Chromium hands a large Blob body to its
 // network service as a reference, where a text body is copied through its request messages
@@ -18,19 +26,26 @@ inline constexpr std::string_view kInvokeKeyHeader = "Velk-Invoke-Key";
 // The window's scheme reads the body of a text request.
 enum class BodyForm { Text, Blob };
 
-// Defines window.__VELK_IPC__ = { os, invoke(cmd, args), lendChannel(worker) }. Each call is a
-// POST of the JSON arguments to `endpoint` + the URL-encoded command name, carrying the key in a
-// header; large answers come deflated where the page can inflate them. lendChannel posts the
-// endpoint and headers to a worker the page made, so that it can call commands itself; its calls
-// may carry a whole file's text raw and take text answers raw (call_text.h), and it is told the
-// header and the content types of those.
-std::string channel_script(std::string_view os, std::string_view endpoint, std::optional<std::string_view> key,
-                           BodyForm body_form);
+// Where the page's calls go: POST to `endpoint` + the URL-encoded command name, carrying `key`.
+struct ChannelSettings {
+  std::string_view os;
+  std::string_view endpoint;
+  std::string_view key;
+  BodyForm body_form = BodyForm::Text;
+};
 
-// window.alert(text) and the asynchronous window.confirm(text) over the message box.
-std::string dialog_script();
+// The channel script's values: the settings, and the header names and content types of the
+// protocol (answer_deflate.h, call_text.h). The script defines window.__VELK_IPC__ = { os,
+// blobBodies, invoke(cmd, args), lendChannel(worker) }; lendChannel posts the endpoint and
+// headers to a worker the page made, whose calls may carry a whole file's text raw and take text
+// answers raw.
+nlohmann::json channel_values(const ChannelSettings& settings);
 
-// Hands links meant for a new window to the system opener.
-std::string opener_script();
+// The built script `name` called with `values`; fails when the program was built without it.
+Result<std::string> page_script(const AssetTable& scripts, std::string_view name, const nlohmann::json& values);
+
+// The channel script, then the components' scripts `names` in their order (they take no values).
+Result<std::vector<std::string>> page_scripts(const AssetTable& scripts, const ChannelSettings& channel,
+                                              const std::vector<std::string_view>& names);
 
 }  // namespace velk::shell

@@ -239,6 +239,9 @@ Result<int> ShellBuilder::run(AppConfig config) && {
 
   GtkDesktop desktop;
   CommandRouter router(config, std::move(components_), std::move(handler_), desktop, post_to_main_loop());
+  Result<std::vector<std::string>> scripts =
+      page_scripts(config.page_scripts, {"linux", kCommandEndpoint, key_, BodyForm::Text}, router.page_scripts());
+  if (!scripts) return fail(scripts.error());
   CommandChannel channel(router, key_, std::string(kPageOrigin), config.window.label);
   Window window{config, router, channel, desktop, std::move(setup_hook_)};
 
@@ -250,8 +253,7 @@ Result<int> ShellBuilder::run(AppConfig config) && {
   webkit_security_manager_register_uri_scheme_as_cors_enabled(security, std::string(kCommandScheme).c_str());
 
   WebKitUserContentManager* content = webkit_user_content_manager_new();
-  add_user_script(content, channel_script("linux", kCommandEndpoint, key_, BodyForm::Text));
-  for (const std::string& script : router.page_scripts()) add_user_script(content, script);
+  for (const std::string& script : *scripts) add_user_script(content, script);
 
   window.view = WEBKIT_WEB_VIEW(
       g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context, "user-content-manager", content, nullptr));

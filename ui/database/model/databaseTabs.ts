@@ -15,7 +15,3 @@ export const DATABASE_TABS = [
 ] as const;
 
 export type DatabaseTab = (typeof DATABASE_TABS)[number];
-
-export function isDatabaseTab(tab: string): tab is DatabaseTab {
-  return (DATABASE_TABS as readonly string[]).includes(tab);
-}

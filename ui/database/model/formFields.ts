@@ -22,7 +22,7 @@ function canHold(item: PlainRecord, place: KeyPath): boolean {
   return container === undefined || container === null || Array.isArray(container);
 }
 
-export function shownFields(
+function shownFields(
   fields: readonly FieldSpec[],
   tab: DatabaseTab,
   engine: EngineType,

@@ -44,7 +44,7 @@ const ACE = { side: "vxace" } as const;
 const equip = (key: string, label: string, index: number) =>
   num(key, label, 0, 999, 0, { ace: { key: "equips", index } });
 
-export const ACTOR_SECTIONS: SectionSpec[] = [
+const ACTOR_SECTIONS: SectionSpec[] = [
   {
     title: "database.generalAttributes",
     fields: [
@@ -104,7 +104,7 @@ export const ACTOR_SECTIONS: SectionSpec[] = [
   },
 ];
 
-export const CLASS_SECTIONS: SectionSpec[] = [
+const CLASS_SECTIONS: SectionSpec[] = [
   {
     title: "database.generalAttributes",
     fields: [
@@ -115,7 +115,7 @@ export const CLASS_SECTIONS: SectionSpec[] = [
   },
 ];
 
-export const SKILL_SECTIONS: SectionSpec[] = [
+const SKILL_SECTIONS: SectionSpec[] = [
   {
     title: "database.generalAttributes",
     fields: [
@@ -147,7 +147,7 @@ export const SKILL_SECTIONS: SectionSpec[] = [
   },
 ];
 
-export const ITEM_SECTIONS: SectionSpec[] = [
+const ITEM_SECTIONS: SectionSpec[] = [
   {
     title: "database.generalAttributes",
     fields: [
@@ -188,7 +188,7 @@ export const ITEM_SECTIONS: SectionSpec[] = [
 const stat = (key: string, label: string, side?: "xp" | "vx", ace?: InParams) =>
   num(key, label, -999, 9999, 0, { ...(side ? { side } : {}), ...ace });
 
-export const WEAPON_SECTIONS: SectionSpec[] = [
+const WEAPON_SECTIONS: SectionSpec[] = [
   {
     title: "database.combatStats",
     fields: [
@@ -222,7 +222,7 @@ export const WEAPON_SECTIONS: SectionSpec[] = [
   },
 ];
 
-export const ARMOR_SECTIONS: SectionSpec[] = [
+const ARMOR_SECTIONS: SectionSpec[] = [
   {
     title: "database.combatStats",
     fields: [
@@ -258,7 +258,7 @@ export const ARMOR_SECTIONS: SectionSpec[] = [
 
 const enemyStat = (key: string, side: "xp" | "vx", ace?: InParams) => num(key, key, 0, 9999, 0, { side, ...ace });
 
-export const ENEMY_SECTIONS: SectionSpec[] = [
+const ENEMY_SECTIONS: SectionSpec[] = [
   {
     title: "database.combatStats",
     fields: [
@@ -300,7 +300,7 @@ export const ENEMY_SECTIONS: SectionSpec[] = [
   },
 ];
 
-export const STATE_SECTIONS: SectionSpec[] = [
+const STATE_SECTIONS: SectionSpec[] = [
   {
     title: "database.stateConditions",
     fields: [

@@ -3,7 +3,7 @@ import { useEffect, useRef } from "react";
 import type { KeyboardEvent, ReactNode, Ref } from "react";
 import { useTranslation } from "react-i18next";
 import { Check, Pencil, Search, X } from "lucide-react";
-import { isComposingKey } from "../../foundation";
+import { handleRenameKey } from "../../foundation";
 import { isNamed, padNameId } from "./nameRows";
 import type { NameRow } from "./nameRows";
 
@@ -82,18 +82,8 @@ export function SwitchVariableItemCard({
   }, [editing]);
 
   const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
-    if (isComposingKey(event)) return;
-    if (event.key === "Enter") {
-      event.preventDefault();
-      onCommit();
-    } else if (event.key === "Escape") {
-      // Consumed here, so that no dialog or screen handler sees it.
-      event.preventDefault();
-      event.stopPropagation();
-      event.nativeEvent.stopImmediatePropagation();
-      onCancel();
-    }
-    event.stopPropagation();
+    // Typing in the box moves nothing in the list around it.
+    if (handleRenameKey(event, onCommit, onCancel)) event.stopPropagation();
   };
 
   return (

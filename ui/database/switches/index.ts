@@ -1,12 +1,2 @@
-export {
-  COMMON_EVENTS_PATH,
-  MAX_SLOTS,
-  SYSTEM_PATH,
-  renameCommonEvent,
-  renameSwitch,
-  renameVariable,
-  setSwitchCount,
-  setVariableCount,
-} from "./nameOperations";
+export { COMMON_EVENTS_PATH, SYSTEM_PATH, renameCommonEvent, renameSwitch, renameVariable } from "./nameOperations";
 export { SwitchesVariablesEditor } from "./SwitchesVariablesEditor";
-export type { SwitchesVariablesEditorProps } from "./SwitchesVariablesEditor";

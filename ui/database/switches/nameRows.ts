@@ -10,7 +10,7 @@ export interface NameRow {
 }
 
 /** Shown for a list without slots, to be named. */
-export const MIN_ROWS = 20;
+const MIN_ROWS = 20;
 
 /** A list from System.yaml as names by id; anything but a list gives none, non-text entries none. */
 export function namesOf(list: unknown): string[] {

@@ -11,7 +11,7 @@ const ACE_USABLE = `${ACE_BASE} scope occasion speed animation_id success_rate r
 const VX_USABLE = `scope occasion speed animation_id common_event_id base_damage variance atk_f spi_f physical_attack
   damage_to_mp absorb_damage ignore_defense element_set plus_state_set minus_state_set`;
 
-export const ENGINE_CLASS_KEYS: Record<ClassEngine, Record<RoundTripTab, string>> = {
+const ENGINE_CLASS_KEYS: Record<ClassEngine, Record<RoundTripTab, string>> = {
   xp: {
     Actors: `id name class_id initial_level final_level exp_basis exp_inflation character_name character_hue
       battler_name battler_hue parameters weapon_id armor1_id armor2_id armor3_id armor4_id weapon_fix armor1_fix

@@ -266,7 +266,7 @@ function table(...groups: Rows[]): ParameterShapeTable {
   return new Map([...rows].sort(([a], [b]) => a - b));
 }
 
-export const PARAMETER_SHAPES: Readonly<Record<ShapeEngine, ParameterShapeTable>> = {
+const PARAMETER_SHAPES: Readonly<Record<ShapeEngine, ParameterShapeTable>> = {
   xp: table(SHARED_ROWS, OLDER_ROWS, XP_ROWS),
   vx: table(SHARED_ROWS, OLDER_ROWS, VX_FAMILY_ROWS, VX_ROWS),
   vxace: table(SHARED_ROWS, VX_FAMILY_ROWS, VXACE_ROWS),

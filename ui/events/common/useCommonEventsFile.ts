@@ -30,7 +30,7 @@ import {
 
 const CONTEXT_FILES = ["YAML/System.yaml", "YAML/MapInfos.yaml", "YAML/Items.yaml", "YAML/Actors.yaml"] as const;
 
-export const NO_NAMES: ContextNames = { switches: [], variables: [], maps: [], items: [], actors: [] };
+const NO_NAMES: ContextNames = { switches: [], variables: [], maps: [], items: [], actors: [] };
 
 export interface CommonEventsFileOptions {
   projectPath: string;

@@ -26,7 +26,7 @@ const UNMEASURED_WIDTH = 480;
 const MAX_HEIGHT = 300;
 
 /** The picture as a data URL: the first of its names with a known suffix that reads as data. */
-export async function loadPictureUrl(projectPath: string, name: string): Promise<string | null> {
+async function loadPictureUrl(projectPath: string, name: string): Promise<string | null> {
   if (!projectPath || !name) return null;
   for (const suffix of SUFFIXES) {
     const path = `Graphics/Pictures/${name}${suffix}`;

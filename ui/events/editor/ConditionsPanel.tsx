@@ -27,7 +27,7 @@ type Flag = "switch1_valid" | "switch2_valid" | "variable_valid" | "self_switch_
 const XP_FLAGS: readonly Flag[] = ["switch1_valid", "switch2_valid", "variable_valid", "self_switch_valid"];
 const ALL_FLAGS: readonly Flag[] = [...XP_FLAGS, "item_valid", "actor_valid"];
 
-export function conditionFlags(engine: EngineType): readonly Flag[] {
+function conditionFlags(engine: EngineType): readonly Flag[] {
   return engine === "xp" ? XP_FLAGS : ALL_FLAGS;
 }
 

@@ -33,7 +33,7 @@ export function openEvent(event: MapEvent): MapEvent {
 }
 
 /** The stored pages; anything that is no list counts as none. */
-export function pagesOf(event: MapEvent): unknown[] {
+function pagesOf(event: MapEvent): unknown[] {
   return Array.isArray(event.pages) ? event.pages : [];
 }
 
@@ -129,7 +129,7 @@ const CONDITION_IDS = ["switch1_id", "switch2_id", "variable_id", "item_id", "ac
  * only when it is ticked, each id the one its field shows, the value a number and the self
  * switch a letter. Keys the panel does not edit stay.
  */
-export function shownCondition(condition: unknown, engine: EngineType): unknown {
+function shownCondition(condition: unknown, engine: EngineType): unknown {
   const full = completeCondition(engine, condition);
   if (!isRecord(full)) return full;
   const shown: PlainRecord = { ...full };

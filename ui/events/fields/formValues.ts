@@ -2,7 +2,7 @@
 // and may hold any kind; a form shows what it finds and writes only what the user changes.
 import { show } from "../summaries/summaryValues";
 
-export { or, orElse, show } from "../summaries/summaryValues";
+export { or, orElse } from "../summaries/summaryValues";
 
 /** The typed text read as a decimal integer; undefined when nothing readable was typed. */
 export function readInteger(text: string): number | undefined {

@@ -1,9 +1,9 @@
 // One row of the data picker: the id, the name (or its rename box), the saved mark and the check.
 import { memo, useEffect, useRef } from "react";
-import type { KeyboardEvent, MouseEvent, Ref } from "react";
+import type { MouseEvent, Ref } from "react";
 import { useTranslation } from "react-i18next";
 import { Check, X } from "lucide-react";
-import { isComposingKey } from "../../foundation";
+import { handleRenameKey } from "../../foundation";
 import { padId, type PickerRow } from "./pickerModel";
 
 const RENAME_FOCUS_DELAY_MS = 30;
@@ -41,18 +41,6 @@ function RenameBox({
     const timer = setTimeout(() => input.current?.focus(), RENAME_FOCUS_DELAY_MS);
     return () => clearTimeout(timer);
   }, []);
-  const onKeyDown = (event: KeyboardEvent<HTMLInputElement>) => {
-    if (isComposingKey(event)) return;
-    if (event.key === "Enter") {
-      event.preventDefault();
-      onCommit();
-    } else if (event.key === "Escape") {
-      // Handled here: the dialog stays open.
-      event.preventDefault();
-      event.stopPropagation();
-      onCancel();
-    }
-  };
   return (
     <span className="flex min-w-0 flex-1 items-center gap-1" onClick={(event) => event.stopPropagation()}>
       <input
@@ -60,7 +48,7 @@ function RenameBox({
         value={editText}
         placeholder={t("dataPicker.enterNamePlaceholder")}
         onChange={(event) => onEditText(event.target.value)}
-        onKeyDown={onKeyDown}
+        onKeyDown={(event) => handleRenameKey(event, onCommit, onCancel)}
         onBlur={onCommit}
         className="h-7 min-w-0 flex-1 rounded border border-amber-500 bg-white px-2 text-xs text-slate-800 outline-none dark:bg-white/10 dark:text-slate-100"
       />

@@ -6,7 +6,7 @@ import { summarizeMoveCommand, type Translate } from "../../map";
 import { isRecord, type CommandContext } from "../../foundation";
 
 /** The steps a preview lists: every step but null entries and end steps. */
-export function previewSteps(route: unknown): Record<string, unknown>[] {
+function previewSteps(route: unknown): Record<string, unknown>[] {
   const list = isRecord(route) && Array.isArray(route.list) ? route.list : [];
   return list.filter((step): step is Record<string, unknown> => isRecord(step) && step.code !== 0);
 }

@@ -26,7 +26,7 @@ export function lineParameters(line: unknown): readonly unknown[] {
   return commandParameters(line);
 }
 
-export function endCommand(): EventCommand {
+function endCommand(): EventCommand {
   return { i: 0, c: 0, p: [] };
 }
 

@@ -37,7 +37,7 @@ function battleLines(p: readonly unknown[], indent: number, engineType?: EngineT
 }
 
 /** The steps of a route that its route lines repeat: every step before the end step. */
-export function routeSteps(route: unknown): unknown[] {
+function routeSteps(route: unknown): unknown[] {
   const list = isRecord(route) && Array.isArray(route.list) ? route.list : [];
   const last = list[list.length - 1];
   const endsWithEnd = isRecord(last) && last.code === 0;

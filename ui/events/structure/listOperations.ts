@@ -186,7 +186,7 @@ export function deleteLine(
 }
 
 /** Where a command inserted "above" line k goes, and the indent it takes there. */
-export function insertionPoint(a: ListAnalysis, k: number): { position: number; indent: number } {
+function insertionPoint(a: ListAnalysis, k: number): { position: number; indent: number } {
   const at = Math.max(0, Math.min(k, a.length - 1));
   const role = a.roles[at];
   if (role === "continuation") return { position: a.unitStart[at], indent: a.indents[a.unitStart[at]] };

@@ -272,7 +272,3 @@ export function analyzeCommandList(list: readonly unknown[], engineType?: Engine
 export function checkCommandList(list: readonly unknown[], engineType?: EngineType | null): ListFault[] {
   return [...analyzeCommandList(list, engineType).faults];
 }
-
-export function isWellFormed(list: readonly unknown[], engineType?: EngineType | null): boolean {
-  return analyzeCommandList(list, engineType).faults.length === 0;
-}

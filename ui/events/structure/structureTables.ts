@@ -63,7 +63,7 @@ const VX_CONTINUATIONS: [number, number][] = [...XP_CONTINUATIONS, [105, 405], [
 ) as [number, number][];
 
 /** Command code → the code of the lines that continue it, at its indent, per engine. */
-export const CONTINUATION_LINES: Readonly<Record<ShapeEngine, ReadonlyMap<number, number>>> = {
+const CONTINUATION_LINES: Readonly<Record<ShapeEngine, ReadonlyMap<number, number>>> = {
   xp: new Map(XP_CONTINUATIONS),
   vx: new Map(VX_CONTINUATIONS),
   vxace: new Map(VX_CONTINUATIONS),

@@ -50,7 +50,7 @@ export function isMidiOnly(group: AssetGroup): boolean {
 }
 
 /** Lists the kind's files in the folders, with a missing entry for a value none of them holds. */
-export async function loadAssetGroups(
+async function loadAssetGroups(
   projectPath: string,
   folders: readonly string[],
   audio: boolean,

@@ -24,7 +24,7 @@ export function iconCellSize(sheetWidth: number): number {
   return sheetWidth >= 512 ? 32 : 24;
 }
 
-export function iconFilePath(name: string): string {
+function iconFilePath(name: string): string {
   return `Graphics/Icons/${name}${name.toLowerCase().endsWith(".png") ? "" : ".png"}`;
 }
 

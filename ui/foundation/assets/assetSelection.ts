@@ -13,11 +13,6 @@ export interface CharacterSelection {
 
 export type AssetSelectionExtra = AudioSelection | CharacterSelection | Record<string, never>;
 
-export interface AssetSelection {
-  name: string;
-  extra: AssetSelectionExtra;
-}
-
 /** A slider or field text as a number, or the fallback when it does not read as one. */
 export function numberOr(value: unknown, fallback: number): number {
   const number = typeof value === "number" ? value : Number.parseFloat(String(value));

@@ -1,13 +1,7 @@
 export { AssetField } from "./AssetField";
-export type { AssetFieldProps } from "./AssetField";
-export { AssetPicker, filterAssetRows, isMidiOnly, loadAssetGroups } from "./AssetPicker";
-export type { AssetPickerProps } from "./AssetPicker";
-export { IconPicker, iconGrid, moveIconSelection } from "./IconPicker";
-export type { IconPickerProps } from "./IconPicker";
-export { IconPreview, iconCellSize, iconFilePath } from "./IconPreview";
-export type { IconPreviewProps, IconPreviewSize } from "./IconPreview";
+export { AssetPicker } from "./AssetPicker";
+export { IconPicker } from "./IconPicker";
+export { IconPreview } from "./IconPreview";
 export { CharacterSprite } from "./CharacterSprite";
-export type { CharacterSpriteProps } from "./CharacterSprite";
-export { playbackRate, playbackVolume, useAudioPreview } from "./audioPreview";
-export type { AssetSelection, AssetSelectionExtra, AudioSelection, CharacterSelection } from "./assetSelection";
+export type { AssetSelectionExtra, AudioSelection } from "./assetSelection";
 export { DIRECTION_LABELS, PATTERN_LABELS, directionLabel, patternLabel } from "./poseLabels";

@@ -6,6 +6,7 @@ import { NumberInput } from "./NumberInput";
 import { SearchField } from "./SearchField";
 import { Select } from "./Select";
 import { modalStack } from "./modalStack";
+import { handleRenameKey } from "./renameKeys";
 import { useKeptWhileSame } from "./useKeptWhileSame";
 import { useListKeyboardNav } from "./useListKeyboardNav";
 
@@ -117,6 +118,26 @@ describe("Modal Escape stack", () => {
       </Modal>,
     );
     expect(screen.queryByText("kept")).toBeNull();
+  });
+});
+
+describe("handleRenameKey", () => {
+  it("commits on Enter, cancels on Escape without closing the dialog, and leaves a composition alone", () => {
+    const onClose = vi.fn();
+    const onCommit = vi.fn();
+    const onCancel = vi.fn();
+    render(
+      <Modal onClose={onClose}>
+        <input aria-label="name" onKeyDown={(event) => handleRenameKey(event, onCommit, onCancel)} />
+      </Modal>,
+    );
+    const box = screen.getByLabelText("name");
+    fireEvent.keyDown(box, { key: "Enter", isComposing: true });
+    fireEvent.keyDown(box, { key: "Escape", keyCode: 229 });
+    expect([onCommit.mock.calls.length, onCancel.mock.calls.length]).toEqual([0, 0]);
+    fireEvent.keyDown(box, { key: "Enter" });
+    escape(box);
+    expect([onCommit.mock.calls.length, onCancel.mock.calls.length, onClose.mock.calls.length]).toEqual([1, 1, 0]);
   });
 });
 

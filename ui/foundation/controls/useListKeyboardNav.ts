@@ -33,7 +33,7 @@ function textFieldHasFocus(): boolean {
 }
 
 /** The index an arrow key moves to, or the same index when it stays. */
-export function arrowTarget(index: number, length: number, down: boolean, loop: boolean): number {
+function arrowTarget(index: number, length: number, down: boolean, loop: boolean): number {
   const last = length - 1;
   if (index < 0 || index > last) return down ? 0 : loop ? last : 0;
   if (down) return index < last ? index + 1 : loop ? 0 : last;

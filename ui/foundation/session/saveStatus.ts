@@ -8,7 +8,7 @@ import type { SavedFiles } from "../screenContract";
 import { errorText } from "../bridge";
 import type { DocumentSession } from "./documentSession";
 
-export const STATUS_MS = 3000;
+const STATUS_MS = 3000;
 
 export interface Status {
   type: "success" | "error" | "info";

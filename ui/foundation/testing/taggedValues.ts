@@ -91,7 +91,7 @@ export function taggedEntryOf(text: string, leaveOut: readonly string[] = []): V
 }
 
 /** JSON as the host writes it: the infinities as 1e999 and -1e999, -0 as -0. */
-export function hostJsonOf(value: unknown): string {
+function hostJsonOf(value: unknown): string {
   if (typeof value === "number") {
     if (value === Infinity) return "1e999";
     if (value === -Infinity) return "-1e999";

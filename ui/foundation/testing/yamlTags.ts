@@ -21,7 +21,7 @@ function join(path: string, key: string): string {
 }
 
 /** "!ruby/object:RPG::SE" → "SE", "!ruby/symbol" → "sym"; other tags as they are. */
-export function shortTag(tag: string): string {
+function shortTag(tag: string): string {
   if (tag === "!ruby/symbol") return "sym";
   return tag.replace(/^!ruby\/object:(RPG::)?/, "");
 }

@@ -5,14 +5,14 @@ import { isRecord } from "../plainRecord";
 import type { ValueDigest } from "./valueAnswers";
 
 /** The entries of a name list that are filled: an empty text, null, false and 0 are not. */
-export function filledCount(list: unknown): number {
+function filledCount(list: unknown): number {
   if (!Array.isArray(list)) return 0;
   return list.filter((value) => value !== "" && value !== null && value !== false && value !== 0 && value !== undefined)
     .length;
 }
 
 /** The records and lists of a list file's root list. */
-export function listRecordCount(plain: unknown): number {
+function listRecordCount(plain: unknown): number {
   return Array.isArray(plain) ? plain.filter((item) => item !== null && typeof item === "object").length : 0;
 }
 

@@ -13,8 +13,8 @@
 /** One file's answer; `aliased` when aliases stand in the value, as copies of their anchors' values. */
 export type ValueEntry = { value: unknown; aliased?: true } | { unreadable: string } | { unparsable: string };
 
-export const TAG_KEY = "!";
-export const INNER_KEY = "!inner";
+const TAG_KEY = "!";
+const INNER_KEY = "!inner";
 const BANG = 33;
 
 /** The entries of an answer's text, one a line as the host writes them. */

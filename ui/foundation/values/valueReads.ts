@@ -28,7 +28,7 @@ export function installValueReaders(next: ValueReaders | undefined): void {
 
 // Files of a call: enough that the host's threads share its parse, few enough that the first
 // answers are taken in while the host parses the next.
-export const VALUE_BATCH = 8;
+const VALUE_BATCH = 8;
 
 export interface ValueReadOptions {
   leaveOut?: readonly string[];
@@ -37,7 +37,7 @@ export interface ValueReadOptions {
 }
 
 /** A job read here, on the page's thread through its own bridge. */
-export async function valuesHere(job: ValuesJob, digest: AnyValueDigest): Promise<ValueAnswer[]> {
+async function valuesHere(job: ValuesJob, digest: AnyValueDigest): Promise<ValueAnswer[]> {
   try {
     const entries = await readProjectValues(job.projectPath, job.relativePaths, job.leaveOut);
     return answersOfEntries(entries, job, digest);

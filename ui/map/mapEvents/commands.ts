@@ -4,7 +4,7 @@ import { isRecord } from "../../foundation/plainRecord";
 import type { EventCommand } from "./eventTypes";
 
 export const COMMENT_CODE = 108;
-export const COMMENT_MORE_CODE = 408;
+const COMMENT_MORE_CODE = 408;
 
 /** The text of a comment command (108 or 408 whose first parameter is text). */
 export function commentText(
@@ -26,7 +26,7 @@ export function commentCommand(text: string): EventCommand {
 }
 
 /** The first page of an event's pages value, when it is a mapping. */
-export function firstPageOf(event: unknown): Record<string, unknown> | undefined {
+function firstPageOf(event: unknown): Record<string, unknown> | undefined {
   if (!isRecord(event) || !Array.isArray(event.pages)) return undefined;
   const page = event.pages[0];
   return isRecord(page) ? page : undefined;

@@ -183,7 +183,7 @@ function completePage(page: EventPage, engine: EngineType): EventPage {
  * The plain event as it is written: pages completed (a condition and a graphic with their keys,
  * the engine's page keys) and the editor-only footprint left out unless the stored event has it.
  */
-export function eventToWrite(event: MapEvent, options: EventWriteOptions, old?: unknown): Record<string, unknown> {
+function eventToWrite(event: MapEvent, options: EventWriteOptions, old?: unknown): Record<string, unknown> {
   // Changed parts are new objects; the rest is read, never changed, by the merge.
   const copy: Record<string, unknown> = { ...event };
   if (Array.isArray(copy.pages)) {
@@ -200,7 +200,7 @@ export function eventToWrite(event: MapEvent, options: EventWriteOptions, old?: 
  * whatever still stands there survive), or a new node tagged from the engine table. Without a
  * document the event itself is returned.
  */
-export function createEventYamlNode(
+function createEventYamlNode(
   doc: Document | null | undefined,
   event: MapEvent,
   options: EventWriteOptions & { old?: unknown },

@@ -61,7 +61,7 @@ export interface MapWithEvents {
   [key: string]: unknown;
 }
 
-export const DEFAULT_MAP_SIZE: MapSize = { width: 20, height: 15 };
+const DEFAULT_MAP_SIZE: MapSize = { width: 20, height: 15 };
 
 /** A map's own width and height (20 and 15 when missing or unreadable). */
 export function mapSizeOf(map: MapWithEvents | null | undefined): MapSize {

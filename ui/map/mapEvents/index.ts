@@ -1,6 +1,5 @@
 // Map events: the plain model, document writes, wide events, moves and the clipboard.
 export * from "./eventTypes";
-export { COMMENT_CODE, commentText } from "./commands";
 export * from "./geometry";
 export * from "./eventIds";
 export * from "./defaultPage";

@@ -7,7 +7,7 @@ import { intOr } from "./eventTypes";
 import { isRecord } from "../../foundation/plainRecord";
 
 /** The event editor's limits for a side of a wide event. */
-export const MAX_WIDE_SIDE = 20;
+const MAX_WIDE_SIDE = 20;
 
 export interface WideSize {
   width: number;
@@ -26,7 +26,7 @@ const NAME_SIZE = /\[(?:wide:\s*)?(\d+)\s*x\s*(\d+)\]/i;
 const GHOST_MARKER = /@wide_ghost:\s*master=(\d+),\s*offset=(\d+),(\d+)/i;
 
 /** A side held within 1 … 20 (a marker of 99999 is 20). */
-export function clampSide(value: number): number {
+function clampSide(value: number): number {
   if (Number.isNaN(value)) return 1;
   return Math.max(1, Math.min(MAX_WIDE_SIDE, Math.trunc(value)));
 }

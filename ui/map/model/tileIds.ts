@@ -28,14 +28,13 @@ export const XP_AUTOTILE_LAST = 383;
 export const XP_TILESET_FIRST = 384;
 
 // VX / VX Ace space.
-export const TILE_B_FIRST = 1;
 export const TILE_E_LAST = 1023;
 export const TILE_A5_FIRST = 1536;
 export const TILE_A5_LAST = 1663;
 export const TILE_A1_FIRST = 2048;
 export const TILE_A2_FIRST = 2816;
 export const TILE_A3_FIRST = 4352;
-export const TILE_A4_FIRST = 5888;
+const TILE_A4_FIRST = 5888;
 export const TILE_AUTOTILE_LAST = 8191;
 export const SHAPES_PER_AUTOTILE = 48;
 
@@ -171,11 +170,11 @@ export interface AutotileInfo {
   baseY: number;
 }
 
-export function isVxAutotileId(tileId: number): boolean {
+function isVxAutotileId(tileId: number): boolean {
   return tileId >= TILE_A1_FIRST && tileId <= TILE_AUTOTILE_LAST;
 }
 
-export function autotileCategory(tileId: number): AutotileCategory | null {
+function autotileCategory(tileId: number): AutotileCategory | null {
   if (!isVxAutotileId(tileId)) return null;
   if (tileId >= TILE_A4_FIRST) return "A4";
   if (tileId >= TILE_A3_FIRST) return "A3";
@@ -184,10 +183,7 @@ export function autotileCategory(tileId: number): AutotileCategory | null {
 }
 
 /** Where a kind's block starts on its sheet, with its format (A1: its first frame). */
-export function autotileBlock(
-  category: AutotileCategory,
-  kind: number,
-): { x: number; y: number; format: AutotileFormat } {
+function autotileBlock(category: AutotileCategory, kind: number): { x: number; y: number; format: AutotileFormat } {
   switch (category) {
     case "A1": {
       const entry = A1_AUTOTILES[kind];
@@ -227,9 +223,4 @@ export function getAutotileInfo(tileId: number): AutotileInfo | null {
     baseX: block.x,
     baseY: block.y,
   };
-}
-
-/** The id of a kind's shape in the VX / VX Ace space. */
-export function autotileId(category: AutotileCategory, kind: number, shape: number): number {
-  return AUTOTILE_CATEGORY_BASE[category] + kind * SHAPES_PER_AUTOTILE + shape;
 }

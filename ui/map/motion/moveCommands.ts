@@ -71,7 +71,7 @@ export function routeWaitUnitsPerSecond(engineType?: EngineType | null): number 
 const ENGLISH: Readonly<Record<string, string>> = en.moveRoute;
 
 /** The English catalogue texts, for callers without a translate function. */
-export const englishMoveRouteText: Translate = (key, options = {}) => {
+const englishMoveRouteText: Translate = (key, options = {}) => {
   const text = ENGLISH[key.replace(/^moveRoute\./, "")];
   if (text === undefined) return key;
   return text.replace(/\{\{(\w+)\}\}/g, (_, name: string) => String(options[name] ?? ""));

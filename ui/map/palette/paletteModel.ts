@@ -60,7 +60,7 @@ function previewSource(category: AutotileCategory, k: number): [number, number] 
   }
 }
 
-export function buildAutotilePreviews(): AutotilePreview[] {
+function buildAutotilePreviews(): AutotilePreview[] {
   const previews: AutotilePreview[] = [];
   for (const category of ["A1", "A2", "A3", "A4"] as const) {
     for (let k = 0; k < AUTOTILE_CATEGORY_KINDS[category]; k++) {

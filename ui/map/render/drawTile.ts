@@ -5,7 +5,7 @@ import { TILE_A1_FIRST, type TileIdSpace, type TilesetRecord } from "../model/ti
 import type { TilesetSheets } from "./sheets";
 
 /** Draws one tile's pieces at (dx, dy) in a cell of `size` pixels; false when its sheet is not loaded. */
-export function drawTileInfo(
+function drawTileInfo(
   ctx: CanvasRenderingContext2D,
   sheets: TilesetSheets,
   info: TileDrawInfo,

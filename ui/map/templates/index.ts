@@ -6,4 +6,3 @@ export * from "./templateInstances";
 export * from "./templateActions";
 export * from "./templatePickerModel";
 export { TemplatePicker } from "./TemplatePicker";
-export type { TemplatePickerProps } from "./TemplatePicker";

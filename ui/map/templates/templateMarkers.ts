@@ -20,7 +20,7 @@ function refOf(found: RegExpExecArray | null): TemplateRef | undefined {
   return mapId === undefined || eventId === undefined ? undefined : { mapId, eventId };
 }
 
-export function templateRefOfComment(text: string): TemplateRef | undefined {
+function templateRefOfComment(text: string): TemplateRef | undefined {
   return refOf(MARKER.exec(text));
 }
 

@@ -36,7 +36,7 @@ export type TemplatesRead = { ok: true; templates: EventTemplates } | { ok: fals
  * file that cannot be read, text that is not JSON, or JSON that is neither an object nor a list
  * is an error. `read` is the watched read when the templates are shown.
  */
-export async function readTemplatesFile(projectPath: string, read = readProjectFile): Promise<TemplatesRead> {
+async function readTemplatesFile(projectPath: string, read = readProjectFile): Promise<TemplatesRead> {
   let text: string;
   try {
     text = await read(projectPath, TEMPLATES_PATH);

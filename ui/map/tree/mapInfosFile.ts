@@ -117,7 +117,7 @@ export async function toggleMapFold(projectPath: string, source: MapInfosSource,
 }
 
 /** Whether a map may be given this parent: never itself or one of its own descendants. */
-export function canReparent(mapInfos: MapInfosPlain, id: number, parentId: number): boolean {
+function canReparent(mapInfos: MapInfosPlain, id: number, parentId: number): boolean {
   return parentId === 0 || (parentId !== id && !mapDescendants(id, mapInfos).has(parentId));
 }
 

@@ -18,7 +18,7 @@ export interface MapTreeOptions {
 }
 
 /** What ← and → do on the current row, or null when the key goes to the list navigation. */
-export function treeArrowAction(
+function treeArrowAction(
   key: string,
   row: MapTreeRow | undefined,
   rows: readonly MapTreeRow[],

@@ -1,11 +1,9 @@
 // The map workspace: the Maps tab, its compact undo history, loading and saving of map files.
 export { MapEditor } from "./ui/MapEditor";
-export type { MapEditorProps } from "./ui/MapEditor";
 export type { RenderEventEditor } from "./eventEditor/eventEditorSlot";
 export { HISTORY_STEPS } from "./history/compactHistory";
 export { readMapText } from "./model/mapFile";
 export { loadFirstMapSheets, mapScreenFirstReads } from "./model/firstReads";
-export type { PlainMap as WorkspaceMap } from "./model/mapFile";
 export type { MapNavigationTarget } from "./session/navigationTarget";
 export { MapSession } from "./session/mapSession";
 export { mapTextToSave, saveMapEvents } from "./session/mapText";

@@ -26,7 +26,7 @@ const ASSET_LABELS: Partial<Record<SearchAssetType, string>> = {
   map_parallax: "assetTypeMapParallax",
 };
 
-export function assetKindLabel(t: TFunction, kind: string): string {
+function assetKindLabel(t: TFunction, kind: string): string {
   const key = ASSET_LABELS[kind as SearchAssetType];
   return key ? t(`globalSearch.${key}`) : kind;
 }

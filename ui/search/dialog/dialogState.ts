@@ -149,7 +149,7 @@ export function withReplacementCommand(state: DialogState, code: number, engineT
 }
 
 /** The lowest index from 0 to 9 no row has, or 10 when all are taken. */
-export function nextRowIndex(rows: readonly ParamCondition[]): number {
+function nextRowIndex(rows: readonly ParamCondition[]): number {
   for (let index = 0; index < MAX_PARAMETER_INDEX; index++) if (!rows.some((row) => row.index === index)) return index;
   return MAX_PARAMETER_INDEX;
 }

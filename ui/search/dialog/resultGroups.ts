@@ -20,7 +20,7 @@ export type ResultRow =
 
 const YAML_EXTENSION = /\.ya?ml$/i;
 
-export function withoutYamlExtension(name: string): string {
+function withoutYamlExtension(name: string): string {
   return name.replace(YAML_EXTENSION, "");
 }
 

@@ -24,7 +24,7 @@ export interface PageGraphic {
   index: number;
 }
 
-export function pageGraphicOf(page: unknown): PageGraphic {
+function pageGraphicOf(page: unknown): PageGraphic {
   const graphic = isRecord(page) && isRecord(page.graphic) ? page.graphic : {};
   return {
     name: textOr(graphic.character_name, ""),

@@ -39,6 +39,3 @@ export function codeFilter(codes: Iterable<number>): CodeFilter {
   }
   return (code) => (code >= 0 && code < SMALL ? small[code] === 1 : code === UNSURE || others.has(code));
 }
-
-/** Every code. */
-export const ANY_CODE: CodeFilter = () => true;

@@ -230,7 +230,10 @@ function startPool(): WorkerPool | undefined {
   return new WorkerPool(workers, lent.every(Boolean));
 }
 
-/** Readers over started workers; `readFiles` when each was lent the files. */
+/**
+ * Readers over started workers; `readFiles` when each was lent the files.
+ * @public Tests build their pools of fake workers with it, through a module mock.
+ */
 export function workerReaders(workers: Worker[], readFiles: boolean): FileReaders {
   return new WorkerPool(workers, readFiles);
 }
@@ -242,7 +245,10 @@ export function readersFor(count: number): FileReaders {
   return pool ?? onThisThread;
 }
 
-/** The value readers over `readers` (the page's own thread where they take none in). */
+/**
+ * The value readers over `readers` (the page's own thread where they take none in).
+ * @public Tests install value readers over their fake workers with it, through a module mock.
+ */
 export function valueReadersOf(readers: () => FileReaders | undefined): ValueReaders {
   return { values: async (job) => readers()?.values?.(job) };
 }

@@ -14,7 +14,7 @@ export function mapValue(map: unknown, key: string): unknown {
   return undefined;
 }
 
-export function hasKey(map: YAMLMap, key: string): boolean {
+function hasKey(map: YAMLMap, key: string): boolean {
   return map.items.some((pair) => keyText(pair) === key);
 }
 

@@ -47,7 +47,7 @@ export interface ReplaceTimings {
   wholes: number;
 }
 
-export const noReplaceTimings = (): ReplaceTimings => ({
+const noReplaceTimings = (): ReplaceTimings => ({
   readMs: 0,
   locateMs: 0,
   changeMs: 0,

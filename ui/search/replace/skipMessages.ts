@@ -16,7 +16,7 @@ function eventLabel(result: SearchResult): string {
 }
 
 /** Where a hit stands, for a report: the event, page and line, the common event and line, or the map. */
-export function placeText(result: SearchResult): string {
+function placeText(result: SearchResult): string {
   const line = result.lineIndex === undefined ? undefined : result.lineIndex + 1;
   if (result.targetType === "commonEvent") {
     return t("globalSearch.replacePlaceCommonEvent", { id: result.commonEventId, line: line ?? 1 });

@@ -31,7 +31,7 @@ function eventsById(map: SearchMap): Map<number, PlainRecord> {
 const eventIds = new WeakMap<SearchMap, Map<number, PlainRecord>>();
 
 /** The event the map editor shows for this one: its master for a ghost (when the master exists). */
-export function shownEvent(map: SearchMap, event: PlainRecord): PlainRecord {
+function shownEvent(map: SearchMap, event: PlainRecord): PlainRecord {
   const ghost = linksOf(map, event).ghost;
   return (ghost && eventsById(map).get(ghost.masterId)) || event;
 }

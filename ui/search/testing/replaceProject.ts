@@ -20,7 +20,7 @@ export function taggedYaml(engine: EngineType, value: unknown, kind: ObjectKind)
   return doc.toString();
 }
 
-export const mapFileName = (id: number) => `Map${String(id).padStart(3, "0")}.yaml`;
+const mapFileName = (id: number) => `Map${String(id).padStart(3, "0")}.yaml`;
 
 /** A map file's text, its document started as the data conversion starts it (with the root's class). */
 export function mapFileText(engine: EngineType, map: PlainRecord): string {

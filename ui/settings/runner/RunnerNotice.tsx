@@ -3,7 +3,7 @@ import { useTranslation } from "react-i18next";
 import { Download } from "lucide-react";
 import { openExternalUrl } from "../../foundation";
 
-export const MKXPZ_DOWNLOAD_URL = "https://github.com/mkxp-z/mkxp-z/releases";
+const MKXPZ_DOWNLOAD_URL = "https://github.com/mkxp-z/mkxp-z/releases";
 
 export function RunnerNotice() {
   const { t } = useTranslation();

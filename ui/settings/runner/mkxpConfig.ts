@@ -7,7 +7,7 @@ export type MkxpConfig = Record<string, unknown>;
 export const MKXP_FILE = "mkxp.json";
 
 /** The script-engine version an engine's games run on. */
-export function defaultRgssVersion(engineType: EngineType): number {
+function defaultRgssVersion(engineType: EngineType): number {
   if (engineType === "xp") return 1;
   if (engineType === "vxace") return 3;
   return 2;

@@ -37,7 +37,7 @@ export function membersOf(item: PlainRecord): unknown[] {
 }
 
 /** Where the n-th new member stands: a staggered row across the battle field. */
-export function newMemberPosition(n: number): { x: number; y: number } {
+function newMemberPosition(n: number): { x: number; y: number } {
   return { x: 200 + ((n * 60) % 240), y: 150 + ((n * 30) % 100) };
 }
 

@@ -443,12 +443,7 @@ export class EventLayerPainter {
 }
 
 /** The whole event layer, drawn at once. */
-export function drawEventLayer(
-  ctx: CanvasRenderingContext2D,
-  view: PixelRect,
-  tilePx: number,
-  scene: EventScene,
-): void {
+function drawEventLayer(ctx: CanvasRenderingContext2D, view: PixelRect, tilePx: number, scene: EventScene): void {
   drawSteadyLayer(ctx, view, tilePx, scene);
   drawHoverLayer(ctx, view, tilePx, scene);
 }

@@ -123,7 +123,7 @@ export function dragTo(drag: Drag, cell: Cell, mapW: number, mapH: number): Drag
   };
 }
 
-export function dragOffset(drag: Drag): Cell {
+function dragOffset(drag: Drag): Cell {
   const first = drag.items[0];
   return first ? { x: first.currentX - first.origX, y: first.currentY - first.origY } : { x: 0, y: 0 };
 }

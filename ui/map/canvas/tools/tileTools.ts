@@ -20,7 +20,7 @@ export interface TileEdit {
 }
 
 /** The block's tile at (row, col); its first tile where the block has none. 0 is a tile like any other. */
-export function blockTile(block: TileBlock, row: number, col: number): number {
+function blockTile(block: TileBlock, row: number, col: number): number {
   const tile = block.tiles?.[row]?.[col];
   return typeof tile === "number" && Number.isInteger(tile) ? tile : block.tileId;
 }

@@ -5,9 +5,9 @@ import { mapSizeOf } from "../../mapEvents/eventTypes";
 import type { MapTableData } from "../../model/table";
 
 export const TILE_SIZE = 32;
-export const ZOOM_STEPS = [0.25, 0.5, 0.75, 1, 1.25, 1.5, 2] as const;
+const ZOOM_STEPS = [0.25, 0.5, 0.75, 1, 1.25, 1.5, 2] as const;
 /** The tile layers the tools edit; a fourth layer (shadows and regions) is carried unchanged. */
-export const EDITABLE_LAYERS = 3;
+const EDITABLE_LAYERS = 3;
 
 export type CanvasMode = "tiles" | "events";
 export type TileTool = "pencil" | "rectangle" | "fill" | "eraser";

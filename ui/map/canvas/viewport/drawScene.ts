@@ -15,7 +15,7 @@ export interface VisibleCells {
 }
 
 /** The cells that meet the view, clamped into the map (empty when x1 < x0). */
-export function visibleCells(view: PixelRect, tilePx: number, width: number, height: number): VisibleCells {
+function visibleCells(view: PixelRect, tilePx: number, width: number, height: number): VisibleCells {
   return {
     x0: Math.max(0, Math.floor(view.x / tilePx)),
     y0: Math.max(0, Math.floor(view.y / tilePx)),

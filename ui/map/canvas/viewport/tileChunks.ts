@@ -89,7 +89,7 @@ export function sizedCanvas(width: number, height: number) {
   return { canvas, ctx: canvas.getContext("2d"), picture };
 }
 
-export const canvasPictures: PictureFactory = {
+const canvasPictures: PictureFactory = {
   picture(width, height) {
     const { canvas, ctx, picture } = sizedCanvas(width, height);
     const drawing: Pick<Picture, "put" | "copy"> = {
@@ -116,7 +116,7 @@ const STILL = 0;
 const BLOB = 1;
 const FALL = 2;
 
-export function tileAnimation(tileId: number, layerIndex: number, space: TileIdSpace): number {
+function tileAnimation(tileId: number, layerIndex: number, space: TileIdSpace): number {
   if (space !== "vx") return STILL;
   const info = getAutotileInfo(tileId);
   if (!info || info.category !== "A1") return STILL;

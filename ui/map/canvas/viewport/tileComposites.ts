@@ -38,7 +38,7 @@ interface Composite {
   lastUsed: number;
 }
 
-export const canvasComposites: CompositeFactory = (width, height) => {
+const canvasComposites: CompositeFactory = (width, height) => {
   const { canvas, ctx, picture } = sizedCanvas(width, height);
   const drawing: Pick<CompositePicture, "compose"> = {
     compose(groundCellPx, layers) {

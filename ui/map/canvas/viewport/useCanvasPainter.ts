@@ -13,7 +13,7 @@ export interface PainterRefs {
 }
 
 /** The visible part of the map in map pixels: the scroll position and the area's size, within the map. */
-export function scrollView(el: HTMLElement | null, mapPxW: number, mapPxH: number): PixelRect {
+function scrollView(el: HTMLElement | null, mapPxW: number, mapPxH: number): PixelRect {
   if (!el) return { x: 0, y: 0, w: 0, h: 0 };
   const x = Math.floor(el.scrollLeft);
   const y = Math.floor(el.scrollTop);

@@ -51,7 +51,7 @@ function positionOf(node: YAMLMap | undefined, value: unknown): number {
 }
 
 /** The state of one event as it stands now. */
-export function captureEvent(holder: EventHolder, id: string): EventState {
+function captureEvent(holder: EventHolder, id: string): EventState {
   const eventsNode = eventsNodeOf(holder.doc);
   const index = eventsNode ? new EventsIndex(eventsNode) : undefined;
   const numeric = Number(id);
@@ -81,7 +81,7 @@ function insertAt(doc: Document, eventsNode: YAMLMap, position: number, id: numb
  * Puts an event back into a state: the event and its ghosts as they stand now leave the document,
  * then the kept nodes (clones again, so the history's stay untouched) return to their places.
  */
-export function restoreEvent(holder: EventHolder, id: string, state: EventState, engine: EngineType): void {
+function restoreEvent(holder: EventHolder, id: string, state: EventState, engine: EngineType): void {
   const numeric = Number(id);
   holder.ghostMap = deleteEventsFromDocument(holder.doc, [numeric], holder.ghostMap);
   if (!state.event) {

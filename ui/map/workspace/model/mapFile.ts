@@ -46,10 +46,6 @@ export function ownMapId(file: string, mapFiles: readonly string[]): number | nu
 }
 
 /** Builds the cache entry of a map from its document. */
-export function entryFromDocument(doc: Document, plainValue: unknown): MapCacheEntry {
-  return runSteps(entrySteps(doc, plainValue));
-}
-
 function* entrySteps(doc: Document, plainValue: unknown): Steps<MapCacheEntry> {
   const plain = (isRecord(plainValue) ? plainValue : {}) as Record<string, unknown>;
   const { events, ghostMap } = yield* readMapEventsSteps(plain);
