@@ -6,7 +6,8 @@
 // run gets a fresh copy of the project, which is unpacked, then: quick calls while idle, quick
 // calls during a pack (aim: each answered in at most 20 ms), and (in the page) 14 map reads one by
 // one and all at once, then every map file read at once, written back at once and twenty written
-// one by one, beside the disk floor: the same files read and written natively from Node (a
+// one by one, and read by three workers as the project-wide readers read them (texts, the host's
+// values, and the deflated bytes alone), beside the disk floor: the same files read and written natively from Node (a
 // temporary file, flushed, renamed, its folder flushed).
 //   node bench/channel-bench.mjs            (uses $VELK_BUILD_DIR, default build/)
 import { execFileSync, spawn } from "node:child_process";
@@ -178,6 +179,17 @@ function report(where, line, floor) {
     console.log(
       `  ${large[1]} maps (${large[2]} MB) from the page: read at once ${large[3]} ms, written at once ${large[4]} ms ` +
         `(disk floor: read ${floor.read.toFixed(0)} ms, written ${floor.written.toFixed(0)} ms)`,
+    );
+  }
+  const readers = /by three workers: texts ([\d.]+) ms, values ([\d.]+) ms, deflated bytes alone ([\d.]+) ms/.exec(
+    line,
+  );
+  if (readers && floor) {
+    const ratio = Number(readers[1]) / floor.read;
+    console.log(
+      `  the readers' channel (three workers, answers inflated there): ${readers[1]} ms, ${ratio.toFixed(1)} x the disk ` +
+        `floor (aim: at most 2 x)${ratio > 2 ? "  ABOVE AIM" : ""}; the deflated bytes alone ${readers[3]} ms; ` +
+        `the maps' values without their tiles ${readers[2]} ms`,
     );
   }
   if (!during) return;

@@ -27,7 +27,7 @@ export async function startDevhost(projectDir, port) {
   const url = `http://127.0.0.1:${port}/`;
   const key = readFileSync(keyFile, "utf8").trim();
   const scripts = await (await fetch(`${url}__velk/page-scripts.js`, { headers: { "Velk-Invoke-Key": key } })).text();
-  return { url, scripts, stop: () => child.kill("SIGTERM") };
+  return { url, key, pid: child.pid, scripts, stop: () => child.kill("SIGTERM") };
 }
 
 /**

@@ -13,18 +13,14 @@
 // Prints every figure beside its aim; never fails on them.
 //   node bench/window-bench.mjs [open|canvas|commands|bigmap ...]   (default: all)
 //   VELK_BENCH_ENGINES=window|chromium to run one side only
-import { execFileSync, spawn } from "node:child_process";
-import { existsSync, mkdirSync, mkdtempSync, rmSync, writeFileSync } from "node:fs";
+import { execFileSync } from "node:child_process";
+import { existsSync, mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
-import { createInterface } from "node:readline";
-import { build } from "vite";
-import { launchChromium, requireDevhost, startDevhost } from "./devhost.mjs";
+import { requireDevhost } from "./devhost.mjs";
+import { closeChromium, hook, inChromium, inWindow, pageScript, studio } from "./windowRunner.mjs";
 
 const repo = resolve(import.meta.dirname, "..");
-const buildDir = resolve(repo, process.env.VELK_BUILD_DIR ?? "build");
-const studio = join(buildDir, "velk-studio");
-const hook = join(buildDir, "bench", "libvelk-window-bench-hook.so");
 const LONG_LIST = 1308;
 // The canvas's budgets: layer pictures of 24 million pixels and composites of 4 million, 4 bytes each.
 const CACHE_BUDGET_MB = 112;
@@ -54,130 +50,6 @@ const PROJECTS = {
   },
   bigmap: (dir) => ruby("bench/make_window_projects.rb", dir, "bigmap"),
 };
-
-// ---------------------------------------------------------------- the page's script
-
-async function pageScript() {
-  const out = mkdtempSync(join(tmpdir(), "velk-window-bench-script-"));
-  try {
-    await build({
-      configFile: false,
-      logLevel: "silent",
-      build: {
-        outDir: out,
-        minify: false,
-        lib: {
-          entry: join(repo, "bench/window/entry.ts"),
-          formats: ["iife"],
-          name: "velkWindowBench",
-          fileName: "bench",
-        },
-      },
-    });
-    return (await import("node:fs")).readFileSync(join(out, "bench.iife.js"), "utf8");
-  } finally {
-    rmSync(out, { recursive: true, force: true });
-  }
-}
-
-const configured = (script, config) => `window.__VELK_BENCH__ = ${JSON.stringify(config)};\n${script}`;
-
-/** Handles the page's messages until "done"; resolves with its figures. */
-function collector(label) {
-  let figures = null;
-  let finish;
-  let fail;
-  const done = new Promise((res, rej) => ((finish = res), (fail = rej)));
-  return {
-    done,
-    onMessage(text) {
-      const message = JSON.parse(text);
-      if (message.kind === "log") console.log(`  [${label}] ${message.text}`);
-      else if (message.kind === "result") figures = message;
-      else if (message.kind === "done") finish(figures);
-      else if (message.kind === "error") fail(new Error(`${label}: ${message.message}`));
-    },
-  };
-}
-
-// ---------------------------------------------------------------- the window
-
-function startXvfb() {
-  return new Promise((res, rej) => {
-    const xvfb = spawn("Xvfb", ["-displayfd", "1", "-screen", "0", "1600x1000x24", "-nolisten", "tcp"], {
-      stdio: ["ignore", "pipe", "ignore"],
-    });
-    xvfb.on("error", rej);
-    createInterface({ input: xvfb.stdout }).once("line", (line) => res({ display: `:${line.trim()}`, xvfb }));
-  });
-}
-
-async function inWindow(script, config, timeoutMs) {
-  const profile = mkdtempSync(join(tmpdir(), "velk-window-bench-profile-"));
-  const scriptFile = join(profile, "bench.js");
-  writeFileSync(scriptFile, configured(script, config));
-  const { display, xvfb } = await startXvfb();
-  const env = { ...process.env, DISPLAY: display, LD_PRELOAD: hook, VELK_BENCH_SCRIPT: scriptFile, NO_AT_BRIDGE: "1" };
-  for (const [key, dir] of [
-    ["HOME", "home"],
-    ["XDG_CONFIG_HOME", "config"],
-    ["XDG_DATA_HOME", "data"],
-    ["XDG_CACHE_HOME", "cache"],
-  ]) {
-    env[key] = join(profile, dir);
-    mkdirSync(env[key], { recursive: true });
-  }
-  const program = spawn(studio, [], { env, stdio: ["ignore", "pipe", "ignore"] });
-  const messages = collector("window");
-  createInterface({ input: program.stdout }).on("line", (line) => {
-    if (line.startsWith("velk-bench ")) messages.onMessage(line.slice("velk-bench ".length));
-  });
-  const timer = setTimeout(
-    () => messages.onMessage(JSON.stringify({ kind: "error", message: "timed out" })),
-    timeoutMs,
-  );
-  try {
-    return await messages.done;
-  } finally {
-    clearTimeout(timer);
-    program.kill("SIGTERM");
-    xvfb.kill("SIGTERM");
-    rmSync(profile, { recursive: true, force: true });
-  }
-}
-
-// ---------------------------------------------------------------- Chromium
-
-let browser = null;
-
-async function inChromium(script, config, project, port, timeoutMs) {
-  browser ??= await launchChromium();
-  const host = await startDevhost(project, port);
-  const context = await browser.newContext({ viewport: { width: 1280, height: 840 } });
-  const messages = collector("chromium");
-  await context.exposeBinding("__velkBenchSend", (_source, text) => {
-    messages.onMessage(text);
-    return JSON.stringify({ webKib: 0, uiKib: 0 });
-  });
-  await context.addInitScript(() => {
-    window.webkit = { messageHandlers: { velkBench: { postMessage: (text) => window.__velkBenchSend(text) } } };
-  });
-  await context.addInitScript(host.scripts);
-  await context.addInitScript(configured(script, config));
-  const page = await context.newPage();
-  const timer = setTimeout(
-    () => messages.onMessage(JSON.stringify({ kind: "error", message: "timed out" })),
-    timeoutMs,
-  );
-  try {
-    await page.goto(host.url);
-    return await messages.done;
-  } finally {
-    clearTimeout(timer);
-    await context.close();
-    host.stop();
-  }
-}
 
 // ---------------------------------------------------------------- the figures
 
@@ -269,5 +141,5 @@ try {
     }
   }
 } finally {
-  await browser?.close();
+  await closeChromium();
 }

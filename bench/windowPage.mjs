@@ -1,6 +1,8 @@
 // A benchmark page in the program's real window under Xvfb: the page is built as the program's
 // page is (its project folder built in), packed into a copy of the program in place of its own
-// page (bench/CMakeLists.txt), and run until it has written its figures into the project.
+// page (bench/CMakeLists.txt), and run until it has written its figures into the project. The
+// page and that program are built in a folder of their own (build-window-page/, or
+// $VELK_WINDOW_PAGE_BUILD_DIR), never in the program's build folder, which tests may be using.
 import { execFileSync, spawn } from "node:child_process";
 import { existsSync, mkdtempSync, readFileSync, renameSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
@@ -8,25 +10,35 @@ import { join, resolve } from "node:path";
 import { setTimeout as delay } from "node:timers/promises";
 
 const repo = resolve(import.meta.dirname, "..");
-const buildDir = resolve(repo, process.env.VELK_BUILD_DIR ?? "build");
+const pageBuildDir = resolve(repo, process.env.VELK_WINDOW_PAGE_BUILD_DIR ?? "build-window-page");
 
-/** Whether the window can be run here (Xvfb and the built program). */
+/** Whether the window can be run here (Xvfb, and the page the program embeds built). */
 export function windowAvailable() {
   try {
     execFileSync("which", ["xvfb-run", "dbus-run-session"], { stdio: "ignore" });
   } catch {
     return false;
   }
-  return existsSync(join(buildDir, "build.ninja"));
+  return existsSync(join(repo, "dist", "index.html"));
+}
+
+/** The benchmark's own build folder, configured once; the program's page comes from dist/ as in build/. */
+function configured() {
+  if (existsSync(join(pageBuildDir, "build.ninja"))) return;
+  execFileSync("cmake", ["-S", repo, "-B", pageBuildDir, "-G", "Ninja", "-DCMAKE_BUILD_TYPE=Release"], {
+    stdio: "ignore",
+  });
 }
 
 /**
- * Builds bench/pages/`html` as the page of `target` (whose page folder is build/bench/`page`),
+ * Builds bench/pages/`html` as the page of `target` (whose page folder is `page` in the bench folder of
+ * the benchmark's build),
  * runs it in the window and answers the JSON it writes to `resultFile`.
  */
 export async function runInWindow({ html, target, page, define, resultFile, timeoutMs = 600_000 }) {
   const { build } = await import("vite");
-  const out = join(buildDir, "bench", page);
+  configured();
+  const out = join(pageBuildDir, "bench", page);
   rmSync(out, { recursive: true, force: true });
   await build({
     configFile: false,
@@ -37,14 +49,14 @@ export async function runInWindow({ html, target, page, define, resultFile, time
     build: { outDir: out, emptyOutDir: true, rollupOptions: { input: join(repo, "bench/pages", html) } },
   });
   renameSync(join(out, html), join(out, "index.html"));
-  execFileSync("cmake", ["--build", buildDir, "--target", target], { stdio: "ignore" });
+  execFileSync("cmake", ["--build", pageBuildDir, "--target", target], { stdio: "ignore" });
 
   const home = mkdtempSync(join(tmpdir(), "velk-window-bench-home-"));
   const env = { ...process.env, HOME: home, XDG_CONFIG_HOME: join(home, "config"), XDG_DATA_HOME: join(home, "data") };
   env.XDG_CACHE_HOME = join(home, "cache");
   const child = spawn(
     "xvfb-run",
-    ["-a", "-s", "-screen 0 1600x1000x24", "dbus-run-session", "--", join(buildDir, "bench", target)],
+    ["-a", "-s", "-screen 0 1600x1000x24", "dbus-run-session", "--", join(pageBuildDir, "bench", target)],
     { env, stdio: "ignore", detached: true },
   );
   let exited = false;

@@ -5,7 +5,8 @@
 // The script posts a text with window.webkit.messageHandlers.velkBench.postMessage(text); the
 // text is printed on standard output as one line "velk-bench TEXT", and the promise answers the
 // resident memory of the window's web process and of the program in KiB, and the processor time
-// both have used so far in milliseconds, as {"webKib":N,"uiKib":N,"webCpuMs":N,"uiCpuMs":N},
+// both have used so far in milliseconds, as {"webKib":N,"uiKib":N,"uiPeakKib":N,"webCpuMs":N,"uiCpuMs":N}
+// (uiPeakKib: the program's largest resident memory yet),
 // read from /proc at that moment.
 #include <dlfcn.h>
 #include <unistd.h>
@@ -77,6 +78,7 @@ gboolean on_message(WebKitUserContentManager*, JSCValue* value, WebKitScriptMess
   const bool found = !web.empty();
   const std::string answer = "{\"webKib\":" + std::to_string(found ? status_kib(web / "status", "VmRSS") : 0) +
                              ",\"uiKib\":" + std::to_string(status_kib("/proc/self/status", "VmRSS")) +
+                             ",\"uiPeakKib\":" + std::to_string(status_kib("/proc/self/status", "VmHWM")) +
                              ",\"webCpuMs\":" + std::to_string(found ? cpu_ms(web) : 0) +
                              ",\"uiCpuMs\":" + std::to_string(cpu_ms("/proc/self")) + "}";
   JSCValue* result = jsc_value_new_string(jsc_value_get_context(value), answer.c_str());

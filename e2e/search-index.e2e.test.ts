@@ -197,8 +197,8 @@ describe("in Chromium, through the page's real services", () => {
       const [[what, digest], workers] = await page.evaluate(() => window.__testPage!.events);
       expect(what).toBe("digest");
       expect(digest).toEqual(expected);
-      // Projects of a few maps are parsed on the page itself; the XP one has enough for workers.
-      expect(workers).toEqual(["workers", engine === "xp"]);
+      // The host's values are taken in on the workers, however few the files.
+      expect(workers).toEqual(["workers", true]);
     } finally {
       await page.close();
     }

@@ -20,6 +20,8 @@ import {
 } from "../../ui/search";
 
 export const REPLACED_USES = 5000;
+/** The small Replace All a game maker makes: one name's uses over a few dozen maps. */
+export const SMALL_REPLACE = { uses: 101, files: 47 };
 
 export interface LoadFigure {
   ms: number;
@@ -67,13 +69,39 @@ function queryTimes(index: SearchIndex, mapFiles: string[], runs: number) {
   return results;
 }
 
-/** Replaces `count` of the text lines (401) found, spread over every file that holds one. */
-async function replaceAll(projectPath: string, mapFiles: string[], index: SearchIndex, count: number) {
+/** Writes the files back as they are now, twelve at once as a replacement writes them. */
+async function writeFloor(projectPath: string, files: string[]): Promise<number> {
+  const texts = await Promise.all(files.map((file) => readProjectFile(projectPath, `YAML/${file}`)));
+  let next = 0;
+  const lane = async () => {
+    while (next < files.length) {
+      const n = next++;
+      await writeProjectFile(projectPath, `YAML/${files[n]}`, texts[n]);
+    }
+  };
+  const [ms] = await timed(() => Promise.all(Array.from({ length: 12 }, lane)));
+  return ms;
+}
+
+/**
+ * Replaces `count` of the text lines (401) found, spread evenly over at most `fileCount` files
+ * that hold one, beside writing the same files back alone.
+ */
+async function replaceAll(projectPath: string, mapFiles: string[], count: number, fileCount: number) {
+  const index = await loadSearchIndex(projectPath, mapFiles, "vxace");
   const hits = findCommandUsages(index, 401, null, commandDescriber(index, mapFiles));
-  const every = hits.length / count;
-  const targets = Array.from({ length: Math.min(count, hits.length) }, (_, i) => hits[Math.floor(i * every)]);
-  const files = new Set(targets.map((hit) => hit.mapFile ?? "CommonEvents.yaml")).size;
-  const replacement = { code: 401, parameters: ["A line the benchmark wrote"] };
+  const byFile = new Map<string, typeof hits>();
+  for (const hit of hits) {
+    const file = hit.mapFile ?? "CommonEvents.yaml";
+    if (!byFile.has(file) && byFile.size >= fileCount) continue;
+    byFile.set(file, [...(byFile.get(file) ?? []), hit]);
+  }
+  const pool = [...byFile.values()];
+  const targets: typeof hits = [];
+  for (let round = 0; targets.length < count && pool.some((group) => group.length > round); round++)
+    for (const group of pool) if (group.length > round && targets.length < count) targets.push(group[round]);
+  const files = [...new Set(targets.map((hit) => hit.mapFile ?? "CommonEvents.yaml"))];
+  const replacement = { code: 401, parameters: [`A line the benchmark wrote ${count}`] };
   const timings: ReplaceTimings = {
     readMs: 0,
     locateMs: 0,
@@ -89,17 +117,33 @@ async function replaceAll(projectPath: string, mapFiles: string[], index: Search
   // What the dialog shows next: the index as the replacement left it.
   const [reloadMs, after] = await timed(() => loadSearchIndex(projectPath, mapFiles, "vxace"));
   const describe = commandDescriber(after, mapFiles);
-  const found = findCommandUsages(after, 401, { paramConditions: [{ index: 0, value: "benchmark wrote" }] }, describe);
+  const wrote = { paramConditions: [{ index: 0, value: `benchmark wrote ${count}` }] };
+  const found = findCommandUsages(after, 401, wrote, describe);
   return {
     ms,
     timings,
     reloadMs,
+    writeFloorMs: await writeFloor(projectPath, files),
     targets: targets.length,
-    files,
+    files: files.length,
     changed: outcome.successCount,
     errors: outcome.errors.length,
     found: found.length,
   };
+}
+
+/** A map saved by the page, then the next search: the index brought up to date and a query run. */
+async function saveThenSearch(projectPath: string, mapFiles: string[]) {
+  const file = mapFiles[Math.floor(mapFiles.length / 2)];
+  const text = await readProjectFile(projectPath, `YAML/${file}`);
+  const saved = text.replace(/switch1_id: \d+/, "switch1_id: 4999");
+  await writeProjectFile(projectPath, `YAML/${file}`, saved);
+  const [ms, hits] = await timed(async () => {
+    const index = await loadSearchIndex(projectPath, mapFiles, "vxace");
+    return findSwitchUsages(index, 4999, commandDescriber(index, mapFiles)).length;
+  });
+  const [readMs] = await timed(() => readProjectFile(projectPath, `YAML/${file}`));
+  return { ms, readMs, found: hits > 0 && saved !== text };
 }
 
 /** The heap in use after a collection, where the browser tells (Chromium with its switches). */
@@ -108,10 +152,10 @@ function heap(): number {
   return (performance as Performance & { memory?: { usedJSHeapSize: number } }).memory?.usedJSHeapSize ?? NaN;
 }
 
-export async function measureSearch(projectPath: string, { loads = 5, runs = 7 } = {}) {
+export async function measureSearch(projectPath: string, { loads = 5, runs = 7, replaceLarge = true } = {}) {
   const [unpackMs] = await timed(() => runRvpacker("unpack", projectPath));
   const mapFiles = mapFilesOf(await listYamlFiles(projectPath));
-  const [readFloorMs, texts] = await timed(() =>
+  const [readFloorMs] = await timed(() =>
     Promise.all(mapFiles.map((file) => readProjectFile(projectPath, `YAML/${file}`))),
   );
 
@@ -134,11 +178,9 @@ export async function measureSearch(projectPath: string, { loads = 5, runs = 7 }
   });
   const [jsonFloorMs] = await timed(async () => JSON.parse(fields));
   const queries = queryTimes(index, mapFiles, runs);
-  const replace = await replaceAll(projectPath, mapFiles, index, REPLACED_USES);
-  // The files written again as they were before, one after another as a replacement writes them.
-  const [writeFloorMs] = await timed(async () => {
-    for (let n = 0; n < mapFiles.length; n++) await writeProjectFile(projectPath, `YAML/${mapFiles[n]}`, texts[n]);
-  });
+  const save = await saveThenSearch(projectPath, mapFiles);
+  const replaceSmall = await replaceAll(projectPath, mapFiles, SMALL_REPLACE.uses, SMALL_REPLACE.files);
+  const replace = replaceLarge ? await replaceAll(projectPath, mapFiles, REPLACED_USES, mapFiles.length + 1) : null;
   return {
     maps: index.maps.length,
     events: index.maps.reduce((sum, map) => sum + map.events.length, 0),
@@ -146,12 +188,13 @@ export async function measureSearch(projectPath: string, { loads = 5, runs = 7 }
     unpackMs,
     indexBytes,
     readFloorMs,
-    writeFloorMs,
     jsonFloorMs,
     jsonChars: fields.length,
     first,
     forced,
     queries,
+    save,
+    replaceSmall,
     replace,
   };
 }

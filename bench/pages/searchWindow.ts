@@ -6,12 +6,13 @@ import { errorText, writeProjectFile } from "../../ui/foundation";
 import { measureSearch } from "./searchMeasure";
 
 declare const __VELK_BENCH_PROJECT__: string;
+declare const __VELK_BENCH_OPTIONS__: Parameters<typeof measureSearch>[1];
 
 async function run() {
   const projectPath = __VELK_BENCH_PROJECT__;
   let figures: unknown;
   try {
-    figures = await measureSearch(projectPath);
+    figures = await measureSearch(projectPath, __VELK_BENCH_OPTIONS__);
   } catch (error) {
     figures = { error: errorText(error) };
   }

@@ -1,25 +1,12 @@
-// What the template instance benchmark runs in the page: the page's real services and the map
-// editor's template functions, bundled as the page bundles them.
+// What the template instance benchmark runs in Chromium: the measurements over the page's real
+// services, bundled as the page bundles them.
 import "../../ui/foundation/i18n";
-import { listYamlFiles, readProjectFile, runRvpacker } from "../../ui/foundation";
-import { deleteTemplate, findTemplateInstances, saveTemplate } from "../../ui/map/templates";
-import { copiesInMapText } from "../../ui/map/templates/instanceScan";
-import { mapFilesOf } from "../../ui/shell/projectLists";
+import { measureTemplates } from "./templateMeasure";
 
 declare global {
   interface Window {
-    templateBench?: typeof bench;
+    templateBench?: { measureTemplates: typeof measureTemplates };
   }
 }
 
-const bench = {
-  copiesInMapText,
-  deleteTemplate,
-  findTemplateInstances,
-  listYamlFiles,
-  mapFilesOf,
-  readProjectFile,
-  runRvpacker,
-  saveTemplate,
-};
-window.templateBench = bench;
+window.templateBench = { measureTemplates };

@@ -7,6 +7,8 @@ export interface Memory {
   /** Resident memory of the web process and of the program. */
   webKib: number;
   uiKib: number;
+  /** The program's largest resident memory so far. */
+  uiPeakKib?: number;
   /** Processor time they have used so far. */
   webCpuMs: number;
   uiCpuMs: number;

@@ -15,12 +15,19 @@ import {
   whenTrue,
   type Spread,
 } from "./pageDriver";
+import { searchAfterOpen } from "./searchScenario";
 
 export interface BenchConfig {
-  scenario: "open" | "canvas" | "commands" | "bigmap";
+  scenario: "open" | "canvas" | "commands" | "bigmap" | "search";
   project: string;
   /** Commands of the long list (the commands scenario). */
   commands?: number;
+  /** The face name the search scenario replaces, and its uses. */
+  face?: string;
+  uses?: number;
+  newName?: string;
+  /** The project holds binary data only: the page unpacks it first. */
+  unpacks?: boolean;
 }
 
 type Report = Record<string, unknown>;
@@ -315,9 +322,23 @@ async function bigmap(config: BenchConfig): Promise<void> {
   });
 }
 
+// ---------------------------------------------------------------- the search
+
+async function search(config: BenchConfig): Promise<void> {
+  const clicked = await clickRecent(config.project);
+  let unpack: number | undefined;
+  if (config.unpacks) {
+    await whenTrue("the unpack overlay", () => byTestId("busy-overlay") !== null);
+    unpack = (await whenTrue("the unpack's end", gone("busy-overlay"), 600_000)) - clicked;
+  }
+  const drawn = await whenMapDrawn(600_000);
+  await result({ unpack, firstMap: drawn - clicked, ...(await searchAfterOpen(config, drawn)) });
+}
+
 export const scenarios: Record<BenchConfig["scenario"], (config: BenchConfig) => Promise<void>> = {
   open,
   canvas,
   commands,
   bigmap,
+  search,
 };

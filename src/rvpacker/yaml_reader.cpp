@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "base/utf8.h"
+#include "rvpacker/yaml_left_out.h"
 
 namespace velk::yaml {
 namespace {
@@ -473,6 +474,7 @@ class Builder {
       return fail("nesting deeper than " + std::to_string(kMaxDepth) + " levels at " + at(e.start_mark));
     }
     if (auto charged = charge(a.cost, e.start_mark); !charged) return charged;
+    aliased_ = true;
     return deliver(Built{a.value, a.cost, a.depth}, "", e.start_mark);
   }
 
@@ -522,7 +524,19 @@ class Builder {
   }
 
   bool has_root() const { return root_.has_value(); }
+  bool aliased() const { return aliased_; }
   Value take_root() { return std::move(*root_); }
+
+  // Whether the value about to come belongs to a root key that is left out.
+  bool leaves_out_next(std::span<const std::string> keys) const {
+    if (keys.empty() || stack_.size() != 1 || !stack_.back().is_mapping || !stack_.back().key) return false;
+    const auto* name = stack_.back().key->get<std::string>();
+    return name && std::find(keys.begin(), keys.end(), *name) != keys.end();
+  }
+
+  // The left-out value stands as null until the end, so that a second entry of its key is still
+  // refused; `drop_left_out` then takes them away.
+  Result<Ok> deliver_left_out(const yaml_mark_t& mark) { return deliver(Built{Value(Null{}), 1, 0}, "", mark); }
 
  private:
   static std::string anchor_of(const yaml_char_t* anchor) {
@@ -575,6 +589,7 @@ class Builder {
   std::unordered_map<std::string, Anchored> anchors_;
   std::optional<Value> root_;
   uint64_t alias_cost_ = 0;
+  bool aliased_ = false;
   bool swapped_;
 };
 
@@ -584,9 +599,44 @@ Result<Ok> read_event(Parser& parser, Event& event) {
   return Ok{};
 }
 
-}  // namespace
+bool has_anchor(const yaml_event_t& e) {
+  switch (e.type) {
+    case YAML_SCALAR_EVENT:
+      return e.data.scalar.anchor != nullptr;
+    case YAML_SEQUENCE_START_EVENT:
+      return e.data.sequence_start.anchor != nullptr;
+    case YAML_MAPPING_START_EVENT:
+      return e.data.mapping_start.anchor != nullptr;
+    default:
+      return false;
+  }
+}
 
-Result<Value> parse_document(std::string_view text) {
+// Reads past one value, its first event already read. False when it holds an anchor, which a
+// later alias may name: the document is then read again in full.
+Result<bool> read_past_value(Parser& parser, Event& event) {
+  int depth = 0;
+  for (;;) {
+    if (has_anchor(*event)) return false;
+    if (event->type == YAML_SEQUENCE_START_EVENT || event->type == YAML_MAPPING_START_EVENT) ++depth;
+    if (event->type == YAML_SEQUENCE_END_EVENT || event->type == YAML_MAPPING_END_EVENT) --depth;
+    if (depth == 0) return true;
+    if (auto r = read_event(parser, event); !r) return fail(r.take_error());
+  }
+}
+
+void drop_left_out(Value& root, std::span<const std::string> keys) {
+  if (auto* mapping = root.untagged().get<Mapping>()) {
+    for (const std::string& key : keys) mapping->erase(Value(key));
+  }
+}
+
+// An anchor inside a left-out value: read again without leaving anything out.
+struct ReadInFull {};
+
+using Parsed = std::variant<DocumentValue, ReadInFull>;
+
+Result<Parsed> parse_leaving_out(std::string_view text, std::span<const std::string> keys) {
   const std::optional<std::string> swapped = swap_for_libyaml(text);
   Parser parser(swapped ? std::string_view(*swapped) : text);
   if (!parser.initialized()) return fail("out of memory while parsing YAML");
@@ -596,12 +646,22 @@ Result<Value> parse_document(std::string_view text) {
   for (;;) {
     if (auto r = read_event(parser, event); !r) return fail(r.take_error());
     Result<Ok> step = Ok{};
+    if (builder.leaves_out_next(keys) && event->type != YAML_MAPPING_END_EVENT) {
+      auto past = read_past_value(parser, event);
+      if (!past) return fail(past.take_error());
+      if (!*past) return Parsed{ReadInFull{}};
+      if (auto left = builder.deliver_left_out(event->start_mark); !left) return fail(left.take_error());
+      continue;
+    }
     switch (event->type) {
       case YAML_STREAM_START_EVENT:
         break;
-      case YAML_STREAM_END_EVENT:
+      case YAML_STREAM_END_EVENT: {
         if (!document_done) return fail("no YAML document in the text (empty input)");
-        return builder.take_root();
+        DocumentValue root{builder.take_root(), builder.aliased()};
+        drop_left_out(root.value, keys);
+        return Parsed{std::move(root)};
+      }
       case YAML_DOCUMENT_START_EVENT:
         if (document_done)
           return fail("more than one YAML document (the second starts at " + at(event->start_mark) + ")");
@@ -630,6 +690,26 @@ Result<Value> parse_document(std::string_view text) {
     }
     if (!step) return fail(step.take_error());
   }
+}
+
+}  // namespace
+
+Result<DocumentValue> parse_document(std::string_view text, std::span<const std::string> leave_out_root_keys) {
+  const auto blanked = leave_out_root_keys.empty() ? std::nullopt : blank_left_out_tables(text, leave_out_root_keys);
+  auto parsed = parse_leaving_out(blanked ? std::string_view(*blanked) : text, leave_out_root_keys);
+  if (!parsed) return fail(parsed.take_error());
+  if (auto* value = std::get_if<DocumentValue>(&*parsed)) return std::move(*value);
+  auto whole = parse_leaving_out(text, {});
+  if (!whole) return fail(whole.take_error());
+  auto& read = std::get<DocumentValue>(*whole);
+  drop_left_out(read.value, leave_out_root_keys);
+  return std::move(read);
+}
+
+Result<Value> parse_document(std::string_view text) {
+  auto parsed = parse_leaving_out(text, {});
+  if (!parsed) return fail(parsed.take_error());
+  return std::move(std::get<DocumentValue>(*parsed).value);
 }
 
 }  // namespace velk::yaml

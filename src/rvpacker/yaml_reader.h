@@ -19,6 +19,8 @@
 // Anchors and aliases are expanded into copies; the copies are bounded in total
 // size, and nesting is bounded in depth, so hostile input cannot exhaust memory
 // or the stack. Duplicate mapping keys are refused.
+#include <span>
+#include <string>
 #include <string_view>
 
 #include "base/result.h"
@@ -33,5 +35,16 @@ inline constexpr int kMaxDepth = 256;
 // document are errors; a document of only "---" is null. Error texts carry the
 // line and column (1-based) of the fault.
 Result<Value> parse_document(std::string_view text);
+
+// A document's value, and whether an alias stands in it (as a copy of its anchor's value).
+struct DocumentValue {
+  Value value;
+  bool aliased = false;
+};
+
+// The same, leaving out the entries of a root mapping (tagged or not) whose keys
+// are these texts: their values are read past without being built. Their text
+// must still be well-formed YAML; an anchor inside one is read in full.
+Result<DocumentValue> parse_document(std::string_view text, std::span<const std::string> leave_out_root_keys);
 
 }  // namespace velk::yaml

@@ -7,6 +7,7 @@
 #include <limits>
 #include <string>
 
+#include "rvpacker/yaml_left_out.h"
 #include "rvpacker/yaml_test_support.h"
 
 namespace velk::yaml {
@@ -381,6 +382,88 @@ TEST(YamlReader, ReadsThePageLibraryOutput) {
   EXPECT_EQ(parse_ok(docs[1]), Value(expected_list)) << docs[1];
   EXPECT_EQ(parse_ok(docs[2]), Value(expected_map)) << docs[2];
   EXPECT_EQ(parse_ok(docs[3]), Value::tagged("!ruby/object:RPG::Thing", thing)) << docs[3];
+}
+
+TEST(YamlReader, LeavesOutRootKeysUnbuilt) {
+  const std::vector<std::string> keys = {"data", "skipped"};
+  const auto read = [&](std::string_view text) { return parse_document(text, keys); };
+  const struct {
+    const char* text;
+    Value expected;
+    bool aliased = false;
+  } cases[] = {
+      // The root's entries go, tagged root or not; the same keys deeper stay.
+      {"--- !ruby/object:RPG::Map\ndata: !ruby/object:Table\n  x: 1\n  data:\n    - '0001'\nevents:\n  1: {data: 5}\n"
+       "width: 3\n",
+       Value::tagged(
+           "!ruby/object:RPG::Map",
+           map_of({{"events", map_of({{uint64_t{1}, map_of({{"data", uint64_t{5}}})}})}, {"width", uint64_t{3}}}))},
+      {"skipped: [1, [2, {a: 3}]]\nkept: 1\ndata:\n", map_of({{"kept", uint64_t{1}}})},
+      // A root that is no mapping is read whole.
+      {"- data: 1\n", Sequence{map_of({{"data", uint64_t{1}}})}},
+      // An anchor inside what is left out may be named later: the text is read in full then.
+      {"data: &a [1]\nb: *a\n", map_of({{"b", Sequence{uint64_t{1}}}}), true},
+      {"a: &a [1]\nb: *a\n", map_of({{"a", Sequence{uint64_t{1}}}, {"b", Sequence{uint64_t{1}}}}), true},
+  };
+  for (const auto& c : cases) {
+    auto value = read(c.text);
+    ASSERT_TRUE(value.ok()) << c.text << "\n" << value.error();
+    EXPECT_EQ(value->value, c.expected) << c.text;
+    EXPECT_EQ(value->aliased, c.aliased) << c.text;
+  }
+  // What is left out must still be YAML, and a key left out still counts once only.
+  for (const char* text : {"data: [1, 2\nb: 1\n", "data: 1\ndata: 2\n", "data: {a: 1, a: 2}\nb: 1\n"}) {
+    auto value = read(text);
+    if (std::string_view(text).starts_with("data: {a")) {
+      // Duplicates inside a left-out value are not looked for: nothing of it is built.
+      EXPECT_TRUE(value.ok()) << text;
+    } else {
+      EXPECT_FALSE(value.ok()) << text;
+    }
+  }
+}
+
+// A map's tiles in the writer's layout are blanked before the parse; any other text is read past
+// as before. Either way the value, and a fault's text and place, are those of the whole read.
+TEST(YamlReader, LeavesOutTheWritersTablesUnread) {
+  const std::vector<std::string> keys = {"data"};
+  const std::string table = "data: !ruby/object:Table\n  x: 3\n  y: 1\n  z: 1\n  data:\n    - 0e01 1941 0a0a\n";
+  const struct {
+    std::string text;
+    bool blanked;
+  } cases[] = {
+      {"--- !ruby/object:RPG::Map\nname: \"\"\nbgm: !ruby/object:RPG::BGM\n  name: 'It''s'\nlist: []\n" + table +
+           "events:\n  1: {data: 5}\n",
+       true},
+      {"data: !ruby/object:Table\n  x: 1\n  data:\n    - '0001'\nwidth: 1", true},
+      {"data: !ruby/object:Table\n  x: 0\n  data: []\n", true},
+      // A fault after the tiles keeps its place.
+      {table + "events:\n  1: [unclosed\n", true},
+      // Text that may go on past a root key's line, or tiles in another layout, are read as before.
+      {"note: \"a\n" + table + "end\"\n", false},
+      {"note: 'a\n" + table + "'\n", false},
+      {"list: [1,\n" + table + "2]\n", false},
+      {"--- |\n" + table, false},
+      {"note: >\n  text\n" + table, false},
+      {"data: !ruby/object:Table\n  x: 1\n   y: 2\nb: 1\n", false},
+      {"data: !ruby/object:Table\n  x: 1\n  data:\n  - 0e01 0e02\nb: 1\n", false},
+      {"data: !ruby/object:Table\n  x: &a 1\nb: *a\n", false},
+      {"data: !ruby/object:Table\n  x: 1\n\n  y: 2\nb: 1\n", false},
+      {"data: !ruby/object:Table\r\n  x: 1\r\nb: 1\r\n", false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(blank_left_out_tables(c.text, keys).has_value(), c.blanked) << c.text;
+    auto whole = parse_document(c.text);
+    auto left = parse_document(c.text, keys);
+    ASSERT_EQ(left.ok(), whole.ok()) << c.text << "\n" << (whole.ok() ? left.error() : whole.error());
+    if (!whole.ok()) {
+      EXPECT_EQ(left.error(), whole.error()) << c.text;
+      continue;
+    }
+    Value expected = std::move(*whole);
+    if (auto* mapping = expected.untagged().get<Mapping>()) mapping->erase(Value("data"));
+    EXPECT_EQ(left->value, expected) << c.text;
+  }
 }
 
 }  // namespace

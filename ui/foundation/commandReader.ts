@@ -25,9 +25,11 @@ export function keysOf(keys: readonly [string, string], first: KeyForm = "short"
   return first === "short" ? keys : [keys[1], keys[0]];
 }
 
+// The searches read every command of a project: no list is made for a key read.
 function given(command: Record<string, unknown>, keys: readonly [string, string], first: KeyForm): unknown {
-  for (const key of keysOf(keys, first)) if (key in command) return command[key];
-  return undefined;
+  const [one, other] = first === "short" ? keys : [keys[1], keys[0]];
+  if (one in command) return command[one];
+  return other in command ? command[other] : undefined;
 }
 
 export function readCommand(value: unknown, first: KeyForm = "short"): CommandParts {
@@ -41,15 +43,14 @@ export function readCommand(value: unknown, first: KeyForm = "short"): CommandPa
 
 /** The code of a plain event or move command, or undefined when the value has none. */
 export function commandCode(value: unknown, first: KeyForm = "short"): unknown {
-  return readCommand(value, first).code;
+  return isRecord(value) ? given(value, CODE_KEYS, first) : undefined;
 }
 
 /** A command's parameters: the first key form that holds a list, else none. */
 export function commandParameters(value: unknown, first: KeyForm = "short"): readonly unknown[] {
   if (!isRecord(value)) return [];
-  for (const key of keysOf(PARAMETER_KEYS, first)) {
-    const parameters = value[key];
-    if (Array.isArray(parameters)) return parameters;
-  }
-  return [];
+  const one = value[first === "short" ? "p" : "parameters"];
+  if (Array.isArray(one)) return one;
+  const other = value[first === "short" ? "parameters" : "p"];
+  return Array.isArray(other) ? other : [];
 }

@@ -20,4 +20,7 @@ export * from "./idQuery";
 export * from "./assetKinds";
 export * from "./assets";
 export * from "./slices";
+export * from "./values/valueAnswers";
+export * from "./values/valueReads";
+export * from "./values/countDigests";
 export * from "./mapFiles";

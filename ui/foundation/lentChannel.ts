@@ -171,6 +171,20 @@ export async function invokeLent(channel: LentChannel, cmd: string, args: Record
   throw refusalOf(text);
 }
 
+/** Calls a command whose answer is JSON and answers that JSON's text, unparsed. */
+export async function invokeLentJsonText(
+  channel: LentChannel,
+  cmd: string,
+  args: Record<string, unknown>,
+): Promise<string> {
+  const response = await post(channel, cmd, args);
+  const form = formOf(response, channel);
+  const text = await textOf(response, form);
+  if (response.status !== 200) throw refusalOf(text);
+  if (form.text) throw "The host answered a text where JSON was asked for.";
+  return text;
+}
+
 /**
  * Calls a command and answers its bytes as they came, for a caller that can use them before, or
  * instead of, inflating them (`answerValue`); a failure rejects as `invokeLent` does.

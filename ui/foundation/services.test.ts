@@ -52,6 +52,14 @@ describe("browser mode", () => {
     ["listProjectFiles", () => services.listProjectFiles(P, "Graphics/Characters"), []],
     ["writeProjectFile", () => services.writeProjectFile(P, "YAML/Items.yaml", "abc"), undefined],
     ["readFileBase64", () => services.readFileBase64(P, "Graphics/System/IconSet.png"), ""],
+    [
+      "readProjectValues",
+      () => services.readProjectValues(P, ["YAML/A.yaml", "YAML/B.yaml"], []),
+      [
+        { unreadable: "File reading is only supported in desktop mode." },
+        { unreadable: "File reading is only supported in desktop mode." },
+      ],
+    ],
     ["runRvpacker all", () => services.runRvpacker("pack", P), "Simulated pack on all"],
     ["runRvpacker one", () => services.runRvpacker("unpack", P, "Items"), "Simulated unpack on Items"],
     [
@@ -106,6 +114,12 @@ describe("desktop mode", () => {
       () => services.readProjectFile(P, "YAML/A.yaml"),
       "read_project_file",
       { projectPath: P, relativePath: "YAML/A.yaml" },
+    ],
+    [
+      "readProjectValues",
+      () => services.readProjectValues(P, ["YAML/A.yaml"], ["data"]),
+      "read_project_values",
+      { projectPath: P, relativePaths: ["YAML/A.yaml"], leaveOutRootKeys: ["data"] },
     ],
     [
       "writeProjectFile",
@@ -179,6 +193,7 @@ describe("desktop mode", () => {
     ["listYamlFiles", () => services.listYamlFiles(P)],
     ["listScriptFiles", () => services.listScriptFiles(P)],
     ["readProjectFile", () => services.readProjectFile(P, "a")],
+    ["readProjectValues", () => services.readProjectValues(P, ["a"], [])],
     ["writeProjectFile", () => services.writeProjectFile(P, "a", "")],
     ["readFileBase64", () => services.readFileBase64(P, "a")],
     ["runRvpacker", () => services.runRvpacker("pack", P)],

@@ -7,6 +7,7 @@ import { i18n } from "./i18n";
 import { isMapFileName } from "./mapFiles";
 import { ProjectCache } from "./projectCache";
 import { SharedReads } from "./sharedReads";
+import type { ValueEntry } from "./values/hostValues";
 
 export { askYesNo, errorText, isDesktopMode } from "./bridge";
 export type { EngineType } from "./engineType";
@@ -67,7 +68,12 @@ const imageLoads = new SharedReads<HTMLImageElement | null>();
 
 // The files written into each project during this run, in order (the shell packs before a
 // playtest after any write; the search brings its index up to date with them).
-const writeLogs = new Map<string, string[]>();
+interface LoggedWrite {
+  relativePath: string;
+  /** The write has answered (or failed): a read that starts now sees what it left. */
+  ended: boolean;
+}
+const writeLogs = new Map<string, LoggedWrite[]>();
 
 /** Whether a read failed because the file is not there (the host's "File does not exist: …"). */
 export function isMissingFileError(error: unknown): boolean {
@@ -192,6 +198,21 @@ export async function readProjectFile(projectPath: string, relativePath: string)
   );
 }
 
+/**
+ * Many YAML files read and parsed by the host at once, as values with their tags
+ * (values/hostValues.ts), one answer per path in the order asked; `leaveOutRootKeys` are left out
+ * of each file's root.
+ */
+export async function readProjectValues(
+  projectPath: string,
+  relativePaths: readonly string[],
+  leaveOutRootKeys: readonly string[],
+): Promise<ValueEntry[]> {
+  if (!isDesktopMode())
+    return relativePaths.map(() => ({ unreadable: "File reading is only supported in desktop mode." }));
+  return invokeHost<ValueEntry[]>("read_project_values", { projectPath, relativePaths, leaveOutRootKeys });
+}
+
 // Map files are the texts that grow to tens of megabytes.
 const readsOffThread = (relativePath: string) =>
   relativePath.startsWith("YAML/") && isMapFileName(relativePath.slice("YAML/".length));
@@ -237,9 +258,10 @@ export function shareReadsWhileOpening(projectPath: string): () => void {
 
 /**
  * What the page keeps of a write it makes into the project: the file's cached reads are dropped and
- * the write is logged. `writeProjectFile` does this itself; a worker's write needs it done here.
+ * the write is logged. `writeProjectFile` does this itself; a worker's write needs it done here,
+ * and the function returned called once the write has answered.
  */
-export function notePageWrite(projectPath: string, relativePath: string): void {
+export function notePageWrite(projectPath: string, relativePath: string): () => void {
   const key = fileKey(projectPath, relativePath);
   base64Cache.delete(key);
   imageCache.delete(key);
@@ -247,17 +269,25 @@ export function notePageWrite(projectPath: string, relativePath: string): void {
   base64Reads.forget(key);
   imageLoads.forget(key);
   const log = writeLogs.get(projectPath) ?? [];
-  log.push(relativePath);
+  const write: LoggedWrite = { relativePath, ended: false };
+  log.push(write);
   writeLogs.set(projectPath, log);
+  return () => {
+    write.ended = true;
+  };
 }
 
 export async function writeProjectFile(projectPath: string, relativePath: string, content: string): Promise<void> {
-  notePageWrite(projectPath, relativePath);
-  if (!isDesktopMode()) {
-    console.log("Mock write to:", relativePath, content.length, "bytes");
-    return;
+  const ended = notePageWrite(projectPath, relativePath);
+  try {
+    if (!isDesktopMode()) {
+      console.log("Mock write to:", relativePath, content.length, "bytes");
+      return;
+    }
+    await invokeHost("write_project_file", { projectPath, relativePath, content });
+  } finally {
+    ended();
   }
-  await invokeHost("write_project_file", { projectPath, relativePath, content });
 }
 
 /** How many writes the page has made (or tried) into the project since it loaded. */
@@ -265,9 +295,19 @@ export function projectWriteCount(projectPath: string): number {
   return writeLogs.get(projectPath)?.length ?? 0;
 }
 
+/**
+ * How many of the first writes have all answered: a read that starts now may miss what a later
+ * one (still under way) writes, so a reader that keeps what it read reads those files again.
+ */
+export function settledWriteCount(projectPath: string): number {
+  const log = writeLogs.get(projectPath) ?? [];
+  const open = log.findIndex((write) => !write.ended);
+  return open < 0 ? log.length : open;
+}
+
 /** The relative paths of the writes after the first `count`, in order. */
 export function projectWritesSince(projectPath: string, count: number): readonly string[] {
-  return (writeLogs.get(projectPath) ?? []).slice(count);
+  return (writeLogs.get(projectPath) ?? []).slice(count).map((write) => write.relativePath);
 }
 
 export async function readFileBase64(projectPath: string, relativePath: string): Promise<string> {

@@ -4,3 +4,4 @@ export { COMMENT_CODE, commentText } from "./mapEvents/commands";
 export { findEventNode } from "./mapEvents/eventDocument";
 export { isGhostComment, isWideComment, parseGhostMarker } from "./mapEvents/wideMarkers";
 export { getTemplateRef, isTemplateComment } from "./templates/templateMarkers";
+export { TEMPLATE_COPIES_DIGEST } from "./templates/instanceScan";

@@ -6,7 +6,12 @@
 //   const hits = findSwitchUsages(index, 12, describe);
 // `index.problems` lists the files the index could not use: a search over it is not complete.
 
-export { clearSearchIndexCache, loadSearchIndex } from "./indexing/loadSearchIndex";
+export {
+  cachedSearchIndex,
+  clearSearchIndexCache,
+  forgetSearchIndex,
+  loadSearchIndex,
+} from "./indexing/loadSearchIndex";
 export type { LoadTimings } from "./indexing/loadSearchIndex";
 export type { SearchIndex } from "./indexing/searchIndex";
 export type { SearchResult } from "./results/searchResult";

@@ -13,6 +13,7 @@ vi.mock("../scripts/code/CodeEditor", async () => ({
 import { ThemeProvider } from "../foundation";
 import { AppRoot } from "./AppRoot";
 import { fakeServices, project, resetProject } from "../foundation/testing/fakeProject";
+import { cachedSearchIndex } from "../search";
 
 // The page loads the project area and its documents when a project opens; here they are ready
 // before the first test, as they were when the root imported them.
@@ -234,6 +235,48 @@ describe("a name stored as bytes", () => {
     const field = await screen.findByTestId("database-name", {}, WAIT);
     await waitFor(() => expect(field).toHaveAttribute("data-binary", "true"));
     expect(field).toHaveAttribute("readonly");
+  });
+});
+
+describe("the search index", { timeout: 15_000 }, () => {
+  it("loads once the opened project is shown and counted; nothing of a project left while it loads stays", async () => {
+    writeYamlProject();
+    mount();
+    await openProject("/games/quest");
+    await waitFor(
+      () => expect(cachedSearchIndex("/games/quest", "vxace")?.maps.map((map) => map.mapId)).toEqual([1]),
+      WAIT,
+    );
+    expect(screen.queryByTestId("global-search-dialog")).toBeNull();
+
+    // Another project opens while this one's index is still being read.
+    const read = fakeServices.readProjectValues.getMockImplementation()!;
+    let release = () => {};
+    const held = new Promise<void>((resolve) => (release = resolve));
+    fakeServices.readProjectValues.mockImplementation(async (path, paths, leaveOut) => {
+      if (path === "/games/other" && paths.includes("YAML/Map001.yaml")) await held;
+      return read(path, paths, leaveOut);
+    });
+    project.pick = "/games/other";
+    fireEvent.click(screen.getByTestId("project-button"));
+    await waitFor(
+      () =>
+        expect(
+          fakeServices.readProjectValues.mock.calls.some(
+            ([path, paths]) => path === "/games/other" && paths.includes("YAML/Map001.yaml"),
+          ),
+        ).toBe(true),
+      WAIT,
+    );
+    expect(cachedSearchIndex("/games/quest", "vxace")).toBeNull();
+    project.pick = "/games/quest";
+    fireEvent.click(screen.getByTestId("project-button"));
+    await waitFor(() =>
+      expect(screen.getByTestId("project-button")).toHaveAttribute("title", expect.stringContaining("/games/quest")),
+    );
+    release();
+    await waitFor(() => expect(cachedSearchIndex("/games/quest", "vxace")).not.toBeNull(), WAIT);
+    expect(cachedSearchIndex("/games/other", "vxace")).toBeNull();
   });
 });
 

@@ -5,7 +5,8 @@ import { Loader2 } from "lucide-react";
 import { handleShortcut, performAction } from "./actions";
 import { AppHeader } from "./AppHeader";
 import { BusyOverlay } from "./BusyOverlay";
-import { createShell } from "./shell";
+import type { ProjectHooks } from "./projectOpening";
+import { createShell, type Shell } from "./shell";
 import type { ShellState } from "./shellState";
 import { SyncBanner } from "./SyncBanner";
 import { Toast } from "./Toast";
@@ -57,8 +58,29 @@ async function firstScreenWork(state: ShellState): Promise<readonly string[]> {
   return area.firstScreenReads(state);
 }
 
+/**
+ * The search index loads once the opened project's first screen is drawn and its counts are
+ * filled, so that the dialog finds it loaded or loading; what was kept of a project goes with it.
+ */
+function searchIndexHooks(current: () => ShellState): ProjectHooks {
+  return {
+    projectReady: (state) =>
+      void projectArea().then((area) => {
+        const { projectPath, mapFiles, engineType } = current();
+        if (projectPath === state.projectPath) void area.loadSearchIndex(projectPath, mapFiles, engineType);
+      }),
+    projectLeft: () => loadedArea?.forgetSearchIndex(),
+  };
+}
+
 export function AppRoot() {
-  const [shell] = useState(() => createShell({ firstScreenReads: firstScreenWork }));
+  const [shell] = useState(() => {
+    const created: Shell = createShell({
+      firstScreenReads: firstScreenWork,
+      hooks: searchIndexHooks(() => created.getState()),
+    });
+    return created;
+  });
   // The same snapshot serves the pre-rendered start page, so that hydration finds what it drew.
   const state = useSyncExternalStore(shell.subscribe, shell.getState, shell.getState);
 

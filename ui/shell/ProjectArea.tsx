@@ -3,4 +3,4 @@
 export { AppSidebar } from "./AppSidebar";
 export { ScreenArea } from "./ScreenArea";
 export { firstScreenReads, prepareFirstScreen } from "./screenList";
-export { GlobalSearchDialog } from "../search";
+export { forgetSearchIndex, GlobalSearchDialog, loadSearchIndex } from "../search";

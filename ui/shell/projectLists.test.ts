@@ -9,6 +9,13 @@ vi.mock("../foundation/services", async (original) => ({
     if (text === undefined) throw `File does not exist: ${path}`;
     return text;
   }),
+  readProjectValues: vi.fn(async (_project: string, paths: string[], leaveOut: string[]) => {
+    const { taggedEntryOf } = await import("../foundation/testing/taggedValues");
+    return paths.map((path) => {
+      const text = files.get(path);
+      return text === undefined ? { unreadable: `File does not exist: ${path}` } : taggedEntryOf(text, leaveOut);
+    });
+  }),
 }));
 
 import { parseYamlList } from "../foundation";
@@ -40,6 +47,23 @@ describe("sidebar counts", () => {
     const { counts } = await countItems("/p", [...lists.yamlFiles, "Items.yaml"]);
     expect(counts).toEqual({ Maps: 2, Actors: 2, Switches: 2, Variables: 1, SwitchesVariables: 3 });
     expect(counts).not.toHaveProperty("Tilesets");
+  });
+
+  it("counts from the text a file the host's values do not stand for, as the page reads it", async () => {
+    // Aliases (the page bounds them by its own rules) and a text the host does not parse.
+    files.set("YAML/Actors.yaml", "- &a\n  id: 1\n- *a\n- null\n");
+    files.set("YAML/System.yaml", "switches: &s [null, A]\nvariables: *s\n");
+    files.set("YAML/Weapons.yaml", "- id: 1\n- [unclosed\n");
+    const error = vi.spyOn(console, "error").mockImplementation(() => {});
+    const { counts } = await countItems("/p", ["Actors.yaml", "System.yaml", "Weapons.yaml"]);
+    expect(counts).toEqual({
+      Maps: 0,
+      Actors: countListItems(files.get("YAML/Actors.yaml")!),
+      Weapons: countListItems(files.get("YAML/Weapons.yaml")!),
+      ...{ Switches: 1, Variables: 1, SwitchesVariables: 2 },
+    });
+    expect(error).not.toHaveBeenCalled();
+    error.mockRestore();
   });
 
   // Each text is counted without a document when its layout allows, and always as the

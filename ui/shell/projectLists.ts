@@ -1,6 +1,19 @@
-// Reading the project's file lists and the sidebar's item counts.
-import { isMapFileName, listYamlFiles, parseYamlList, readProjectFile, readYamlText } from "../foundation";
-import type { ScriptFileEntry } from "../foundation";
+// Reading the project's file lists and the sidebar's item counts. The counts come from the host's
+// values of the files, counted on the reading workers; a file the host did not read as the page
+// would is counted from its text.
+import {
+  contentOfAnswer,
+  isMapFileName,
+  LIST_COUNT_DIGEST,
+  listYamlFiles,
+  NAME_COUNTS_DIGEST,
+  nameCountsOf,
+  parseYamlList,
+  readProjectFile,
+  readValueDigests,
+  readYamlText,
+} from "../foundation";
+import type { NameCounts, ScriptFileEntry, ValueAnswer } from "../foundation";
 import type { Counts } from "./shellTypes";
 // Not the index, so that the shell's early chunks do not take in the database editor.
 import { DATABASE_TABS, type DatabaseTab } from "../database/tabs";
@@ -13,16 +26,8 @@ export function scriptCount(scripts: readonly ScriptFileEntry[]): number {
   return scripts.filter((entry) => !entry.is_empty).length;
 }
 
-function filledCount(list: unknown): number {
-  if (!Array.isArray(list)) return 0;
-  return list.filter((value) => value !== "" && value !== null && value !== false && value !== 0 && value !== undefined)
-    .length;
-}
-
-export function switchVariableCounts(systemText: string): { switches: number; variables: number } {
-  const { plain } = readYamlText(systemText);
-  const record = typeof plain === "object" && plain !== null ? (plain as Record<string, unknown>) : {};
-  return { switches: filledCount(record.switches), variables: filledCount(record.variables) };
+export function switchVariableCounts(systemText: string): NameCounts {
+  return nameCountsOf(readYamlText(systemText).plain);
 }
 
 const NULL_ITEMS = new Set(["null", "Null", "NULL", "~"]);
@@ -80,25 +85,40 @@ function timed<T>(work: () => T): T {
   }
 }
 
-async function listItemCount(projectPath: string, file: string): Promise<number | undefined> {
+/** A count from the file's answer; from its text when the host did not read it as the page would. */
+async function countOf<T>(
+  projectPath: string,
+  file: string,
+  answer: ValueAnswer,
+  ofText: (text: string) => T,
+): Promise<T | undefined> {
   try {
+    if ("unreadable" in answer) throw answer.unreadable;
+    countingMs += answer.ms ?? 0;
+    if (!("asText" in answer)) return contentOfAnswer(answer) as T;
     const text = await readProjectFile(projectPath, `YAML/${file}`);
-    return timed(() => countListItems(text));
+    return timed(() => ofText(text));
   } catch (error) {
     console.error(`Failed to count ${file}:`, error);
     return undefined;
   }
 }
 
+async function listItemCounts(projectPath: string, files: readonly string[]): Promise<(number | undefined)[]> {
+  const paths = files.map((file) => `YAML/${file}`);
+  const answers = await readValueDigests(projectPath, paths, LIST_COUNT_DIGEST, undefined);
+  return Promise.all(files.map((file, i) => countOf(projectPath, file, answers[i], countListItems)));
+}
+
 async function systemCounts(projectPath: string): Promise<Counts> {
-  try {
-    const text = await readProjectFile(projectPath, "YAML/System.yaml");
-    const { switches, variables } = timed(() => switchVariableCounts(text));
-    return { Switches: switches, Variables: variables, SwitchesVariables: switches + variables };
-  } catch (error) {
-    console.error("Failed to count System.yaml:", error);
-    return {};
-  }
+  const [answer] = await readValueDigests(projectPath, ["YAML/System.yaml"], NAME_COUNTS_DIGEST, undefined);
+  const counts = await countOf(projectPath, "System.yaml", answer, switchVariableCounts);
+  if (!counts) return {};
+  return {
+    Switches: counts.switches,
+    Variables: counts.variables,
+    SwitchesVariables: counts.switches + counts.variables,
+  };
 }
 
 export interface YamlLists {
@@ -132,7 +152,10 @@ async function countListedItems(projectPath: string, yamlFiles: readonly string[
   if (listed.has("CommonEvents.yaml")) tabs.push("CommonEvents");
   // All at once: the counts come after the shown screen has read what it needs.
   const [tabCounts, system] = await Promise.all([
-    Promise.all(tabs.map((tab) => listItemCount(projectPath, `${tab}.yaml`))),
+    listItemCounts(
+      projectPath,
+      tabs.map((tab) => `${tab}.yaml`),
+    ),
     listed.has("System.yaml") ? systemCounts(projectPath) : Promise.resolve({}),
   ]);
   tabs.forEach((tab, k) => {

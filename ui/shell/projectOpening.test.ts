@@ -78,13 +78,33 @@ describe("the sidebar's counts", () => {
     const shell = createShell();
     await shell.project.openProject("/p");
     const weaponReads = () =>
-      fakeServices.readProjectFile.mock.calls.filter(([, file]) => file === "YAML/Weapons.yaml");
+      fakeServices.readProjectValues.mock.calls.filter(([, files]) => files.includes("YAML/Weapons.yaml"));
     expect(weaponReads()).toHaveLength(0);
     expect(shell.getState().counts.Weapons).toBeUndefined();
 
     shell.screen.screenDrawn();
     await vi.waitFor(() => expect(shell.getState().counts.Weapons).toBe(2));
     expect(weaponReads()).toHaveLength(1);
+  });
+
+  it("are filled before the project area hears the project is ready; a project left early is never ready", async () => {
+    const heard: string[] = [];
+    const shell = createShell({
+      hooks: {
+        projectReady: (state) => heard.push(`ready ${state.projectPath} with ${state.counts.Actors} actors`),
+        projectLeft: () => heard.push("left"),
+      },
+    });
+    await shell.project.openProject("/p");
+    expect(heard).toEqual([]);
+    shell.screen.screenDrawn();
+    await vi.waitFor(() => expect(heard).toEqual(["ready /p with 1 actors"]));
+
+    await shell.project.openProject("/q");
+    await shell.project.openProject("");
+    shell.screen.screenDrawn();
+    await new Promise((resolve) => setTimeout(resolve, 50));
+    expect(heard).toEqual(["ready /p with 1 actors", "left", "left"]);
   });
 
   it("the Maps tab's first files are read while the project loads", async () => {

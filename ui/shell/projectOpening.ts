@@ -37,9 +37,18 @@ function t(key: string, options?: Record<string, unknown>): string {
  */
 export type FirstScreenReads = (state: ShellState) => Promise<readonly string[]>;
 
+/** What the project area does when an opened project is ready, and when a project is left. */
+export interface ProjectHooks {
+  /** The first screen is drawn and the sidebar's counts are filled: work for later may start. */
+  projectReady?(state: ShellState): void;
+  /** The open project is closed, or another opens: nothing kept for it is wanted any more. */
+  projectLeft?(): void;
+}
+
 /** What the root adds to the opening of every project. */
 export interface OpeningOptions {
   firstScreenReads?: FirstScreenReads;
+  hooks?: ProjectHooks;
 }
 
 /** The shell's objects an opening works with. */
@@ -54,6 +63,7 @@ export interface OpeningParts {
 export class ProjectOpening {
   private readonly store: ShellStore;
   private readonly firstScreenReads: FirstScreenReads;
+  private readonly hooks: ProjectHooks;
 
   constructor(
     private readonly parts: OpeningParts,
@@ -61,6 +71,7 @@ export class ProjectOpening {
   ) {
     this.store = parts.store;
     this.firstScreenReads = options.firstScreenReads ?? (async () => []);
+    this.hooks = options.hooks ?? {};
   }
 
   async start(): Promise<void> {
@@ -100,6 +111,7 @@ export class ProjectOpening {
 
   private async openChecked(path: string, sync: ProjectSyncStatus | null): Promise<void> {
     const { screen, files } = this.parts;
+    if (this.store.getState().projectPath !== "") this.hooks.projectLeft?.();
     const alive = this.store.beginRun();
     const drawn = screen.nextDrawn();
     screen.forget();
@@ -180,6 +192,7 @@ export class ProjectOpening {
       if (yamlFiles && alive()) await this.parts.files.loadCounts(path, yamlFiles);
     } finally {
       endSharing();
+      if (alive()) this.hooks.projectReady?.(this.store.getState());
     }
   }
 

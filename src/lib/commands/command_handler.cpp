@@ -12,6 +12,7 @@
 #include "lib/commands/runner_discovery.h"
 #include "lib/commands/sync_record.h"
 #include "lib/commands/sync_status.h"
+#include "lib/commands/yaml_values.h"
 
 namespace velk::commands {
 
@@ -129,6 +130,15 @@ Answer check_mkxp_config_exists_command(const fs::path& project, const ArgumentR
   return CommandAnswer(check_mkxp_config_exists(project));
 }
 
+Answer read_project_values_command(const fs::path& project, const ArgumentReader& args, const CommandContext&) {
+  auto relatives = args.texts("relativePaths");
+  if (!relatives) return fail(relatives.take_error());
+  auto leave_out = args.texts("leaveOutRootKeys");
+  if (!leave_out) return fail(leave_out.take_error());
+  return answer(read_project_values(project, *relatives, *leave_out),
+                [](std::string& json) { return written_json_answer(std::move(json)); });
+}
+
 Answer run_playtest_command(const fs::path& project, const ArgumentReader& args, const CommandContext& context) {
   auto approved = args.optional_text("approvedRunnerPath");
   if (!approved) return fail(approved.take_error());
@@ -137,11 +147,12 @@ Answer run_playtest_command(const fs::path& project, const ArgumentReader& args,
   return answer(std::move(started), [](const StartedPlaytest& s) { return CommandAnswer(s.message); });
 }
 
-constexpr std::array<CommandEntry, 14> kCommands = {{
+constexpr std::array<CommandEntry, 15> kCommands = {{
     {"list_script_files", with_project<list_script_files_command>},
     {"list_project_files", with_project<list_project_files_command>},
     {"list_yaml_files", with_project<list_yaml_files_command>},
     {"read_project_file", with_project<read_project_file_command>},
+    {"read_project_values", with_project<read_project_values_command>},
     {"write_project_file", with_project<write_project_file_command>},
     {"read_file_base64", with_project<read_file_base64_command>},
     {"open_project_folder", with_project<open_project_folder_command>},

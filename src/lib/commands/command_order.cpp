@@ -48,6 +48,8 @@ CommandOrder command_order(std::string_view name, const CommandPayload& payload,
     if (!relative) return AnyOrder{};
     return FileOrder{file_key(project, relative->get_ref<const std::string&>())};
   }
+  // A read of many files (read_project_values) keeps no order: a page that reads what it has just
+  // written waits for the write's answer first.
   return AnyOrder{};
 }
 

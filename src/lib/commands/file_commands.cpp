@@ -54,8 +54,12 @@ std::optional<std::string> find_fallback(const ProjectFolder& root, std::string_
 }  // namespace
 
 Result<std::string> read_project_file(const fs::path& project, std::string_view relative) {
+  return read_project_text(ProjectFolder::open(project), project, relative);
+}
+
+Result<std::string> read_project_text(const confined::Access<ProjectFolder>& root, const fs::path& project,
+                                      std::string_view relative) {
   const std::string shown = display_path(full_path(project, relative));
-  auto root = ProjectFolder::open(project);
   auto text = root ? root->read_file(relative) : confined::Access<std::string>(confined::refuse(root.error()));
   if (!text) {
     if (text.error().is_missing()) return fail("File does not exist: " + shown);

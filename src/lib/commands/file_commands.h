@@ -18,6 +18,11 @@ inline constexpr uint64_t kMaxTextRead = confined::kMaxFileRead;
 // The file's text; it must be valid UTF-8 and at most `kMaxTextRead` bytes.
 Result<std::string> read_project_file(const std::filesystem::path& project, std::string_view relative);
 
+// The same through the project folder opened already (or the failure to open it), so that many
+// files are read through one opening.
+Result<std::string> read_project_text(const confined::Access<confined::ProjectFolder>& root,
+                                      const std::filesystem::path& project, std::string_view relative);
+
 // Creates missing folders, then replaces the file as a whole.
 Status<> write_project_file(const std::filesystem::path& project, std::string_view relative, std::string_view content);
 

@@ -57,12 +57,16 @@ std::string answer_text(const Answer& value) {
 
 }  // namespace
 
-CallResponse call_response(const Result<Answer>& answer, bool raw_text) {
+CallResponse call_response(Result<Answer> answer, bool raw_text) {
   constexpr auto kReplace = nlohmann::json::error_handler_t::replace;
   try {
+    // A large answer's text is moved, not copied: fresh memory is what such an answer costs most.
+    if (answer) {
+      if (std::string* written = commands::written_json_text(*answer)) return {200, std::move(*written)};
+    }
     if (answer && raw_text && answer->is_string()) {
-      const std::string& text = answer->get_ref<const std::string&>();
-      return {200, is_valid_utf8(text) ? text : lossy_utf8(text), false, true};
+      std::string& text = answer->get_ref<std::string&>();
+      return {200, is_valid_utf8(text) ? std::move(text) : lossy_utf8(text), false, true};
     }
     if (answer) return {200, answer_text(*answer)};
     return {400, nlohmann::json(answer.error()).dump(-1, ' ', false, kReplace)};

@@ -38,6 +38,6 @@ struct CallResponse {
 // text is then neither escaped here nor parsed by the page. Errors and other answers stay JSON.
 inline constexpr std::string_view kAcceptTextHeader = "Velk-Accept-Text";
 inline constexpr std::string_view kRawText = "raw";
-CallResponse call_response(const Result<Answer>& answer, bool raw_text = false);
+CallResponse call_response(Result<Answer> answer, bool raw_text = false);
 
 }  // namespace velk::shell

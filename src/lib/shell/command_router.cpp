@@ -47,7 +47,7 @@ void CommandRouter::serve(std::string name, CallBody body, std::string_view wind
   if (!payload) return respond(encoded(call_response(fail(payload.take_error())), form));
   dispatch(name, std::move(*payload), window_label, context,
            [form, respond = std::move(respond)](Result<Answer> answer) {
-             respond(encoded(call_response(answer, form.raw_text), form));
+             respond(encoded(call_response(std::move(answer), form.raw_text), form));
            });
 }
 

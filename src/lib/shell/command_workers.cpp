@@ -28,7 +28,7 @@ void CommandWorkers::serve(std::string name, CallBody body, AnswerForm form,
   auto shared_respond = std::make_shared<std::function<void(CallResponse)>>(std::move(respond));
   // The response is written (and deflated) on the worker: a large answer is no work for the main loop.
   Answering answer = [this, form, shared_respond](Result<Answer> result) {
-    auto response = std::make_shared<CallResponse>(encoded(call_response(result, form.raw_text), form));
+    auto response = std::make_shared<CallResponse>(encoded(call_response(std::move(result), form.raw_text), form));
     post_([shared_respond, response] { (*shared_respond)(std::move(*response)); });
   };
   intake_.push({}, [this, name = std::move(name), body = std::move(body), answer = std::move(answer)]() mutable {

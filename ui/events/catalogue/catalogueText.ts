@@ -32,12 +32,42 @@ export function catalogueText(key: string, english: string): string {
 
 export type PlaceholderValues = Readonly<Record<string, string | number>>;
 
+/** A template cut at its placeholders: texts, each but the last followed by a placeholder. */
+interface CutTemplate {
+  texts: string[];
+  placeholders: { whole: string; name: string }[];
+}
+
+// A search describes tens of thousands of commands with a few dozen templates: each is cut once.
+const MOST_CUT_TEMPLATES = 1000;
+const cutTemplates = new Map<string, CutTemplate>();
+
+function cutTemplate(template: string): CutTemplate {
+  let cut = cutTemplates.get(template);
+  if (cut) return cut;
+  cut = { texts: [], placeholders: [] };
+  let from = 0;
+  for (const found of template.matchAll(/\{\{\s*(\w+)\s*\}\}/g)) {
+    cut.texts.push(template.slice(from, found.index));
+    cut.placeholders.push({ whole: found[0], name: found[1] });
+    from = found.index + found[0].length;
+  }
+  cut.texts.push(template.slice(from));
+  if (cutTemplates.size >= MOST_CUT_TEMPLATES) cutTemplates.clear();
+  cutTemplates.set(template, cut);
+  return cut;
+}
+
 /** Fills `{{name}}` placeholders; one without a value stays as written, as the catalogue does. */
 export function fillPlaceholders(template: string, values: PlaceholderValues): string {
   if (!template.includes("{{")) return template;
-  return template.replace(/\{\{\s*(\w+)\s*\}\}/g, (whole, name: string) => {
-    return Object.hasOwn(values, name) ? String(values[name]) : whole;
-  });
+  const { texts, placeholders } = cutTemplate(template);
+  let text = texts[0];
+  for (let i = 0; i < placeholders.length; i++) {
+    const { whole, name } = placeholders[i];
+    text += (Object.hasOwn(values, name) ? String(values[name]) : whole) + texts[i + 1];
+  }
+  return text;
 }
 
 /** A catalogue text with its placeholders filled. */

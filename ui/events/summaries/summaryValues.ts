@@ -37,8 +37,17 @@ export function isNonZeroNumber(value: unknown): boolean {
 }
 
 /** A `commandSummaries` text with its placeholders filled. */
+// The catalogue's keys of the summaries, each made once: a search describes tens of thousands of
+// commands, and a key made afresh is hashed afresh at every look-up.
+const catalogueKeys = new Map<string, string>();
+
 export function summaryText(key: string, english: string, values: PlaceholderValues = {}): string {
-  return catalogueFormat(`commandSummaries.${key}`, english, values);
+  let full = catalogueKeys.get(key);
+  if (full === undefined) {
+    full = `commandSummaries.${key}`;
+    catalogueKeys.set(key, full);
+  }
+  return catalogueFormat(full, english, values);
 }
 
 export function onOff(value: unknown): string {

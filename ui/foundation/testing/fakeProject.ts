@@ -3,6 +3,8 @@
 import { act, waitFor } from "@testing-library/react";
 import { expect, vi } from "vitest";
 import type { PlaytestStatus, ProjectSyncStatus, ScriptFileEntry } from "../services";
+import type { ValueEntry } from "../values/hostValues";
+import { taggedEntryOf } from "./taggedValues";
 
 export interface FakeProject {
   files: Map<string, string>;
@@ -17,6 +19,8 @@ export interface FakeProject {
   rvpackerResult: () => Promise<string>;
   /** Awaited before each write lands, to hold a save open. */
   beforeWrite: () => Promise<void>;
+  /** Every write tried, from when it began, as the services log them. */
+  pageWrites: { relativePath: string; ended: boolean }[];
 }
 
 function freshProject(): FakeProject {
@@ -36,6 +40,7 @@ function freshProject(): FakeProject {
     log: [],
     rvpackerResult: async () => "done",
     beforeWrite: async () => {},
+    pageWrites: [],
   };
 }
 
@@ -77,22 +82,39 @@ export const fakeServices = {
     if (text === undefined) throw `File does not exist: ${relativePath}`;
     return text;
   }),
+  readProjectValues: vi.fn(
+    async (_path: string, relativePaths: readonly string[], leaveOut: readonly string[]): Promise<ValueEntry[]> =>
+      relativePaths.map((relativePath) => {
+        const text = project.files.get(relativePath);
+        return text === undefined
+          ? { unreadable: `File does not exist: ${relativePath}` }
+          : taggedEntryOf(text, leaveOut);
+      }),
+  ),
   writeProjectFile: vi.fn(async (_path: string, relativePath: string, content: string) => {
-    await project.beforeWrite();
-    if (project.failWrites.has(relativePath)) throw `Failed to write ${relativePath}: Permission denied (os error 13)`;
-    project.log.push(`write ${relativePath}`);
-    project.files.set(relativePath, content);
+    const write = { relativePath, ended: false };
+    project.pageWrites.push(write);
+    try {
+      await project.beforeWrite();
+      if (project.failWrites.has(relativePath))
+        throw `Failed to write ${relativePath}: Permission denied (os error 13)`;
+      project.log.push(`write ${relativePath}`);
+      project.files.set(relativePath, content);
+    } finally {
+      write.ended = true;
+    }
   }),
   listProjectFiles: vi.fn(async (_path: string, subDir: string) =>
     namesUnder(subDir === "" ? "" : `${subDir}/`).filter((name) => !name.includes("/")),
   ),
-  projectWriteCount: vi.fn(() => project.log.filter((entry) => entry.startsWith("write ")).length),
+  projectWriteCount: vi.fn(() => project.pageWrites.length),
   projectWritesSince: vi.fn((_path: string, count: number) =>
-    project.log
-      .filter((entry) => entry.startsWith("write "))
-      .slice(count)
-      .map((entry) => entry.slice("write ".length)),
+    project.pageWrites.slice(count).map((write) => write.relativePath),
   ),
+  settledWriteCount: vi.fn(() => {
+    const open = project.pageWrites.findIndex((write) => !write.ended);
+    return open < 0 ? project.pageWrites.length : open;
+  }),
   readFileBase64: vi.fn(async () => ""),
   clearProjectCaches: vi.fn(),
   openProjectFolder: vi.fn(async () => {}),

@@ -1,12 +1,14 @@
-// Which events of a map file's text are placed copies of a template, read without building the
+// Which events of a map file are placed copies of a template: from the host's values of the file
+// (TEMPLATE_COPIES_DIGEST, on the reading workers), or from its text, read without building the
 // whole map: a map's tiles and its other events are most of its text, so only the entries of
 // `events` whose text names the template are parsed. Text in a layout this does not know is
 // parsed whole instead, so nothing is read differently.
 import { isRecord } from "../../foundation/plainRecord";
+import type { ValueDigest } from "../../foundation/values/valueAnswers";
 import { readYamlText } from "../../foundation/yamlDocument";
 import { eventIdOfKey } from "../mapEvents/eventIds";
 import { parseGhostMarker } from "../mapEvents/wideMarkers";
-import { getTemplateRef, templateMentions, type TemplateRef } from "./templateMarkers";
+import { getTemplateRef, templateMentions, templateMentionsInJson, type TemplateRef } from "./templateMarkers";
 
 export interface FoundCopy {
   eventId: number;
@@ -95,3 +97,13 @@ export function copiesAmong(events: unknown, ref: TemplateRef): FoundCopy[] {
   }
   return found;
 }
+
+/**
+ * The placed copies of a template in a map file's plain values, as the reading workers find them;
+ * a file whose values never name the template holds none, and is not parsed.
+ */
+export const TEMPLATE_COPIES_DIGEST: ValueDigest<TemplateRef> = {
+  name: "templateCopies",
+  digest: (plain, ref) => (isRecord(plain) ? copiesAmong(plain.events, ref) : []),
+  ofEntryText: (line, ref) => (templateMentionsInJson(ref).test(line) ? undefined : { content: [] }),
+};

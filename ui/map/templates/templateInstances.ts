@@ -3,22 +3,24 @@
 import { isMap, isSeq } from "yaml";
 import type { Document, YAMLMap } from "yaml";
 import {
+  contentOfAnswer,
   errorText,
   mergeFields,
   mergeValue,
   parseYamlDocument,
   readProjectFile,
   stringifyYamlMappingDocument,
+  valueDigestsEach,
   writeProjectFile,
 } from "../../foundation";
-import type { EngineType } from "../../foundation";
+import type { EngineType, ValueAnswer } from "../../foundation";
 import { commentText } from "../mapEvents/commands";
 import { EventsIndex, eventsNodeOf, ghostMasterOfNode } from "../mapEvents/eventDocument";
 import { eventIdOfKey } from "../mapEvents/eventIds";
 import { defaultEventName } from "../mapEvents/eventTypes";
 import { mapIdOfFile } from "../tree/mapTree";
-import { copiesAmong, copiesInMapText, type FoundCopy } from "./instanceScan";
-import { isTemplateComment, templateRefOfName } from "./templateMarkers";
+import { copiesAmong, copiesInMapText, TEMPLATE_COPIES_DIGEST, type FoundCopy } from "./instanceScan";
+import { isTemplateComment, templateRefOfName, type TemplateRef } from "./templateMarkers";
 import { deleteTemplatesBySource } from "./templatesFile";
 
 export interface TemplateInstance {
@@ -41,13 +43,35 @@ export interface OpenMapEvents {
   events: Readonly<Record<string, unknown>>;
 }
 
-// Reads that run at once: the host answers one at a time, but the page's share of each (taking
-// the answer in, finding the mentions) overlaps with the next reads.
-const PARALLEL_READS = 6;
+// A map's tiles are never looked at.
+const MAP_LEFT_OUT = ["data"];
+
+/** The copies in a file as its text reads: for a file the host did not read as the page would. */
+async function copiesOfText(projectPath: string, file: string, ref: TemplateRef): Promise<FoundCopy[]> {
+  try {
+    return copiesInMapText(await readProjectFile(projectPath, mapPath(file)), ref);
+  } catch (error) {
+    warnUninspected(file, error);
+    return [];
+  }
+}
+
+function warnUninspected(file: string, error: unknown): void {
+  console.warn("Could not inspect map " + file + " for template instances:", error);
+}
+
+async function copiesOfAnswer(projectPath: string, file: string, answer: ValueAnswer, ref: TemplateRef) {
+  if ("unreadable" in answer) {
+    warnUninspected(file, answer.unreadable);
+    return [];
+  }
+  if ("asText" in answer) return copiesOfText(projectPath, file, ref);
+  return (contentOfAnswer(answer) as FoundCopy[] | undefined) ?? [];
+}
 
 /**
  * Every event of the given map files whose template reference is (mapId, eventId), ghosts aside,
- * in the files' order. Each file is read, but only the entries that name the template are parsed.
+ * in the files' order. The host reads the files' values; the reading workers find the copies.
  */
 export async function findTemplateInstances(
   projectPath: string | null | undefined,
@@ -58,24 +82,18 @@ export async function findTemplateInstances(
 ): Promise<TemplateInstance[]> {
   if (!projectPath) return [];
   const ref = { mapId, eventId };
-  const found: FoundCopy[][] = new Array(mapFiles.length);
-  const inspect = async (file: string): Promise<FoundCopy[]> => {
-    if (open && file === open.file) return copiesAmong(open.events, ref);
-    try {
-      return copiesInMapText(await readProjectFile(projectPath, mapPath(file)), ref);
-    } catch (error) {
-      console.warn("Could not inspect map " + file + " for template instances:", error);
-      return [];
-    }
-  };
-  let next = 0;
-  const reader = async () => {
-    while (next < mapFiles.length) {
-      const at = next++;
-      found[at] = await inspect(mapFiles[at]);
-    }
-  };
-  await Promise.all(Array.from({ length: Math.min(PARALLEL_READS, mapFiles.length) }, reader));
+  const asked = mapFiles.filter((file) => file !== open?.file);
+  const answers = valueDigestsEach(projectPath, asked.map(mapPath), TEMPLATE_COPIES_DIGEST, ref, {
+    leaveOut: MAP_LEFT_OUT,
+  });
+  const answerOf = new Map(asked.map((file, i) => [file, answers[i]]));
+  const found = await Promise.all(
+    mapFiles.map(async (file) =>
+      open && file === open.file
+        ? copiesAmong(open.events, ref)
+        : copiesOfAnswer(projectPath, file, await answerOf.get(file)!, ref),
+    ),
+  );
   return mapFiles.flatMap((file, at) =>
     found[at].map((copy) => ({ mapFile: file, mapId: mapIdOfFile(file), ...copy })),
   );

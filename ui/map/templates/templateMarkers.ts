@@ -55,9 +55,17 @@ export function isTemplateComment(text: string): boolean {
  * The template's marker or a Ref name for it, anywhere in a text (any case; the event id must end
  * as a whole number). A new pattern each time, since it keeps where it stopped.
  */
-export function templateMentions(ref: TemplateRef): RegExp {
-  const ids = `${ref.mapId}\\s*,\\s*${ref.eventId}(?!\\d)`;
-  return new RegExp(`@template:\\s*${ids}|ref\\s*${ids}`, "gi");
+export function templateMentions(ref: TemplateRef, space = "\\s*"): RegExp {
+  const ids = `${ref.mapId}${space},${space}${ref.eventId}(?!\\d)`;
+  return new RegExp(`@template:${space}${ids}|ref${space}${ids}`, "gi");
+}
+
+// Spaces as JSON writes them inside a string: the control characters escaped.
+const JSON_SPACE = String.raw`(?:\s|\\[tnrf]|\\u000[bB])*`;
+
+/** The same mentions in a text written as JSON. */
+export function templateMentionsInJson(ref: TemplateRef): RegExp {
+  return templateMentions(ref, JSON_SPACE);
 }
 
 /** Whether a map file's text may hold an instance of the template. */

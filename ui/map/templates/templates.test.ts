@@ -1,6 +1,9 @@
 import { afterEach, beforeEach, describe, expect, it as test, vi } from "vitest";
 import { parseYamlDocument } from "../../foundation";
 import { installFakeBridge, removeFakeBridge } from "../../foundation/testing/fakeBridge";
+import { hostAnswerOf, taggedEntryOf } from "../../foundation/testing/taggedValues";
+import { answersOfText, contentOfAnswer } from "../../foundation/values/valueAnswers";
+import { TEMPLATE_COPIES_DIGEST, type FoundCopy } from "./instanceScan";
 import type { MapEvents } from "../mapEvents/eventTypes";
 import { placeTemplate, removeTemplate, saveEventAsTemplate } from "./templateActions";
 import { findTemplateInstances, unlinkTemplateInstances } from "./templateInstances";
@@ -21,13 +24,23 @@ beforeEach(() => {
   files = new Map();
   unreadable = new Set();
   writes = [];
+  const read = (path: string) => {
+    if (unreadable.has(path)) throw `Failed to read /p/${path}: Permission denied (os error 13)`;
+    const text = files.get(path);
+    if (text === undefined) throw `File does not exist: /p/${path}`;
+    return text;
+  };
   installFakeBridge((cmd, args) => {
     const path = String(args?.relativePath);
-    if (cmd === "read_project_file") {
-      if (unreadable.has(path)) throw `Failed to read /p/${path}: Permission denied (os error 13)`;
-      const text = files.get(path);
-      if (text === undefined) throw `File does not exist: /p/${path}`;
-      return text;
+    if (cmd === "read_project_file") return read(path);
+    if (cmd === "read_project_values") {
+      return (args?.relativePaths as string[]).map((relative) => {
+        try {
+          return taggedEntryOf(read(relative), args?.leaveOutRootKeys as string[]);
+        } catch (error) {
+          return { unreadable: String(error) };
+        }
+      });
     }
     if (cmd === "write_project_file") {
       files.set(path, String(args?.content));
@@ -187,11 +200,26 @@ describe("instances of a template", () => {
       found: [7, 8],
     },
     { name: "no mention at all", text: mapText(event(7, "Ref3,1")), found: [] },
+    {
+      name: "a marker whose spaces are escapes",
+      text: `events:\n  8: {name: Chest, pages: [{list: [{c: 108, p: ["@template:\\n3 ,\\t12"]}]}]}\n`,
+      found: [8],
+    },
   ])("are found in $name as a whole parse finds them", async ({ text, found }) => {
     files.set("YAML/Map005.yaml", text);
     const instances = await findTemplateInstances("/p", ["Map005.yaml"], 3, 12);
     expect(instances.map((i) => i.eventId)).toEqual(found);
     expect(console.warn).not.toHaveBeenCalled();
+    // The reading workers, from the host's answer, without parsing a file that never names it.
+    const job = {
+      projectPath: "/p",
+      relativePaths: ["YAML/Map005.yaml"],
+      leaveOut: ["data"],
+      digest: "",
+      args: { mapId: 3, eventId: 12 },
+    };
+    const [answer] = answersOfText(hostAnswerOf([taggedEntryOf(text, ["data"])]), job, TEMPLATE_COPIES_DIGEST);
+    expect((contentOfAnswer(answer) as FoundCopy[]).map((copy) => copy.eventId)).toEqual(found);
   });
 
   test("a file whose entry naming the template does not parse is warned about and skipped; other entries are not read", async () => {

@@ -11,7 +11,14 @@ import type { EngineType } from "../../foundation";
 import { fakeServices, project, resetProject } from "../../foundation/testing/fakeProject";
 import { clearSearchIndexCache } from "../indexing/loadSearchIndex";
 import { cmd, end, event, events, page } from "../testing/tinyIndex";
-import { fileText, writeCommonEvents, writeMap, writesOf } from "../testing/replaceProject";
+import {
+  commonEventsText,
+  fileText,
+  mapFileText,
+  writeCommonEvents,
+  writeMap,
+  writesOf,
+} from "../testing/replaceProject";
 import { GlobalSearchDialog, type GlobalSearchDialogProps } from "./GlobalSearchDialog";
 import type { GlobalSearchFilter } from "./searchFilter";
 
@@ -118,12 +125,12 @@ describe("while the index loads", () => {
   it("shows the loading state only: no count, no list and no selection made from an empty list", async () => {
     writeProject();
     project.files.set("YAML/System.yaml", `switches:\n- \n${"- Named\n".repeat(29)}- Gate\n`);
-    const read = fakeServices.readProjectFile.getMockImplementation()!;
+    const read = fakeServices.readProjectValues.getMockImplementation()!;
     let open = () => {};
     const held = new Promise<void>((resolve) => (open = resolve));
-    fakeServices.readProjectFile.mockImplementation(async (path, relativePath) => {
+    fakeServices.readProjectValues.mockImplementation(async (path, relativePaths, leaveOut) => {
       await held;
-      return read(path, relativePath);
+      return read(path, relativePaths, leaveOut);
     });
     try {
       mount({ initialFilter: { tab: "switches", targetId: 30 } });
@@ -137,8 +144,128 @@ describe("while the index loads", () => {
       expect(screen.getByTestId("results-count")).toHaveTextContent("Found 0 occurrences");
       expect(screen.getByText("All Switches (30)")).toBeInTheDocument();
     } finally {
-      fakeServices.readProjectFile.mockImplementation(read);
+      fakeServices.readProjectValues.mockImplementation(read);
     }
+  });
+});
+
+describe("after the page saves a file", () => {
+  const SYSTEM = "switches:\n- \n- Gate\n- Lever\n- ''\n- Boss 12\nvariables:\n- \n- Steps\n";
+  const secondMap = (engine: EngineType) =>
+    mapFileText(engine, {
+      events: events(
+        event(1, [page({ list: [cmd(355, ["old"]), end()] })]),
+        event(2, [page({ list: [cmd(355, ["saved"]), end()] })], { name: "Added" }),
+      ),
+    });
+  const commonEvents = (engine: EngineType) =>
+    commonEventsText(engine, [
+      { id: 1, name: "Heal", trigger: 0, switch_id: 1, list: [cmd(355, ["old"]), end()] },
+      { id: 2, name: "Added", trigger: 0, switch_id: 0, list: [cmd(355, ["saved"]), end()] },
+    ]);
+  const scriptResults = async () => {
+    tab("commands");
+    fireEvent.click(await screen.findByTestId("search-command-picker"));
+    fireEvent.click(screen.getByRole("option", { name: /\[355\]/ }));
+  };
+
+  // Each file the index reads, saved with a new value, and where the next search shows it.
+  const SAVES: [string, string, (engine: EngineType) => string, () => Promise<void>][] = [
+    [
+      "a map",
+      "YAML/Map002.yaml",
+      secondMap,
+      async () => {
+        await scriptResults();
+        await waitFor(() => expect(resultIds()).toContain("map_2_ev_2_p_0_cmd_0"));
+      },
+    ],
+    [
+      "the common events",
+      "YAML/CommonEvents.yaml",
+      commonEvents,
+      async () => {
+        await scriptResults();
+        await waitFor(() => expect(resultIds()).toContain("ce_2_cmd_0"));
+      },
+    ],
+    [
+      "System.yaml",
+      "YAML/System.yaml",
+      () => SYSTEM,
+      async () => expect(screen.getByTestId("results-title")).toHaveTextContent("Switch #1: Gate"),
+    ],
+    [
+      "MapInfos.yaml",
+      "YAML/MapInfos.yaml",
+      () => "1: {name: Harbor}\n2: {name: Cave}\n",
+      async () => expect(screen.getByTestId("search-results")).toHaveTextContent("Harbor"),
+    ],
+  ];
+
+  describe.each<EngineType>(["xp", "vx", "vxace"])("on %s", (engine) => {
+    it.each(SAVES)("finds what a save of %s wrote at the next search", async (_, file, text, shows) => {
+      writeProject(engine);
+      const { rerender } = mount({ engineType: engine });
+      await loaded();
+      rerender({ isOpen: false });
+      await fakeServices.writeProjectFile("/project", file, text(engine));
+      const reads = askedPaths().length;
+      rerender({ isOpen: true });
+      await loaded();
+      await shows();
+      // Only the file written is read again.
+      expect(askedPaths().slice(reads)).toEqual([file]);
+    });
+  });
+
+  /** The paths the index asked the host's batch reads for, in order. */
+  const askedPaths = () => fakeServices.readProjectValues.mock.calls.flatMap((call) => call[1]);
+
+  /** Batch reads that take the files' values when they start and answer them once `release` is called. */
+  function holdReads() {
+    const read = fakeServices.readProjectValues.getMockImplementation()!;
+    let release = () => {};
+    const held = new Promise<void>((resolve) => (release = resolve));
+    fakeServices.readProjectValues.mockImplementation(async (path, relativePaths, leaveOut) => {
+      const values = read(path, relativePaths, leaveOut);
+      await held;
+      return values;
+    });
+    return {
+      release,
+      restore: () => fakeServices.readProjectValues.mockImplementation(read),
+    };
+  }
+
+  it.each([
+    ["began before the load and lands after the file was read", "before"],
+    ["is made while the load reads the file", "during"],
+  ])("finds what a write wrote that %s", async (_, when) => {
+    writeProject();
+    const reads = holdReads();
+    let landed: Promise<void> = Promise.resolve();
+    let land = () => {};
+    if (when === "before") {
+      const holdWrite = new Promise<void>((resolve) => (land = resolve));
+      project.beforeWrite = () => holdWrite;
+      landed = fakeServices.writeProjectFile("/project", "YAML/Map002.yaml", secondMap("vxace"));
+    }
+    const { rerender } = mount();
+    await waitFor(() => expect(askedPaths()).toContain("YAML/Map002.yaml"));
+    if (when === "during") await fakeServices.writeProjectFile("/project", "YAML/Map002.yaml", secondMap("vxace"));
+    reads.release();
+    await loaded();
+    land();
+    await landed;
+    reads.restore();
+    await scriptResults();
+    await waitFor(() => expect(resultIds()).toHaveLength(3));
+    expect(resultIds()).not.toContain("map_2_ev_2_p_0_cmd_0");
+    rerender({ isOpen: false });
+    rerender({ isOpen: true });
+    await loaded();
+    await waitFor(() => expect(resultIds()).toContain("map_2_ev_2_p_0_cmd_0"));
   });
 });
 

@@ -47,17 +47,27 @@ export function useReplacement({ onSaveBeforeReplace, onFilesReplaced, reloadInd
       if (question !== undefined && !(await askYesNo(question))) return;
       running.current = true;
       setReplacing(true);
+      // The benchmarks read where a replacement's time goes.
+      let step = performance.now();
+      const measure = (name: string) => {
+        performance.measure?.(`velk:replace-${name}`, { start: step, end: performance.now() });
+        step = performance.now();
+      };
       try {
         if (onSaveBeforeReplace && !(await onSaveBeforeReplace())) {
           setErrors([t("globalSearch.replaceNeedsSave")]);
           return;
         }
+        measure("save");
         const outcome = await replace();
+        measure("files");
         setErrors(outcome.errors);
         if (outcome.successCount > 0) {
           showMessage(success(outcome.successCount), messageMs);
           await reloadIndex();
+          measure("index");
           await onFilesReplaced?.();
+          measure("screens");
         }
       } catch (error) {
         console.error(failure, error);

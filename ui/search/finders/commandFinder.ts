@@ -12,7 +12,8 @@ import { codeOf, isRecord, parametersOf } from "../indexing/plainValues";
 import type { SearchIndex } from "../indexing/searchIndex";
 import { pagesOfIndex, type DescribeCommand } from "../results/resultFields";
 import type { SearchResult } from "../results/searchResult";
-import { commonEventCommandHits, pageCommandHits } from "./usageFinders";
+import { codeFilter } from "../indexing/listCodes";
+import { commonEventCommandHits, pageCommandHits, type CommandScan } from "./usageFinders";
 
 export interface ParamCondition {
   /** Parameter position. */
@@ -128,7 +129,7 @@ export function findCommandUsages(
   filter: CommandFilter | null | undefined,
   describe: DescribeCommand,
 ): SearchResult[] {
-  const test = commandTest(code, filter);
+  const test: CommandScan = { codes: codeFilter([code]), test: commandTest(code, filter) };
   const hits: SearchResult[] = [];
   for (const place of pagesOfIndex(index)) hits.push(...pageCommandHits(place, test, "cmd", describe));
   for (const commonEvent of index.commonEvents)

@@ -16,34 +16,48 @@ import {
   type DescribeCommand,
   type PagePlace,
 } from "../results/resultFields";
+import { commandHit, hitPlace, type HitPlace } from "../results/hitShapes";
 import type { SearchResult } from "../results/searchResult";
-import { variableTest } from "./variableRules";
+import { codeFilter, codesOfList, type CodeFilter } from "../indexing/listCodes";
+import { variableCodes, variableTest } from "./variableRules";
 
 type CommandTest = (command: unknown) => boolean;
 
-/** Command hits of one list; `prefix` and `suffix` build the ids ("…_cmd_{l}", "…_vcmd_{l}"). */
+/** A finder's test of a command, and the codes it can be true of. */
+export interface CommandScan {
+  codes: CodeFilter;
+  test: CommandTest;
+}
+
+/** Where the hits of one list are: the fields they share, the start of their ids, their marker lines. */
+interface ListPlace {
+  place: HitPlace;
+  prefix: string;
+  marker?: (line: number) => SearchResult["markerComment"];
+}
+
+/**
+ * Command hits of one list; the place's `prefix` and `suffix` build the ids ("…_cmd_{l}",
+ * "…_vcmd_{l}"). The place is made for a list with hits only.
+ */
 function commandHits(
   list: readonly unknown[],
-  test: CommandTest,
-  prefix: string,
+  scan: CommandScan,
   suffix: string,
-  fields: Omit<SearchResult, "id" | "matchType" | "description">,
   describe: DescribeCommand,
-  marker?: (line: number) => SearchResult["markerComment"],
+  placeOf: () => ListPlace,
 ): SearchResult[] {
   const hits: SearchResult[] = [];
+  const codes = codesOfList(list);
+  let place: ListPlace | undefined;
   for (let line = 0; line < list.length; line++) {
+    if (!scan.codes(codes[line])) continue;
     const command = list[line];
-    if (!test(command)) continue;
-    const hit: SearchResult = {
-      ...fields,
-      id: `${prefix}_${suffix}_${line}`,
-      matchType: "command",
-      lineIndex: line,
-      commandCode: codeOf(command) as number,
-      description: describe(command),
-    };
-    const kind = marker?.(line);
+    if (!scan.test(command)) continue;
+    place ??= placeOf();
+    const id = `${place.prefix}_${suffix}_${line}`;
+    const hit = commandHit(place.place, id, line, codeOf(command) as number, describe(command));
+    const kind = place.marker?.(line);
     if (kind) hit.markerComment = kind;
     hits.push(hit);
   }
@@ -52,23 +66,28 @@ function commandHits(
 
 export function pageCommandHits(
   place: PagePlace,
-  test: CommandTest,
+  scan: CommandScan,
   suffix: string,
   describe: DescribeCommand,
 ): SearchResult[] {
-  const fields = { ...eventFields(place.map, place.event), pageIndex: place.pageIndex };
-  return commandHits(listOf(place.page), test, pageId(place), suffix, fields, describe, (line) =>
-    markerAt(place.map, place.event, place.pageIndex, line),
-  );
+  return commandHits(listOf(place.page), scan, suffix, describe, () => {
+    const fields = eventFields(place.map, place.event);
+    fields.pageIndex = place.pageIndex;
+    const marker = (line: number) => markerAt(place.map, place.event, place.pageIndex, line);
+    return { place: hitPlace(fields), prefix: pageId(place), marker };
+  });
 }
 
 export function commonEventCommandHits(
   commonEvent: SearchCommonEvent,
-  test: CommandTest,
+  scan: CommandScan,
   suffix: string,
   describe: DescribeCommand,
 ): SearchResult[] {
-  return commandHits(commonEvent.list, test, `ce_${commonEvent.id}`, suffix, commonEventFields(commonEvent), describe);
+  return commandHits(commonEvent.list, scan, suffix, describe, () => ({
+    place: hitPlace(commonEventFields(commonEvent)),
+    prefix: `ce_${commonEvent.id}`,
+  }));
 }
 
 function conditionOf(page: Record<string, unknown>): Record<string, unknown> {
@@ -85,6 +104,8 @@ function pageConditionHit(place: PagePlace, suffix: string, kind: string): Searc
   };
 }
 
+const SWITCH_CODES = codeFilter([111, 121]);
+
 function switchCommandTest(switchId: number): CommandTest {
   return (command) => {
     if (!isRecord(command) || !Array.isArray(command.p)) return false;
@@ -98,7 +119,7 @@ function switchCommandTest(switchId: number): CommandTest {
 }
 
 export function findSwitchUsages(index: SearchIndex, switchId: number, describe: DescribeCommand): SearchResult[] {
-  const test = switchCommandTest(switchId);
+  const test: CommandScan = { codes: SWITCH_CODES, test: switchCommandTest(switchId) };
   const hits: SearchResult[] = [];
   for (const place of pagesOfIndex(index)) {
     const condition = conditionOf(place.page);
@@ -129,7 +150,10 @@ export function referencesVariable(command: unknown, variableId: number, engineT
 
 export function findVariableUsages(index: SearchIndex, variableId: number, describe: DescribeCommand): SearchResult[] {
   const engine = searchEngineOf(index.engineType);
-  const test: CommandTest = (command) => referencesVariable(command, variableId, engine);
+  const test: CommandScan = {
+    codes: codeFilter(variableCodes(engine)),
+    test: (command) => referencesVariable(command, variableId, engine),
+  };
   const hits: SearchResult[] = [];
   for (const place of pagesOfIndex(index)) {
     const condition = conditionOf(place.page);

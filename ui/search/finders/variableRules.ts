@@ -60,3 +60,8 @@ const RULES: Readonly<Record<SearchEngine, Readonly<Record<number, VariableTest>
 export function variableTest(engine: SearchEngine, code: unknown): VariableTest | undefined {
   return typeof code === "number" ? RULES[engine][code] : undefined;
 }
+
+/** The codes of the commands that can name a variable. */
+export function variableCodes(engine: SearchEngine): number[] {
+  return Object.keys(RULES[engine]).map(Number);
+}

@@ -3,7 +3,8 @@
 import { mapIdOfFileName } from "../../foundation/mapFiles";
 import { eventLinksOf } from "./eventLinks";
 import { mapFieldsOf, type MapFields } from "./mapFields";
-import { isRecord, isWholeNumber, numberOr } from "./plainValues";
+import { codesOfList } from "./listCodes";
+import { isRecord, isWholeNumber, listOf, numberOr, pagesOf } from "./plainValues";
 import type { EventLinks, PlainRecord, SearchCommonEvent, SearchFileProblem, SearchMap } from "./searchIndex";
 
 export interface MapFileEntry {
@@ -89,12 +90,14 @@ export function commonEventsOf(items: readonly unknown[]): { commonEvents: Searc
       leftOut += 1;
       continue;
     }
+    const list = Array.isArray(item.list) ? item.list : [];
+    codesOfList(list);
     commonEvents.push({
       id: item.id,
       name: nameText(item.name),
       trigger: numberOr(item.trigger, 0),
       switch_id: numberOr(item.switch_id, 0),
-      list: Array.isArray(item.list) ? item.list : [],
+      list,
     });
   }
   return { commonEvents, leftOut };
@@ -107,7 +110,10 @@ function mapNameOf(fileName: string, mapId: number, mapInfos: Readonly<PlainReco
   return fileName.replace(".yaml", "");
 }
 
-/** A map's fields with the links of its events, as the page keeps them between loads. */
+/**
+ * A map's fields with the links of its events, as the page keeps them between loads; the codes of
+ * its command lists are read now, for the finders.
+ */
 export type MapPart = MapFields & { links?: Map<PlainRecord, EventLinks> };
 
 export function mapPartOf(fields: MapFields): MapPart {
@@ -116,6 +122,7 @@ export function mapPartOf(fields: MapFields): MapPart {
   for (const event of fields.events) {
     const eventLinks = eventLinksOf(event);
     if (eventLinks) links.set(event, eventLinks);
+    for (const page of pagesOf(event)) codesOfList(listOf(page));
   }
   return { ...fields, links };
 }

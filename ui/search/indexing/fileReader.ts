@@ -6,7 +6,7 @@
 import { errorText } from "../../foundation/bridge";
 import type { EntrySpan, SpanPlan } from "../../foundation/yamlValueReader";
 import { mapFieldsOf } from "./mapFields";
-import { fingerprintOf } from "./fingerprint";
+import { fingerprintOf } from "../../foundation/fileFingerprint";
 import { parsePlain } from "./parsePlain";
 
 export type FileKind = "map" | "plain";

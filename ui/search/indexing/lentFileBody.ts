@@ -2,7 +2,7 @@
 // bytes as they came, and inflated only when its text is wanted.
 import { answerValue, callLent, type LentAnswer, type LentChannel } from "../../foundation/lentChannel";
 import type { FileBody } from "./fileReader";
-import { fingerprintOfDeflated } from "./fingerprint";
+import { fingerprintOfDeflated } from "../../foundation/fileFingerprint";
 
 export function fileBodyOf(answer: LentAnswer): FileBody {
   return {

@@ -5,27 +5,35 @@ vi.mock("../../foundation/services", async (original) => {
   return { ...(await original<object>()), ...fakeServices };
 });
 
-// The page's thread reads the texts, or the readers read the files themselves (workers with the
-// lent channel), their answers plain or deflated: the index must not tell which.
-type ReadBy = "page" | "readers" | "deflated";
-const readers = vi.hoisted(() => ({ by: "page" as "page" | "readers" | "deflated" }));
+// The page's thread takes the host's values in and reads the texts the host did not parse, or the
+// readers read those files themselves (workers with the lent channel), their answers plain or
+// deflated, or workers take the values in as well: the index must not tell which.
+type ReadBy = "page" | "readers" | "deflated" | "workers";
+const readers = vi.hoisted(() => ({ by: "page" as ReadBy }));
 vi.mock("./readerPool", async (original) => {
   const actual = await original<typeof import("./readerPool")>();
   const { deflatedFileReaders, fileReadingReaders } = await import("../testing/fileReadingReaders");
+  const { fakeWorkers } = await import("../testing/fakeWorkers");
+  const { installValueReaders } = await import("../../foundation/values/valueReads");
+  const workers = () => actual.workerReaders(fakeWorkers(3) as unknown as Worker[], true);
+  const chosen = { readers: () => fileReadingReaders, deflated: () => deflatedFileReaders, workers };
+  installValueReaders(actual.valueReadersOf(() => (readers.by === "workers" ? workers() : undefined)));
   return {
     ...actual,
-    readersFor: (count: number) =>
-      readers.by === "readers"
-        ? fileReadingReaders
-        : readers.by === "deflated"
-          ? deflatedFileReaders
-          : actual.readersFor(count),
+    readersFor: (count: number) => (readers.by === "page" ? actual.readersFor(count) : chosen[readers.by]()),
   };
 });
 
 import { fakeServices, project, resetProject } from "../../foundation/testing/fakeProject";
 import { findCommandUsages, findSwitchUsages, matchesParamCondition, type SearchIndex } from "../index";
-import { cachedSearchIndex, clearSearchIndexCache, loadSearchIndex, refreshSearchIndex } from "./loadSearchIndex";
+import {
+  cachedSearchIndex,
+  clearSearchIndexCache,
+  forgetSearchIndex,
+  keptDigestOf,
+  loadSearchIndex,
+  refreshSearchIndex,
+} from "./loadSearchIndex";
 
 const describeAsCode = (command: unknown) => `code ${(command as { c?: unknown }).c}`;
 
@@ -65,6 +73,7 @@ const READ_BY: [string, ReadBy][] = [
   ["the page reads the texts", "page"],
   ["the readers read the files", "readers"],
   ["the readers read deflated answers", "deflated"],
+  ["workers take the values in", "workers"],
 ];
 
 describe.each(READ_BY)("loadSearchIndex, %s", (_, by) => {
@@ -199,11 +208,30 @@ describe.each(READ_BY)("loadSearchIndex, %s", (_, by) => {
   });
 });
 
+/** The paths the index asked the host's batch reads for, in order. */
+const askedPaths = () => fakeServices.readProjectValues.mock.calls.flatMap((call) => call[1]);
+
+/** Holds the batch reads that ask for `path` until released. */
+function holdValuesOf(path: string): () => void {
+  let release!: () => void;
+  const held = new Promise<void>((resolve) => (release = resolve));
+  const read = fakeServices.readProjectValues.getMockImplementation()!;
+  fakeServices.readProjectValues.mockImplementation(async (project, paths, leaveOut) => {
+    if (paths.includes(path)) await held;
+    return read(project, paths, leaveOut);
+  });
+  return () => {
+    release();
+    fakeServices.readProjectValues.mockImplementation(read);
+  };
+}
+
 describe("the cached index", () => {
   beforeEach(() => files({ "Map001.yaml": mapText(eventText(1)) }));
 
   it("is returned until forced, cleared, or asked for with another project or engine", async () => {
     const first = await loadSearchIndex("/p", ["Map001.yaml"], "vxace");
+    // Changed by another program: not seen until forced.
     files({ "Map001.yaml": mapText(eventText(1) + eventText(2)) });
     expect(await loadSearchIndex("/p", ["Map001.yaml", "Map002.yaml"], "vxace")).toBe(first);
 
@@ -223,32 +251,51 @@ describe("the cached index", () => {
     expect(await loadSearchIndex("/q", ["Map001.yaml"], "xp")).not.toBe(other);
   });
 
+  it("is brought up to date with a file the page wrote, read again alone", async () => {
+    const first = await loadSearchIndex("/p", ["Map001.yaml"], "vxace");
+    await fakeServices.writeProjectFile("/p", "YAML/Actors.yaml", "- \n");
+    expect(cachedSearchIndex("/p", "vxace")).toBe(first);
+    expect(await loadSearchIndex("/p", ["Map001.yaml"], "vxace")).toBe(first);
+    await fakeServices.writeProjectFile("/p", "YAML/Map001.yaml", mapText(eventText(1) + eventText(2)));
+    expect(cachedSearchIndex("/p", "vxace")).toBeNull();
+    const reads = askedPaths().length;
+    const second = await loadSearchIndex("/p", ["Map001.yaml"], "vxace");
+    expect(second.maps[0].events).toHaveLength(2);
+    expect(askedPaths().slice(reads)).toEqual(["YAML/Map001.yaml"]);
+    expect(cachedSearchIndex("/p", "vxace")).toBe(second);
+  });
+
+  it("keeps nothing of a project closed while its index loads", async () => {
+    const release = holdValuesOf("YAML/Map001.yaml");
+    const loading = loadSearchIndex("/p", ["Map001.yaml"], "vxace");
+    await vi.waitFor(() => expect(askedPaths()).toContain("YAML/Map001.yaml"));
+    forgetSearchIndex();
+    release();
+    await loading;
+    expect(cachedSearchIndex("/p", "vxace")).toBeNull();
+    expect(keptDigestOf("/p", "Map001.yaml")).toBeUndefined();
+  });
+
   it("is not taken from a load that began before the cache was cleared", async () => {
-    let release!: () => void;
-    const held = new Promise<void>((resolve) => (release = resolve));
-    const read = fakeServices.readProjectFile.getMockImplementation()!;
-    fakeServices.readProjectFile.mockImplementation(async (path: string, relative: string) => {
-      if (relative === "YAML/System.yaml") await held;
-      return read(path, relative);
-    });
+    const release = holdValuesOf("YAML/System.yaml");
     const stale = loadSearchIndex("/p", ["Map001.yaml"], "vxace");
-    await vi.waitFor(() => expect(fakeServices.readProjectFile).toHaveBeenCalledWith("/p", "YAML/Map001.yaml"));
+    await vi.waitFor(() => expect(askedPaths()).toContain("YAML/Map001.yaml"));
+    await Promise.resolve();
     // A replacement writes the map and clears the cache while that load still reads.
     files({ "Map001.yaml": mapText(eventText(1) + eventText(2)) });
     clearSearchIndexCache();
     release();
     expect((await stale).maps[0].events).toHaveLength(1);
-    fakeServices.readProjectFile.mockImplementation(read);
     expect((await loadSearchIndex("/p", ["Map001.yaml"], "vxace")).maps[0].events).toHaveLength(2);
 
     // With nothing cached, a load while another runs shares its answer; of two forced loads
     // running at once the one that started last is kept.
     clearSearchIndexCache();
-    const reads = fakeServices.readProjectFile.mock.calls.length;
+    const reads = askedPaths().length;
     const first = loadSearchIndex("/p", ["Map001.yaml"], "vxace");
     const waiting = loadSearchIndex("/p", ["Map001.yaml"], "vxace");
     expect(await waiting).toBe(await first);
-    expect(fakeServices.readProjectFile.mock.calls.length - reads).toBe(4);
+    expect(askedPaths().length - reads).toBe(4);
     const started = loadSearchIndex("/p", ["Map001.yaml"], "vxace", true);
     const newer = loadSearchIndex("/p", ["Map001.yaml"], "vxace", true);
     await started;

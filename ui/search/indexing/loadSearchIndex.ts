@@ -1,25 +1,29 @@
-// Loading the search index of a project through the page's file commands, and the one cached
-// index.
+// Loading the search index of a project from the host's batch reads of its files' values
+// (fileDigests.ts), and the one cached index.
 //
 //   loadSearchIndex(projectPath, mapFiles, engineType, force = false, timings?) → Promise<SearchIndex>
 //     mapFiles: the shell's map file list. Never rejects: a file that cannot be read or used is
-//     left out, written to the console once and recorded in `problems`.
-//   cachedSearchIndex(projectPath, engineType)  the cached index, without loading
+//     left out, written to the console once and recorded in `problems`. Unforced, it answers the
+//     cached index, first brought up to date with the files the page wrote since it was built.
+//   cachedSearchIndex(projectPath, engineType)  the cached index, without loading, when no file it
+//     reads was written since it was built
 //   refreshSearchIndex(projectPath, engineType, kept) brings the cached index up to date with the
 //     files the page wrote since the index was built, reading only those whose digests a
 //     replacement did not keep as it wrote them (`kept`)
 //   clearSearchIndexCache()  forgets the cached index
+//   forgetSearchIndex()  forgets the cached index, the build under way and the kept digests
 //
 // The cache holds one index, for one project path and engine type; the map file list is not part
 // of the key. A load while one for the same key is under way shares its answer; a load that
 // started before the cache was cleared, or before a newer load started, does not store its
-// older result. Beside it each file's digest is kept with the file's fingerprint, so that a
-// forced load parses only the files whose text changed.
-import { errorText, isMapFileName, projectWriteCount, projectWritesSince, readProjectFile } from "../../foundation";
+// older result. A file written while a build reads it (or whose write was still under way when
+// the build began) is read again by the next load. Beside the index each file's digest is kept
+// with the fingerprint of what it was made from, so that a forced load digests only the files that
+// changed.
+import { isMapFileName, projectWritesSince, settledWriteCount } from "../../foundation";
 import type { EngineType } from "../../foundation";
 import {
   commonEventsOf,
-  mapPartOf,
   searchMapFrom,
   selectMapFiles,
   sortMaps,
@@ -28,24 +32,23 @@ import {
   type MapPart,
 } from "./buildIndex";
 import type { FileKind, ReadAnswer } from "./fileReader";
-import type { MapFields } from "./mapFields";
+import {
+  askValues,
+  digestOfTextAnswer,
+  freshDigest,
+  kindOf,
+  READ,
+  type Digest,
+  type Load,
+  type LoadTimings,
+  type Source,
+} from "./fileDigests";
+import { keepListSpots, keepMapSpots } from "../finders/assetPlaces";
 import { isRecord } from "./plainValues";
-import { readersFor, type FileReaders } from "./readerPool";
+import { readersFor } from "./readerPool";
 import type { PlainRecord, SearchCommonEvent, SearchFileProblem, SearchIndex, SearchMap } from "./searchIndex";
 
-/** Where a load's time went, for the benchmarks. */
-export interface LoadTimings {
-  /** From the start until the last file's text had arrived. */
-  readMs: number;
-  /** Parsing on the readers (workers), summed over the files. */
-  parseMs: number;
-  /** Taking the readers' answers in on the page. */
-  answerMs: number;
-  /** Building the index from them on the page. */
-  buildMs: number;
-  /** Files whose digest was kept from an earlier load. */
-  kept: number;
-}
+export type { Digest, LoadTimings } from "./fileDigests";
 
 interface CacheKey {
   projectPath: string;
@@ -55,7 +58,10 @@ interface CacheKey {
 interface Cached extends CacheKey {
   index: SearchIndex;
   mapFiles: readonly string[];
-  /** The page's write count when the build started: later writes are not in the index. */
+  /**
+   * The page's writes that had all answered when the build started: later ones (and one under
+   * way then) may not be in the index.
+   */
   writeMark: number;
 }
 
@@ -66,16 +72,6 @@ let building: (CacheKey & { generation: number; index: Promise<SearchIndex> }) |
 // Bumped by every build and by every clearing; only the newest build may store its index.
 let generation = 0;
 
-/** A file's digest as made from its text of that fingerprint: a map's part, or a file's plain values. */
-export interface Digest {
-  fingerprint: string;
-  content?: unknown;
-  /** The text did not parse. */
-  error?: string;
-  /** The file could not be read (no fingerprint then). */
-  unreadable?: string;
-}
-
 // The digests of one project's files, by file name.
 let digests: { projectPath: string; files: Map<string, Digest> } = { projectPath: "", files: new Map() };
 
@@ -84,20 +80,16 @@ function digestsOf(projectPath: string): Map<string, Digest> {
   return digests.files;
 }
 
-const kindOf = (fileName: string): FileKind =>
-  fileName === "System.yaml" || fileName === "MapInfos.yaml" || fileName === "CommonEvents.yaml" ? "plain" : "map";
+/** The digest kept for a file of the project, as the last load or replacement made it. */
+export function keptDigestOf(projectPath: string, fileName: string): Digest | undefined {
+  return digests.projectPath === projectPath ? digests.files.get(fileName) : undefined;
+}
 
 /** Keeps the digest a reader made of a file's text as written; false when the answer holds none. */
 export function keepDigest(projectPath: string, fileName: string, answer: ReadAnswer): boolean {
   // Another project's digests are not this one's to replace.
   if ("same" in answer || "unreadable" in answer || digests.projectPath !== projectPath) return false;
-  const kind = kindOf(fileName);
-  digests.files.set(
-    fileName,
-    "error" in answer
-      ? { fingerprint: answer.fingerprint, error: answer.error }
-      : { fingerprint: answer.fingerprint, content: contentOf(answer, kind) },
-  );
+  digests.files.set(fileName, digestOfTextAnswer(answer, kindOf(fileName)));
   return true;
 }
 
@@ -110,13 +102,16 @@ export function clearSearchIndexCache(): void {
   generation += 1;
 }
 
-export function cachedSearchIndex(projectPath: string, engineType: EngineType): SearchIndex | null {
-  return sameKey(cached, projectPath, engineType) ? cached!.index : null;
+/** Forgets everything kept for the project open until now (it was closed, or another opened). */
+export function forgetSearchIndex(): void {
+  clearSearchIndexCache();
+  digests = { projectPath: "", files: new Map() };
 }
 
-/** How a build gets a file: read it, or keep the digest made before. */
-type Source = { read: true } | { keep: true };
-const READ: Source = { read: true };
+export function cachedSearchIndex(projectPath: string, engineType: EngineType): SearchIndex | null {
+  if (!sameKey(cached, projectPath, engineType)) return null;
+  return indexFilesWritten(projectPath, cached!.writeMark).size === 0 ? cached!.index : null;
+}
 
 interface Build extends CacheKey {
   mapFiles: readonly string[];
@@ -126,11 +121,14 @@ interface Build extends CacheKey {
 function startBuild(build: Build, timings?: LoadTimings): Promise<SearchIndex> {
   generation += 1;
   const mine = generation;
-  const writeMark = projectWriteCount(build.projectPath);
+  const writeMark = settledWriteCount(build.projectPath);
   const index = buildSearchIndex(build, timings);
   building = { projectPath: build.projectPath, engineType: build.engineType, generation: mine, index };
+  const started = performance.now();
   return index.then((built) => {
     if (mine === generation) {
+      // The benchmarks read when the index was ready.
+      performance.measure?.("velk:search-index", { start: started, end: performance.now() });
       cached = {
         projectPath: build.projectPath,
         engineType: build.engineType,
@@ -151,10 +149,29 @@ export async function loadSearchIndex(
   force = false,
   timings?: LoadTimings,
 ): Promise<SearchIndex> {
-  if (!force && sameKey(cached, projectPath, engineType)) return cached!.index;
-  if (!force && building && building.generation === generation && sameKey(building, projectPath, engineType))
-    return building.index;
+  if (!force) {
+    // The index shared is brought up to date with the page's writes since it was built.
+    if (building && building.generation === generation && sameKey(building, projectPath, engineType))
+      await building.index.catch(() => undefined);
+    if (sameKey(cached, projectPath, engineType)) {
+      if (indexFilesWritten(projectPath, cached!.writeMark).size === 0) return cached!.index;
+      return refreshed(projectPath, engineType, new Set());
+    }
+  }
   return startBuild({ projectPath, engineType, mapFiles, sourceOf: () => READ }, timings);
+}
+
+const PLAIN_FILES = ["MapInfos.yaml", "System.yaml", "CommonEvents.yaml"];
+const INDEX_FILES = new Set(PLAIN_FILES);
+
+/** The files the index reads that the page wrote (or began to write) after the first `mark` writes. */
+function indexFilesWritten(projectPath: string, mark: number): Set<string> {
+  const written = new Set<string>();
+  for (const path of projectWritesSince(projectPath, mark)) {
+    const name = path.startsWith("YAML/") ? path.slice(5) : "";
+    if (!name.includes("/") && (INDEX_FILES.has(name) || isMapFileName(name))) written.add(name);
+  }
+  return written;
 }
 
 /** `kept`: files written whose digests of the text written are kept already (`keepDigest`). */
@@ -169,17 +186,18 @@ export async function refreshSearchIndex(
     clearSearchIndexCache();
     return;
   }
-  const since = new Set<string>();
-  for (const path of projectWritesSince(projectPath, cached.writeMark)) {
-    const name = path.startsWith("YAML/") ? path.slice(5) : "";
-    if (name !== "" && !name.includes("/")) since.add(name);
-  }
-  const mapFiles = [...cached.mapFiles];
+  await refreshed(projectPath, engineType, kept);
+}
+
+/** The cached index rebuilt with the files written since its build read again, but for `kept`. */
+function refreshed(projectPath: string, engineType: EngineType, kept: ReadonlySet<string>): Promise<SearchIndex> {
+  const since = indexFilesWritten(projectPath, cached!.writeMark);
+  const mapFiles = [...cached!.mapFiles];
   for (const name of [...kept, ...since]) if (isMapFileName(name) && !mapFiles.includes(name)) mapFiles.push(name);
   const sourceOf = (fileName: string): Source => {
     return since.has(fileName) && !kept.has(fileName) ? READ : { keep: true };
   };
-  await startBuild({ projectPath, engineType, mapFiles, sourceOf });
+  return startBuild({ projectPath, engineType, mapFiles, sourceOf });
 }
 
 const WARNINGS: Record<SearchFileProblem["kind"], string> = {
@@ -194,69 +212,6 @@ const WARNINGS: Record<SearchFileProblem["kind"], string> = {
 // Each reader gathers its file's problems apart, so that the index lists them in a fixed order
 // however the reads finish.
 type ProblemLog = SearchFileProblem[];
-
-interface Load {
-  projectPath: string;
-  readers: FileReaders;
-  digests: Map<string, Digest>;
-  sourceOf: (fileName: string) => Source;
-  started: number;
-  timings: LoadTimings;
-}
-
-async function readText(load: Load, fileName: string): Promise<{ text: string } | { error: string }> {
-  try {
-    return { text: await readProjectFile(load.projectPath, `YAML/${fileName}`) };
-  } catch (error) {
-    return { error: errorText(error) };
-  } finally {
-    load.timings.readMs = Math.max(load.timings.readMs, performance.now() - load.started);
-  }
-}
-
-function contentOf(
-  answer: Exclude<ReadAnswer, { same: true } | { error: string } | { unreadable: string }>,
-  kind: FileKind,
-): unknown {
-  const content = "json" in answer ? JSON.parse(answer.json) : answer.content;
-  return kind === "map" ? mapPartOf(content as MapFields) : content;
-}
-
-/** The readers' answer for the file, read by the readers or here. */
-async function answerFor(load: Load, fileName: string, kind: FileKind, known?: string) {
-  if (load.readers.readFiles) {
-    const relativePath = `YAML/${fileName}`;
-    const answer = await load.readers.read({ kind, projectPath: load.projectPath, relativePath, known });
-    // The text had arrived when the reader began to answer it.
-    const arrived = performance.now() - load.started - answer.ms;
-    load.timings.readMs = Math.max(load.timings.readMs, arrived);
-    return answer;
-  }
-  const read = await readText(load, fileName);
-  if ("error" in read) return { unreadable: read.error, ms: 0 };
-  return load.readers.read({ kind, text: read.text, known });
-}
-
-/** The file's digest as the source gives it: kept (perhaps under another fingerprint), or made from its text. */
-async function freshDigest(load: Load, fileName: string, kind: FileKind): Promise<{ digest: Digest; kept: boolean }> {
-  const source = load.sourceOf(fileName);
-  const held = load.digests.get(fileName);
-  if ("keep" in source && held) return { digest: held, kept: true };
-  const answer = await answerFor(load, fileName, kind, held?.fingerprint);
-  if ("unreadable" in answer) return { digest: { fingerprint: "", unreadable: answer.unreadable }, kept: false };
-  load.timings.parseMs += answer.ms;
-  if ("same" in answer) {
-    const digest = answer.fingerprint === undefined ? held! : { ...held!, fingerprint: answer.fingerprint };
-    return { digest, kept: true };
-  }
-  const start = performance.now();
-  const digest =
-    "error" in answer
-      ? { fingerprint: answer.fingerprint, error: answer.error }
-      : { fingerprint: answer.fingerprint, content: contentOf(answer, kind) };
-  load.timings.answerMs += performance.now() - start;
-  return { digest, kept: false };
-}
 
 /** The file's digest, kept for the next load; nothing when the file cannot be read or parsed. */
 async function digestOf(load: Load, fileName: string, kind: FileKind, log: ProblemLog): Promise<Digest | undefined> {
@@ -314,12 +269,14 @@ async function readMap(
   entry: MapFileEntry,
   mapInfos: Promise<PlainRecord>,
   log: ProblemLog,
+  engineType: EngineType,
 ): Promise<SearchMap | undefined> {
   const digest = await digestOf(load, entry.fileName, "map", log);
   if (!digest) return undefined;
   const infos = await mapInfos;
   const start = performance.now();
   const { map, problem } = searchMapFrom(entry, digest.content as MapPart, infos);
+  if (map) keepMapSpots(map, engineType);
   load.timings.buildMs += performance.now() - start;
   if (problem) log.push(problem);
   return map;
@@ -335,7 +292,13 @@ async function buildSearchIndex(build: Build, timings?: LoadTimings): Promise<Se
     sourceOf: build.sourceOf,
     started: performance.now(),
     timings: timings ?? { readMs: 0, parseMs: 0, answerMs: 0, buildMs: 0, kept: 0 },
+    asked: new Map(),
   };
+  askValues(
+    load,
+    PLAIN_FILES,
+    selected.files.map((entry) => entry.fileName),
+  );
   const logs = { system: [] as ProblemLog, mapInfos: [] as ProblemLog, commonEvents: [] as ProblemLog };
   const mapLogs = selected.files.map((): ProblemLog => []);
   const mapInfos = readMapInfos(load, logs.mapInfos);
@@ -343,9 +306,13 @@ async function buildSearchIndex(build: Build, timings?: LoadTimings): Promise<Se
     readSystem(load, logs.system),
     mapInfos,
     readCommonEvents(load, logs.commonEvents),
-    Promise.all(selected.files.map((entry, n) => readMap(load, entry, mapInfos, mapLogs[n]))),
+    Promise.all(selected.files.map((entry, n) => readMap(load, entry, mapInfos, mapLogs[n], engineType))),
   ]);
   const start = performance.now();
+  keepListSpots(
+    commonEvents.map((commonEvent) => commonEvent.list),
+    engineType,
+  );
   const problems = [...logs.system, ...logs.mapInfos, ...logs.commonEvents, ...selected.problems, ...mapLogs.flat()];
   for (const problem of problems)
     console.warn(`${WARNINGS[problem.kind]} ${problem.fileName} for search:`, problem.error);

@@ -1,5 +1,6 @@
 // What the index takes from a map file, picked where the file is parsed (on a reading worker, as a
 // rule), so that only that crosses to the page.
+import type { ValueDigest } from "../../foundation/values/valueAnswers";
 import { isRecord, isWholeNumber } from "./plainValues";
 import type { PlainRecord } from "./searchIndex";
 
@@ -51,3 +52,6 @@ export function mapFieldsOf(plain: unknown): MapFields {
     parallax_name: plain.parallax_name,
   };
 }
+
+/** The index's digest of a map file, as the reading workers make it from the host's values. */
+export const SEARCH_MAP_DIGEST: ValueDigest = { name: "searchMap", digest: mapFieldsOf };

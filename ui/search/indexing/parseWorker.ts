@@ -1,6 +1,6 @@
 // A reading worker of the search index: answers the page's jobs (workerJobs.ts), reading and
 // writing files through the channel the page lent it.
-import { invokeLent, lentChannelOf } from "../../foundation/lentChannel";
+import { invokeLent, invokeLentJsonText, lentChannelOf } from "../../foundation/lentChannel";
 import { readLentFile } from "./lentFileBody";
 import { fallbackAnswer, workerJobs, type WorkerAnswer, type WorkerRequest } from "./workerJobs";
 
@@ -18,6 +18,8 @@ scope.onmessage = async (event) => {
       read: (projectPath, relativePath) => readLentFile(channel, projectPath, relativePath),
       write: (projectPath, relativePath, content) =>
         invokeLent(channel, "write_project_file", { projectPath, relativePath, content }),
+      values: (projectPath, relativePaths, leaveOutRootKeys) =>
+        invokeLentJsonText(channel, "read_project_values", { projectPath, relativePaths, leaveOutRootKeys }),
     });
     return;
   }

@@ -1,10 +1,14 @@
 // Who reads the files of a load: a few workers when the page can start them, else the page's own
 // thread. Either way a file reads the same (fileReader.ts), so the index does not depend on which.
 // Workers that the host bridge lent its channel read files by path themselves, so that a file's
-// text never comes to the page's thread; they also change and write a replacement's files. The
-// workers stay while loads follow one another and end once they have been idle a while.
+// text never comes to the page's thread; they also take in the host's batch reads of values for
+// every project-wide reader (installed as the foundation's value readers), and change and write a
+// replacement's files. The workers stay while loads follow one another and end once they have
+// been idle a while.
 import { lendChannelTo } from "../../foundation/bridge";
 import { notePageWrite, readProjectFile, writeProjectFile } from "../../foundation";
+import type { ValueAnswer, ValuesJob } from "../../foundation/values/valueAnswers";
+import { installValueReaders, type ValueReaders } from "../../foundation/values/valueReads";
 import {
   HeldChanges,
   nothingHeld,
@@ -23,6 +27,8 @@ export interface FileReaders {
   readonly readFiles: boolean;
   /** Reads, changes and holds a file for a replacement; the page's bookkeeping of the write is done. */
   change(request: ChangeRequest): Promise<HeldChange>;
+  /** Takes in a batch read of values, each file digested; undefined when the page is to do it. */
+  values?(job: ValuesJob): Promise<ValueAnswer[] | undefined>;
 }
 
 const readHere = (request: ReadRequest): Promise<ReadAnswer> | ReadAnswer =>
@@ -37,7 +43,8 @@ const onThisThread: FileReaders = {
   change: (request) => pageChanges.changeHeld(request),
 };
 
-type JobAnswer = { read: ReadAnswer } | { changed: ChangeAnswer; here?: true } | { written: WriteAnswer };
+type JobAnswer =
+  { read: ReadAnswer } | { values?: ValueAnswer[] } | { changed: ChangeAnswer; here?: true } | { written: WriteAnswer };
 
 const STOPPED_BEFORE: WriteAnswer = { error: "The reader stopped before the file was written." };
 const STOPPED_WHILE: WriteAnswer = {
@@ -47,6 +54,8 @@ const STOPPED_WHILE: WriteAnswer = {
 /** A job done here: a read or change afresh; a write only its worker could make, since it held the text. */
 async function answerHere(job: WorkerJob, sent: boolean): Promise<JobAnswer> {
   if ("read" in job) return { read: await readHere(job.read) };
+  // The page makes the digests itself (valueReads.ts).
+  if ("values" in job) return {};
   if ("change" in job) return { changed: await pageChanges.change(job.change), here: true };
   return { written: sent ? STOPPED_WHILE : STOPPED_BEFORE };
 }
@@ -95,6 +104,29 @@ class WorkerPool implements FileReaders {
     return "read" in answer ? answer.read : { unreadable: "The reader answered another job.", ms: 0 };
   }
 
+  /** A batch read of values; undefined when the page is to read it itself. */
+  async values(job: ValuesJob): Promise<ValueAnswer[] | undefined> {
+    await this.valueTurn();
+    try {
+      const answer = await this.run({ values: job });
+      return "values" in answer ? answer.values : undefined;
+    } finally {
+      this.valuesUnderWay--;
+      this.valuesWaiting.shift()?.();
+    }
+  }
+
+  // A few batches per worker at once: the host parses the next while a worker takes one in, and
+  // the first answers are not held up behind the last calls.
+  private valuesUnderWay = 0;
+  private readonly valuesWaiting: (() => void)[] = [];
+
+  private async valueTurn(): Promise<void> {
+    if (this.valuesUnderWay >= this.workers.length * VALUES_PER_WORKER)
+      await new Promise<void>((resolve) => this.valuesWaiting.push(resolve));
+    this.valuesUnderWay++;
+  }
+
   async change(request: ChangeRequest): Promise<HeldChange> {
     const worker = this.leastLoaded();
     const answer = await this.run({ change: request }, worker);
@@ -108,11 +140,12 @@ class WorkerPool implements FileReaders {
   }
 
   private async writeHeld(request: ChangeRequest, key: number, worker: number): Promise<WriteAnswer> {
-    notePageWrite(request.projectPath, `YAML/${request.file}`);
+    const ended = notePageWrite(request.projectPath, `YAML/${request.file}`);
     try {
       const answer = await this.run({ writeHeld: key }, worker);
       return "written" in answer ? answer.written : { error: "The writer answered another job." };
     } finally {
+      ended();
       this.held--;
       this.idleAfter();
     }
@@ -146,6 +179,7 @@ class WorkerPool implements FileReaders {
     if (!job) return;
     if ("retry" in answer) void this.answerHere(answer.id, job.job, true);
     else if ("read" in answer) this.finish(answer.id, { read: answer.read });
+    else if ("values" in answer) this.finish(answer.id, { values: answer.values });
     else if ("changed" in answer) this.finish(answer.id, { changed: answer.changed });
     else this.finish(answer.id, { written: answer.written });
   }
@@ -179,6 +213,7 @@ const WORKER_THRESHOLD = 8;
 // A fourth worker made a replacement slower in the window and in Chromium alike (measured
 // alternately): the workers then contend with each other and with the browser's own threads.
 const MOST_WORKERS = 3;
+const VALUES_PER_WORKER = 2;
 
 let pool: WorkerPool | undefined;
 
@@ -209,3 +244,21 @@ export function readersFor(count: number): FileReaders {
   if (!pool || pool.closed) pool = startPool();
   return pool ?? onThisThread;
 }
+
+/**
+ * The value readers over `readers` (the page's own thread where they take none in).
+ * @public Tests install value readers over their fake workers with it, through a module mock.
+ */
+export function valueReadersOf(readers: () => FileReaders | undefined): ValueReaders {
+  return { values: async (job) => readers()?.values?.(job) };
+}
+
+// Every batch read of values goes to the workers, whatever its size: a database file's values
+// are too many to take in on the page's thread.
+installValueReaders(
+  valueReadersOf(() => {
+    if (typeof Worker === "undefined") return undefined;
+    if (!pool || pool.closed) pool = startPool();
+    return pool?.readFiles ? pool : undefined;
+  }),
+);

@@ -1,7 +1,8 @@
 // What a reading worker answers to each job of the page (parseWorker.ts wires it to the worker's
-// messages): a file read by path through the files the page lent it, or a text given; and a
-// replacement's change of a file and its write (changeJob.ts), so that neither text comes to the
-// page's thread. Without lent files it asks the page to do a file's job itself.
+// messages): a batch of files read as values by the host, each digested here; a file read by path
+// through the files the page lent it, or a text given; and a replacement's change of a file and
+// its write (changeJob.ts), so that neither text comes to the page's thread. Without lent files,
+// or for a digest it does not know, it asks the page to do the job itself.
 import {
   HeldChanges,
   type ChangeAnswer,
@@ -9,21 +10,52 @@ import {
   type FileAccess,
   type WriteAnswer,
 } from "../replace/changeJob";
+import {
+  answersOfText,
+  type AnyValueDigest,
+  type ValueAnswer,
+  type ValuesJob,
+} from "../../foundation/values/valueAnswers";
 import { answerFileRead, answerRead, isFileRequest, type ReadAnswer, type ReadRequest } from "./fileReader";
+import { VALUE_DIGESTS } from "./valueDigests";
 
-export type WorkerJob = { read: ReadRequest } | { change: ChangeRequest } | { writeHeld: number };
+export type WorkerJob =
+  { read: ReadRequest } | { values: ValuesJob } | { change: ChangeRequest } | { writeHeld: number };
 export type WorkerRequest = WorkerJob & { id: number };
 export type WorkerAnswer = { id: number } & (
-  { read: ReadAnswer } | { changed: ChangeAnswer } | { written: WriteAnswer } | { retry: true }
+  | { read: ReadAnswer }
+  | { values: ValueAnswer[] }
+  | { changed: ChangeAnswer }
+  | { written: WriteAnswer }
+  | { retry: true }
 );
 
 export type JobReplier = (job: WorkerRequest) => Promise<WorkerAnswer>;
 
+/** A batch read's answer text (read_project_values), from the channel the page lent. */
+export type ValuesRead = (projectPath: string, relativePaths: string[], leaveOut: string[]) => Promise<string>;
+
+export interface WorkerFiles extends FileAccess {
+  values: ValuesRead;
+}
+
 /** The worker's answers, reading and writing through `files` once the page has lent them. */
-export function workerJobs(files: FileAccess | undefined): JobReplier {
+export function workerJobs(
+  files: WorkerFiles | undefined,
+  digests: Readonly<Record<string, AnyValueDigest>> = VALUE_DIGESTS,
+): JobReplier {
   const changes = files && new HeldChanges(files);
   const reply = async (job: WorkerRequest): Promise<WorkerAnswer> => {
     const { id } = job;
+    if ("values" in job) {
+      const digest = Object.hasOwn(digests, job.values.digest) ? digests[job.values.digest] : undefined;
+      if (!files || !digest) return { id, retry: true };
+      const { projectPath, relativePaths, leaveOut } = job.values;
+      return {
+        id,
+        values: answersOfText(await files.values(projectPath, relativePaths, leaveOut), job.values, digest),
+      };
+    }
     if ("read" in job) {
       if (!isFileRequest(job.read)) return { id, read: answerRead(job.read) };
       return files ? { id, read: await answerFileRead(job.read, files.read) } : { id, retry: true };
@@ -49,5 +81,6 @@ export function fallbackAnswer(reply: WorkerAnswer): WorkerAnswer {
   if ("written" in reply) return { id, written: {} };
   if ("changed" in reply)
     return { id, changed: { failed: "The reader could not answer.", readMs: 0, locateMs: 0, changeMs: 0 } };
+  // Digests that cannot be cloned are made again by the page.
   return { id, retry: true };
 }

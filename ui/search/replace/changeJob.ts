@@ -8,7 +8,7 @@
 //   const written = await held.write(answer.key);    // WriteAnswer, with the new text's digest
 import { errorText } from "../../foundation/errorText";
 import { answerRead, type FileBody, type FileRead, type ReadAnswer } from "../indexing/fileReader";
-import { fingerprintOf } from "../indexing/fingerprint";
+import { fingerprintOf } from "../../foundation/fileFingerprint";
 import { mapFieldsOf } from "../indexing/mapFields";
 import { parsePlain } from "../indexing/parsePlain";
 import type { SearchResult } from "../results/searchResult";

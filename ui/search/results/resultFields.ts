@@ -9,12 +9,11 @@ import {
   type SearchIndex,
   type SearchMap,
 } from "../indexing/searchIndex";
-import type { MarkerKind, SearchResult } from "./searchResult";
+import type { PlaceFields } from "./hitShapes";
+import type { MarkerKind } from "./searchResult";
 
 /** A describer of event commands; the dialog passes `summarizeCommand` with its reduced context. */
 export type DescribeCommand = (command: unknown) => string;
-
-type PlaceFields = Omit<SearchResult, "id" | "matchType" | "description">;
 
 export function mapFields(map: SearchMap): PlaceFields {
   return { targetType: "map", mapFile: map.fileName, mapId: map.mapId, mapName: map.mapName };
@@ -54,15 +53,19 @@ function numberField(value: unknown): number | undefined {
 export function eventFields(map: SearchMap, event: PlainRecord): PlaceFields {
   const links = linksOf(map, event);
   const shown = shownEvent(map, event);
+  // Built field by field, never spread nor deleted from: the finders make one for every page.
   const fields: PlaceFields = {
-    ...mapFields(map),
+    targetType: "map",
+    mapFile: map.fileName,
+    mapId: map.mapId,
+    mapName: map.mapName,
     eventId: links.ghost ? links.ghost.masterId : (event.id as number),
     eventName: textOr(shown.name, ""),
-    eventX: numberField(shown.x),
-    eventY: numberField(shown.y),
   };
-  if (fields.eventX === undefined) delete fields.eventX;
-  if (fields.eventY === undefined) delete fields.eventY;
+  const x = numberField(shown.x);
+  if (x !== undefined) fields.eventX = x;
+  const y = numberField(shown.y);
+  if (y !== undefined) fields.eventY = y;
   if (links.ghost) fields.ghostEventId = event.id as number;
   const template = links.template ?? (shown !== event ? linksOf(map, shown).template : undefined);
   if (template) fields.template = { ...template };

@@ -1,7 +1,9 @@
 // Reading workers for tests: each answers the pool's jobs as a worker does (workerJobs.ts), on the
-// test's thread, reading and writing through the page's file commands as the host would; one
-// can be made to stop, as a worker whose script fails, when it is sent a job of some kind.
-import { readProjectFile, writeProjectFile } from "../../foundation/services";
+// test's thread, reading and writing through the page's file commands as the host would (its
+// batch reads answered in the host's form); one can be made to stop, as a worker whose script
+// fails, when it is sent a job of some kind.
+import { readProjectFile, readProjectValues, writeProjectFile } from "../../foundation/services";
+import { hostAnswerOf } from "../../foundation/testing/taggedValues";
 import { workerJobs, type WorkerAnswer, type WorkerRequest } from "../indexing/workerJobs";
 
 export class FakeWorker {
@@ -10,7 +12,12 @@ export class FakeWorker {
   /** Stops (reports an error, answers nothing more) on the first job this accepts. */
   stopOn: ((job: WorkerRequest) => boolean) | null = null;
   private stopped = false;
-  private readonly reply = workerJobs({ read: readProjectFile, write: writeProjectFile });
+  private readonly reply = workerJobs({
+    read: readProjectFile,
+    write: writeProjectFile,
+    values: async (projectPath, relativePaths, leaveOut) =>
+      hostAnswerOf(await readProjectValues(projectPath, relativePaths, leaveOut)),
+  });
 
   postMessage(job: WorkerRequest): void {
     if (this.stopped) return;

@@ -22,13 +22,21 @@ export function taggedYaml(engine: EngineType, value: unknown, kind: ObjectKind)
 
 const mapFileName = (id: number) => `Map${String(id).padStart(3, "0")}.yaml`;
 
-/** A map file, its document started as the data conversion starts it (with the root's class). */
+/** A map file's text, its document started as the data conversion starts it (with the root's class). */
+export function mapFileText(engine: EngineType, map: PlainRecord): string {
+  return `--- ${taggedYaml(engine, { width: 20, height: 15, ...map }, "map")}`;
+}
+
 export function writeMap(engine: EngineType, id: number, map: PlainRecord): void {
-  project.files.set(`YAML/${mapFileName(id)}`, `--- ${taggedYaml(engine, { width: 20, height: 15, ...map }, "map")}`);
+  project.files.set(`YAML/${mapFileName(id)}`, mapFileText(engine, map));
+}
+
+export function commonEventsText(engine: EngineType, commonEvents: PlainRecord[]): string {
+  return taggedYaml(engine, [null, ...commonEvents], "commonEvent[]");
 }
 
 export function writeCommonEvents(engine: EngineType, commonEvents: PlainRecord[]): void {
-  project.files.set("YAML/CommonEvents.yaml", taggedYaml(engine, [null, ...commonEvents], "commonEvent[]"));
+  project.files.set("YAML/CommonEvents.yaml", commonEventsText(engine, commonEvents));
 }
 
 export const fileText = (name: string) => project.files.get(`YAML/${name}`);

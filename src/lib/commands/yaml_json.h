@@ -1,0 +1,33 @@
+#pragma once
+// A YAML value written as JSON for the page's project-wide readers, which take these values in
+// place of the files' texts. Everything the page's own reading of the text gives is there, and
+// the tags besides:
+//
+//   null, booleans, strings, sequences  as JSON has them
+//   numbers        integers in full; floats in their shortest digits, the infinities as 1e999
+//                  and -1e999 (which JSON.parse reads as them), NaN as a tagged ".nan" (below)
+//   mappings       objects, each key named as the page names it: a string as it is, a number
+//                  as JavaScript writes it, null as "", a boolean as "true" or "false"
+//   tagged values  an object whose first key "!" holds the tag; a tagged mapping's entries
+//                  follow it, anything else stands under the key "!inner"
+//
+// A key of the file that begins with "!" is written with one more "!" in front, so that "!" and
+// "!inner" never name one. A mapping key that is a collection has no name there: such a value is
+// refused.
+#include <string>
+
+#include "base/result.h"
+#include "rvpacker/yaml_value.h"
+
+namespace velk::commands {
+
+inline constexpr char kTagKey[] = "!";
+inline constexpr char kInnerKey[] = "!inner";
+
+// Appends `value` as JSON; on failure `out` holds part of it.
+Status<> append_value_json(std::string& out, const yaml::Value& value);
+
+// How JavaScript writes the number as text (String(n)).
+std::string javascript_number_text(double number);
+
+}  // namespace velk::commands

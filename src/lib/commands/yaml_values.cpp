@@ -1,0 +1,131 @@
+#include "lib/commands/yaml_values.h"
+
+#include <sys/resource.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <exception>
+#include <new>
+#include <system_error>
+#include <thread>
+
+#include "base/confined_files.h"
+#include "base/json_string.h"
+#include "lib/commands/file_commands.h"
+#include "lib/commands/yaml_json.h"
+#include "rvpacker/yaml_reader.h"
+
+namespace velk::commands {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct Batch {
+  const confined::Access<confined::ProjectFolder>& root;
+  const fs::path& project;
+  const std::vector<std::string>& relatives;
+  const std::vector<std::string>& leave_out;
+  std::vector<std::string> entries;  // one JSON entry per file
+  std::atomic<size_t> next{0};
+  std::atomic<uint64_t> written{0};  // bytes of the entries made so far
+};
+
+std::string entry(std::string_view kind, std::string_view text) {
+  std::string out = "{\"";
+  out += kind;
+  out += "\":";
+  append_json_string(out, text);
+  out += '}';
+  return out;
+}
+
+std::string not_read(const Batch& batch, size_t i) {
+  return entry("unreadable", "Not read: the answer of one call holds at most " +
+                                 std::to_string(kMaxValuesAnswer >> 20) + " MiB; ask for " + batch.relatives[i] +
+                                 " in another");
+}
+
+std::string value_entry(const Batch& batch, size_t i) {
+  auto text = read_project_text(batch.root, batch.project, batch.relatives[i]);
+  if (!text) return entry("unreadable", text.error());
+  auto read = yaml::parse_document(*text, batch.leave_out);
+  std::string().swap(*text);
+  if (!read) return entry("unparsable", read.error());
+  std::string out = "{\"value\":";
+  if (auto written = append_value_json(out, read->value); !written) return entry("unparsable", written.error());
+  out += read->aliased ? ",\"aliased\":true}" : "}";
+  return out;
+}
+
+// Takes the files one after another until none is left; never throws.
+void work(Batch& batch) {
+  for (size_t i = batch.next++; i < batch.relatives.size(); i = batch.next++) {
+    try {
+      batch.entries[i] = batch.written.load() > kMaxValuesAnswer ? not_read(batch, i) : value_entry(batch, i);
+    } catch (const std::bad_alloc&) {
+      batch.entries[i] = entry("unreadable", "Failed to read " + batch.relatives[i] + ": not enough memory");
+    } catch (const std::exception& e) {
+      batch.entries[i] = entry("unreadable", "Failed to read " + batch.relatives[i] + ": " + e.what());
+    }
+    batch.written += batch.entries[i].size();
+  }
+}
+
+// The helpers give way to the program's other threads, the page's above all, which draws its frames
+// while the search index loads: they take what the cores have left. Not being able to is no fault.
+constexpr int kHelperNiceness = 10;
+
+void give_way() { static_cast<void>(setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kHelperNiceness)); }
+
+// The files spread over the cores: this thread and as many more as the machine has, or fewer
+// when it cannot start them.
+void run_on_cores(Batch& batch) {
+  const size_t wanted = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), batch.relatives.size());
+  std::vector<std::jthread> helpers;
+  for (size_t n = 1; n < wanted; ++n) {
+    try {
+      helpers.emplace_back([&batch] {
+        give_way();
+        work(batch);
+      });
+    } catch (const std::system_error&) {
+      break;
+    }
+  }
+  work(batch);
+}
+
+}  // namespace
+
+Result<std::string> read_project_values(const fs::path& project, const std::vector<std::string>& relatives,
+                                        const std::vector<std::string>& leave_out_root_keys) {
+  if (relatives.size() > kMaxValuesFiles) {
+    return fail("Too many files for one read: " + std::to_string(relatives.size()) + ", at most " +
+                std::to_string(kMaxValuesFiles));
+  }
+  const auto root = confined::ProjectFolder::open(project);
+  Batch batch{root, project, relatives, leave_out_root_keys, std::vector<std::string>(relatives.size())};
+  run_on_cores(batch);
+  // In file order, so that which files fit does not depend on which thread finished first.
+  uint64_t size = 4 + 2 * relatives.size();
+  for (size_t i = 0; i < relatives.size(); ++i) {
+    if (size + batch.entries[i].size() > kMaxValuesAnswer) batch.entries[i] = not_read(batch, i);
+    size += batch.entries[i].size();
+  }
+  if (relatives.empty()) return std::string("[]");
+  // One entry a line: the page takes the entries apart without parsing the whole answer.
+  std::string answer;
+  answer.reserve(size);
+  answer += "[\n";
+  for (size_t i = 0; i < relatives.size(); ++i) {
+    if (i > 0) answer += ",\n";
+    answer += batch.entries[i];
+    std::string().swap(batch.entries[i]);
+  }
+  answer += "\n]";
+  return answer;
+}
+
+}  // namespace velk::commands

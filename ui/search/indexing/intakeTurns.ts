@@ -1,0 +1,48 @@
+// The page takes the index's files in between its frames: for at most SLICE_MS after a frame, then
+// it lets the next one be drawn. The host's answers arrive in batches, and a batch taken in at once
+// held frames back. A page that draws no frames (hidden) goes on after WAIT_MS.
+//
+//   intakeTurn()  resolves when the next file may be taken in
+export const SLICE_MS = 10;
+const WAIT_MS = 100;
+
+export interface TurnClock {
+  now(): number;
+  /** Resolves at the next task. */
+  nextTask(): Promise<void>;
+  /** Resolves once the page has drawn its next frame. */
+  afterFrame(): Promise<void>;
+}
+
+/** Turns given one after another, in the order asked. */
+export function turnsOf(clock: TurnClock): () => Promise<void> {
+  let turns: Promise<void> = Promise.resolve();
+  let sliceStart = -Infinity;
+  const waitTurn = async () => {
+    if (clock.now() - sliceStart < SLICE_MS) return clock.nextTask();
+    await clock.afterFrame();
+    sliceStart = clock.now();
+  };
+  return () => {
+    const turn = turns.then(waitTurn);
+    turns = turn;
+    return turn;
+  };
+}
+
+function nextTask(): Promise<void> {
+  return new Promise((resolve) => setTimeout(resolve, 0));
+}
+
+function afterFrame(): Promise<void> {
+  if (typeof requestAnimationFrame !== "function") return nextTask();
+  return new Promise((resolve) => {
+    const timer = setTimeout(resolve, WAIT_MS);
+    requestAnimationFrame(() => {
+      clearTimeout(timer);
+      setTimeout(resolve, 0);
+    });
+  });
+}
+
+export const intakeTurn = turnsOf({ now: () => performance.now(), nextTask, afterFrame });
