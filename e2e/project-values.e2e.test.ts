@@ -5,8 +5,8 @@
 import { mkdirSync, readdirSync, readFileSync, symlinkSync, truncateSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { beforeAll, describe, expect, it } from "vitest";
-import { readYamlText } from "../ui/foundation";
-import { entryLines, plainOfTagged, type ValueEntry } from "../ui/foundation/values/hostValues";
+import { readYamlText } from "../ui/foundation/yaml";
+import { entryLines, plainOfTagged, type ValueEntry } from "../ui/foundation/host/values/hostValues";
 import { taggedEntryOf } from "../ui/foundation/testing/taggedValues";
 import { setUpFixtureProjects } from "./fixtureProjects";
 

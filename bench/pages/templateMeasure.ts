@@ -2,7 +2,7 @@
 // the unpack, the first search for a template's placed copies after opening and repeated ones,
 // deleting a template from the picker, and for scale the map files read one after another and the
 // page's own share of finding the copies in their texts.
-import { listYamlFiles, readProjectFile, runRvpacker } from "../../ui/foundation";
+import { listYamlFiles, readProjectFile, runRvpacker } from "../../ui/foundation/host";
 import { deleteTemplate, findTemplateInstances, saveTemplate, type EventTemplate } from "../../ui/map/templates";
 import { copiesInMapText } from "../../ui/map/templates/instanceScan";
 import { mapFilesOf } from "../../ui/shell/projectLists";

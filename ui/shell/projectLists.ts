@@ -3,17 +3,16 @@
 // would is counted from its text.
 import {
   contentOfAnswer,
-  isMapFileName,
   LIST_COUNT_DIGEST,
   listYamlFiles,
   NAME_COUNTS_DIGEST,
   nameCountsOf,
-  parseYamlList,
   readProjectFile,
   readValueDigests,
-  readYamlText,
-} from "../foundation";
-import type { NameCounts, ScriptFileEntry, ValueAnswer } from "../foundation";
+} from "../foundation/host";
+import { isMapFileName } from "../foundation/model";
+import { parseYamlList, readYamlText } from "../foundation/yaml";
+import type { NameCounts, ScriptFileEntry, ValueAnswer } from "../foundation/host";
 import type { Counts } from "./shellTypes";
 // Not the index, so that the shell's early chunks do not take in the database editor.
 import { DATABASE_TABS, type DatabaseTab } from "../database/tabs";

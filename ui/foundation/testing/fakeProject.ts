@@ -2,8 +2,8 @@
 // write over a file another program changed.
 import { act, waitFor } from "@testing-library/react";
 import { expect, vi } from "vitest";
-import type { PlaytestStatus, ProjectSyncStatus, ScriptFileEntry } from "../services";
-import type { ValueEntry } from "../values/hostValues";
+import type { PlaytestStatus, ProjectSyncStatus, ScriptFileEntry } from "../host/services";
+import type { ValueEntry } from "../host/values/hostValues";
 import { taggedEntryOf } from "./taggedValues";
 
 export interface FakeProject {

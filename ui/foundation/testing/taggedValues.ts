@@ -1,8 +1,8 @@
 // The page's own reading of a YAML text, with its tags, in the form the host's batch read answers
 // (values/hostValues.ts): for the test stand-ins of that command and to check the host against.
 import { isAlias, isMap, isScalar, isSeq, parseDocument, type Document, type Node } from "yaml";
-import { customTagsOf } from "../yamlDocument";
-import type { ValueEntry } from "../values/hostValues";
+import { customTagsOf } from "../yaml/yamlDocument";
+import type { ValueEntry } from "../host/values/hostValues";
 
 const STANDARD = "tag:yaml.org,2002:";
 

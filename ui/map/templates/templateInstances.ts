@@ -2,18 +2,10 @@
 // with their ghosts, or detached (kept as ordinary events).
 import { isMap, isSeq } from "yaml";
 import type { Document, YAMLMap } from "yaml";
-import {
-  contentOfAnswer,
-  errorText,
-  mergeFields,
-  mergeValue,
-  parseYamlDocument,
-  readProjectFile,
-  stringifyYamlMappingDocument,
-  valueDigestsEach,
-  writeProjectFile,
-} from "../../foundation";
-import type { EngineType, ValueAnswer } from "../../foundation";
+import { contentOfAnswer, errorText, readProjectFile, valueDigestsEach, writeProjectFile } from "../../foundation/host";
+import { mergeFields, mergeValue, parseYamlDocument, stringifyYamlMappingDocument } from "../../foundation/yaml";
+import type { EngineType } from "../../foundation/model";
+import type { ValueAnswer } from "../../foundation/host";
 import { commentText } from "../mapEvents/commands";
 import { EventsIndex, eventsNodeOf, ghostMasterOfNode } from "../mapEvents/eventDocument";
 import { eventIdOfKey } from "../mapEvents/eventIds";

@@ -1,8 +1,8 @@
 import { afterEach, beforeEach, describe, expect, it as test, vi } from "vitest";
-import { parseYamlDocument } from "../../foundation";
+import { parseYamlDocument } from "../../foundation/yaml";
 import { installFakeBridge, removeFakeBridge } from "../../foundation/testing/fakeBridge";
 import { hostAnswerOf, taggedEntryOf } from "../../foundation/testing/taggedValues";
-import { answersOfText, contentOfAnswer } from "../../foundation/values/valueAnswers";
+import { answersOfText, contentOfAnswer } from "../../foundation/host/values/valueAnswers";
 import { TEMPLATE_COPIES_DIGEST, type FoundCopy } from "./instanceScan";
 import type { MapEvents } from "../mapEvents/eventTypes";
 import { placeTemplate, removeTemplate, saveEventAsTemplate } from "./templateActions";

@@ -9,7 +9,7 @@
 import { codeFilter, type CodeFilter } from "../indexing/listCodes";
 import { codeOf, isRecord, parametersOf, stepCodeOf, stepParametersOf } from "../indexing/plainValues";
 import { searchEngineOf, type SearchEngine, type SearchMap } from "../indexing/searchIndex";
-import type { EngineType } from "../../foundation";
+import type { EngineType } from "../../foundation/model";
 import { pagesOfMap } from "../results/resultFields";
 import type { MapAssetProperty, SearchAssetType } from "../results/searchResult";
 

@@ -6,8 +6,8 @@
 //   const load = startLoad(projectPath, readers, digests, sourceOf, timings);
 //   askValues(load, ["System.yaml", …], ["Map001.yaml", …]);   the batch reads start at once
 //   const { digest, kept } = await freshDigest(load, "Map001.yaml", "map");
-import { contentOfAnswer, errorText, readProjectFile, valueDigestsEach, WHOLE_VALUES } from "../../foundation";
-import type { ValueAnswer, ValueDigest } from "../../foundation";
+import { contentOfAnswer, errorText, readProjectFile, valueDigestsEach, WHOLE_VALUES } from "../../foundation/host";
+import type { ValueAnswer, ValueDigest } from "../../foundation/host";
 import { mapPartOf } from "./buildIndex";
 import { intakeTurn } from "./intakeTurns";
 import type { FileKind, ReadAnswer } from "./fileReader";

@@ -1,7 +1,7 @@
 import { describe, expect, it, vi } from "vitest";
 import { deflatedPieces } from "../testing/fileReadingReaders";
 import { answerFileRead, type FileBody, type FileRequest } from "./fileReader";
-import { fingerprintOf, fingerprintOfDeflated } from "../../foundation/fileFingerprint";
+import { fingerprintOf, fingerprintOfDeflated } from "../../foundation/host/fileFingerprint";
 import { fileBodyOf } from "./lentFileBody";
 
 const TEXT = "--- !ruby/object:RPG::Map\nevents:\n  1: !ruby/object:RPG::Event\n    id: 1\n    name: Gate\n";

@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../../foundation/services", async (original) => {
+vi.mock("../../foundation/host/services", async (original) => {
   const { fakeServices } = await import("../../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
@@ -14,7 +14,7 @@ vi.mock("./readerPool", async (original) => {
   const actual = await original<typeof import("./readerPool")>();
   const { deflatedFileReaders, fileReadingReaders } = await import("../testing/fileReadingReaders");
   const { fakeWorkers } = await import("../testing/fakeWorkers");
-  const { installValueReaders } = await import("../../foundation/values/valueReads");
+  const { installValueReaders } = await import("../../foundation/host/values/valueReads");
   const workers = () => actual.workerReaders(fakeWorkers(3) as unknown as Worker[], true);
   const chosen = { readers: () => fileReadingReaders, deflated: () => deflatedFileReaders, workers };
   installValueReaders(actual.valueReadersOf(() => (readers.by === "workers" ? workers() : undefined)));

@@ -20,8 +20,9 @@
 // the build began) is read again by the next load. Beside the index each file's digest is kept
 // with the fingerprint of what it was made from, so that a forced load digests only the files that
 // changed.
-import { isMapFileName, projectWritesSince, settledWriteCount } from "../../foundation";
-import type { EngineType } from "../../foundation";
+import { isMapFileName } from "../../foundation/model";
+import { projectWritesSince, settledWriteCount } from "../../foundation/host";
+import type { EngineType } from "../../foundation/model";
 import {
   commonEventsOf,
   searchMapFrom,

@@ -1,6 +1,6 @@
 // What the index takes from a map file, picked where the file is parsed (on a reading worker, as a
 // rule), so that only that crosses to the page.
-import type { ValueDigest } from "../../foundation/values/valueAnswers";
+import type { ValueDigest } from "../../foundation/host/values/valueAnswers";
 import { isRecord, isWholeNumber } from "./plainValues";
 import type { PlainRecord } from "./searchIndex";
 

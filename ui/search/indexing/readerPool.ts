@@ -5,10 +5,10 @@
 // every project-wide reader (installed as the foundation's value readers), and change and write a
 // replacement's files. The workers stay while loads follow one another and end once they have
 // been idle a while.
-import { lendChannelTo } from "../../foundation/bridge";
-import { notePageWrite, readProjectFile, writeProjectFile } from "../../foundation";
-import type { ValueAnswer, ValuesJob } from "../../foundation/values/valueAnswers";
-import { installValueReaders, type ValueReaders } from "../../foundation/values/valueReads";
+import { lendChannelTo } from "../../foundation/host/bridge";
+import { notePageWrite, readProjectFile, writeProjectFile } from "../../foundation/host";
+import type { ValueAnswer, ValuesJob } from "../../foundation/host/values/valueAnswers";
+import { installValueReaders, type ValueReaders } from "../../foundation/host/values/valueReads";
 import {
   HeldChanges,
   nothingHeld,

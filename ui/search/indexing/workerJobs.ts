@@ -15,7 +15,7 @@ import {
   type AnyValueDigest,
   type ValueAnswer,
   type ValuesJob,
-} from "../../foundation/values/valueAnswers";
+} from "../../foundation/host/values/valueAnswers";
 import { answerFileRead, answerRead, isFileRequest, type ReadAnswer, type ReadRequest } from "./fileReader";
 import { VALUE_DIGESTS } from "./valueDigests";
 

@@ -2,7 +2,7 @@
 // test's thread, reading and writing through the page's file commands as the host would (its
 // batch reads answered in the host's form); one can be made to stop, as a worker whose script
 // fails, when it is sent a job of some kind.
-import { readProjectFile, readProjectValues, writeProjectFile } from "../../foundation/services";
+import { readProjectFile, readProjectValues, writeProjectFile } from "../../foundation/host/services";
 import { hostAnswerOf } from "../../foundation/testing/taggedValues";
 import { workerJobs, type WorkerAnswer, type WorkerRequest } from "../indexing/workerJobs";
 

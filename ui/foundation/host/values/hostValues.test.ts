@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { hostAnswerOf, taggedEntryOf } from "../testing/taggedValues";
-import { readYamlText } from "../yamlDocument";
+import { hostAnswerOf, taggedEntryOf } from "../../testing/taggedValues";
+import { readYamlText } from "../../yaml/yamlDocument";
 import { answersOfText, WHOLE_VALUES, type ValuesJob } from "./valueAnswers";
 import { entryLines, plainOfTagged } from "./hostValues";
 

@@ -1,7 +1,7 @@
 // The sidebar's counts, made from a file's plain values where they are read: the records of a
 // list file (database files, CommonEvents.yaml) as the database screens list them, and the named
 // switches and variables of System.yaml.
-import { isRecord } from "../plainRecord";
+import { isRecord } from "../../model/plainRecord";
 import type { ValueDigest } from "./valueAnswers";
 
 /** The entries of a name list that are filled: an empty text, null, false and 0 are not. */
