@@ -42,6 +42,31 @@ const floorChecks = FLOORS.flatMap((floor) =>
   [1, 2, 3, 4, 5, 6].flatMap((depth) => [...floorRules(floor, depth, false), ...floorRules(floor, depth, true)]),
 );
 
+// The foundation's pure layers: the model and the YAML engine on it import neither React nor the
+// host, the session, the page's language and look, the controls or the assets, so that models and
+// workers can load them alone; their tests may take both pure layers. Their files keep the floor's
+// rule too, since a later rule replaces it.
+const FOUNDATION_LAYERS = ["model", "yaml", "host", "session", "page", "controls", "assets"];
+const PURE_LAYERS = { model: [], yaml: ["model"] };
+const REACT = "^(react|react-dom|react-i18next|lucide-react|@testing-library/react)(/|$)";
+
+function pureLayerRules(layer, depth, test) {
+  const allowed = test ? Object.keys(PURE_LAYERS) : [layer, ...PURE_LAYERS[layer]];
+  const barred = FOUNDATION_LAYERS.filter((other) => !allowed.includes(other));
+  const message = `The foundation's ${layer} layer is pure: it imports only ${allowed.join(" and ")}.`;
+  const patterns = [
+    ...floorRules("foundation", depth, test).flatMap((check) => check.rules["no-restricted-imports"][1].patterns),
+    { regex: `^(\\.\\./)+(foundation/)?(${barred.join("|")})(/|$)`, message },
+    { regex: REACT, message: `The foundation's ${layer} layer is pure: no React.` },
+  ];
+  const files = `ui/foundation/${layer}/${"*/".repeat(depth - 2)}*${test ? ".test" : ""}.${SOURCES}`;
+  return { files: [files], rules: { "no-restricted-imports": ["error", { patterns }] } };
+}
+
+const pureLayerChecks = Object.keys(PURE_LAYERS).flatMap((layer) =>
+  [2, 3, 4, 5, 6].flatMap((depth) => [pureLayerRules(layer, depth, false), pureLayerRules(layer, depth, true)]),
+);
+
 export default tseslint.config(
   { ignores: ["dist/", "dist-scripts/", "build/", "build-*/", "node_modules/", "e2e/artifacts/"] },
   js.configs.recommended,
@@ -62,4 +87,5 @@ export default tseslint.config(
     },
   },
   ...floorChecks,
+  ...pureLayerChecks,
 );

@@ -1,6 +1,6 @@
 // Mounts the command list in a real browser for the command-list benchmark: `mount` renders
 // synchronously and answers the milliseconds it took, layout included.
-import "../ui/foundation/i18n";
+import "../ui/foundation/page/i18n";
 import "../ui/styles.css";
 import { CommandList } from "../ui/events";
 import { mountTimed } from "./events-page-mount";

@@ -1,5 +1,5 @@
 // What the event-command benchmark reads, bundled as the page bundles it.
-export { setLanguage } from "../ui/foundation/i18n";
+export { setLanguage } from "../ui/foundation/page/i18n";
 export {
   COMMAND_CATALOG,
   XP_COMMAND_OVERRIDES,

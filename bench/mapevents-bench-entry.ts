@@ -1,5 +1,5 @@
 // What the map-event benchmark reads, bundled as the page bundles it.
-export { parseYamlDocument, stringifyYamlMappingDocument } from "../ui/foundation";
+export { parseYamlDocument, stringifyYamlMappingDocument } from "../ui/foundation/yaml";
 export {
   expandWideEvents,
   getTemplateRef,

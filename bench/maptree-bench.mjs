@@ -52,7 +52,7 @@ function mapInfosText(count) {
 
 async function measureModel() {
   const { buildMapTree, flattenMapTree } = await importBundled("ui/map/tree/mapTree.ts", "mapTree");
-  const { parseYamlList } = await importBundled("ui/foundation/yamlList.ts", "yamlList");
+  const { parseYamlList } = await importBundled("ui/foundation/yaml/yamlList.ts", "yamlList");
   const text = mapInfosText(MAPS);
   const files = Array.from({ length: MAPS }, (_, i) => `Map${String(i + 1).padStart(3, "0")}.yaml`);
 

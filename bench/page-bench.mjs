@@ -184,7 +184,7 @@ async function importBundled(entries) {
 
 async function measureListEdit() {
   // Bundled as for the page, so the YAML library's browser build is the one measured.
-  const module = await importBundled({ yamlList: "foundation/yamlList.ts" });
+  const module = await importBundled({ yamlList: "foundation/yaml/yamlList.ts" });
   const { parseYamlList, setYamlListItemFields, stringifyYamlDocument } = module;
   const text = listFile(2000);
   const parseTimes = [];
@@ -348,7 +348,7 @@ async function measureDocuments() {
     parseYamlDocument,
     setYamlMappingFields,
     stringifyYamlMappingDocument,
-  } = await importBundled({ yamlList: "foundation/yamlList.ts", yamlDocument: "foundation/yamlDocument.ts" });
+  } = await importBundled({ yamlList: "foundation/yaml/yamlList.ts", yamlDocument: "foundation/yaml/yamlDocument.ts" });
   const options = { engine: "vxace", kind: "commonEvent" };
 
   // Inserting, changing and removing commands, each written back.

@@ -1,7 +1,7 @@
 // Mounts the data picker in a real browser for the event-command benchmark: `open` and `filter`
 // render synchronously and answer the milliseconds they took, layout included.
 import { flushSync } from "react-dom";
-import "../ui/foundation/i18n";
+import "../ui/foundation/page/i18n";
 import "../ui/styles.css";
 import { DataPickerDialog } from "../ui/events";
 import { mountTimed, settleLayout } from "./events-page-mount";

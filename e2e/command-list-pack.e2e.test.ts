@@ -5,15 +5,9 @@
 import { execFileSync } from "node:child_process";
 import { join } from "node:path";
 import { describe, expect, it } from "vitest";
-import type { EngineType } from "../ui/foundation";
-import {
-  parseYamlList,
-  readProjectFile,
-  runRvpacker,
-  setYamlListItemFields,
-  stringifyYamlDocument,
-  writeProjectFile,
-} from "../ui/foundation";
+import type { EngineType } from "../ui/foundation/model";
+import { parseYamlList, setYamlListItemFields, stringifyYamlDocument } from "../ui/foundation/yaml";
+import { readProjectFile, runRvpacker, writeProjectFile } from "../ui/foundation/host";
 import {
   checkCommandList,
   defaultCommandParameters,

@@ -3,8 +3,8 @@
 import { execFileSync } from "node:child_process";
 import { join } from "node:path";
 import { describe, expect, it } from "vitest";
-import type { EngineType } from "../ui/foundation";
-import { parseYamlList, setYamlListItemFields, stringifyYamlDocument } from "../ui/foundation";
+import type { EngineType } from "../ui/foundation/model";
+import { parseYamlList, setYamlListItemFields, stringifyYamlDocument } from "../ui/foundation/yaml";
 import { commandParameterShape, defaultCommandParameters, listAddableCommands, type ParameterSlot } from "../ui/events";
 import { ENGINES, setUpFixtureProjects } from "./fixtureProjects";
 import { repoRoot } from "./harness";

@@ -5,7 +5,7 @@ import { mkdtempSync, rmSync } from "node:fs";
 import { tmpdir } from "node:os";
 import { join } from "node:path";
 import { afterAll, beforeAll } from "vitest";
-import type { TagEngine } from "../ui/foundation";
+import type { TagEngine } from "../ui/foundation/model";
 import { installHostBridge, repoRoot, startDevhost, type Devhost } from "./harness";
 
 export const PROJECTS = join(repoRoot, "src/rvpacker/testdata/projects");

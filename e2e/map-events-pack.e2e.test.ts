@@ -7,8 +7,9 @@ import { execFileSync } from "node:child_process";
 import { cpSync, readFileSync, rmSync } from "node:fs";
 import { join } from "node:path";
 import { describe, expect, it } from "vitest";
-import type { EngineType } from "../ui/foundation";
-import { parseYamlDocument, readProjectFile, stringifyYamlMappingDocument, writeProjectFile } from "../ui/foundation";
+import type { EngineType } from "../ui/foundation/model";
+import { parseYamlDocument, stringifyYamlMappingDocument } from "../ui/foundation/yaml";
+import { readProjectFile, writeProjectFile } from "../ui/foundation/host";
 import {
   copyEventsToClipboard,
   defaultEventPage,

@@ -1,6 +1,6 @@
 // Map events as e2e/fixtures/map-events-classes.rb describes them after packing: objects as
 // {class, ivars}, Hashes as {hash}, Symbols as {symbol}.
-import type { EngineType } from "../ui/foundation";
+import type { EngineType } from "../ui/foundation/model";
 
 export type Described = { class?: string; [key: string]: unknown };
 

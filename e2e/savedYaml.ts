@@ -1,5 +1,5 @@
 // The parts of the saved YAML files that the end-to-end tests read back.
-import { parseYamlDocument } from "../ui/foundation";
+import { parseYamlDocument } from "../ui/foundation/yaml";
 
 export interface SavedCommand {
   c: number;

@@ -9,7 +9,7 @@ import { setUpFixtureProjects } from "./fixtureProjects";
 import { openTestPage } from "./harness";
 import { searchDigest } from "./pages/searchDigest";
 
-vi.mock("../ui/foundation/services", async (original) => {
+vi.mock("../ui/foundation/host/services", async (original) => {
   const { fakeServices } = await import("../ui/foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });

@@ -6,7 +6,7 @@ import { spawnSync } from "node:child_process";
 import { cpSync, readFileSync, readdirSync } from "node:fs";
 import { join } from "node:path";
 import { beforeAll, describe, expect, it } from "vitest";
-import "../ui/foundation/i18n";
+import "../ui/foundation/page/i18n";
 import {
   commandDescriber,
   findAssetUsages,

@@ -14,8 +14,8 @@ import {
   setYamlMappingFields,
   stringifyYamlDocument,
   stringifyYamlMappingDocument,
-} from "../ui/foundation";
-import type { ObjectKind, TagEngine } from "../ui/foundation";
+} from "../ui/foundation/yaml";
+import type { ObjectKind, TagEngine } from "../ui/foundation/model";
 import { DATA_EXT, PROJECTS, setUpFixtureProjects } from "./fixtureProjects";
 
 const projects = setUpFixtureProjects("velk-merge-pack-", { host: "plain" });

@@ -1,5 +1,5 @@
 // The page's entry: sets up the catalogues, then mounts the page on the start page's root.
-import "./foundation/i18n";
+import "./foundation/page/i18n";
 import { mountPage } from "./shell";
 import "./styles.css";
 

@@ -1,7 +1,7 @@
 // A map tree of many maps, all unfolded, in a window-high panel: the benchmark scrolls it and
 // reads the frame times back from window.__scrollFrames.
 import { createRoot } from "react-dom/client";
-import "../../ui/foundation/i18n";
+import "../../ui/foundation/page/i18n";
 import { MapTreePanel, useMapTree } from "../../ui/map";
 import type { MapInfosPlain } from "../../ui/map";
 import "./mapTreeScroll.css";

@@ -1,6 +1,6 @@
 // What the search benchmark runs in Chromium: the measurements over the page's real services,
 // bundled as the page bundles them.
-import "../../ui/foundation/i18n";
+import "../../ui/foundation/page/i18n";
 import { measureSearch } from "./searchMeasure";
 
 declare global {

@@ -2,8 +2,8 @@
 // keystroke timed to the next frame, frame times while scrolling its results, and a replacement
 // with the heap sampled while it runs.
 import { createRoot } from "react-dom/client";
-import "../../ui/foundation/i18n";
-import { listYamlFiles, runRvpacker } from "../../ui/foundation";
+import "../../ui/foundation/page/i18n";
+import { listYamlFiles, runRvpacker } from "../../ui/foundation/host";
 import { mapFilesOf } from "../../ui/shell/projectLists";
 import { GlobalSearchDialog, findAssetUsages, loadSearchIndex, replaceAssets } from "../../ui/search";
 import "./searchDialogBench.css";

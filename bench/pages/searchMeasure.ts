@@ -2,7 +2,7 @@
 // floors (the conversion's unpack, reading the map files alone, JSON.parse of the index's own
 // fields), the first load of the index and forced loads after it with their split, the finders'
 // queries, and a Replace All of 5,000 command uses over every map and the common events.
-import { listYamlFiles, readProjectFile, runRvpacker, writeProjectFile } from "../../ui/foundation";
+import { listYamlFiles, readProjectFile, runRvpacker, writeProjectFile } from "../../ui/foundation/host";
 import { mapFilesOf } from "../../ui/shell/projectLists";
 import {
   commandDescriber,

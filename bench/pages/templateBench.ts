@@ -1,7 +1,7 @@
 // What the template instance benchmark runs in the page: the page's real services and the map
 // editor's template functions, bundled as the page bundles them.
-import "../../ui/foundation/i18n";
-import { listYamlFiles, readProjectFile, runRvpacker } from "../../ui/foundation";
+import "../../ui/foundation/page/i18n";
+import { listYamlFiles, readProjectFile, runRvpacker } from "../../ui/foundation/host";
 import { deleteTemplate, findTemplateInstances, saveTemplate } from "../../ui/map/templates";
 import { copiesInMapText } from "../../ui/map/templates/instanceScan";
 import { mapFilesOf } from "../../ui/shell/projectLists";

@@ -5,7 +5,9 @@
 // window.__mapPage reads what the page holds.
 import { useCallback, useEffect, useState } from "react";
 import type { Document } from "yaml";
-import { parseYamlList, readProjectFile, type EngineType } from "../../ui/foundation";
+import { parseYamlList } from "../../ui/foundation/yaml";
+import { readProjectFile } from "../../ui/foundation/host";
+import type { EngineType } from "../../ui/foundation/model";
 import {
   copyEventsToClipboard,
   decodeTable,

@@ -2,7 +2,7 @@
 // and reports its digest as "digest", or the failure as "error", then whether a parsing worker's
 // script was loaded as "workers".
 import { useEffect } from "react";
-import type { EngineType } from "../../ui/foundation";
+import type { EngineType } from "../../ui/foundation/model";
 import { loadSearchIndex } from "../../ui/search";
 import { defineTestPage } from "./lib/testPage";
 import { searchDigest } from "./searchDigest";

@@ -5,7 +5,7 @@
 import { CanvasPainter, type CanvasScene } from "../../ui/map/canvas/viewport/canvasPainter";
 import { EventLayerPainter } from "../../ui/map/canvas/eventLayer/drawEvents";
 import { placeEvents } from "../../ui/map/canvas/eventLayer/eventLayerModel";
-import { PRIMARY_COLORS } from "../../ui/foundation/theme";
+import { PRIMARY_COLORS } from "../../ui/foundation/page/theme";
 import type { TilesetSheets } from "../../ui/map/render/sheets";
 import { recomputeAutotileRect } from "../../ui/map/model/autotiles";
 

@@ -1,14 +1,15 @@
 // The database screens and name operations over files another program changed after they were read.
-import "../foundation/i18n";
+import "../foundation/page/i18n";
 import { act, cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../foundation/services", async (original) => {
+vi.mock("../foundation/host/services", async (original) => {
   const { fakeServices } = await import("../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
 
-import { checkWatchedFiles, errorText, parseYamlDocument, parseYamlList, readWatchedFile } from "../foundation";
+import { checkWatchedFiles, errorText, readWatchedFile } from "../foundation/host";
+import { parseYamlDocument, parseYamlList } from "../foundation/yaml";
 import {
   checkOutsideChange,
   fakeServices,

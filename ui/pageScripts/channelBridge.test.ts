@@ -1,5 +1,5 @@
 import { afterEach, describe, expect, it, vi } from "vitest";
-import { lentChannelOf } from "../foundation/lentChannel";
+import { lentChannelOf } from "../foundation/host/lentChannel";
 import { channelBridge, channelsOf, type ChannelValues } from "./channelBridge";
 
 const values: ChannelValues = {

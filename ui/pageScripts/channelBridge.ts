@@ -1,8 +1,8 @@
 // The bridge the channel script puts on the window, made from the values the host runs it with:
 // the window and the test host differ in endpoint, key and body form. Its calls are the lent
 // channel's, so that the page and its workers speak one protocol.
-import type { HostBridge } from "../foundation/bridge";
-import { channelMessage, invokeLent, type LentChannel } from "../foundation/lentChannel";
+import type { HostBridge } from "../foundation/host/bridge";
+import { channelMessage, invokeLent, type LentChannel } from "../foundation/host/lentChannel";
 
 /** What the host hands the channel script (page_scripts.cpp writes it). */
 export interface ChannelValues {

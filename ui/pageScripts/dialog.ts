@@ -1,6 +1,6 @@
 // window.alert and an asynchronous window.confirm over the host's message box, placed in the page
 // after the channel.
-import type { BridgeWindow } from "../foundation/bridge";
+import type { BridgeWindow } from "../foundation/host/bridge";
 
 // The page waits for the answer of confirm (bridge.ts askYesNo).
 type DialogWindow = Omit<BridgeWindow, "alert" | "confirm"> & {

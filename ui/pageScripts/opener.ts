@@ -1,5 +1,5 @@
 // Hands links meant for a new window to the system opener; placed in the page after the channel.
-import type { BridgeWindow } from "../foundation/bridge";
+import type { BridgeWindow } from "../foundation/host/bridge";
 
 const SCHEMES = ["http:", "https:", "mailto:", "tel:"];
 

@@ -1,4 +1,4 @@
-import "../foundation/i18n";
+import "../foundation/page/i18n";
 import { describe, expect, it } from "vitest";
 import {
   commandDescriber,

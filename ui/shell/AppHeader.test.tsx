@@ -1,4 +1,4 @@
-import "../foundation/i18n";
+import "../foundation/page/i18n";
 import { cleanup, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
 import { AppHeader, type AppHeaderProps } from "./AppHeader";

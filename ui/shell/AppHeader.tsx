@@ -1,8 +1,8 @@
 // The bar across the top: engine badge, name and version, project chooser, and the main actions.
 import { useTranslation } from "react-i18next";
 import { Folder, FolderOpen, Loader2, Moon, Play, RefreshCw, Save, Search, Sun } from "lucide-react";
-import { openProjectFolder, selectProjectDirectory, type EngineType } from "../foundation/services";
-import { useTheme } from "../foundation/theme";
+import { openProjectFolder, selectProjectDirectory, type EngineType } from "../foundation/host/services";
+import { useTheme } from "../foundation/page/theme";
 import { version } from "../../package.json";
 import { folderName } from "./recentProjects";
 

@@ -1,8 +1,8 @@
-import "../foundation/i18n";
+import "../foundation/page/i18n";
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../foundation/services", async (original) => {
+vi.mock("../foundation/host/services", async (original) => {
   const { fakeServices } = await import("../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
@@ -10,7 +10,7 @@ vi.mock("../scripts/code/CodeEditor", async () => ({
   CodeEditor: (await import("../scripts/testing/fakeCodeEditor")).FakeCodeEditor,
 }));
 
-import { ThemeProvider } from "../foundation";
+import { ThemeProvider } from "../foundation/page";
 import { AppRoot } from "./AppRoot";
 import { fakeServices, project, resetProject } from "../foundation/testing/fakeProject";
 

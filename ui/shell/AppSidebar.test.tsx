@@ -1,7 +1,7 @@
-import "../foundation/i18n";
+import "../foundation/page/i18n";
 import { cleanup, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
-import type { EngineType } from "../foundation";
+import type { EngineType } from "../foundation/model";
 import { AppSidebar } from "./AppSidebar";
 import type { Counts, TabId } from "./shellTypes";
 

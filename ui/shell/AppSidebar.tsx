@@ -3,7 +3,7 @@
 // the screen beside it does not land on another entry.
 import { memo, useState } from "react";
 import { useTranslation } from "react-i18next";
-import type { EngineType } from "../foundation";
+import type { EngineType } from "../foundation/model";
 import { isShownBy, sidebarEntries, type ScreenEntry, type SidebarSection } from "./screenList";
 import type { Counts, TabId } from "./shellTypes";
 

@@ -1,7 +1,7 @@
 // The whole page: the application root in the theme provider, as the entry mounts it and as the
 // build pre-renders it into the start page.
 import { StrictMode, useEffect } from "react";
-import { ThemeProvider } from "../foundation/theme";
+import { ThemeProvider } from "../foundation/page/theme";
 import { AppRoot } from "./AppRoot";
 
 export interface PageRootProps {

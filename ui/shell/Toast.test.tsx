@@ -1,4 +1,4 @@
-import "../foundation/i18n";
+import "../foundation/page/i18n";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { Toast, type ToastMessage } from "./Toast";

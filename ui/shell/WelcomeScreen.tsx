@@ -2,7 +2,7 @@
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { Folder, FolderOpen, X } from "lucide-react";
-import { selectProjectDirectory } from "../foundation/services";
+import { selectProjectDirectory } from "../foundation/host/services";
 import { clearRecentProjects, folderName, loadRecentProjects, removeRecentProject } from "./recentProjects";
 
 export interface WelcomeScreenProps {

@@ -1,14 +1,14 @@
 // Edits through the real database forms, undone and redone through the shell, saved as text.
-import "../foundation/i18n";
+import "../foundation/page/i18n";
 import { cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../foundation/services", async (original) => {
+vi.mock("../foundation/host/services", async (original) => {
   const { fakeServices } = await import("../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
 
-import { ThemeProvider } from "../foundation";
+import { ThemeProvider } from "../foundation/page";
 import {
   ROUND_TRIP_TABS,
   fieldEdit,

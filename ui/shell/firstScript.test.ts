@@ -12,7 +12,8 @@ const ENTRY = join(UI, "main.tsx");
 const LEFT_OUT = [
   "package yaml",
   "package monaco-editor",
-  "foundation/index.ts",
+  "foundation/yaml/",
+  "foundation/assets/",
   "locales/",
   "database/",
   "map/",

@@ -1,4 +1,4 @@
-import { i18n } from "../foundation/i18n";
+import { i18n } from "../foundation/page/i18n";
 import { afterEach, describe, expect, it } from "vitest";
 import { hostAnswer } from "./hostAnswers";
 

@@ -1,7 +1,7 @@
 // The host answers in English. Answers of a known form are shown as the catalogue's own sentence
 // with the same figures; any other text is shown as it is.
 import i18next from "i18next";
-import { errorText } from "../foundation/bridge";
+import { errorText } from "../foundation/host/bridge";
 
 interface AnswerForm {
   pattern: RegExp;

@@ -1,7 +1,7 @@
 // What the host's sync status says of a folder: whether it is a game project at all, before
 // anything opens it (and so before anything is written into it): binary data in Data/, the
 // converter's YAML/ files, or the engine's own project file; and which side is newer.
-import { checkProjectSync, listProjectFiles, type ProjectSyncStatus } from "../foundation/services";
+import { checkProjectSync, listProjectFiles, type ProjectSyncStatus } from "../foundation/host/services";
 
 const PROJECT_FILES = ["game.rxproj", "game.rvproj", "game.rvproj2", "game.ini"];
 

@@ -2,7 +2,12 @@
 // sidebar's counts: read when it opens, again when a screen changed them, and afresh, with the
 // screens created anew, when its files were replaced on disk. The reading is projectLists.ts's,
 // loaded with the first project.
-import { clearProjectCaches, listScriptFiles, readFileBase64, shareReadsWhileOpening } from "../foundation/services";
+import {
+  clearProjectCaches,
+  listScriptFiles,
+  readFileBase64,
+  shareReadsWhileOpening,
+} from "../foundation/host/services";
 import type { SearchNavigation } from "./searchNavigation";
 import type { ShellStore } from "./shellState";
 import type { ShownScreen } from "./shownScreen";

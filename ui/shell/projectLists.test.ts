@@ -1,8 +1,8 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
 const files = vi.hoisted(() => new Map<string, string>());
-vi.mock("../foundation/services", async (original) => ({
-  ...(await original<typeof import("../foundation/services")>()),
+vi.mock("../foundation/host/services", async (original) => ({
+  ...(await original<typeof import("../foundation/host/services")>()),
   listYamlFiles: vi.fn(async () => [...files.keys()].map((path) => path.replace("YAML/", ""))),
   readProjectFile: vi.fn(async (_project: string, path: string) => {
     const text = files.get(path);
@@ -11,7 +11,7 @@ vi.mock("../foundation/services", async (original) => ({
   }),
 }));
 
-import { parseYamlList } from "../foundation";
+import { parseYamlList } from "../foundation/yaml";
 import { countItems, countListItems, countRootItems, loadYamlLists, switchVariableCounts } from "./projectLists";
 
 beforeEach(() => files.clear());

@@ -1,6 +1,8 @@
 // Reading the project's file lists and the sidebar's item counts.
-import { isMapFileName, listYamlFiles, parseYamlList, readProjectFile, readYamlText } from "../foundation";
-import type { ScriptFileEntry } from "../foundation";
+import { isMapFileName } from "../foundation/model";
+import { listYamlFiles, readProjectFile } from "../foundation/host";
+import { parseYamlList, readYamlText } from "../foundation/yaml";
+import type { ScriptFileEntry } from "../foundation/host";
 import type { Counts } from "./shellTypes";
 // Not the index, so that the shell's early chunks do not take in the database editor.
 import { DATABASE_TABS, type DatabaseTab } from "../database/tabs";

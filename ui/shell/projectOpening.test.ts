@@ -1,12 +1,12 @@
-import "../foundation/i18n";
+import "../foundation/page/i18n";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../foundation/services", async (original) => {
+vi.mock("../foundation/host/services", async (original) => {
   const { fakeServices } = await import("../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
 
-import type { ProjectSyncStatus } from "../foundation";
+import type { ProjectSyncStatus } from "../foundation/host";
 import { fakeServices, project } from "../foundation/testing/fakeProject";
 import { addRecentProject, loadRecentProjects } from "./recentProjects";
 import { createShell } from "./shell";

@@ -5,15 +5,15 @@
 // another stops at its next step. While the project is open, a focus of the window checks for
 // changes made outside.
 import i18next from "i18next";
-import { checkWatchedFiles } from "../foundation/outsideEdits";
+import { checkWatchedFiles } from "../foundation/host/outsideEdits";
 import {
   askYesNo,
   checkProjectSync,
   detectEngineType,
   getDefaultProjectPath,
   readProjectFile,
-} from "../foundation/services";
-import type { EngineType, ProjectSyncStatus } from "../foundation/services";
+} from "../foundation/host/services";
+import type { EngineType, ProjectSyncStatus } from "../foundation/host/services";
 import { bannerFrom, checkProjectFolder } from "./projectCheck";
 import type { ProjectFiles } from "./projectFiles";
 import type { ProjectSync } from "./projectSync";

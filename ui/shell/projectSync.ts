@@ -12,7 +12,7 @@ import {
   projectWriteCount,
   runPlaytest,
   runRvpacker,
-} from "../foundation/services";
+} from "../foundation/host/services";
 import { hostAnswer, hostErrorText, hostText, type HostAnswer } from "./hostAnswers";
 import { yamlNewerThanData } from "./projectCheck";
 import type { ProjectFiles } from "./projectFiles";

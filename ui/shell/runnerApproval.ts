@@ -3,7 +3,7 @@
 // yes to its full path. A yes for a runner outside the project folder is kept in the page's
 // storage; one inside the folder comes and goes with the project's files, so it is asked again at
 // the first playtest of each run of the page.
-import type { PlaytestStatus } from "../foundation/services";
+import type { PlaytestStatus } from "../foundation/host/services";
 
 const APPROVED_RUNNERS_KEY = "velk_approved_runners";
 const MAX_APPROVED_RUNNERS = 50;

@@ -1,8 +1,8 @@
-import "../foundation/i18n";
+import "../foundation/page/i18n";
 import { cleanup, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../foundation/services", async (original) => {
+vi.mock("../foundation/host/services", async (original) => {
   const { fakeServices } = await import("../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
@@ -10,7 +10,7 @@ vi.mock("../scripts/code/CodeEditor", async () => ({
   CodeEditor: (await import("../scripts/testing/fakeCodeEditor")).FakeCodeEditor,
 }));
 
-import type { EngineType } from "../foundation";
+import type { EngineType } from "../foundation/model";
 import { AppSidebar } from "./AppSidebar";
 import { ScreenArea } from "./ScreenArea";
 import { SCREENS, TAB_IDS, screenFor } from "./screenList";

@@ -31,7 +31,8 @@ import {
   type DatabaseTab,
 } from "../database";
 import { CommonEventsEditor, EventEditor } from "../events";
-import type { EngineType, EditingScreenProps } from "../foundation";
+import type { EngineType } from "../foundation/model";
+import type { EditingScreenProps } from "../foundation/session";
 import { loadFirstMapSheets, MapEditor, mapScreenFirstReads, type RenderEventEditor } from "../map";
 import { ScriptEditor } from "../scripts";
 import { SettingsScreen } from "../settings";

@@ -1,7 +1,7 @@
 // The global search dialog and the way back from its results: the screens' ways into the dialog
 // (screen contract), opening a chosen result's map event or common event on its screen, and the
 // targets handed to those screens until they have shown them.
-import type { CommandListQuery } from "../foundation";
+import type { CommandListQuery } from "../foundation/model";
 import type { MapNavigationTarget } from "../map";
 import type { GlobalSearchFilter, SearchResult } from "../search";
 import type { ShellStore } from "./shellState";

@@ -1,5 +1,5 @@
 // The shell's one toast: what every flow and screen tells the user (Toast.tsx draws it).
-import type { NoticeType } from "../foundation";
+import type { NoticeType } from "../foundation/session";
 import type { ShellStore } from "./shellState";
 import type { ToastMessage, ToastType } from "./Toast";
 

@@ -1,5 +1,5 @@
 // The application root's state, and the store the shell's objects keep it in.
-import type { EngineType, PlaytestStatus, ScriptFileEntry } from "../foundation/services";
+import type { EngineType, PlaytestStatus, ScriptFileEntry } from "../foundation/host/services";
 import type { Counts, TabId } from "./shellTypes";
 import type { ToastMessage } from "./Toast";
 import type { GlobalSearchFilter } from "../search";

@@ -3,8 +3,8 @@
 // saving it (the Save action, before another screen, before a pack), switching screens, and the
 // undo keys going to its history.
 import i18next from "i18next";
-import { askYesNo } from "../foundation/services";
-import type { EditingScreenProps, SavedFiles, SaveHandler, ScreenHistory } from "../foundation";
+import { askYesNo } from "../foundation/host/services";
+import type { EditingScreenProps, SavedFiles, SaveHandler, ScreenHistory } from "../foundation/session";
 import { hostErrorText } from "./hostAnswers";
 import { checkProjectFolder } from "./projectCheck";
 import type { ShellNotices } from "./shellNotices";

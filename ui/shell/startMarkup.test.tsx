@@ -7,9 +7,9 @@ import type { Root } from "react-dom/client";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
 const selectProjectDirectory = vi.hoisted(() => vi.fn(async () => null as string | null));
-vi.mock("../foundation/services", async (original) => ({ ...(await original<object>()), selectProjectDirectory }));
+vi.mock("../foundation/host/services", async (original) => ({ ...(await original<object>()), selectProjectDirectory }));
 
-import { i18n, storedLanguage } from "../foundation/i18n";
+import { i18n, storedLanguage } from "../foundation/page/i18n";
 import { mountPage } from "./mountPage";
 import { renderStartMarkup } from "./startMarkup";
 

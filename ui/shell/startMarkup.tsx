@@ -3,8 +3,8 @@
 // theme at once, with a copy of the sample project's row for each recent project, and the page's
 // script later takes it over as it stands.
 import { renderToString } from "react-dom/server";
-import { i18n, LANGUAGES } from "../foundation/i18n";
-import { THEME_STORAGE_KEY, type Theme } from "../foundation/theme";
+import { i18n, LANGUAGES } from "../foundation/page/i18n";
+import { THEME_STORAGE_KEY, type Theme } from "../foundation/page/theme";
 import { PageRoot } from "./PageRoot";
 import { RECENT_PROJECTS_KEY } from "./recentProjects";
 

@@ -1,16 +1,16 @@
 // The Terms and System screens and the troop and animation forms inside the application root:
 // saves name System.yaml, an edit made during a slow save stays unsaved in the shell, and objects
 // the forms create are written with their classes.
-import "../foundation/i18n";
+import "../foundation/page/i18n";
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeAll, beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../foundation/services", async (original) => {
+vi.mock("../foundation/host/services", async (original) => {
   const { fakeServices } = await import("../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
 
-import { ThemeProvider } from "../foundation";
+import { ThemeProvider } from "../foundation/page";
 import { tagsByPath } from "../foundation/testing/yamlTags";
 import { AppRoot } from "./AppRoot";
 import { fakeServices, project, resetProject } from "../foundation/testing/fakeProject";

@@ -2,8 +2,8 @@
 // which the test mounts the component with its props and reads back what it reported.
 import { StrictMode, type ReactNode } from "react";
 import { createRoot, type Root } from "react-dom/client";
-import "../../../ui/foundation/i18n";
-import { ThemeProvider } from "../../../ui/foundation";
+import "../../../ui/foundation/page/i18n";
+import { ThemeProvider } from "../../../ui/foundation/page";
 import "./testPage.css";
 
 export interface TestPageHandle {

@@ -1,9 +1,9 @@
-import "../../foundation/i18n";
+import "../../foundation/page/i18n";
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { clearProjectCaches, type PlainRecord } from "../../foundation";
-import { setLanguage } from "../../foundation/i18n";
-import type { EngineType } from "../../foundation";
+import { clearProjectCaches } from "../../foundation/host";
+import type { PlainRecord, EngineType } from "../../foundation/model";
+import { setLanguage } from "../../foundation/page/i18n";
 import { installFakeBridge, removeFakeBridge } from "../../foundation/testing/fakeBridge";
 import { DatabaseEditor, type DatabaseEditorProps } from "./DatabaseEditor";
 import type { DatabaseTab } from "../model/databaseTabs";

@@ -3,7 +3,7 @@
 // session keeps, undoes and saves the document.
 import { useCallback, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import type { EngineType, PlainRecord } from "../../foundation";
+import type { EngineType, PlainRecord } from "../../foundation/model";
 import { TYPE_FORMS } from "../forms/typeForms";
 import {
   binaryKeysOf,

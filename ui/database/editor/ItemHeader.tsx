@@ -1,6 +1,6 @@
 // The header of the shown item: its picture, id and type, name and icon index.
 import { useTranslation } from "react-i18next";
-import { TextInput } from "../../foundation";
+import { TextInput } from "../../foundation/controls";
 import { BinaryField } from "../fields/BinaryField";
 import { NumberField } from "../fields/NumberField";
 import { shownText } from "../fields/fieldValues";

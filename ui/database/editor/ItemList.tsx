@@ -2,8 +2,8 @@
 import { useCallback } from "react";
 import { useTranslation } from "react-i18next";
 import { Redo2, Undo2 } from "lucide-react";
-import { SearchField, useListKeyboardNav, useRowWindow } from "../../foundation";
-import type { EngineType } from "../../foundation";
+import { SearchField, useListKeyboardNav, useRowWindow } from "../../foundation/controls";
+import type { EngineType } from "../../foundation/model";
 import { tabNameKey } from "../model/itemList";
 import { ItemRow, ROW_HEIGHT, type RowView } from "./ItemRow";
 import type { DatabaseTab } from "../model/databaseTabs";

@@ -1,7 +1,7 @@
 import { memo } from "react";
 import { useTranslation } from "react-i18next";
-import { CharacterSprite, IconPreview } from "../../foundation";
-import type { EngineType } from "../../foundation";
+import { CharacterSprite, IconPreview } from "../../foundation/assets";
+import type { EngineType } from "../../foundation/model";
 import type { RowDetail, RowPicture } from "../model/itemList";
 
 export interface RowView {

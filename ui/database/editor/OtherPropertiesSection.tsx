@@ -1,6 +1,6 @@
 // The item's plain fields that no form handles, each with a control of its value's kind.
 import { useTranslation } from "react-i18next";
-import type { EngineType, PlainRecord } from "../../foundation";
+import type { EngineType, PlainRecord } from "../../foundation/model";
 import { FormSection } from "../fields/FormSection";
 import { OtherPropertyField } from "../fields/OtherPropertyField";
 import { editedKeys } from "../model/formFields";

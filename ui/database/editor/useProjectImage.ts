@@ -1,5 +1,5 @@
 import { useEffect, useState } from "react";
-import { readFileBase64 } from "../../foundation";
+import { readFileBase64 } from "../../foundation/host";
 
 /**
  * The Base64 text of a project image, or "" while it loads, when it cannot be read or without a

@@ -2,7 +2,7 @@
 // fixed marker and takes no input.
 import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
-import { TextInput } from "../../foundation";
+import { TextInput } from "../../foundation/controls";
 
 export function BinaryField({ label, testId }: { label?: ReactNode; testId?: string }) {
   const { t } = useTranslation();

@@ -1,6 +1,6 @@
 import { useRef, useState } from "react";
 import type { ReactNode } from "react";
-import { NumberInput } from "../../foundation";
+import { NumberInput } from "../../foundation/controls";
 import { typedInteger } from "../model/numbers";
 
 export interface CommittedNumberFieldProps {

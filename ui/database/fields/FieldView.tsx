@@ -1,6 +1,7 @@
 // One field of a form table, drawn with the shared controls over one key of the item.
 import { useTranslation } from "react-i18next";
-import { AssetField, Select, TextInput, Toggle, isSingleCharacterSheet } from "../../foundation";
+import { AssetField, isSingleCharacterSheet } from "../../foundation/assets";
+import { Select, TextInput, Toggle } from "../../foundation/controls";
 import { engineSide, fieldPlace, onSide, type AcePlace, type FieldSpec } from "../model/fieldSpecs";
 import { patchAt, valueAt } from "../model/formFields";
 import { parseIntOr } from "../model/numbers";

@@ -1,6 +1,6 @@
 import { useState } from "react";
 import type { ChangeEvent, ReactNode } from "react";
-import { NumberInput } from "../../foundation";
+import { NumberInput } from "../../foundation/controls";
 import { shownNumber, typedInteger } from "../model/numbers";
 
 export interface NumberFieldProps {

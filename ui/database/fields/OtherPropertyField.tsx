@@ -1,5 +1,5 @@
 // One plain value that no form field handles, named by its key, with a control of its kind.
-import { TextInput, Toggle } from "../../foundation";
+import { TextInput, Toggle } from "../../foundation/controls";
 import type { OtherValue } from "../model/formKeys";
 import { BinaryField } from "./BinaryField";
 import { NumberField } from "./NumberField";

@@ -1,10 +1,10 @@
-import "../../foundation/i18n";
+import "../../foundation/page/i18n";
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
 import { DatabaseEditor } from "../editor/DatabaseEditor";
 import { ACE_TYPE_NAMES, classItem, classKeys, classMember, type ClassEngine } from "../testing/engineClassItems";
 import { ROUND_TRIP_TABS, type RoundTripTab } from "../testing/roundTripFixtures";
-import type { PlainRecord } from "../../foundation";
+import type { PlainRecord } from "../../foundation/model";
 
 afterEach(cleanup);
 

@@ -1,5 +1,5 @@
 // What every type form receives from the editor.
-import type { EngineType, PlainRecord } from "../../foundation";
+import type { EngineType, PlainRecord } from "../../foundation/model";
 import type { GameTypeNames } from "../model/typeNames";
 
 export interface TypeFormProps {

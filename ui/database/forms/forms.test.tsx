@@ -1,7 +1,7 @@
-import "../../foundation/i18n";
+import "../../foundation/page/i18n";
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it, vi } from "vitest";
-import type { EngineType, PlainRecord } from "../../foundation";
+import type { EngineType, PlainRecord } from "../../foundation/model";
 import { DatabaseEditor } from "../editor/DatabaseEditor";
 import type { DatabaseTab } from "../model/databaseTabs";
 

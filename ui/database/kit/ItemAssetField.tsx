@@ -1,5 +1,5 @@
 // An asset field over one key of a database item; a key stored as binary text stays read-only.
-import { AssetField, type AssetType } from "../../foundation";
+import { AssetField, type AssetType } from "../../foundation/assets";
 import { BinaryField } from "../fields/BinaryField";
 import { shownText } from "../fields/fieldValues";
 import type { TypeFormProps } from "../forms/formContract";

@@ -3,7 +3,7 @@
 import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { Loader2 } from "lucide-react";
-import type { Status } from "../../foundation";
+import type { Status } from "../../foundation/session";
 import type { LoadState } from "../systemFile/useSystemFile";
 
 const STATUS_COLOURS = {

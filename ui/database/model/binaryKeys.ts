@@ -1,6 +1,6 @@
 // Which fields of each item of a list document are stored as binary text.
 import { isAlias, isCollection, isSeq, type Document, type Node } from "yaml";
-import { binaryFields } from "../../foundation";
+import { binaryFields } from "../../foundation/yaml";
 import type { BinaryFields } from "./itemList";
 
 /**

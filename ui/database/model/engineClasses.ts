@@ -1,7 +1,7 @@
 // The instance variables each engine's data classes store, as the engines' own data files hold
 // them. A form field over a key its engine's class lacks would write a value the game never reads,
 // so the forms show such a field only when the item holds the key anyway.
-import type { EngineType } from "../../foundation";
+import type { EngineType } from "../../foundation/model";
 import type { DatabaseTab } from "./databaseTabs";
 
 export type ClassEngine = "xp" | "vx" | "vxace";

@@ -1,5 +1,5 @@
 // The declarative shape of a form: sections of fields over item keys, with engine variants.
-import type { EngineType } from "../../foundation";
+import type { EngineType } from "../../foundation/model";
 import type { OptionsOf } from "./options";
 
 /** "xp" for the XP data classes, "vx" for every other engine. */

@@ -1,6 +1,6 @@
 // Which fields of a form table an item shows on an engine, and what each reads and writes: a field
 // shows where the engine's class stores its key, or where the item holds that key anyway.
-import type { EngineType, PlainRecord } from "../../foundation";
+import type { EngineType, PlainRecord } from "../../foundation/model";
 import { classStoresKey } from "./engineClasses";
 import { engineSide, fieldPlace, type AcePlace, type FieldSpec, type KeyPath, type SectionSpec } from "./fieldSpecs";
 import type { DatabaseTab } from "./databaseTabs";

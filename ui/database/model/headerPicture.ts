@@ -1,5 +1,5 @@
 // Which picture the item header shows, and which key a new choice sets.
-import type { EngineType, PlainRecord } from "../../foundation";
+import type { EngineType, PlainRecord } from "../../foundation/model";
 import type { DatabaseTab } from "./databaseTabs";
 
 const XP_ICON_FILE_TABS: readonly DatabaseTab[] = ["Items", "Weapons", "Armors", "Skills", "States"];

@@ -1,6 +1,6 @@
 // The item list's pure rules: which items a filter keeps, what a row shows, and which items the
 // document can take edits for.
-import { matchesIdQuery, type PlainRecord } from "../../foundation";
+import { matchesIdQuery, type PlainRecord } from "../../foundation/model";
 import type { DatabaseTab } from "./databaseTabs";
 
 /** Why an item is shown read-only: no usable id, or an earlier item already has its id. */

@@ -12,7 +12,8 @@ import {
   type OptionSpec,
 } from "./options";
 import { NO_TYPE_NAMES, typeNamesOf } from "./typeNames";
-import { parseYamlList, type EngineType } from "../../foundation";
+import { parseYamlList } from "../../foundation/yaml";
+import type { EngineType } from "../../foundation/model";
 import { binaryKeysOfItems } from "./binaryKeys";
 
 describe("reading typed numbers", () => {

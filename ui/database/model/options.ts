@@ -1,5 +1,5 @@
 // The choices of the forms' drop-downs, by engine where the engines store different meanings.
-import type { EngineType } from "../../foundation";
+import type { EngineType } from "../../foundation/model";
 import type { GameTypeNames } from "./typeNames";
 
 export interface LabelledOption {

@@ -1,5 +1,5 @@
 // The names a VX Ace game gives its types in System.yaml, for the forms' choices among them.
-import { isRecord } from "../../foundation";
+import { isRecord } from "../../foundation/model";
 
 /**
  * Each list indexed by id: `armor_types`, `weapon_types`, and the equipment types of

@@ -1,7 +1,7 @@
 // Asks for the number of switch or variable slots; only 1 to 9999 can be applied.
 import { useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { Modal, NumberInput } from "../../foundation";
+import { Modal, NumberInput } from "../../foundation/controls";
 import { MAX_SLOTS } from "./nameOperations";
 
 export interface ChangeMaximumDialogProps {

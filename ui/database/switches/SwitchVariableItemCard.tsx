@@ -3,7 +3,7 @@ import { useEffect, useRef } from "react";
 import type { KeyboardEvent, ReactNode, Ref } from "react";
 import { useTranslation } from "react-i18next";
 import { Check, Pencil, Search, X } from "lucide-react";
-import { handleRenameKey } from "../../foundation";
+import { handleRenameKey } from "../../foundation/controls";
 import { isNamed, padNameId } from "./nameRows";
 import type { NameRow } from "./nameRows";
 

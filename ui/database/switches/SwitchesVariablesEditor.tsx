@@ -3,7 +3,7 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { Plus, SlidersHorizontal } from "lucide-react";
-import { SearchField, useListKeyboardNav } from "../../foundation";
+import { SearchField, useListKeyboardNav } from "../../foundation/controls";
 import { ChangeMaximumDialog } from "./ChangeMaximumDialog";
 import { SwitchVariableItemCard } from "./SwitchVariableItemCard";
 import { buildRows, filterRows, isNamed, rowCount } from "./nameRows";

@@ -5,20 +5,17 @@
 // program changed since the page read it is written only when the user says so (`KeptOnDisk`).
 import { isMap, isScalar, isSeq } from "yaml";
 import type { Document, YAMLMap, YAMLSeq } from "yaml";
+import { errorText, isKeptOnDisk, readProjectFile, writeWatchedChangeInTurn } from "../../foundation/host";
+import { inFileTurn } from "../../foundation/session";
 import {
-  errorText,
-  inFileTurn,
-  isKeptOnDisk,
   mergeFields,
   mergeValue,
   newNode,
   parseYamlDocument,
   parseYamlList,
-  readProjectFile,
   stringifyYamlDocument,
   stringifyYamlMappingDocument,
-  writeWatchedChangeInTurn,
-} from "../../foundation";
+} from "../../foundation/yaml";
 import type { NameKind } from "./nameRows";
 
 export const SYSTEM_PATH = "YAML/System.yaml";

@@ -1,5 +1,5 @@
 // The rows of the switches and variables screen: one per slot, filtered by mode and text.
-import { matchesIdQuery } from "../../foundation";
+import { matchesIdQuery } from "../../foundation/model";
 
 export type NameKind = "switches" | "variables";
 export type FilterMode = "all" | "named" | "empty";

@@ -1,6 +1,7 @@
 // General: title and currency, the options, and the window tone with its preview.
 import { useTranslation } from "react-i18next";
-import { isRecord, TextInput, Toggle } from "../../foundation";
+import { isRecord } from "../../foundation/model";
+import { TextInput, Toggle } from "../../foundation/controls";
 import { FormSection } from "../fields/FormSection";
 import { NumberField } from "../fields/NumberField";
 import { shownText } from "../fields/fieldValues";

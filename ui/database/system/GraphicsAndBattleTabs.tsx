@@ -1,6 +1,7 @@
 // Graphics: the title and system pictures of the engine. Battle Test: the troop and the party.
 import { useTranslation } from "react-i18next";
-import { isRecord, AssetField } from "../../foundation";
+import { isRecord } from "../../foundation/model";
+import { AssetField } from "../../foundation/assets";
 import { FormSection } from "../fields/FormSection";
 import { NumberField } from "../fields/NumberField";
 import { shownText } from "../fields/fieldValues";

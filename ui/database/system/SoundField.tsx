@@ -1,5 +1,5 @@
 // A music or sound field over a stored sound of any shape.
-import { AssetField, type AssetType } from "../../foundation";
+import { AssetField, type AssetType } from "../../foundation/assets";
 import type { SoundChoice } from "../systemFile/systemDocument";
 import { shownSound } from "./systemModel";
 

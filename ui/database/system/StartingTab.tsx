@@ -3,7 +3,7 @@ import { useTranslation } from "react-i18next";
 import { FormSection } from "../fields/FormSection";
 import { NumberField } from "../fields/NumberField";
 import { AddButton, RemoveButton } from "../kit/buttons";
-import { isRecord } from "../../foundation";
+import { isRecord } from "../../foundation/model";
 import { SoundField } from "./SoundField";
 import type { SystemTabProps } from "./tabProps";
 

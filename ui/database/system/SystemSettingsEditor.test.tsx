@@ -1,13 +1,13 @@
-import "../../foundation/i18n";
+import "../../foundation/page/i18n";
 import { act, cleanup, fireEvent, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../../foundation/services", async (original) => {
+vi.mock("../../foundation/host/services", async (original) => {
   const { fakeServices } = await import("../../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
 
-import type { EngineType } from "../../foundation";
+import type { EngineType } from "../../foundation/model";
 import { fakeServices, project, resetProject } from "../../foundation/testing/fakeProject";
 import { SYSTEM, mountSystemScreen } from "../testing/systemScreen";
 import { SystemSettingsEditor } from "./SystemSettingsEditor";

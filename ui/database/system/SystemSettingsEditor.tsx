@@ -1,7 +1,8 @@
 // The System tab: project-wide settings in System.yaml, edited in place and saved by the shell.
 import { useState, type ComponentType } from "react";
 import { useTranslation } from "react-i18next";
-import type { EngineType, SaveHandler } from "../../foundation";
+import type { EngineType } from "../../foundation/model";
+import type { SaveHandler } from "../../foundation/session";
 import { LoadNotice, ScreenHeader } from "../kit/ScreenFrame";
 import { useSystemFile } from "../systemFile/useSystemFile";
 import { AudioTab } from "./AudioTab";

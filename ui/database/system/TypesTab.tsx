@@ -1,7 +1,8 @@
 // Types: the element list, and on VX Ace the skill, weapon and armor type lists too.
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
-import { askYesNo, TextInput } from "../../foundation";
+import { askYesNo } from "../../foundation/host";
+import { TextInput } from "../../foundation/controls";
 import { CommittedNumberField } from "../fields/CommittedNumberField";
 import { FormSection } from "../fields/FormSection";
 import { shownText } from "../fields/fieldValues";

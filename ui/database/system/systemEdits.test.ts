@@ -1,5 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { stringifyYamlMappingDocument, type EngineType } from "../../foundation";
+import { stringifyYamlMappingDocument } from "../../foundation/yaml";
+import type { EngineType } from "../../foundation/model";
 import { tagsByPath } from "../../foundation/testing/yamlTags";
 import { SystemDocument, readSystemText } from "../systemFile/systemDocument";
 import { addTestBattler, removeTestBattler, setSlotSound, setSystemCurrency, setToneChannel } from "./systemEdits";

@@ -1,6 +1,6 @@
 // The System screen's edits of System.yaml that depend on the engine or on what is stored.
 import { isMap, isSeq } from "yaml";
-import { isRecord, XP_SYSTEM_SOUND_KEYS, objectDefaults } from "../../foundation";
+import { isRecord, XP_SYSTEM_SOUND_KEYS, objectDefaults } from "../../foundation/model";
 import type { SoundChoice, SystemDocument } from "../systemFile/systemDocument";
 import { readTone, type ToneChannel } from "./systemModel";
 

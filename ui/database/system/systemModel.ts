@@ -1,6 +1,7 @@
 // What the System screen shows of System.yaml per engine: sound slots, graphics, type lists, the
 // window tone and its preview colour, and how stored values of any kind read.
-import { isRecord, XP_SYSTEM_SOUND_KEYS, type AssetType, type EngineType } from "../../foundation";
+import { isRecord, XP_SYSTEM_SOUND_KEYS, type EngineType } from "../../foundation/model";
+import type { AssetType } from "../../foundation/assets";
 
 export type SystemTab = "general" | "starting" | "types" | "audio" | "graphics" | "battleTest";
 

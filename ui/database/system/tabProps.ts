@@ -1,4 +1,4 @@
-import type { EngineType, PlainRecord } from "../../foundation";
+import type { EngineType, PlainRecord } from "../../foundation/model";
 import type { SystemDocument } from "../systemFile/systemDocument";
 
 /** What every tab of the System screen works with. */

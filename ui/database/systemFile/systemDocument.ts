@@ -9,17 +9,13 @@
 import { isMap, isScalar, isSeq, type Document, type Node, type YAMLMap, type YAMLSeq } from "yaml";
 import {
   isRecord,
-  mergeFields,
-  mergeValue,
-  newNode,
   objectDefaults,
-  parseYamlDocument,
   placeAt,
-  setYamlMappingFields,
   type EngineType,
   type ObjectKind,
   type PlainRecord,
-} from "../../foundation";
+} from "../../foundation/model";
+import { mergeFields, mergeValue, newNode, parseYamlDocument, setYamlMappingFields } from "../../foundation/yaml";
 
 export type SystemRead = { doc: Document; plain: PlainRecord } | { error: string };
 

@@ -3,18 +3,17 @@
 // over only when the user says so; otherwise it is shown instead.
 import { useCallback, useEffect, useRef, useState } from "react";
 import i18next from "i18next";
+import { errorText } from "../../foundation/host";
+import { stringifyYamlMappingDocument } from "../../foundation/yaml";
 import {
-  errorText,
-  stringifyYamlMappingDocument,
   useDocumentSession,
   useSaveStatus,
   useSessionPlug,
-  type EngineType,
-  type PlainRecord,
   type SaveHandler,
   type SavedFiles,
   type Status,
-} from "../../foundation";
+} from "../../foundation/session";
+import type { EngineType, PlainRecord } from "../../foundation/model";
 import { SYSTEM_PATH } from "../switches/nameOperations";
 import { SystemDocument, readSystemText } from "./systemDocument";
 

@@ -1,15 +1,9 @@
 // Edits of the open database tab's document: written through the merge with the items' kind, and
 // mirrored in the plain items the screen shows.
 import type { Document } from "yaml";
-import {
-  applyRestore,
-  removeYamlListItemKeys,
-  setYamlListItemFields,
-  type EngineType,
-  type FieldRestore,
-  type ObjectKind,
-  type PlainRecord,
-} from "../../foundation";
+import { applyRestore, type FieldRestore } from "../../foundation/session";
+import { removeYamlListItemKeys, setYamlListItemFields } from "../../foundation/yaml";
+import type { EngineType, ObjectKind, PlainRecord } from "../../foundation/model";
 import type { DatabaseTab } from "../model/databaseTabs";
 
 // The kinds of a database file's items, where new objects inside them need classes.

@@ -12,21 +12,19 @@ import type { Document } from "yaml";
 import {
   DocumentSession,
   EMPTY_HISTORY,
-  isMissingFileError,
-  parseYamlList,
   plugIntoShell,
   recordChange,
-  stringifyYamlDocument,
   takeRedo,
   takeUndo,
-  type EngineType,
   type FieldRestore,
   type History,
   type EditingScreenProps,
-  type PlainRecord,
   type SavedFiles,
   type ScreenHistory,
-} from "../../foundation";
+} from "../../foundation/session";
+import { isMissingFileError } from "../../foundation/host";
+import { parseYamlList, stringifyYamlDocument } from "../../foundation/yaml";
+import type { EngineType, PlainRecord } from "../../foundation/model";
 import type { DatabaseTab } from "../model/databaseTabs";
 import { writeDatabaseChange } from "./databaseChange";
 

@@ -2,7 +2,9 @@
 // armors name their types and slots in System.yaml. Read when such a tab shows; a late answer is
 // dropped.
 import { useEffect, useState } from "react";
-import { readProjectFile, readYamlText, type EngineType } from "../../foundation";
+import { readProjectFile } from "../../foundation/host";
+import { readYamlText } from "../../foundation/yaml";
+import type { EngineType } from "../../foundation/model";
 import type { DatabaseTab } from "../model/databaseTabs";
 import { NO_TYPE_NAMES, typeNamesOf, type GameTypeNames } from "../model/typeNames";
 import { SYSTEM_PATH } from "../switches/nameOperations";

@@ -2,7 +2,9 @@
 import { isMap } from "yaml";
 import { useTranslation } from "react-i18next";
 import { useState, type ReactElement } from "react";
-import { SearchField, type EngineType, type SaveHandler } from "../../foundation";
+import { SearchField } from "../../foundation/controls";
+import type { EngineType } from "../../foundation/model";
+import type { SaveHandler } from "../../foundation/session";
 import { LoadNotice, ScreenHeader } from "../kit/ScreenFrame";
 import type { SystemDocument } from "../systemFile/systemDocument";
 import { useSystemFile } from "../systemFile/useSystemFile";

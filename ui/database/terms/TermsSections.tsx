@@ -1,7 +1,7 @@
 // The sections of the Terms screen: named fields (XP's words, VX's terms) and VX Ace's lists.
 import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
-import { TextInput } from "../../foundation";
+import { TextInput } from "../../foundation/controls";
 import { FormSection } from "../fields/FormSection";
 import { AddButton, RemoveButton } from "../kit/buttons";
 import { ETYPE_PLACEHOLDERS, FIXED_ETYPES, type ListSection, type NamedSection } from "./termsModel";

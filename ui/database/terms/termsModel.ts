@@ -1,6 +1,6 @@
 // The vocabulary each engine keeps in System.yaml, as the Terms screen lays it out: XP's `words`
 // by name, VX's `terms` by name, VX Ace's `terms` as four lists read by position.
-import { isRecord, objectDefaults, type EngineType, type PlainRecord } from "../../foundation";
+import { isRecord, objectDefaults, type EngineType, type PlainRecord } from "../../foundation/model";
 
 export type TermsLayout = "words" | "named" | "lists";
 

@@ -1,7 +1,7 @@
 // Items as each engine's own data files hold them: every instance variable of the class, numbers
 // where the value is plain, lists for VX Ace's `params` and `equips`.
 import type { RoundTripTab } from "./roundTripFixtures";
-import type { PlainRecord } from "../../foundation";
+import type { PlainRecord } from "../../foundation/model";
 import type { GameTypeNames } from "../model/typeNames";
 
 export type ClassEngine = "xp" | "vx" | "vxace";

@@ -1,14 +1,8 @@
 // Test harness: a database tab over a small YAML list, with each patch written into the document
 // through the merge with the items' kind, as the shell writes it, and the items shown anew.
 import { act, render } from "@testing-library/react";
-import {
-  parseYamlList,
-  setYamlListItemFields,
-  stringifyYamlDocument,
-  type EngineType,
-  type ObjectKind,
-  type PlainRecord,
-} from "../../foundation";
+import { parseYamlList, setYamlListItemFields, stringifyYamlDocument } from "../../foundation/yaml";
+import type { EngineType, ObjectKind, PlainRecord } from "../../foundation/model";
 import { DatabaseEditor } from "../editor/DatabaseEditor";
 import type { DatabaseTab } from "../model/databaseTabs";
 

@@ -3,7 +3,7 @@
 import { act, render, waitFor } from "@testing-library/react";
 import type { ReactElement } from "react";
 import { project } from "../../foundation/testing/fakeProject";
-import type { SaveHandler, SavedFiles } from "../../foundation";
+import type { SaveHandler, SavedFiles } from "../../foundation/session";
 
 export const SYSTEM = "YAML/System.yaml";
 

@@ -1,7 +1,7 @@
 // Catalogue texts read often (command names, summary templates) are cached per language: looking
 // a key up through the catalogue library costs microseconds, and a long command list reads
 // thousands of them at once.
-import { i18n } from "../../foundation/i18n";
+import { i18n } from "../../foundation/page/i18n";
 
 let cachedLanguage: string | undefined;
 let cachedTexts = new Map<string, string>();

@@ -1,6 +1,6 @@
 import { afterEach, describe, expect, it as test } from "vitest";
-import type { EngineType, CommandContext } from "../../foundation";
-import { setLanguage } from "../../foundation/i18n";
+import type { EngineType, CommandContext } from "../../foundation/model";
+import { setLanguage } from "../../foundation/page/i18n";
 import { summarizeCommand } from "../summaries/summarizeCommand";
 import {
   COMMAND_CATALOG,

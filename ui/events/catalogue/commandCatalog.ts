@@ -1,6 +1,6 @@
 // The one table of event commands: names, categories, the XP names, what may be inserted where,
 // and the maps a command context knows.
-import type { EngineType, CommandContext, NamedEntry } from "../../foundation";
+import type { EngineType, CommandContext, NamedEntry } from "../../foundation/model";
 import { catalogueFormat, catalogueText } from "./catalogueText";
 
 export type CommandCategory = "messages" | "progression" | "flow" | "movement" | "screen_audio" | "system";

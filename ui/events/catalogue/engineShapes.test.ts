@@ -1,7 +1,7 @@
 // A command the user inserts starts with the parameters each engine's own commands of its code
 // hold: as many, and of the same kinds once written through the engine tag table.
 import { describe, expect, it } from "vitest";
-import { PARAMETER_ROWS, SYMBOL_TAG, colourKindByKeys, tagOfKind, type TagEngine } from "../../foundation";
+import { PARAMETER_ROWS, SYMBOL_TAG, colourKindByKeys, tagOfKind, type TagEngine } from "../../foundation/model";
 import { ENGINE_COMMAND_SHAPES } from "../testing/engineCommandShapes";
 import { listAddableCommands } from "./commandCatalog";
 import { defaultCommandParameters } from "./parameterShapes";

@@ -1,7 +1,8 @@
 // What each engine's interpreter reads from a command's parameters, position by position, with the
 // value a newly inserted command starts with. Values are plain: the class of an object (sound,
 // route, step, tone, colour) and VX Ace's weather Symbol come from the engine tag table on writing.
-import type { EngineType, YamlPlain } from "../../foundation";
+import type { EngineType } from "../../foundation/model";
+import type { YamlPlain } from "../../foundation/yaml";
 
 export type PlainValue = YamlPlain;
 

@@ -3,17 +3,14 @@
 // read back as it was written, with every object and Symbol tagged as the engine tag table says.
 import { isMap, isSeq, type Node, type YAMLSeq } from "yaml";
 import { describe, expect, it as test } from "vitest";
+import { SYMBOL_TAG, tagOfKind, type ClassKind, type TagEngine } from "../../foundation/model";
 import {
-  SYMBOL_TAG,
   parseYamlDocument,
   parseYamlList,
   setYamlListItemFields,
   stringifyYamlDocument,
   stringifyYamlMappingDocument,
-  tagOfKind,
-  type ClassKind,
-  type TagEngine,
-} from "../../foundation";
+} from "../../foundation/yaml";
 import { defaultEventPage, putEventInDocument, type MapEvent } from "../../map";
 import { listAddableCommands } from "./commandCatalog";
 import { commandParameterShape, defaultCommandParameters, type ParameterKind } from "./parameterShapes";

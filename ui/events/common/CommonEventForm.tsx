@@ -2,7 +2,9 @@
 // condition switch, and its command list.
 import { useTranslation } from "react-i18next";
 import { CheckCircle2, Info, Search, XCircle } from "lucide-react";
-import { Select, TextInput, type CommandContext, type CommandListQuery, type Status } from "../../foundation";
+import { Select, TextInput } from "../../foundation/controls";
+import type { CommandContext, CommandListQuery } from "../../foundation/model";
+import type { Status } from "../../foundation/session";
 import { CommandList } from "../list/CommandList";
 import { DataPickerField } from "../picker/DataPickerField";
 import { nameOf, padId3, type CommonEventRow, type PlainItem } from "./commonEventsModel";

@@ -1,7 +1,7 @@
 // The filterable list of common events: filter box, arrow keys, and rows drawn only near the view.
 import { memo, useCallback } from "react";
 import { useTranslation } from "react-i18next";
-import { SearchField, useListKeyboardNav, useRowWindow } from "../../foundation";
+import { SearchField, useListKeyboardNav, useRowWindow } from "../../foundation/controls";
 import { commandCount, nameOf, padId3, triggerKey, type CommonEventRow } from "./commonEventsModel";
 
 const ROW_HEIGHT = 48;

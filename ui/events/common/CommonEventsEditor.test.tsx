@@ -1,10 +1,10 @@
 // The common-events screen over an in-memory project: loading, the form and the list written into
 // the document, saving with the edit counter, targets, bad files and failing renames.
-import "../../foundation/i18n";
+import "../../foundation/page/i18n";
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it as test, vi } from "vitest";
 
-vi.mock("../../foundation/services", async (original) => {
+vi.mock("../../foundation/host/services", async (original) => {
   const { fakeServices } = await import("../../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
@@ -12,7 +12,7 @@ vi.mock("../../foundation/services", async (original) => {
 import { tagsByPath, tagsUnder } from "../../foundation/testing/yamlTags";
 import { checkOutsideChange, fakeServices, project, resetProject } from "../../foundation/testing/fakeProject";
 import { CommonEventsEditor, type CommonEventsEditorProps } from "./CommonEventsEditor";
-import type { SaveHandler } from "../../foundation";
+import type { SaveHandler } from "../../foundation/session";
 
 vi.setConfig({ testTimeout: 20_000 });
 

@@ -6,7 +6,8 @@
 //     onTargetConsumed={clear} onDirtyChange={setDirty} onRegisterSave={register} />
 import { useEffect, useEffectEvent, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import type { EngineType, CommandListQuery, SaveHandler } from "../../foundation";
+import type { EngineType, CommandListQuery } from "../../foundation/model";
+import type { SaveHandler } from "../../foundation/session";
 import { CommonEventForm } from "./CommonEventForm";
 import { CommonEventList } from "./CommonEventList";
 import { filterRows, type PlainItem } from "./commonEventsModel";

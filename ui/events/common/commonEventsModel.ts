@@ -5,7 +5,8 @@
 //   filterRows(rows, "1")           → rows whose id or name contains the text
 //   contextNames({ system, mapInfos, items, actors }) → switches, variables, maps, items, actors
 import { isSeq, type Document } from "yaml";
-import { isRecord, commandCode, matchesIdQuery, readYamlText, type NamedEntry } from "../../foundation";
+import { isRecord, commandCode, matchesIdQuery, type NamedEntry } from "../../foundation/model";
+import { readYamlText } from "../../foundation/yaml";
 
 export type PlainItem = Record<string, unknown>;
 

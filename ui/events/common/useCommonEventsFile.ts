@@ -8,18 +8,20 @@ import i18next from "i18next";
 import {
   binaryFields,
   findListItem,
-  readProjectFile,
   removeYamlListItemKeys,
   setYamlListItemFields,
   stringifyYamlDocument,
+} from "../../foundation/yaml";
+import { readProjectFile } from "../../foundation/host";
+import {
   useDocumentSession,
   useSaveStatus,
   useSessionPlug,
-  type EngineType,
   type SaveHandler,
   type SavedFiles,
   type Status,
-} from "../../foundation";
+} from "../../foundation/session";
+import type { EngineType } from "../../foundation/model";
 import {
   contextNames,
   readCommonEvents,

@@ -4,7 +4,8 @@
 // program wrote, that text is shown.
 import { useCallback, useMemo, useRef } from "react";
 import { COMMON_EVENTS_PATH, SYSTEM_PATH, renameCommonEvent, renameSwitch, renameVariable } from "../../database";
-import { isKeptOnDisk, type EngineType, type CommandContext } from "../../foundation";
+import { isKeptOnDisk } from "../../foundation/host";
+import type { EngineType, CommandContext } from "../../foundation/model";
 import { namedEvents, withName, type ContextNames } from "./commonEventsModel";
 import type { CommonEventsFile } from "./useCommonEventsFile";
 

@@ -1,6 +1,6 @@
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it as test, vi } from "vitest";
-import type { EngineType } from "../../foundation";
+import type { EngineType } from "../../foundation/model";
 import { AddCommandDialog } from "./AddCommandDialog";
 
 // These render whole dialogs; on a machine busy with other work they take a while.

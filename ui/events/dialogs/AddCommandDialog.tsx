@@ -7,7 +7,8 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import type { KeyboardEvent } from "react";
 import { useTranslation } from "react-i18next";
-import { Modal, SearchField, isComposingKey, type EngineType } from "../../foundation";
+import { Modal, SearchField, isComposingKey } from "../../foundation/controls";
+import type { EngineType } from "../../foundation/model";
 import {
   COMMAND_CATEGORIES,
   getCategoryInfo,

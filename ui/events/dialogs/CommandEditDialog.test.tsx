@@ -1,6 +1,6 @@
 import { cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, describe, expect, it as test, vi } from "vitest";
-import type { EngineType, CommandContext } from "../../foundation";
+import type { EngineType, CommandContext } from "../../foundation/model";
 import { CommandEditDialog } from "./CommandEditDialog";
 
 // These render whole dialogs; on a machine busy with other work they take a while.

@@ -9,7 +9,8 @@
 import { useState } from "react";
 import type { ComponentType } from "react";
 import { useTranslation } from "react-i18next";
-import { Modal, type CommandContext } from "../../foundation";
+import { Modal } from "../../foundation/controls";
+import type { CommandContext } from "../../foundation/model";
 import { getCommandInfo } from "../catalogue/commandCatalog";
 import { DialogButton, DialogFooter, DialogHeader } from "../fields/DialogParts";
 import { or, withParameter } from "../fields/formValues";

@@ -1,6 +1,6 @@
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it as test, vi } from "vitest";
-import { clearProjectCaches } from "../../foundation";
+import { clearProjectCaches } from "../../foundation/host";
 import { installFakeBridge, removeFakeBridge } from "../../foundation/testing/fakeBridge";
 import { PicturePlacementPreview } from "./PicturePlacementPreview";
 

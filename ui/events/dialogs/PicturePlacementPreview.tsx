@@ -3,7 +3,8 @@
 import { useEffect, useRef, useState } from "react";
 import type { MouseEvent as ReactMouseEvent } from "react";
 import { useTranslation } from "react-i18next";
-import { imageMimeType, readFileBase64 } from "../../foundation";
+import { imageMimeType } from "../../foundation/assets";
+import { readFileBase64 } from "../../foundation/host";
 import { clamp } from "../fields/formValues";
 
 export interface PicturePlacementPreviewProps {

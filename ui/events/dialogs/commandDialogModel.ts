@@ -1,6 +1,6 @@
 // What the command dialogs decide apart from the screen: what the insert dialog shows for a
 // filter, the screen size of an engine, and which form edits a code.
-import { matchesIdQuery, type EngineType } from "../../foundation";
+import { matchesIdQuery, type EngineType } from "../../foundation/model";
 import type { CommandCategory, CommandInfo } from "../catalogue/commandCatalog";
 import { isRouteCommand } from "../structure/structureTables";
 

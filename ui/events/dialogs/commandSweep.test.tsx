@@ -2,7 +2,7 @@
 // and every command's edit dialog opens and hands back its parameters untouched on Apply.
 import { cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it as test, vi } from "vitest";
-import type { EngineType } from "../../foundation";
+import type { EngineType } from "../../foundation/model";
 import { COMMAND_CATALOG, XP_COMMAND_OVERRIDES, listAddableCommands } from "../catalogue/commandCatalog";
 import { defaultCommandParameters } from "../catalogue/parameterShapes";
 import { normalizeCommandList } from "../structure/commandLines";

@@ -1,7 +1,7 @@
 // The generic parameter list edits each parameter in its own kind: a text stays a text whatever
 // is typed, a number is read from a number field, a boolean is a check box, a list or mapping is
 // edited as JSON and stored parsed. A Symbol is a text here; the merge keeps it a Symbol.
-import { isRecord } from "../../foundation";
+import { isRecord } from "../../foundation/model";
 
 export type ParameterValueKind = "text" | "number" | "boolean" | "list" | "mapping" | "null";
 

@@ -3,7 +3,8 @@
 import type { KeyboardEvent, ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { ChevronDown, ChevronRight } from "lucide-react";
-import { isRecord, Select, type EngineType, type CommandContext, type PlainRecord } from "../../foundation";
+import { isRecord, type EngineType, type CommandContext, type PlainRecord } from "../../foundation/model";
+import { Select } from "../../foundation/controls";
 import { idNumber } from "../common/commonEventsModel";
 import { NumberField } from "../fields/FormFields";
 import { integerOr } from "../fields/formValues";

@@ -1,15 +1,15 @@
 // The event editor with a fake context: page operations with yes and no answers, conditions,
 // graphic, route, size, templates, and the event it hands back on each engine.
-import "../../foundation/i18n";
+import "../../foundation/page/i18n";
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it as test, vi } from "vitest";
 
-vi.mock("../../foundation/services", async (original) => {
+vi.mock("../../foundation/host/services", async (original) => {
   const { fakeServices } = await import("../../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
 
-import { objectDefaults, type EngineType, type CommandContext } from "../../foundation";
+import { objectDefaults, type EngineType, type CommandContext } from "../../foundation/model";
 import type { MapEvent } from "../../map";
 import { fakeServices, project, resetProject } from "../../foundation/testing/fakeProject";
 import { EventEditor, type EventEditorProps } from "./EventEditor";
@@ -488,7 +488,7 @@ ${CONDITION}      graphic: !ruby/object:RPG::Event::Page::Graphic
 `;
 
   test("within the event the page keeps its nodes; into another event it takes its tags from the table", async () => {
-    const { parseYamlDocument, stringifyYamlMappingDocument } = await import("../../foundation");
+    const { parseYamlDocument, stringifyYamlMappingDocument } = await import("../../foundation/yaml");
     const { putEventInDocument } = await import("../../map");
     const { tagsByPath, tagsUnder } = await import("../../foundation/testing/yamlTags");
     const { doc, plain } = parseYamlDocument(MAP);

@@ -7,14 +7,9 @@
 //     onSaveEvent={store} onSaveAsTemplate={saveTemplate} onRemoveTemplate={removeTemplate} onClose={close} />
 import { memo, useCallback, useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import {
-  askYesNo,
-  Modal,
-  type EngineType,
-  type CommandContext,
-  type CommandListQuery,
-  type PlainRecord,
-} from "../../foundation";
+import { askYesNo } from "../../foundation/host";
+import { Modal } from "../../foundation/controls";
+import type { EngineType, CommandContext, CommandListQuery, PlainRecord } from "../../foundation/model";
 import { defaultEventPage, type MapEvent } from "../../map";
 import { CommandList } from "../list/CommandList";
 import { ConditionsPanel } from "./ConditionsPanel";

@@ -2,7 +2,8 @@
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { Loader2, Star } from "lucide-react";
-import { CloseButton, type PlainRecord } from "../../foundation";
+import { CloseButton } from "../../foundation/controls";
+import type { PlainRecord } from "../../foundation/model";
 import type { MapEvent } from "../../map";
 import { footprintSide, sideOf } from "./eventEditorModel";
 import type { EventTemplate } from "./useEventTemplate";

@@ -1,17 +1,15 @@
 // The page's graphic: the character preview, its name and pose, and the character picker.
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
+import { isRecord, type EngineType, type PlainRecord } from "../../foundation/model";
 import {
-  isRecord,
   AssetPicker,
   CharacterSprite,
   directionLabel,
   isSingleCharacterSheet,
   patternLabel,
   type AssetSelectionExtra,
-  type EngineType,
-  type PlainRecord,
-} from "../../foundation";
+} from "../../foundation/assets";
 import { numberOr } from "../fields/formValues";
 import { PANEL_CLASS, PANEL_TITLE_CLASS } from "./panelStyles";
 

@@ -8,7 +8,7 @@ import { InfoTooltip } from "../list/InfoTooltip";
 import { MoveRouteEditor } from "../routes/MoveRouteEditor";
 import { frequencyChoices, speedChoices } from "../routes/rateChoices";
 import { RoutePreview } from "../routes/RoutePreview";
-import { isRecord, type CommandContext, type PlainRecord } from "../../foundation";
+import { isRecord, type CommandContext, type PlainRecord } from "../../foundation/model";
 import { PANEL_CLASS, PANEL_TITLE_CLASS } from "./panelStyles";
 
 export interface MovementPanelProps {

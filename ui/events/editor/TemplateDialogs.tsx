@@ -2,7 +2,7 @@
 // whose placed copies are detached or deleted.
 import { useEffect, useRef } from "react";
 import { useTranslation } from "react-i18next";
-import { Modal, isComposingKey } from "../../foundation";
+import { Modal, isComposingKey } from "../../foundation/controls";
 import type { TemplateInstance, UnlinkMode } from "../../map";
 import { DialogButton, DialogFooter, DialogHeader } from "../fields/DialogParts";
 

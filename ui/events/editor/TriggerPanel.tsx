@@ -1,7 +1,7 @@
 // The page's trigger, priority and options. XP pages have no priority choice; they lie above the
 // characters through their "Always on Top" option instead.
 import { useTranslation } from "react-i18next";
-import type { EngineType, PlainRecord } from "../../foundation";
+import type { EngineType, PlainRecord } from "../../foundation/model";
 import { ChoiceField } from "../fields/FormFields";
 import { PANEL_CLASS, PANEL_TITLE_CLASS } from "./panelStyles";
 

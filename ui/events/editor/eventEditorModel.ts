@@ -4,7 +4,13 @@
 //   const copy = openEvent(event);                      // deep copy, size from markers, no common_event_id
 //   const next = setPageField(copy, 1, "trigger", 3, "vxace");
 //   onSaveEvent(eventToSave(next, "vxace"));            // conditions as shown, graphics completed
-import { isRecord, objectDefaults, withObjectDefaults, type EngineType, type PlainRecord } from "../../foundation";
+import {
+  isRecord,
+  objectDefaults,
+  withObjectDefaults,
+  type EngineType,
+  type PlainRecord,
+} from "../../foundation/model";
 import {
   blankGraphic,
   completeCondition,

@@ -1,6 +1,6 @@
 // The copied page: one for the whole page session, so that a page copied in one event can be
 // pasted into another. A page copied in a project of another engine is not offered.
-import type { EngineType } from "../../foundation";
+import type { EngineType } from "../../foundation/model";
 import { deepCopy } from "./eventEditorModel";
 
 let copied: { page: unknown; engine: EngineType } | null = null;

@@ -5,7 +5,7 @@
 import { useCallback, useState } from "react";
 import { findTemplateInstances, type MapEvent, type TemplateInstance, type UnlinkMode } from "../../map";
 import { defaultTemplateName, deepCopy } from "./eventEditorModel";
-import type { CommandContext } from "../../foundation";
+import type { CommandContext } from "../../foundation/model";
 
 export interface EventTemplateOptions {
   event: MapEvent;

@@ -1,6 +1,6 @@
 // The frame parts the event dialogs share: a header with the close button, a footer, buttons.
 import type { ReactNode } from "react";
-import { CloseButton } from "../../foundation";
+import { CloseButton } from "../../foundation/controls";
 
 export function DialogHeader({
   title,

@@ -4,7 +4,8 @@
 import { useState } from "react";
 import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
-import { NumberInput, Select, type CommandContext } from "../../foundation";
+import { NumberInput, Select } from "../../foundation/controls";
+import type { CommandContext } from "../../foundation/model";
 import { DataPickerField } from "../picker/DataPickerField";
 import type { PickerType } from "../picker/pickerModel";
 import { fieldText } from "./formValues";

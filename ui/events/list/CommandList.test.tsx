@@ -5,7 +5,7 @@ import type { EventCommand } from "../structure/commandLines";
 import { checkCommandList } from "../structure/listStructure";
 import { L, fixture, shape } from "../structure/testFixture";
 import { CommandList, type CommandListProps } from "./CommandList";
-import type { CommandContext } from "../../foundation";
+import type { CommandContext } from "../../foundation/model";
 
 // These render whole dialogs; on a machine busy with other work they take a while.
 vi.setConfig({ testTimeout: 20_000 });

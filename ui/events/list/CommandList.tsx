@@ -21,7 +21,8 @@
 import { useCallback, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { ChevronsDownUp, ChevronsUpDown, Plus } from "lucide-react";
-import { useRowWindow, type CommandContext } from "../../foundation";
+import { useRowWindow } from "../../foundation/controls";
+import type { CommandContext } from "../../foundation/model";
 import { AddCommandDialog } from "../dialogs/AddCommandDialog";
 import { CommandEditDialog } from "../dialogs/CommandEditDialog";
 import { normalizeCommandList, type EventCommand } from "../structure/commandLines";

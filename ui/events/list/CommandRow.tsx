@@ -4,7 +4,7 @@
 import { memo, useCallback, useRef } from "react";
 import { useTranslation } from "react-i18next";
 import { ArrowDown, ArrowUp, ChevronDown, ChevronRight, Copy, Pencil, Plus, Trash2 } from "lucide-react";
-import type { EngineType, CommandContext } from "../../foundation";
+import type { EngineType, CommandContext } from "../../foundation/model";
 import { getCategoryInfo, getCommandInfo } from "../catalogue/commandCatalog";
 import type { EventCommand } from "../structure/commandLines";
 import type { LineActions } from "../structure/listOperations";

@@ -2,8 +2,8 @@
 // the foundation's merge: every class tag and Symbol stays, new objects get theirs.
 import { cleanup, fireEvent, render, screen, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it as test, vi } from "vitest";
-import type { TagEngine } from "../../foundation";
-import { parseYamlList, setYamlListItemFields, stringifyYamlDocument } from "../../foundation";
+import type { TagEngine } from "../../foundation/model";
+import { parseYamlList, setYamlListItemFields, stringifyYamlDocument } from "../../foundation/yaml";
 import { tagsByPath, tagsUnder } from "../../foundation/testing/yamlTags";
 import type { EventCommand } from "../structure/commandLines";
 import { checkCommandList } from "../structure/listStructure";

@@ -3,7 +3,7 @@ import { afterEach, describe, expect, it as test, vi } from "vitest";
 import { installFakeBridge, removeFakeBridge } from "../../foundation/testing/fakeBridge";
 import { DataPickerDialog, type DataPickerDialogProps } from "./DataPickerDialog";
 import { DataPickerField } from "./DataPickerField";
-import type { CommandContext } from "../../foundation";
+import type { CommandContext } from "../../foundation/model";
 
 function deferred() {
   let resolve!: () => void;

@@ -3,14 +3,8 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import type { KeyboardEvent } from "react";
 import { useTranslation } from "react-i18next";
-import {
-  CloseButton,
-  Modal,
-  SearchField,
-  useListKeyboardNav,
-  useRowWindow,
-  type CommandContext,
-} from "../../foundation";
+import { CloseButton, Modal, SearchField, useListKeyboardNav, useRowWindow } from "../../foundation/controls";
+import type { CommandContext } from "../../foundation/model";
 import { PickerFooter, RangeChips } from "./PickerParts";
 import { PickerRowView } from "./PickerRowView";
 import {

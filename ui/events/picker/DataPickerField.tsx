@@ -5,7 +5,7 @@ import { listContextMaps } from "../catalogue/commandCatalog";
 import { DataPickerDialog } from "./DataPickerDialog";
 import { PICKER_TYPES, commonEventsOf, isPositiveId, padId, pickerId, type PickerType } from "./pickerModel";
 import { useProjectCommonEvents } from "./projectCommonEvents";
-import type { CommandContext } from "../../foundation";
+import type { CommandContext } from "../../foundation/model";
 
 export interface DataPickerFieldProps {
   type: PickerType;

@@ -3,7 +3,7 @@ import { memo, useEffect, useRef } from "react";
 import type { MouseEvent, Ref } from "react";
 import { useTranslation } from "react-i18next";
 import { Check, X } from "lucide-react";
-import { handleRenameKey } from "../../foundation";
+import { handleRenameKey } from "../../foundation/controls";
 import { padId, type PickerRow } from "./pickerModel";
 
 const RENAME_FOCUS_DELAY_MS = 30;

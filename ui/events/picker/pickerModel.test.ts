@@ -7,7 +7,7 @@ import {
   type PickerType,
   type RowInputs,
 } from "./pickerModel";
-import type { CommandContext } from "../../foundation";
+import type { CommandContext } from "../../foundation/model";
 
 function rows(type: PickerType, context: CommandContext | undefined, more: Partial<RowInputs> = {}): PickerRow[] {
   return buildPickerRows({

@@ -1,5 +1,5 @@
 // Rows, range chips and filtering of the data picker; no React here.
-import { matchesIdQuery, type CommandContext, type NamedEntry } from "../../foundation";
+import { matchesIdQuery, type CommandContext, type NamedEntry } from "../../foundation/model";
 import { listContextMaps } from "../catalogue/commandCatalog";
 
 export type PickerType = "switch" | "variable" | "commonEvent" | "item" | "actor" | "map";

@@ -1,7 +1,9 @@
 // The common events of the project file, for pickers whose context knows none.
 import { useEffect, useState } from "react";
 import { COMMON_EVENTS_PATH } from "../../database";
-import { parseYamlList, readProjectFile, type NamedEntry } from "../../foundation";
+import { parseYamlList } from "../../foundation/yaml";
+import { readProjectFile } from "../../foundation/host";
+import type { NamedEntry } from "../../foundation/model";
 import { isPositiveId } from "./pickerModel";
 
 /** Id and name of every common event in the project's file; nothing when it cannot be read. */

@@ -1,7 +1,7 @@
 // Renaming a picker row in place. The new name shows at once; "Saved" only once the project file
 // is written, and a failed write puts the old name back with the error on the row.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { errorText } from "../../foundation";
+import { errorText } from "../../foundation/host";
 import type { PickerRow, RenameCallback } from "./pickerModel";
 
 const SAVED_MARK_MS = 1500;

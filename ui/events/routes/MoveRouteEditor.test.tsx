@@ -1,6 +1,6 @@
 import { cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, describe, expect, it as test, vi } from "vitest";
-import type { EngineType } from "../../foundation";
+import type { EngineType } from "../../foundation/model";
 import { MoveRouteEditor, type MoveRouteEditorProps } from "./MoveRouteEditor";
 
 // These render whole dialogs; on a machine busy with other work they take a while.

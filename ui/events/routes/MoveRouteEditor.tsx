@@ -11,7 +11,9 @@
 import { useCallback, useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { ArrowDown, ArrowUp, Flag, Trash2, XCircle } from "lucide-react";
-import { Modal, askYesNo, type CommandContext } from "../../foundation";
+import { Modal } from "../../foundation/controls";
+import { askYesNo } from "../../foundation/host";
+import type { CommandContext } from "../../foundation/model";
 import { summarizeMoveCommand, type Translate } from "../../map";
 import { shapeEngine } from "../catalogue/parameterShapes";
 import { DialogButton, DialogFooter, DialogHeader } from "../fields/DialogParts";

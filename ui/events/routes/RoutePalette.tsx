@@ -2,7 +2,7 @@
 import { useState } from "react";
 import { useTranslation } from "react-i18next";
 import { TabBar } from "../fields/DialogParts";
-import type { EngineType } from "../../foundation";
+import type { EngineType } from "../../foundation/model";
 import { frequencyChoices, speedChoices } from "./rateChoices";
 import { StepIcon } from "./StepIcon";
 

@@ -3,7 +3,7 @@
 import { useMemo } from "react";
 import { useTranslation } from "react-i18next";
 import { summarizeMoveCommand, type Translate } from "../../map";
-import { isRecord, type CommandContext } from "../../foundation";
+import { isRecord, type CommandContext } from "../../foundation/model";
 
 /** The steps a preview lists: every step but null entries and end steps. */
 function previewSteps(route: unknown): Record<string, unknown>[] {

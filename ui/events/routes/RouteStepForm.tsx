@@ -13,7 +13,7 @@ import {
 import { fieldText, integerOr, numberOr, orElse, readInteger } from "../fields/formValues";
 import { frequencyChoices, speedChoices } from "./rateChoices";
 import { stepParameters, type RouteStep } from "./routeModel";
-import type { CommandContext } from "../../foundation";
+import type { CommandContext } from "../../foundation/model";
 
 const FORM_CODES = new Set([14, 15, 27, 28, 29, 30, 42, 43, 45]);
 

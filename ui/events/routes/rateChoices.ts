@@ -1,7 +1,7 @@
 // The speeds and frequencies that a page's movement and a route's steps choose among. XP has six
 // of each and names them on its own scale; VX and VX Ace name six speeds by their ratio to the
 // normal one and have five frequencies.
-import type { EngineType } from "../../foundation";
+import type { EngineType } from "../../foundation/model";
 
 export interface RateChoice {
   value: number;

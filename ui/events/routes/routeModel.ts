@@ -1,7 +1,7 @@
 // The move-route editor's state and step operations, apart from the screen. Nothing reaches the
 // route until OK, which hands back every key of the route it was given.
 import { defaultMoveCommand } from "../../map";
-import { isRecord } from "../../foundation";
+import { isRecord } from "../../foundation/model";
 import { orElse } from "../fields/formValues";
 
 export type RouteStep = Record<string, unknown>;

@@ -1,7 +1,7 @@
 // Event-command lines as the editors hold them: {c, i, p}, the list ending with the end command.
 // Files may write the long keys (code, indent, parameters); every reader here takes both.
-import { commandCode, commandParameters, readCommand } from "../../foundation/commandReader";
-import { isRecord } from "../../foundation/plainRecord";
+import { commandCode, commandParameters, readCommand } from "../../foundation/model/commandReader";
+import { isRecord } from "../../foundation/model/plainRecord";
 
 /** One line of a command list in memory. Values are kept as the file gave them. */
 export interface EventCommand {

@@ -1,7 +1,7 @@
 // The lines a command brings with it: an opener its branches, bodies and closing line, a message
 // its first text line, a Set Movement Route one route line per step. All at the command's indent
 // (bodies one deeper), so that the engine reads the block and commands can go inside it.
-import { isRecord, type EngineType } from "../../foundation";
+import { isRecord, type EngineType } from "../../foundation/model";
 import { shapeEngine } from "../catalogue/parameterShapes";
 import { copyPlain, lineIndent, type EventCommand } from "./commandLines";
 import type { BlockInfo } from "./listStructure";

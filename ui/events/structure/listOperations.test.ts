@@ -1,5 +1,5 @@
 import { describe, expect, it as test } from "vitest";
-import type { EngineType } from "../../foundation";
+import type { EngineType } from "../../foundation/model";
 import { normalizeCommandList, type EventCommand } from "./commandLines";
 import { checkCommandList } from "./listStructure";
 import { deleteLine, duplicateLine, editLine, insertCommand, lineActions, moveLine } from "./listOperations";

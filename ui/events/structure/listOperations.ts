@@ -6,7 +6,7 @@
 // Each operation takes a list in the short form ending with the end command (normalizeCommandList)
 // and answers a new list, or undefined when the operation does not apply at that line. Moves,
 // copies and deletions that would add a fault to a broken list are refused.
-import { isRecord, type EngineType } from "../../foundation";
+import { isRecord, type EngineType } from "../../foundation/model";
 import { copyPlain, lineIndent, readLine, withIndent, type EventCommand } from "./commandLines";
 import { commandWithStructure, missingBranches, routeLines } from "./commandStructure";
 import { analyzeCommandList, type ListAnalysis } from "./listStructure";

@@ -1,5 +1,5 @@
 import { describe, expect, it as test } from "vitest";
-import type { EngineType } from "../../foundation";
+import type { EngineType } from "../../foundation/model";
 import { checkCommandList, type FaultKind } from "./listStructure";
 import { countFoldedCommands, findFoldRange, foldRanges } from "./folds";
 import { L, fixture } from "./testFixture";

@@ -7,8 +7,8 @@
 //
 // A unit is what list operations move, copy and delete as one: a command with its continuation
 // lines, or an opener with its whole block.
-import type { EngineType } from "../../foundation/engineType";
-import { isRecord } from "../../foundation/plainRecord";
+import type { EngineType } from "../../foundation/model/engineType";
+import { isRecord } from "../../foundation/model/plainRecord";
 import { lineCode, lineIndent, lineParameters } from "./commandLines";
 import {
   BLOCK_RULES,

@@ -9,7 +9,7 @@
 //
 // A battle that allows escape or defeat needs its 601 ... 604 block; one that allows neither may
 // still carry it (the engines run it alike).
-import type { EngineType } from "../../foundation";
+import type { EngineType } from "../../foundation/model";
 import { shapeEngine, type ShapeEngine } from "../catalogue/parameterShapes";
 
 export interface BranchRule {

@@ -1,7 +1,7 @@
 import { afterAll, beforeAll, describe, expect, it as test } from "vitest";
-import { setLanguage } from "../../foundation/i18n";
+import { setLanguage } from "../../foundation/page/i18n";
 import { summarizeCommand } from "./summarizeCommand";
-import type { CommandContext } from "../../foundation";
+import type { CommandContext } from "../../foundation/model";
 
 const names = {
   maps: [{ id: 1, name: "Town" }],

@@ -1,5 +1,5 @@
 // The one-line summary of an event command's parameters, with names from the context.
-import { isRecord, commandCode, commandParameters, type EngineType, type CommandContext } from "../../foundation";
+import { isRecord, commandCode, commandParameters, type EngineType, type CommandContext } from "../../foundation/model";
 import { summarizeMoveCommand, type Translate } from "../../map";
 import { catalogueText, fillPlaceholders, type PlaceholderValues } from "../catalogue/catalogueText";
 import { listContextMaps } from "../catalogue/commandCatalog";

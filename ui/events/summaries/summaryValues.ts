@@ -1,7 +1,7 @@
 // How a summary reads parameters and context names. Every reader takes whatever the file holds
 // and answers a text: project data may hold any kind where a number is expected.
 import { catalogueFormat, catalogueText, type PlaceholderValues } from "../catalogue/catalogueText";
-import { isRecord, type CommandContext, type NamedEntry } from "../../foundation";
+import { isRecord, type CommandContext, type NamedEntry } from "../../foundation/model";
 import { compactJsonHead } from "./compactJson";
 
 /** X or D: D when X is missing, null, false, 0 or an empty text. */

@@ -3,7 +3,7 @@ import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { FileImage, Music, Square, Play, X } from "lucide-react";
 import { DESCRIPTION_CLASS, LABEL_CLASS } from "../controls/fieldStyles";
-import { assetSearchFolders, isAudioAssetType, isSingleCharacterSheet } from "../assetKinds";
+import { assetSearchFolders, isAudioAssetType, isSingleCharacterSheet } from "./assetKinds";
 import { AssetPicker } from "./AssetPicker";
 import { CharacterSprite } from "./CharacterSprite";
 import { findSoundDataUrl, useAudioPreview } from "./audioPreview";

@@ -4,7 +4,7 @@ import type { ReactNode, Ref } from "react";
 import { useTranslation } from "react-i18next";
 import { Check, FileImage, Loader2, Music, Pause, Play } from "lucide-react";
 import { SearchField } from "../controls/SearchField";
-import type { AssetGroup } from "../assetKinds";
+import type { AssetGroup } from "./assetKinds";
 import { CharacterSprite } from "./CharacterSprite";
 import { filterAssetRows } from "./assetGroups";
 

@@ -2,9 +2,9 @@ import { useCallback, useEffect, useEffectEvent, useMemo, useRef, useState } fro
 import { useTranslation } from "react-i18next";
 import { FileImage, Music, X } from "lucide-react";
 import { Modal } from "../controls/Modal";
-import { readFileBase64 } from "../services";
-import { assetSearchFolders, findAssetGroup, isAudioAssetType, isSingleCharacterSheet } from "../assetKinds";
-import type { AssetGroup } from "../assetKinds";
+import { readFileBase64 } from "../host/services";
+import { assetSearchFolders, findAssetGroup, isAudioAssetType, isSingleCharacterSheet } from "./assetKinds";
+import type { AssetGroup } from "./assetKinds";
 import { AssetList } from "./AssetList";
 import { AudioPane } from "./AudioPane";
 import { ImagePane } from "./ImagePane";

@@ -1,7 +1,7 @@
 // The picker's preview of a sound: its name and file, a play button and the volume and pitch.
 import { useTranslation } from "react-i18next";
 import { Music, Pause, Play } from "lucide-react";
-import type { AssetGroup } from "../assetKinds";
+import type { AssetGroup } from "./assetKinds";
 import { numberOr } from "./assetSelection";
 
 interface AudioPaneProps {

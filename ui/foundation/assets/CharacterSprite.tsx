@@ -1,7 +1,7 @@
 import { useEffect, useMemo, useRef, useState } from "react";
 import { User } from "lucide-react";
-import { loadImage } from "../services";
-import { characterFrame } from "../assetKinds";
+import { loadImage } from "../host/services";
+import { characterFrame } from "./assetKinds";
 
 export interface CharacterSpriteProps {
   projectPath?: string;

@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { readFileBase64 } from "../services";
+import { readFileBase64 } from "../host/services";
 import { imageSize, useDecodedImage } from "./useDecodedImage";
 
 export type IconPreviewSize = "sm" | "md" | "lg";

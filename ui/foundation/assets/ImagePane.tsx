@@ -4,9 +4,9 @@ import { useEffect, useState } from "react";
 import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { Loader2 } from "lucide-react";
-import { readFileBase64 } from "../services";
-import { imageMimeType, poseToSheetCell, sheetCellToPose, sheetGrid } from "../assetKinds";
-import type { AssetGroup } from "../assetKinds";
+import { readFileBase64 } from "../host/services";
+import { imageMimeType, poseToSheetCell, sheetCellToPose, sheetGrid } from "./assetKinds";
+import type { AssetGroup } from "./assetKinds";
 import { CharacterSprite } from "./CharacterSprite";
 import { imageSize, useDecodedImage } from "./useDecodedImage";
 

@@ -1,8 +1,8 @@
 // The files an asset picker lists: a kind's files grouped by name across its folders, the rows a
 // filter text leaves, and which sounds the preview cannot play.
-import { listProjectFiles } from "../services";
-import { filterAssetFiles, findAssetGroup, groupAssetFiles } from "../assetKinds";
-import type { AssetFileEntry, AssetGroup } from "../assetKinds";
+import { listProjectFiles } from "../host/services";
+import { filterAssetFiles, findAssetGroup, groupAssetFiles } from "./assetKinds";
+import type { AssetFileEntry, AssetGroup } from "./assetKinds";
 
 const PLAYABLE = ["OGG", "MP3", "WAV", "M4A", "FLAC"];
 

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
-import "../i18n";
-import { clearProjectCaches } from "../services";
+import "../page/i18n";
+import { clearProjectCaches } from "../host/services";
 import { installFakeBridge, removeFakeBridge } from "../testing/fakeBridge";
 import { AssetPicker } from "./AssetPicker";
 import { filterAssetRows, isMidiOnly } from "./assetGroups";

@@ -1,8 +1,8 @@
 // Sound previews: one playing sound per field or picker, with the engine's volume and pitch.
 
 import { useCallback, useEffect, useRef, useState } from "react";
-import { readFileBase64 } from "../services";
-import { audioMimeType } from "../assetKinds";
+import { readFileBase64 } from "../host/services";
+import { audioMimeType } from "./assetKinds";
 
 export function playbackVolume(volume: number): number {
   return Math.min(1, Math.max(0, (Number.isFinite(volume) ? volume : 100) / 100));

@@ -1,5 +1,5 @@
 import { useEffect, useState } from "react";
-import { decodeImage } from "../services";
+import { decodeImage } from "../host/services";
 
 /** Decodes a data URL (or nothing) into an image; null until it has loaded or when it fails. */
 export function useDecodedImage(dataUrl: string | null | undefined): HTMLImageElement | null {

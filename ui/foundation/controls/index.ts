@@ -1,3 +1,4 @@
+// The page's shared React controls: fields, lists, modals.
 export { Select, optionsWithValue } from "./Select";
 export { TextInput } from "./TextInput";
 export { NumberInput } from "./NumberInput";

@@ -1,12 +1,12 @@
-import "../i18n";
+import "../page/i18n";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../services", async (original) => {
+vi.mock("../host/services", async (original) => {
   const { fakeServices } = await import("../testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
 
-import { checkWatchedFiles, forgetWatchedFiles } from "../outsideEdits";
+import { checkWatchedFiles, forgetWatchedFiles } from "../host/outsideEdits";
 import { project, resetProject } from "../testing/fakeProject";
 import { DocumentSession, plugIntoShell } from "./documentSession";
 

@@ -10,8 +10,8 @@
 //     return ["YAML/Actors.yaml"];
 //   });
 //   const stop = session.watch("YAML/Actors.yaml", { reload: show, overwrite: save });
-import type { SaveHandler, ScreenHistory } from "../screenContract";
-import { readWatchedFile, watchFile, writeWatchedFile, type WatchedWrite } from "../outsideEdits";
+import type { SaveHandler, ScreenHistory } from "./screenContract";
+import { readWatchedFile, watchFile, writeWatchedFile, type WatchedWrite } from "../host/outsideEdits";
 import { inFileTurn } from "./fileQueue";
 
 /** What the focus check does with a watched file another program changed. */

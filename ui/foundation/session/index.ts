@@ -1,5 +1,8 @@
-// One screen's session over the files it edits: turns per file, edits, unsaved flag, save.
+// What an editing screen works with: the contract with the shell, its session over the files it
+// edits (turns per file, unsaved flag, save) and the shared undo history.
 export * from "./fileQueue";
 export * from "./documentSession";
 export * from "./useDocumentSession";
 export * from "./saveStatus";
+export * from "./screenContract";
+export * from "./history";

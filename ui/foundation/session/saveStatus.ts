@@ -4,8 +4,8 @@
 //   const line = useSaveStatus(session, { savedText, failedText });
 //   const save = () => line.write("YAML/System.yaml", () => textOf(doc), showDiskText);
 import { useEffect, useMemo, useRef, useState } from "react";
-import type { SavedFiles } from "../screenContract";
-import { errorText } from "../bridge";
+import type { SavedFiles } from "./screenContract";
+import { errorText } from "../host/bridge";
 import type { DocumentSession } from "./documentSession";
 
 const STATUS_MS = 3000;

@@ -10,7 +10,7 @@
 //     watched: loaded ? { file: "YAML/System.yaml", reload: show } : null,
 //   });
 import { useEffect, useMemo, useRef, useSyncExternalStore } from "react";
-import type { SavedFiles, ScreenHistory } from "../screenContract";
+import type { SavedFiles, ScreenHistory } from "./screenContract";
 import { DocumentSession, plugIntoShell, type SessionContract } from "./documentSession";
 
 export interface DocumentSessionHandle {

@@ -2,7 +2,7 @@
 // write over a file another program changed.
 import { act, waitFor } from "@testing-library/react";
 import { expect, vi } from "vitest";
-import type { PlaytestStatus, ProjectSyncStatus, ScriptFileEntry } from "../services";
+import type { PlaytestStatus, ProjectSyncStatus, ScriptFileEntry } from "../host/services";
 
 export interface FakeProject {
   files: Map<string, string>;

@@ -1,7 +1,7 @@
-import { i18n } from "../../foundation/i18n";
+import { i18n } from "../../foundation/page/i18n";
 import { act, cleanup, fireEvent, render, screen } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { modalStack } from "../../foundation";
+import { modalStack } from "../../foundation/controls";
 import { decodeTable, type MapTableData } from "../model/table";
 import type { TileBlock } from "../palette/paletteModel";
 import { MapCanvas } from "./MapCanvas";

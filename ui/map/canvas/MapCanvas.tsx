@@ -3,7 +3,7 @@
 
 import { useLayoutEffect, useMemo, useReducer, useRef, useState, type MouseEvent as ReactMouseEvent } from "react";
 import { useTranslation } from "react-i18next";
-import { primaryColorValue, useTheme } from "../../foundation";
+import { primaryColorValue, useTheme } from "../../foundation/page";
 import { CanvasStatusBar } from "./chrome/CanvasStatusBar";
 import { CanvasToolbar } from "./chrome/CanvasToolbar";
 import { EventContextMenu } from "./chrome/EventContextMenu";

@@ -2,7 +2,7 @@
 // happens while a dialog is open or the focus is in a text field.
 
 import { useEffect, useRef } from "react";
-import { isComposingKey, modalStack } from "../../foundation";
+import { isComposingKey, modalStack } from "../../foundation/controls";
 import { canvasKeyAction, isTypingTarget, type CanvasKeyAction } from "./view/canvasKeys";
 import type { CanvasMode } from "./view/viewModel";
 

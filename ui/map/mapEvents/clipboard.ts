@@ -1,11 +1,11 @@
 // The page's one event clipboard, shared by every map, and pasting from it.
 import type { Document } from "yaml";
-import type { EngineType } from "../../foundation";
+import type { EngineType } from "../../foundation/model";
 import { EventsIndex, ensureEventsNode, nextFreeEventId, putEventInDocument } from "./eventDocument";
 import type { GhostMap, MapEvent, MapEvents, MapWithEvents } from "./eventTypes";
 import { defaultEventName, intOr, mapSizeOf, plainCopy } from "./eventTypes";
 import { clampFootprintCell, footprintBounds, footprintOf } from "./geometry";
-import { isRecord } from "../../foundation/plainRecord";
+import { isRecord } from "../../foundation/model/plainRecord";
 
 export interface EventClipboard {
   sourceMapFile: string;

@@ -1,6 +1,6 @@
 // Reading event commands in either key form, and the comments that carry the editor's markers.
-import { commandCode, commandParameters } from "../../foundation/commandReader";
-import { isRecord } from "../../foundation/plainRecord";
+import { commandCode, commandParameters } from "../../foundation/model/commandReader";
+import { isRecord } from "../../foundation/model/plainRecord";
 import type { EventCommand } from "./eventTypes";
 
 export const COMMENT_CODE = 108;

@@ -2,9 +2,9 @@
 // event sprite and a page's always_on_top, so a new XP object must carry them (the engine tag
 // table has them); XP has no character_index or priority_type. Every engine reads each id of a
 // condition whose flag is on, so a condition holds all of its class's keys.
-import { objectDefaults, withObjectDefaults } from "../../foundation/engineTags";
-import type { EngineType } from "../../foundation/engineType";
-import { isRecord } from "../../foundation/plainRecord";
+import { objectDefaults, withObjectDefaults } from "../../foundation/model/engineTags";
+import type { EngineType } from "../../foundation/model/engineType";
+import { isRecord } from "../../foundation/model/plainRecord";
 import { defaultMoveRoute } from "../motion/moveCommands";
 import { endCommand } from "./commands";
 import type { EventGraphic, EventPage } from "./eventTypes";

@@ -1,5 +1,6 @@
 import { afterEach, describe, expect, it as test, vi } from "vitest";
-import { objectDefaults, parseYamlDocument, stringifyYamlMappingDocument } from "../../foundation";
+import { objectDefaults } from "../../foundation/model";
+import { parseYamlDocument, stringifyYamlMappingDocument } from "../../foundation/yaml";
 import { tagsByPath } from "../../foundation/testing/yamlTags";
 import {
   copyEventsToClipboard,

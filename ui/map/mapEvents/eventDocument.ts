@@ -3,10 +3,10 @@
 // change survive, and every new object takes its class from the engine tag table.
 import { Scalar, isMap, isScalar, isSeq } from "yaml";
 import type { Document, Node, Pair, YAMLMap } from "yaml";
-import { withObjectDefaults } from "../../foundation/engineTags";
-import type { EngineType } from "../../foundation/engineType";
-import { isRecord } from "../../foundation/plainRecord";
-import { keyText, mergeFields, mergeValue, newNode } from "../../foundation/yamlMerge";
+import { withObjectDefaults } from "../../foundation/model/engineTags";
+import type { EngineType } from "../../foundation/model/engineType";
+import { isRecord } from "../../foundation/model/plainRecord";
+import { keyText, mergeFields, mergeValue, newNode } from "../../foundation/yaml/yamlMerge";
 import { COMMENT_CODE } from "./commands";
 import { blankGraphic, completeCondition } from "./defaultPage";
 import { eventIdOfKey, largestEventId, plainEventIds } from "./eventIds";

@@ -1,6 +1,6 @@
 // Event ids: the keys of a map's `events` and the free ids for new events.
 import type { GhostMap } from "./eventTypes";
-import { isRecord } from "../../foundation/plainRecord";
+import { isRecord } from "../../foundation/model/plainRecord";
 
 /** A whole number as an event id (the engine's ids are positive, but any safe integer reads). */
 export function isEventId(value: unknown): value is number {

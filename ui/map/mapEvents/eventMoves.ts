@@ -5,7 +5,7 @@ import { eventIdOfKey } from "./eventIds";
 import type { MapEvent, MapEvents, MapWithEvents } from "./eventTypes";
 import { mapSizeOf } from "./eventTypes";
 import { clampFootprintCell, footprintOf } from "./geometry";
-import { isRecord } from "../../foundation/plainRecord";
+import { isRecord } from "../../foundation/model/plainRecord";
 
 export interface EventMove {
   /** The event id as text or number. */

@@ -2,7 +2,8 @@
 // event merged into the document, entries that are gone deleted).
 import { isMap } from "yaml";
 import type { Document, Node } from "yaml";
-import { copyOf, runSteps, type Steps } from "../../foundation";
+import { copyOf } from "../../foundation/yaml";
+import { runSteps, type Steps } from "../../foundation/model";
 import {
   EventsIndex,
   ensureEventsNode,

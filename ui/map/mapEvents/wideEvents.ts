@@ -1,7 +1,7 @@
 // Wide events: a master with a footprint of width × height tiles, stored as the master plus one
 // ghost event per other tile. Ghosts are folded into their master on loading and made again from
 // it on saving.
-import { runSteps, type EngineType, type Steps } from "../../foundation";
+import { runSteps, type EngineType, type Steps } from "../../foundation/model";
 import { commentText, endCommand, listOf } from "./commands";
 import { blankGraphic, defaultEventPage } from "./defaultPage";
 import { eventIdOfKey, isEventId } from "./eventIds";
@@ -17,7 +17,7 @@ import {
   wideMarker,
   type WideSize,
 } from "./wideMarkers";
-import { isRecord } from "../../foundation/plainRecord";
+import { isRecord } from "../../foundation/model/plainRecord";
 
 export interface CollapsedEvents {
   events: MapEvents;

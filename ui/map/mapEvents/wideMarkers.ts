@@ -4,7 +4,7 @@
 import { commentCommand, digitsValue, firstMarker } from "./commands";
 import type { EventCommand, MapSize } from "./eventTypes";
 import { intOr } from "./eventTypes";
-import { isRecord } from "../../foundation/plainRecord";
+import { isRecord } from "../../foundation/model/plainRecord";
 
 /** The event editor's limits for a side of a wide event. */
 const MAX_WIDE_SIDE = 20;

@@ -1,6 +1,6 @@
 import { describe, expect, it } from "vitest";
-import { i18n } from "../../foundation/i18n";
-import type { EngineType, CommandContext } from "../../foundation";
+import { i18n } from "../../foundation/page/i18n";
+import type { EngineType, CommandContext } from "../../foundation/model";
 import { defaultMoveCommand, defaultMoveRoute, summarizeMoveCommand } from "./moveCommands";
 import { buildRoutePreviews, drawRoutePreview, type RoutePreview } from "./routePreview";
 import { getSpriteFrame, stepAnimationPattern } from "./sprites";

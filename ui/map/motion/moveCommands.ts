@@ -1,7 +1,7 @@
 // New move commands and routes, and the one-line text of a move command.
 
 import en from "../../locales/en.json";
-import type { EngineType } from "../../foundation";
+import type { EngineType } from "../../foundation/model";
 
 export interface MoveCommand {
   code: number;

@@ -1,7 +1,7 @@
 // Which frame of a character sheet shows an event, and its stepping animation.
 
 // The sheet arithmetic alone: the canvas check bundles this without the page's start-up.
-import { characterFrame, sheetPatternCount } from "../../foundation/assetKinds";
+import { characterFrame, sheetPatternCount } from "../../foundation/assets/assetKinds";
 
 export interface SpriteFrame {
   sx: number;

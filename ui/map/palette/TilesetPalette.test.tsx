@@ -1,7 +1,7 @@
-import "../../foundation/i18n";
+import "../../foundation/page/i18n";
 import { act, cleanup, fireEvent, render, renderHook, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
-import { clearProjectCaches } from "../../foundation/services";
+import { clearProjectCaches } from "../../foundation/host/services";
 import { installFakeBridge, removeFakeBridge } from "../../foundation/testing/fakeBridge";
 import { loadTilesetSheets, sheetRequests, useTilesetSheets } from "../render/sheets";
 import { TilesetPalette } from "./TilesetPalette";

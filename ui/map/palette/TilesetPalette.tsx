@@ -4,7 +4,7 @@ import { useEffect, useMemo, useRef, useState } from "react";
 import type { MouseEvent as ReactMouseEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { Loader2 } from "lucide-react";
-import { primaryColorValue, useTheme } from "../../foundation/theme";
+import { primaryColorValue, useTheme } from "../../foundation/page/theme";
 import { tileIdSpace, type TilesetRecord } from "../model/tileIds";
 import { sheetRequests, useTilesetSheets } from "../render/sheets";
 import { drawPalette, PALETTE_WIDTH } from "./drawPalette";

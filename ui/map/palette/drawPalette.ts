@@ -1,6 +1,6 @@
 // Paints the palette picture: the sheets or previews of the shown tab, the grid and the selection.
 
-import type { PrimaryColorValue } from "../../foundation/theme";
+import type { PrimaryColorValue } from "../../foundation/page/theme";
 import { XP_AUTOTILE_SLOTS, type VxSheetSlot } from "../model/drawInfo";
 import type { TilesetSheets } from "../render/sheets";
 import { previewsOf, type PaletteView, type TileBlock } from "./paletteModel";

@@ -1,7 +1,7 @@
 // The map's music and background sound: autoplay, the track, its volume and pitch.
 import { useTranslation } from "react-i18next";
-import { AssetField } from "../../foundation";
-import type { AudioSelection } from "../../foundation";
+import { AssetField } from "../../foundation/assets";
+import type { AudioSelection } from "../../foundation/assets";
 import { readWhole } from "./mapProperties";
 import type { MapPropertiesForm, MapSound, NumberField } from "./mapProperties";
 

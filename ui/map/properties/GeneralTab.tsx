@@ -1,7 +1,7 @@
 // Name, place in the tree, display name, tileset, size, edge wrapping and dashing.
 import { useTranslation } from "react-i18next";
 import { AlertTriangle } from "lucide-react";
-import { NumberInput, Select, TextInput, Toggle } from "../../foundation";
+import { NumberInput, Select, TextInput, Toggle } from "../../foundation/controls";
 import { numberedLabel, readWhole } from "./mapProperties";
 import type { FieldVisibility, MapPropertiesForm, NamedMap } from "./mapProperties";
 

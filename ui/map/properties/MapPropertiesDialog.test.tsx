@@ -1,9 +1,9 @@
-import "../../foundation/i18n";
+import "../../foundation/page/i18n";
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { Mock } from "vitest";
 
-vi.mock("../../foundation/services", async (original) => {
+vi.mock("../../foundation/host/services", async (original) => {
   const { fakeServices } = await import("../../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });

@@ -3,7 +3,8 @@
 import { useEffect, useEffectEvent, useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { X } from "lucide-react";
-import { Modal, NumberInput, errorText } from "../../foundation";
+import { Modal, NumberInput } from "../../foundation/controls";
+import { errorText } from "../../foundation/host";
 import { padMapId } from "../tree";
 import type { MapInfosPlain } from "../tree";
 import { AudioTab } from "./AudioTab";

@@ -1,7 +1,8 @@
 // The parallax backdrop: its graphic, tiling and scrolling, whether the editor draws it, a preview.
 import { useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { AssetField, NumberInput, Toggle } from "../../foundation";
+import { AssetField } from "../../foundation/assets";
+import { NumberInput, Toggle } from "../../foundation/controls";
 import { readWhole } from "./mapProperties";
 import type { MapPropertiesForm } from "./mapProperties";
 import { findParallaxPreview } from "./parallaxPreview";

@@ -1,6 +1,7 @@
 // Finds a parallax backdrop by name for the preview: the first file that reads, in the folders and
 // with the suffixes below, as a data URL.
-import { imageMimeType, readFileBase64 } from "../../foundation";
+import { imageMimeType } from "../../foundation/assets";
+import { readFileBase64 } from "../../foundation/host";
 
 const FOLDERS = ["Graphics/Parallaxes", "Graphics/Panoramas"];
 const SUFFIXES = ["", ".png", ".PNG", ".jpg", ".JPG", ".jpeg", ".JPEG", ".bmp", ".BMP", ".webp", ".WEBP"];

@@ -2,7 +2,7 @@ import { renderHook, waitFor } from "@testing-library/react";
 import { describe, expect, it, vi } from "vitest";
 
 const images = new Map<string, HTMLImageElement>();
-vi.mock("../../foundation/services", async (original) => ({
+vi.mock("../../foundation/host/services", async (original) => ({
   ...(await original<object>()),
   loadTilesetImage: vi.fn(async (_path: string, name: string) => {
     const img = images.get(name);

@@ -1,8 +1,8 @@
 // The one loader of a tileset's sheets, shared by the palette and the canvas.
 
 import { useEffect, useState } from "react";
-import { loadImage, loadTilesetImage } from "../../foundation/services";
-import { useKeptWhileSame } from "../../foundation";
+import { loadImage, loadTilesetImage } from "../../foundation/host/services";
+import { useKeptWhileSame } from "../../foundation/controls";
 import {
   resolveTilesetSheetName,
   tilesetSheetFallback,

@@ -1,4 +1,4 @@
-import "../../foundation/i18n";
+import "../../foundation/page/i18n";
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, describe, expect, it as test, vi } from "vitest";
 import { TemplatePicker } from "./TemplatePicker";

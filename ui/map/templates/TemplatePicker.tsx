@@ -3,7 +3,8 @@ import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import type { Ref } from "react";
 import { useTranslation } from "react-i18next";
 import { Trash2 } from "lucide-react";
-import { CloseButton, Modal, SearchField, askYesNo, useListKeyboardNav } from "../../foundation";
+import { CloseButton, Modal, SearchField, useListKeyboardNav } from "../../foundation/controls";
+import { askYesNo } from "../../foundation/host";
 import { templatePageCount, templatePickerRows } from "./templatePickerModel";
 import type { EventTemplate, EventTemplates } from "./templatesFile";
 

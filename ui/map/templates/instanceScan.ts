@@ -2,8 +2,8 @@
 // whole map: a map's tiles and its other events are most of its text, so only the entries of
 // `events` whose text names the template are parsed. Text in a layout this does not know is
 // parsed whole instead, so nothing is read differently.
-import { isRecord } from "../../foundation/plainRecord";
-import { readYamlText } from "../../foundation/yamlDocument";
+import { isRecord } from "../../foundation/model/plainRecord";
+import { readYamlText } from "../../foundation/yaml/yamlDocument";
 import { eventIdOfKey } from "../mapEvents/eventIds";
 import { parseGhostMarker } from "../mapEvents/wideMarkers";
 import { getTemplateRef, templateMentions, type TemplateRef } from "./templateMarkers";

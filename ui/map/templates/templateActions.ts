@@ -2,8 +2,9 @@
 // remove one from the event editor, and refresh every instance from its template (the map save does
 // that first).
 import type { Document } from "yaml";
-import { errorText, isKeptOnDisk, isRecord } from "../../foundation";
-import type { EngineType } from "../../foundation";
+import { errorText, isKeptOnDisk } from "../../foundation/host";
+import { isRecord } from "../../foundation/model";
+import type { EngineType } from "../../foundation/model";
 import { endCommand, listOf } from "../mapEvents/commands";
 import { defaultEventPage } from "../mapEvents/defaultPage";
 import { nextFreeEventId } from "../mapEvents/eventDocument";

@@ -2,16 +2,9 @@
 // with their ghosts, or detached (kept as ordinary events).
 import { isMap, isSeq } from "yaml";
 import type { Document, YAMLMap } from "yaml";
-import {
-  errorText,
-  mergeFields,
-  mergeValue,
-  parseYamlDocument,
-  readProjectFile,
-  stringifyYamlMappingDocument,
-  writeProjectFile,
-} from "../../foundation";
-import type { EngineType } from "../../foundation";
+import { errorText, readProjectFile, writeProjectFile } from "../../foundation/host";
+import { mergeFields, mergeValue, parseYamlDocument, stringifyYamlMappingDocument } from "../../foundation/yaml";
+import type { EngineType } from "../../foundation/model";
 import { commentText } from "../mapEvents/commands";
 import { EventsIndex, eventsNodeOf, ghostMasterOfNode } from "../mapEvents/eventDocument";
 import { eventIdOfKey } from "../mapEvents/eventIds";

@@ -3,7 +3,7 @@
 // repeats, so they run in linear time.
 import { COMMENT_CODE, commentCommand, digitsValue, firstMarker } from "../mapEvents/commands";
 import type { EventCommand } from "../mapEvents/eventTypes";
-import { isRecord } from "../../foundation/plainRecord";
+import { isRecord } from "../../foundation/model/plainRecord";
 
 export interface TemplateRef {
   mapId: number;

@@ -1,6 +1,6 @@
 // The template picker's list: newest first, filtered by name, id, map id or event id.
 import type { EventTemplate, EventTemplates } from "./templatesFile";
-import { isRecord } from "../../foundation/plainRecord";
+import { isRecord } from "../../foundation/model/plainRecord";
 
 function createdAt(template: EventTemplate): number {
   return typeof template.createdAt === "number" && Number.isFinite(template.createdAt) ? template.createdAt : 0;

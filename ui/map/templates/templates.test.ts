@@ -1,5 +1,5 @@
 import { afterEach, beforeEach, describe, expect, it as test, vi } from "vitest";
-import { parseYamlDocument } from "../../foundation";
+import { parseYamlDocument } from "../../foundation/yaml";
 import { installFakeBridge, removeFakeBridge } from "../../foundation/testing/fakeBridge";
 import type { MapEvents } from "../mapEvents/eventTypes";
 import { placeTemplate, removeTemplate, saveEventAsTemplate } from "./templateActions";

@@ -6,11 +6,11 @@ import {
   errorText,
   isKeptOnDisk,
   isMissingFileError,
-  isRecord,
   readProjectFile,
   readWatchedFile,
   writeWatchedChange,
-} from "../../foundation";
+} from "../../foundation/host";
+import { isRecord } from "../../foundation/model";
 import type { EventPage } from "../mapEvents/eventTypes";
 
 export const TEMPLATES_PATH = "templates/events.json";

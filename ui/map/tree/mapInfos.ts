@@ -1,6 +1,6 @@
 // Edits of MapInfos entries in the document that is written back to MapInfos.yaml.
 import { Document, isMap } from "yaml";
-import { mergeFields, newNode } from "../../foundation";
+import { mergeFields, newNode } from "../../foundation/yaml";
 import type { YAMLMap } from "yaml";
 import { defaultMapName, mapInfoEntry, numberOr } from "./mapTree";
 import type { MapInfosPlain } from "./mapTree";

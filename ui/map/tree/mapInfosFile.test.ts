@@ -1,11 +1,11 @@
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../../foundation/services", async (original) => {
+vi.mock("../../foundation/host/services", async (original) => {
   const { fakeServices } = await import("../../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
 
-import { parseYamlDocument, stringifyYamlMappingDocument } from "../../foundation";
+import { parseYamlDocument, stringifyYamlMappingDocument } from "../../foundation/yaml";
 import { fakeServices, project, resetProject } from "../../foundation/testing/fakeProject";
 import { setMapInfoField } from "./mapInfos";
 import { MAP_INFOS_PATH, loadMapInfos, reparentMap, toggleMapFold, writeMapInfoFields } from "./mapInfosFile";

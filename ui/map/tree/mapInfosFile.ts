@@ -8,12 +8,11 @@ import {
   errorText,
   isKeptOnDisk,
   isMissingFileError,
-  isRecord,
-  parseYamlDocument,
   readWatchedFile,
-  stringifyYamlMappingDocument,
   writeWatchedChange,
-} from "../../foundation";
+} from "../../foundation/host";
+import { isRecord } from "../../foundation/model";
+import { parseYamlDocument, stringifyYamlMappingDocument } from "../../foundation/yaml";
 import { setMapInfoField, newMapInfosDocument } from "./mapInfos";
 import { mapDescendants } from "./mapTree";
 import type { MapInfosPlain } from "./mapTree";

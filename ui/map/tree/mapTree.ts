@@ -1,6 +1,6 @@
 // The map tree: every map file and MapInfos entry as nodes in the parent and order MapInfos gives,
 // with broken links and cycles mended so that every node is reachable from a root.
-import { isRecord } from "../../foundation/plainRecord";
+import { isRecord } from "../../foundation/model/plainRecord";
 
 export type MapInfosPlain = Record<string, unknown>;
 

@@ -1,7 +1,7 @@
 // A project's MapInfos kept for a screen: loaded when the project changes, and changed one write
 // after another, each on the source the previous one left, so that quick folds never undo each other.
 import { useCallback, useEffect, useRef, useState } from "react";
-import { isKeptOnDisk, watchFile } from "../../foundation";
+import { isKeptOnDisk, watchFile } from "../../foundation/host";
 import {
   MAP_INFOS_PATH,
   MISSING_MAP_INFOS,

@@ -2,7 +2,7 @@
 // keys of the list. The caller keeps the maps, the current map and what folding and moving do.
 import { useCallback, useMemo, useState } from "react";
 import type { KeyboardEvent } from "react";
-import { useListKeyboardNav } from "../../foundation";
+import { useListKeyboardNav } from "../../foundation/controls";
 import { buildMapTree, flattenMapTree } from "./mapTree";
 import type { MapInfosPlain, MapTreeRow } from "./mapTree";
 import type { MapTreePanelProps } from "./MapTreePanel";

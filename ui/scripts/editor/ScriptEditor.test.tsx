@@ -1,8 +1,8 @@
-import "../../foundation/i18n";
+import "../../foundation/page/i18n";
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../../foundation/services", async (original) => {
+vi.mock("../../foundation/host/services", async (original) => {
   const { fakeServices } = await import("../../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
@@ -10,7 +10,8 @@ vi.mock("../code/CodeEditor", async () => ({
   CodeEditor: (await import("../testing/fakeCodeEditor")).FakeCodeEditor,
 }));
 
-import { checkWatchedFiles, errorText, type ScriptFileEntry, type SaveHandler } from "../../foundation";
+import { checkWatchedFiles, errorText, type ScriptFileEntry } from "../../foundation/host";
+import type { SaveHandler } from "../../foundation/session";
 import { editWhileSaving, fakeServices, project, resetProject } from "../../foundation/testing/fakeProject";
 import { ScriptEditor } from "./ScriptEditor";
 

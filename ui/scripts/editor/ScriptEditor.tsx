@@ -2,7 +2,9 @@
 import { useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { Loader2 } from "lucide-react";
-import { useTheme, type EditingScreenProps, type ScriptFileEntry } from "../../foundation";
+import { useTheme } from "../../foundation/page";
+import type { EditingScreenProps } from "../../foundation/session";
+import type { ScriptFileEntry } from "../../foundation/host";
 import { CodeEditor } from "../code/CodeEditor";
 import { useScriptFile } from "../file/useScriptFile";
 import { ScriptList } from "../list/ScriptList";

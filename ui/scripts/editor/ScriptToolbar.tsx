@@ -3,7 +3,7 @@
 import { useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { Check, Copy } from "lucide-react";
-import type { Status } from "../../foundation";
+import type { Status } from "../../foundation/session";
 
 const COPIED_MS = 2000;
 

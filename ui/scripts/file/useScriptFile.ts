@@ -6,15 +6,15 @@
 //   <CodeEditor value={script.shown.text} onChange={script.edit} onSave={script.save} ... />
 import { useCallback, useEffect, useRef, useState } from "react";
 import i18next from "i18next";
+import { errorText } from "../../foundation/host";
 import {
-  errorText,
   useDocumentSession,
   useSaveStatus,
   useSessionPlug,
   type EditingScreenProps,
   type SavedFiles,
   type Status,
-} from "../../foundation";
+} from "../../foundation/session";
 
 const SAVED_STATUS_MS = 2500;
 

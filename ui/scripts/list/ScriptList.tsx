@@ -3,7 +3,8 @@
 import { useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { Eye, EyeOff, FileCode2 } from "lucide-react";
-import { SearchField, useListKeyboardNav, type ScriptFileEntry } from "../../foundation";
+import { SearchField, useListKeyboardNav } from "../../foundation/controls";
+import type { ScriptFileEntry } from "../../foundation/host";
 import { scriptTitle, visibleScripts } from "./scriptList";
 
 export interface ScriptListProps {

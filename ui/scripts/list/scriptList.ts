@@ -1,6 +1,6 @@
 // The script list's rules: which script is selected first and which rows the filter and the
 // separator switch leave.
-import type { ScriptFileEntry } from "../../foundation";
+import type { ScriptFileEntry } from "../../foundation/host";
 
 export function defaultScript(scripts: readonly ScriptFileEntry[]): string | null {
   return (scripts.find((entry) => !entry.is_empty) ?? scripts[0])?.filename ?? null;

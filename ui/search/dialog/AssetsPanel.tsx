@@ -2,7 +2,7 @@
 // project's known asset names to pick from.
 import { useMemo, useRef } from "react";
 import { useTranslation } from "react-i18next";
-import { Toggle, useRowWindow, SearchField } from "../../foundation";
+import { Toggle, useRowWindow, SearchField } from "../../foundation/controls";
 import type { DialogState, UpdateState } from "./dialogState";
 import { LinkButton, PanelTitle, TickBox } from "./parts";
 

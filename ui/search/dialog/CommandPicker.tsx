@@ -3,9 +3,9 @@
 import { useMemo, useRef } from "react";
 import { useTranslation } from "react-i18next";
 import { Check, ChevronDown } from "lucide-react";
-import type { EngineType } from "../../foundation";
+import type { EngineType } from "../../foundation/model";
 import { getCommandInfo } from "../../events";
-import { SearchField } from "../../foundation";
+import { SearchField } from "../../foundation/controls";
 import { MENU_CLASS, MENU_ITEM_CLASS, useOutsidePress } from "./parts";
 import { commandEntries } from "./searchView";
 

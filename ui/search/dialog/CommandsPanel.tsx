@@ -1,7 +1,7 @@
 // The Event Commands tab's left column: the searched command with its parameter conditions, and
 // the replacing command with its parameters.
 import { useTranslation } from "react-i18next";
-import type { EngineType } from "../../foundation";
+import type { EngineType } from "../../foundation/model";
 import { CommandPicker } from "./CommandPicker";
 import { withReplacementCommand, withSearchCommand, type DialogState, type UpdateState } from "./dialogState";
 import { ParamRows } from "./ParamRows";

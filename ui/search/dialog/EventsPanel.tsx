@@ -3,7 +3,8 @@
 import { useMemo, useRef } from "react";
 import { useTranslation } from "react-i18next";
 import { Check } from "lucide-react";
-import { DIRECTION_LABELS, PATTERN_LABELS, SearchField } from "../../foundation";
+import { DIRECTION_LABELS, PATTERN_LABELS } from "../../foundation/assets";
+import { SearchField } from "../../foundation/controls";
 import { trimTrailingEnds } from "../finders/commandListFinder";
 import type { DialogState, UpdateState } from "./dialogState";
 import { LinkButton, MENU_CLASS, MENU_ITEM_CLASS, PanelTitle, TickBox, useOutsidePress } from "./parts";

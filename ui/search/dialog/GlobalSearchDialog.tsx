@@ -5,7 +5,8 @@
 import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { X } from "lucide-react";
-import { Modal, useKeptWhileSame, type EngineType } from "../../foundation";
+import { Modal, useKeptWhileSame } from "../../foundation/controls";
+import type { EngineType } from "../../foundation/model";
 import { listKnownAssets } from "../finders/assetFinder";
 import { listCharacterGraphics } from "../finders/eventFinders";
 import { commandDescriber } from "../results/commandContext";

@@ -1,7 +1,7 @@
 // The Switches and Variables tabs' left column: a search field and the list of ids to pick from.
 import { forwardRef, useRef } from "react";
 import { useTranslation } from "react-i18next";
-import { SearchField, useRowWindow } from "../../foundation";
+import { SearchField, useRowWindow } from "../../foundation/controls";
 import { LoadingState, PanelTitle } from "./parts";
 import { padId, type IdRow } from "./searchView";
 

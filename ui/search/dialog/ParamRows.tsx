@@ -2,7 +2,8 @@
 // parameters), each with the parameter's label where it has one.
 import { useTranslation } from "react-i18next";
 import { Plus, X } from "lucide-react";
-import { optionsWithValue, type EngineType } from "../../foundation";
+import { optionsWithValue } from "../../foundation/controls";
+import type { EngineType } from "../../foundation/model";
 import type { ParamCondition } from "../finders/commandFinder";
 import { parameterLabel } from "../finders/parameterLabels";
 import { withRowAdded } from "./dialogState";

@@ -4,7 +4,7 @@ import { useMemo, useRef } from "react";
 import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { AlertTriangle, CheckCircle2, X } from "lucide-react";
-import { useRowWindow } from "../../foundation";
+import { useRowWindow } from "../../foundation/controls";
 import type { SearchFileProblem } from "../indexing/searchIndex";
 import type { SearchResult } from "../results/searchResult";
 import { LoadingState } from "./parts";

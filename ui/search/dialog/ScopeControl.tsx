@@ -4,7 +4,7 @@ import { useTranslation } from "react-i18next";
 import { Check, ChevronDown, Globe, Map as MapIcon, X } from "lucide-react";
 import type { SearchIndex } from "../indexing/searchIndex";
 import type { DialogState, UpdateState } from "./dialogState";
-import { SearchField } from "../../foundation";
+import { SearchField } from "../../foundation/controls";
 import { MENU_CLASS, MENU_ITEM_CLASS, useOutsidePress } from "./parts";
 import { padId, scopeMaps } from "./searchView";
 

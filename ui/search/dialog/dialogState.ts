@@ -6,7 +6,7 @@
 //   withFilter(state, filter)     a request from the shell (a scope, a tab, a switch, a command list)
 //   withSearchCommand(state, code, engine)       chooses the searched command
 //   withReplacementCommand(state, code, engine)  chooses the replacing command and its default rows
-import type { EngineType, CommandListQuery } from "../../foundation";
+import type { EngineType, CommandListQuery } from "../../foundation/model";
 import { defaultCommandParameters } from "../../events";
 import type { ParamCondition } from "../finders/commandFinder";
 import { MAX_PARAMETER_INDEX, parameterRows } from "../replace/parameterValues";

@@ -1,4 +1,4 @@
-import "../../foundation/i18n";
+import "../../foundation/page/i18n";
 import i18next from "i18next";
 import { describe, expect, it } from "vitest";
 import { initialDialogState, type DialogState } from "./dialogState";

@@ -1,6 +1,6 @@
 // The results header's title for the shown tab and its inputs.
 import type { TFunction } from "i18next";
-import type { EngineType } from "../../foundation";
+import type { EngineType } from "../../foundation/model";
 import { getCommandInfo } from "../../events";
 import type { SearchIndex } from "../indexing/searchIndex";
 import type { DialogState } from "./dialogState";

@@ -5,7 +5,7 @@
 //   commandEntries(engine, filter)    the command pickers' entries
 //   scopeMaps(index, filter)          the scope menu's maps
 //   findResults(index, state, describe) the hits of the shown tab
-import { matchesIdQuery, type EngineType } from "../../foundation";
+import { matchesIdQuery, type EngineType } from "../../foundation/model";
 import { COMMAND_CATALOG, getCommandInfo } from "../../events";
 import { findAssetUsages } from "../finders/assetFinder";
 import { findCommandUsages } from "../finders/commandFinder";

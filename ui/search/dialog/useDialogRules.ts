@@ -1,7 +1,7 @@
 // The lists of the Switches and Variables tabs, and the rules that keep a selection: a shown
 // list always has one of its ids selected, and the Event Commands tab always has a command.
 import { useEffect, useMemo } from "react";
-import type { EngineType } from "../../foundation";
+import type { EngineType } from "../../foundation/model";
 import type { SearchIndex } from "../indexing/searchIndex";
 import { withSearchCommand, type DialogState, type UpdateState } from "./dialogState";
 import { commandEntries, idRows, type IdRow } from "./searchView";

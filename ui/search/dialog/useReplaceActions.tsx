@@ -3,7 +3,7 @@
 import { useCallback, useMemo } from "react";
 import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
-import type { EngineType } from "../../foundation";
+import type { EngineType } from "../../foundation/model";
 import type { SearchIndex } from "../indexing/searchIndex";
 import { replacementCommand } from "../replace/parameterValues";
 import { replaceAssets, replaceCommands } from "../replace/replaceRun";

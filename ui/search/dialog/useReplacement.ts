@@ -4,7 +4,7 @@
 // outcome is kept for the dialog to list.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { askYesNo, errorText } from "../../foundation";
+import { askYesNo, errorText } from "../../foundation/host";
 import type { ReplaceOutcome } from "../replace/replaceRun";
 
 export interface ReplacementHooks {

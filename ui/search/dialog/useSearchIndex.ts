@@ -3,7 +3,7 @@
 // wrote. An answer overtaken by a newer load is dropped; a failed load keeps the index shown
 // before. `loading` is true only while files are read.
 import { useCallback, useEffect, useRef, useState } from "react";
-import type { EngineType } from "../../foundation";
+import type { EngineType } from "../../foundation/model";
 import { cachedSearchIndex, loadSearchIndex } from "../indexing/loadSearchIndex";
 import type { SearchIndex } from "../indexing/searchIndex";
 

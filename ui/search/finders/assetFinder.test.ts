@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import type { EngineType } from "../../foundation";
+import type { EngineType } from "../../foundation/model";
 import { cmd, end, event, events, ids, page, tinyIndex } from "../testing/tinyIndex";
 import { findAssetUsages, listKnownAssets } from "./assetFinder";
 

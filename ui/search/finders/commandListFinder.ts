@@ -8,7 +8,7 @@
 //
 // Shape: the same codes and indents position by position; exact: the parameter lists also give
 // the same JSON text. Values that JSON cannot write (cycles from YAML aliases) never match.
-import type { CommandListSource } from "../../foundation";
+import type { CommandListSource } from "../../foundation/model";
 import { codeOf, indentOf, isRecord, listOf, pagesOf, parametersOf } from "../indexing/plainValues";
 import { linksOf, type PlainRecord, type SearchIndex, type SearchMap } from "../indexing/searchIndex";
 import { commonEventFields, eventFields, pageId, pagesOfIndex, type PagePlace } from "../results/resultFields";

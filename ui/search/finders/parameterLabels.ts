@@ -2,7 +2,7 @@
 // replacement rows.
 //
 //   parameterLabel(code, index, engineType?) → label, or undefined for a position without one
-import type { EngineType } from "../../foundation";
+import type { EngineType } from "../../foundation/model";
 import { searchEngineOf } from "../indexing/searchIndex";
 
 const AUDIO = (name: string) => [`${name} Audio`];

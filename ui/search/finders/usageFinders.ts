@@ -6,7 +6,7 @@
 //   referencesVariable(command, variableId, engine?) → boolean
 import { codeOf, isRecord, listOf, parametersOf } from "../indexing/plainValues";
 import { searchEngineOf, type SearchCommonEvent, type SearchIndex } from "../indexing/searchIndex";
-import type { EngineType } from "../../foundation";
+import type { EngineType } from "../../foundation/model";
 import {
   commonEventFields,
   eventFields,

@@ -1,6 +1,6 @@
 // Turning the project's files, read as plain values, into the parts of a search index. Pure: the
 // loader reads and parses, these functions only pick and check.
-import { mapIdOfFileName } from "../../foundation/mapFiles";
+import { mapIdOfFileName } from "../../foundation/model/mapFiles";
 import { eventLinksOf } from "./eventLinks";
 import { mapFieldsOf, type MapFields } from "./mapFields";
 import { isRecord, isWholeNumber, numberOr } from "./plainValues";

@@ -3,8 +3,8 @@
 // its content for the index (a map's fields, or another file's plain values). The content travels
 // as JSON text wherever JSON carries it unchanged, since the page decodes that far faster than a
 // cloned value.
-import { errorText } from "../../foundation/bridge";
-import type { EntrySpan, SpanPlan } from "../../foundation/yamlValueReader";
+import { errorText } from "../../foundation/host/bridge";
+import type { EntrySpan, SpanPlan } from "../../foundation/yaml/yamlValueReader";
 import { mapFieldsOf } from "./mapFields";
 import { fingerprintOf } from "./fingerprint";
 import { parsePlain } from "./parsePlain";

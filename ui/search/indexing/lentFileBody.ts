@@ -1,6 +1,6 @@
 // A map file read by a worker through the lent channel: a deflated answer is fingerprinted by its
 // bytes as they came, and inflated only when its text is wanted.
-import { answerValue, callLent, type LentAnswer, type LentChannel } from "../../foundation/lentChannel";
+import { answerValue, callLent, type LentAnswer, type LentChannel } from "../../foundation/host/lentChannel";
 import type { FileBody } from "./fileReader";
 import { fingerprintOfDeflated } from "./fingerprint";
 

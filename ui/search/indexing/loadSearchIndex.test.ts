@@ -1,6 +1,6 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../../foundation/services", async (original) => {
+vi.mock("../../foundation/host/services", async (original) => {
   const { fakeServices } = await import("../../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });

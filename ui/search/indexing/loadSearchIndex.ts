@@ -15,8 +15,9 @@
 // started before the cache was cleared, or before a newer load started, does not store its
 // older result. Beside it each file's digest is kept with the file's fingerprint, so that a
 // forced load parses only the files whose text changed.
-import { errorText, isMapFileName, projectWriteCount, projectWritesSince, readProjectFile } from "../../foundation";
-import type { EngineType } from "../../foundation";
+import { errorText, projectWriteCount, projectWritesSince, readProjectFile } from "../../foundation/host";
+import { isMapFileName } from "../../foundation/model";
+import type { EngineType } from "../../foundation/model";
 import {
   commonEventsOf,
   mapPartOf,

@@ -2,8 +2,8 @@
 // layout the conversion and the page write, the library for anything else. It takes only the YAML
 // readers of the foundation, which keeps the reading workers small.
 import { isScalar } from "yaml";
-import { readYamlTextWithLibrary } from "../../foundation/yamlDocument";
-import { readYamlValues, type EntrySpan, type SpanPlan } from "../../foundation/yamlValueReader";
+import { readYamlTextWithLibrary } from "../../foundation/yaml/yamlDocument";
+import { readYamlValues, type EntrySpan, type SpanPlan } from "../../foundation/yaml/yamlValueReader";
 
 export type Parsed =
   | {

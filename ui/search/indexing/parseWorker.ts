@@ -1,6 +1,6 @@
 // A reading worker of the search index: answers the page's jobs (workerJobs.ts), reading and
 // writing files through the channel the page lent it.
-import { invokeLent, lentChannelOf } from "../../foundation/lentChannel";
+import { invokeLent, lentChannelOf } from "../../foundation/host/lentChannel";
 import { readLentFile } from "./lentFileBody";
 import { fallbackAnswer, workerJobs, type WorkerAnswer, type WorkerRequest } from "./workerJobs";
 

@@ -1,7 +1,7 @@
 // Reading event data as the YAML files hold it: commands with short keys (c, i, p) or long ones
 // (code, indent, parameters), and values of any shape, since files can be edited by hand.
-import { commandCode, commandParameters, readCommand } from "../../foundation/commandReader";
-import { isRecord, type PlainRecord } from "../../foundation/plainRecord";
+import { commandCode, commandParameters, readCommand } from "../../foundation/model/commandReader";
+import { isRecord, type PlainRecord } from "../../foundation/model/plainRecord";
 
 export { isRecord };
 

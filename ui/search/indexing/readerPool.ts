@@ -3,8 +3,8 @@
 // Workers that the host bridge lent its channel read files by path themselves, so that a file's
 // text never comes to the page's thread; they also change and write a replacement's files. The
 // workers stay while loads follow one another and end once they have been idle a while.
-import { lendChannelTo } from "../../foundation/bridge";
-import { notePageWrite, readProjectFile, writeProjectFile } from "../../foundation";
+import { lendChannelTo } from "../../foundation/host/bridge";
+import { notePageWrite, readProjectFile, writeProjectFile } from "../../foundation/host";
 import {
   HeldChanges,
   nothingHeld,

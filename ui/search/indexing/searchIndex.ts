@@ -11,7 +11,7 @@
 // SearchMap.events holds the events as the file holds them (plain values, in the mapping's order);
 // SearchMap.links says, for an event of that list, whether it is a wide event's ghost or a placed
 // template copy and where its marker comments are.
-import type { EngineType, PlainRecord } from "../../foundation";
+import type { EngineType, PlainRecord } from "../../foundation/model";
 import type { MarkerKind, TemplateLink } from "../results/searchResult";
 
 export type { PlainRecord };

@@ -9,9 +9,9 @@
 // same change in their copy of the line or route.
 import { isMap, isScalar, isSeq } from "yaml";
 import type { Document, YAMLMap, YAMLSeq } from "yaml";
-import { PARAMETER_KEYS, keysOf } from "../../foundation/commandReader";
-import type { EngineType } from "../../foundation/engineType";
-import { keyText, mergeValue } from "../../foundation/yamlMerge";
+import { PARAMETER_KEYS, keysOf } from "../../foundation/model/commandReader";
+import type { EngineType } from "../../foundation/model/engineType";
+import { keyText, mergeValue } from "../../foundation/yaml/yamlMerge";
 import { lineCode } from "../../events/commandModel";
 import { assetNameMatcher, commandSpots, routeSpots } from "../finders/assetFinder";
 import { isRecord } from "../indexing/plainValues";

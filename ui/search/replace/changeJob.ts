@@ -6,7 +6,7 @@
 //   const held = new HeldChanges({ read, write });
 //   const answer = await held.change(request);       // { changed, notes, writes, key } or { failed }
 //   const written = await held.write(answer.key);    // WriteAnswer, with the new text's digest
-import { errorText } from "../../foundation/errorText";
+import { errorText } from "../../foundation/host/errorText";
 import { answerRead, type FileBody, type FileRead, type ReadAnswer } from "../indexing/fileReader";
 import { fingerprintOf } from "../indexing/fingerprint";
 import { mapFieldsOf } from "../indexing/mapFields";

@@ -11,8 +11,8 @@
 // of the line; the change counts once.
 import { isMap, isSeq } from "yaml";
 import type { Document, YAMLMap, YAMLSeq } from "yaml";
-import type { EngineType } from "../../foundation/engineType";
-import { mergeValue } from "../../foundation/yamlMerge";
+import type { EngineType } from "../../foundation/model/engineType";
+import { mergeValue } from "../../foundation/yaml/yamlMerge";
 import { commandParameterShape, lineCode, lineParameters } from "../../events/commandModel";
 import { codeKeysOf, listNodeOf, mapValue, pageNode, parameterKeysOf, plainOf } from "./documentPlaces";
 import { isLocated, locate } from "./locate";

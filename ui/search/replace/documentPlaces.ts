@@ -3,9 +3,9 @@
 // Every step answers undefined when the file has another shape.
 import { isMap, isSeq } from "yaml";
 import type { Document, Node, YAMLMap, YAMLSeq } from "yaml";
-import { CODE_KEYS, PARAMETER_KEYS } from "../../foundation/commandReader";
-import { findListItem } from "../../foundation/yamlList";
-import { keyText } from "../../foundation/yamlMerge";
+import { CODE_KEYS, PARAMETER_KEYS } from "../../foundation/model/commandReader";
+import { findListItem } from "../../foundation/yaml/yamlList";
+import { keyText } from "../../foundation/yaml/yamlMerge";
 import { findEventNode } from "../../map/eventModel";
 
 export function mapValue(map: unknown, key: string): unknown {

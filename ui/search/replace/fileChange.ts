@@ -5,9 +5,9 @@
 //
 //   changeFileText(file, text, results, replacement, { indexed, excerpt }) → FileChange (throws on unreadable text)
 import type { Document } from "yaml";
-import type { EngineType } from "../../foundation/engineType";
-import { parseYamlDocument, stringifyYamlMappingDocument } from "../../foundation/yamlDocument";
-import { parseYamlList, stringifyYamlDocument } from "../../foundation/yamlList";
+import type { EngineType } from "../../foundation/model/engineType";
+import { parseYamlDocument, stringifyYamlMappingDocument } from "../../foundation/yaml/yamlDocument";
+import { parseYamlList, stringifyYamlDocument } from "../../foundation/yaml/yamlList";
 import { matchesCommandFilter, type CommandFilter } from "../finders/commandFinder";
 import type { SearchResult } from "../results/searchResult";
 import { replaceAssetInDocument } from "./assetInDocument";

@@ -1,4 +1,4 @@
-import "../../foundation/i18n";
+import "../../foundation/page/i18n";
 import { describe, expect, it } from "vitest";
 import type { Document } from "yaml";
 import {
@@ -7,7 +7,7 @@ import {
   readYamlValues,
   stringifyYamlDocument,
   stringifyYamlMappingDocument,
-} from "../../foundation";
+} from "../../foundation/yaml";
 import { findAssetUsages } from "../finders/assetFinder";
 import { findCommandUsages } from "../finders/commandFinder";
 import { mapFieldsOf } from "../indexing/mapFields";

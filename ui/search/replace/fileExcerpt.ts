@@ -16,7 +16,7 @@
 //   const { text, content } = excerpt.spliced(written)!;         // ...and what it reads as for the index
 //   commonEventsExcerpt(text, spans, items, results)              // spans read with COMMON_EVENT_SPANS
 import type { Document } from "yaml";
-import { readYamlValues, type EntrySpan, type SpanPlan } from "../../foundation/yamlValueReader";
+import { readYamlValues, type EntrySpan, type SpanPlan } from "../../foundation/yaml/yamlValueReader";
 import { eventLinksOf } from "../indexing/eventLinks";
 import type { MapFields } from "../indexing/mapFields";
 import { isRecord, listOf, pagesOf } from "../indexing/plainValues";

@@ -1,13 +1,13 @@
-import "../../foundation/i18n";
+import "../../foundation/page/i18n";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../../foundation/services", async (original) => {
+vi.mock("../../foundation/host/services", async (original) => {
   const { fakeServices } = await import("../../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
 
-import type { EngineType } from "../../foundation";
-import { readYamlText } from "../../foundation";
+import type { EngineType } from "../../foundation/model";
+import { readYamlText } from "../../foundation/yaml";
 import { fakeServices, project, resetProject } from "../../foundation/testing/fakeProject";
 import { findAssetUsages } from "../finders/assetFinder";
 import { cmd, end, event, events, page } from "../testing/tinyIndex";

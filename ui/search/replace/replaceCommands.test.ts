@@ -1,7 +1,7 @@
-import "../../foundation/i18n";
+import "../../foundation/page/i18n";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../../foundation/services", async (original) => {
+vi.mock("../../foundation/host/services", async (original) => {
   const { fakeServices } = await import("../../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
@@ -27,7 +27,7 @@ vi.mock("../indexing/readerPool", async (original) => {
   return { ...actual, readersFor: (count: number) => chosen[readers.mode](count) };
 });
 
-import type { EngineType } from "../../foundation";
+import type { EngineType } from "../../foundation/model";
 import { project, resetProject } from "../../foundation/testing/fakeProject";
 import { findCommandUsages, type ParamCondition } from "../finders/commandFinder";
 import { cachedSearchIndex } from "../indexing/loadSearchIndex";

@@ -11,7 +11,8 @@
 //
 // Never rejects. `successCount` counts the targets changed in files that were written; `errors`
 // holds one text ("file: message") per file that failed and per target left alone.
-import { errorText, type EngineType } from "../../foundation";
+import { errorText } from "../../foundation/host";
+import type { EngineType } from "../../foundation/model";
 import { loadTemplates, refName, templateId } from "../../map";
 import type { CommandFilter } from "../finders/commandFinder";
 import { keepDigest, refreshSearchIndex } from "../indexing/loadSearchIndex";

@@ -1,12 +1,12 @@
-import "../../foundation/i18n";
+import "../../foundation/page/i18n";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../../foundation/services", async (original) => {
+vi.mock("../../foundation/host/services", async (original) => {
   const { fakeServices } = await import("../../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
 
-import type { EngineType } from "../../foundation";
+import type { EngineType } from "../../foundation/model";
 import { project, resetProject } from "../../foundation/testing/fakeProject";
 import { findCommandUsages } from "../finders/commandFinder";
 import { cmd, describeAsCode, end, event, events, page } from "../testing/tinyIndex";

@@ -1,6 +1,6 @@
 // The texts that report a target a replacement left alone, in the user's language.
 import i18next from "i18next";
-import type { EngineType } from "../../foundation";
+import type { EngineType } from "../../foundation/model";
 import { getCommandInfo } from "../../events";
 import type { SearchResult } from "../results/searchResult";
 import type { SkipReason } from "./targetOutcome";

@@ -1,7 +1,7 @@
 // Whether one line of a command list may become a command of another code without breaking what
 // the engine's interpreter reads around it. Replacement is always one command for one, so a line
 // that is part of a larger unit, and a code that needs lines of its own, are refused.
-import type { EngineType } from "../../foundation/engineType";
+import type { EngineType } from "../../foundation/model/engineType";
 import {
   BLOCK_RULES,
   STRUCTURAL_CODES,

@@ -5,7 +5,7 @@
 import { summarizeCommand } from "../../events";
 import type { SearchIndex } from "../indexing/searchIndex";
 import type { DescribeCommand } from "./resultFields";
-import type { CommandContext } from "../../foundation";
+import type { CommandContext } from "../../foundation/model";
 
 function names(list: readonly unknown[]): (string | null)[] {
   return list.map((name) => (typeof name === "string" ? name : null));

@@ -1,7 +1,7 @@
 // Reading workers for tests: each answers the pool's jobs as a worker does (workerJobs.ts), on the
 // test's thread, reading and writing through the page's file commands as the host would; one
 // can be made to stop, as a worker whose script fails, when it is sent a job of some kind.
-import { readProjectFile, writeProjectFile } from "../../foundation/services";
+import { readProjectFile, writeProjectFile } from "../../foundation/host/services";
 import { workerJobs, type WorkerAnswer, type WorkerRequest } from "../indexing/workerJobs";
 
 export class FakeWorker {

@@ -1,7 +1,7 @@
 // Readers that read and write each file by path themselves, as the reading workers do with the
 // channel the bridge lends them, here on the test's thread through the page's file commands; the
 // second set gets every answer deflated, as the host sends large ones.
-import { readProjectFile, writeProjectFile } from "../../foundation/services";
+import { readProjectFile, writeProjectFile } from "../../foundation/host/services";
 import { answerFileRead, answerRead, isFileRequest, type FileRead } from "../indexing/fileReader";
 import { fileBodyOf } from "../indexing/lentFileBody";
 import type { FileReaders } from "../indexing/readerPool";

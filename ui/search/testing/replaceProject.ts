@@ -2,8 +2,8 @@
 // the fake project, the search index loaded from those files by the real loader, a found command
 // replaced the way the dialog does it, and the files read back as plain values.
 import { Document, parse } from "yaml";
-import type { EngineType, ObjectKind } from "../../foundation";
-import { customTagsOf, newNode } from "../../foundation";
+import type { EngineType, ObjectKind } from "../../foundation/model";
+import { customTagsOf, newNode } from "../../foundation/yaml";
 import { project } from "../../foundation/testing/fakeProject";
 import { findCommandUsages, type ParamCondition } from "../finders/commandFinder";
 import { clearSearchIndexCache, loadSearchIndex } from "../indexing/loadSearchIndex";

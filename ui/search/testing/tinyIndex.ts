@@ -1,5 +1,5 @@
 // Small search indexes for tests, built with the loader's own functions from plain values.
-import type { EngineType } from "../../foundation";
+import type { EngineType } from "../../foundation/model";
 import { commonEventsOf, searchMapOf, sortMaps } from "../indexing/buildIndex";
 import type { PlainRecord, SearchIndex, SearchMap } from "../indexing/searchIndex";
 

@@ -2,7 +2,8 @@
 // once (they are the page's, not the project's).
 import { useTranslation } from "react-i18next";
 import { Moon, Sun } from "lucide-react";
-import { PRIMARY_COLOR_OPTIONS, Select, useTheme } from "../../foundation";
+import { PRIMARY_COLOR_OPTIONS, useTheme } from "../../foundation/page";
+import { Select } from "../../foundation/controls";
 import { Card } from "../kit/Card";
 import { CHOSEN, NOT_CHOSEN, SWITCH_BUTTON } from "../kit/switchButtons";
 

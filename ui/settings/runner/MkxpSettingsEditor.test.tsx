@@ -1,13 +1,15 @@
-import "../../foundation/i18n";
+import "../../foundation/page/i18n";
 import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../../foundation/services", async (original) => {
+vi.mock("../../foundation/host/services", async (original) => {
   const { fakeServices } = await import("../../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
 
-import { checkWatchedFiles, errorText, type EngineType, type SaveHandler } from "../../foundation";
+import { checkWatchedFiles, errorText } from "../../foundation/host";
+import type { EngineType } from "../../foundation/model";
+import type { SaveHandler } from "../../foundation/session";
 import { editWhileSaving, fakeServices, project, resetProject } from "../../foundation/testing/fakeProject";
 import { MkxpSettingsEditor } from "./MkxpSettingsEditor";
 

@@ -2,7 +2,9 @@
 // without the file gets one when the settings are saved.
 import { useTranslation } from "react-i18next";
 import { AlertTriangle, CheckCircle2 } from "lucide-react";
-import { Select, Toggle, type EngineType, type SaveHandler } from "../../foundation";
+import { Select, Toggle } from "../../foundation/controls";
+import type { EngineType } from "../../foundation/model";
+import type { SaveHandler } from "../../foundation/session";
 import { Card } from "../kit/Card";
 import { shownRgssVersion, shownScaling } from "./mkxpConfig";
 import { useMkxpFile } from "./useMkxpFile";

@@ -1,7 +1,7 @@
 // The notice shown while no mkxp-z runner was found, with the address of its builds.
 import { useTranslation } from "react-i18next";
 import { Download } from "lucide-react";
-import { openExternalUrl } from "../../foundation";
+import { openExternalUrl } from "../../foundation/host";
 
 const MKXPZ_DOWNLOAD_URL = "https://github.com/mkxp-z/mkxp-z/releases";
 

@@ -1,6 +1,6 @@
 // The runner's settings file: read whole, edited key by key, written back with every other key
 // (or created with the settings as shown when the project has none).
-import type { EngineType } from "../../foundation";
+import type { EngineType } from "../../foundation/model";
 
 export type MkxpConfig = Record<string, unknown>;
 

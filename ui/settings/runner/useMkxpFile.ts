@@ -3,17 +3,16 @@
 // that is there but cannot be read as settings is never written; a missing one is created.
 import { useCallback, useEffect, useRef, useState } from "react";
 import i18next from "i18next";
+import { errorText, isMissingFileError } from "../../foundation/host";
 import {
-  errorText,
-  isMissingFileError,
   useDocumentSession,
   useSaveStatus,
   useSessionPlug,
-  type EngineType,
   type SaveHandler,
   type SavedFiles,
   type Status,
-} from "../../foundation";
+} from "../../foundation/session";
+import type { EngineType } from "../../foundation/model";
 import {
   MKXP_FILE,
   defaultMkxpConfig,

@@ -1,7 +1,8 @@
 // The Settings screen: the runner panel (with mkxp.json) and the editor's own preferences.
 import { useEffect, useState } from "react";
 import { useTranslation } from "react-i18next";
-import type { EngineType, SaveHandler } from "../../foundation";
+import type { EngineType } from "../../foundation/model";
+import type { SaveHandler } from "../../foundation/session";
 import { PreferencesPanel } from "../preferences/PreferencesPanel";
 import { CHOSEN, NOT_CHOSEN, SWITCH_BUTTON } from "../kit/switchButtons";
 import { MkxpSettingsEditor } from "../runner/MkxpSettingsEditor";

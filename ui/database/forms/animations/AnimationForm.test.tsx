@@ -1,7 +1,7 @@
-import "../../../foundation/i18n";
+import "../../../foundation/page/i18n";
 import { cleanup, fireEvent, screen } from "@testing-library/react";
 import { afterEach, describe, expect, it } from "vitest";
-import type { EngineType } from "../../../foundation";
+import type { EngineType } from "../../../foundation/model";
 import { tagsByPath } from "../../../foundation/testing/yamlTags";
 import { editList } from "../../testing/itemEditing";
 

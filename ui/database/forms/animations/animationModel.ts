@@ -1,6 +1,6 @@
 // An animation's frame count and timings as the form shows them, and the Total Frames edit: the
 // engine plays frame_max frames, so the frames list never holds fewer.
-import { isRecord, objectDefaults, type EngineType, type PlainRecord } from "../../../foundation";
+import { isRecord, objectDefaults, type EngineType, type PlainRecord } from "../../../foundation/model";
 import { parseIntOr } from "../../model/numbers";
 
 /** The most frames Total Frames writes; above it the value is refused. */

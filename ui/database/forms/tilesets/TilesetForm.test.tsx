@@ -1,9 +1,9 @@
-import "../../../foundation/i18n";
+import "../../../foundation/page/i18n";
 import { act, cleanup, fireEvent, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
 const listings = vi.hoisted(() => ({ answer: (_dir: string): Promise<string[]> => Promise.resolve([]) }));
-vi.mock("../../../foundation/services", async (original) => ({
+vi.mock("../../../foundation/host/services", async (original) => ({
   ...(await original<object>()),
   listProjectFiles: vi.fn((_path: string, dir: string) => listings.answer(dir)),
 }));

@@ -2,7 +2,8 @@
 // fog. VX and VX Ace: the mode and the nine sheet slots. The passage tables are never touched.
 import { useMemo, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { AssetField, Select } from "../../../foundation";
+import { AssetField } from "../../../foundation/assets";
+import { Select } from "../../../foundation/controls";
 import { FieldView } from "../../fields/FieldView";
 import { FormSection } from "../../fields/FormSection";
 import { shownText } from "../../fields/fieldValues";

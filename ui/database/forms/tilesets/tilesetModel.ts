@@ -1,5 +1,6 @@
 // A tileset's name lists of fixed length, and the sheet choices VX and VX Ace tilesets offer.
-import { listProjectFiles, type PlainRecord } from "../../../foundation";
+import { listProjectFiles } from "../../../foundation/host";
+import type { PlainRecord } from "../../../foundation/model";
 
 export const XP_AUTOTILE_COUNT = 7;
 

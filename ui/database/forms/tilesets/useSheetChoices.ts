@@ -1,6 +1,6 @@
 import { useEffect, useState } from "react";
 import { gatherSheetChoices } from "./tilesetModel";
-import type { PlainRecord } from "../../../foundation";
+import type { PlainRecord } from "../../../foundation/model";
 
 /** The sheet choices, gathered again when the project or the item's names change; late answers dropped. */
 export function useSheetChoices(enabled: boolean, projectPath: string, item: PlainRecord): string[] {

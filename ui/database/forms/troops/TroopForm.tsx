@@ -1,6 +1,6 @@
 // The Troops tab's form: the members with their positions and flags, and the battle pages.
 import { useTranslation } from "react-i18next";
-import { Toggle } from "../../../foundation";
+import { Toggle } from "../../../foundation/controls";
 import { FormSection } from "../../fields/FormSection";
 import { NumberField } from "../../fields/NumberField";
 import { OtherPropertyField } from "../../fields/OtherPropertyField";

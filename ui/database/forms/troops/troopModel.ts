@@ -7,7 +7,7 @@ import {
   withObjectDefaults,
   type EngineType,
   type PlainRecord,
-} from "../../../foundation";
+} from "../../../foundation/model";
 import type { OtherValue } from "../../model/formKeys";
 
 /** A member's key: one of the form's fields, or one shown under its other properties. */

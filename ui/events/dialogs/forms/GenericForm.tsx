@@ -3,7 +3,7 @@ import { useRef, useState } from "react";
 import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import { X } from "lucide-react";
-import { NumberInput, Select, TextInput } from "../../../foundation";
+import { NumberInput, Select, TextInput } from "../../../foundation/controls";
 import { LABEL_CLASS } from "../../fields/FormFields";
 import { withParameter } from "../../fields/formValues";
 import {

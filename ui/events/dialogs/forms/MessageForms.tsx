@@ -1,6 +1,6 @@
 // Text lines, Show Text's window settings and scripts.
 import { useTranslation } from "react-i18next";
-import { AssetField } from "../../../foundation";
+import { AssetField } from "../../../foundation/assets";
 import { ChoiceField, NumberField, OtherValue } from "../../fields/FormFields";
 import { clamp, fieldText, integerOr, orElse } from "../../fields/formValues";
 import type { FormProps } from "./formParts";

@@ -1,7 +1,7 @@
 // Show Picture: number, graphic, origin, position (directly, with the placement preview, or by
 // variables), scale, opacity and blend type.
 import { useTranslation } from "react-i18next";
-import { AssetField } from "../../../foundation";
+import { AssetField } from "../../../foundation/assets";
 import { ChoiceField, IdField, NumberField } from "../../fields/FormFields";
 import { clamp, integerOr, numberOr, orElse } from "../../fields/formValues";
 import { getScreenSize } from "../commandDialogModel";

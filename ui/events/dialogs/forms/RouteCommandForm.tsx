@@ -8,7 +8,7 @@ import { ChoiceField, LABEL_CLASS, NumberField, SMALL_BUTTON_CLASS } from "../..
 import { integerOr, or } from "../../fields/formValues";
 import { MoveRouteEditor } from "../../routes/MoveRouteEditor";
 import { RoutePreview } from "../../routes/RoutePreview";
-import { isRecord } from "../../../foundation";
+import { isRecord } from "../../../foundation/model";
 import type { FormProps } from "./formParts";
 
 function targetChoice(p0: unknown): unknown {

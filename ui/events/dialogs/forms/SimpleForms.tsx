@@ -1,6 +1,7 @@
 // Wait, Common Event, Transfer Player and the sound commands.
 import { useTranslation } from "react-i18next";
-import { isRecord, AssetField } from "../../../foundation";
+import { isRecord } from "../../../foundation/model";
+import { AssetField } from "../../../foundation/assets";
 import { ChoiceField, IdField, NumberField, PresetButtons, WAIT_PRESETS } from "../../fields/FormFields";
 import { integerOr, numberOr, orElse } from "../../fields/formValues";
 import type { FormProps } from "./formParts";

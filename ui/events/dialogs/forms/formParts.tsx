@@ -2,7 +2,7 @@
 // disabled while a field holds what it cannot store, and small controls.
 import { createContext, useCallback, useContext, useEffect, useId, useMemo, useState } from "react";
 import type { ReactNode } from "react";
-import type { EngineType, CommandContext } from "../../../foundation";
+import type { EngineType, CommandContext } from "../../../foundation/model";
 import { LABEL_CLASS } from "../../fields/FormFields";
 
 export interface FormProps {

@@ -4,7 +4,7 @@
 // the events, the selection, the view, a drag or the clock change; the hovered event's look is
 // laid over it, so that moving the mouse across a thousand events costs a copy.
 
-import type { PrimaryColorValue } from "../../../foundation";
+import type { PrimaryColorValue } from "../../../foundation/page";
 import { drawRoutePreview, type RoutePreview } from "../../motion/routePreview";
 import { getSpriteFrame } from "../../motion/sprites";
 import type { CanvasMode, Cell } from "../view/viewModel";

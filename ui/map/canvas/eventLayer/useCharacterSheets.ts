@@ -2,7 +2,7 @@
 // not load leaves its events with their marker only, and is reported once.
 
 import { useEffect, useMemo, useRef, useState } from "react";
-import { loadCharacterImage } from "../../../foundation";
+import { loadCharacterImage } from "../../../foundation/host";
 import type { PlacedEvent } from "./eventLayerModel";
 
 const reported = new Set<string>();

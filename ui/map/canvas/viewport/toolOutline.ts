@@ -1,6 +1,6 @@
 // The outline the tile tools show at the mouse: the rectangle being dragged, else the stamp.
 
-import type { PrimaryColorValue } from "../../../foundation";
+import type { PrimaryColorValue } from "../../../foundation/page";
 import type { TileBlock } from "../../palette/paletteModel";
 import type { TileStroke } from "../tools/tileStroke";
 import type { Cell, TileTool } from "../view/viewModel";

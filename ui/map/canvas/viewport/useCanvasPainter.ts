@@ -1,7 +1,8 @@
 // Keeps the painter of the canvas's two surfaces, its clock and its scene in step with React.
 
 import { useEffect, useLayoutEffect, useRef, useState, type RefObject } from "react";
-import { loadParallaxImage, modalStack, useKeptWhileSame } from "../../../foundation";
+import { loadParallaxImage } from "../../../foundation/host";
+import { modalStack, useKeptWhileSame } from "../../../foundation/controls";
 import { waterFrame } from "../view/viewModel";
 import { CanvasPainter, type CanvasScene } from "./canvasPainter";
 import type { PixelRect } from "./tileChunks";

@@ -1,6 +1,6 @@
 // Test oracle: the classes the engine needs at every place of a map's events, written out per
 // engine from what the game reads (not from the tag table the code uses), as short tags by path.
-import { commandCode, type EngineType } from "../../../foundation";
+import { commandCode, type EngineType } from "../../../foundation/model";
 
 type Plain = unknown;
 

@@ -1,7 +1,7 @@
 // Stands where the event editor goes while the workspace has none: it names the event and can
 // hand it back unchanged, so that a new event can still join the map.
 import { useTranslation } from "react-i18next";
-import { Modal } from "../../../foundation";
+import { Modal } from "../../../foundation/controls";
 import type { MapEventEditorProps } from "./eventEditorSlot";
 
 export function EventEditorPlaceholder({ event, onSaveEvent, onClose }: MapEventEditorProps) {

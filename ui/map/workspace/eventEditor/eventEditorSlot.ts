@@ -4,7 +4,7 @@
 import type { ReactNode } from "react";
 import type { MapEvent } from "../../mapEvents/eventTypes";
 import type { TemplateInstance, UnlinkMode } from "../../templates/templateInstances";
-import type { CommandContext, CommandListQuery } from "../../../foundation";
+import type { CommandContext, CommandListQuery } from "../../../foundation/model";
 
 export interface MapEventEditorProps {
   /** A copy of the plain event (a new one is not on the map until it is saved). */

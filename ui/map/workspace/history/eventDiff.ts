@@ -4,7 +4,7 @@
 // and ghosts survive; events the change did not touch are not kept at all.
 import { isMap } from "yaml";
 import type { Document, Node, Pair, YAMLMap } from "yaml";
-import type { EngineType } from "../../../foundation";
+import type { EngineType } from "../../../foundation/model";
 import {
   EventsIndex,
   deleteEventsFromDocument,

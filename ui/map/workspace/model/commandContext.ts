@@ -1,8 +1,8 @@
 // The names a command context shows: switches and variables from System.yaml, common events,
 // items and actors by their place in their lists, and the maps from MapInfos and the map files.
 // It takes only the YAML reader of the foundation, so that its worker stays small.
-import { readYamlText } from "../../../foundation/yamlDocument";
-import type { NamedEntry } from "../../../foundation/commandContext";
+import { readYamlText } from "../../../foundation/yaml/yamlDocument";
+import type { NamedEntry } from "../../../foundation/model/commandContext";
 import { defaultMapName, mapIdOfFile, mapIdOfKey, type MapInfosPlain } from "../../tree/mapTree";
 
 export interface ContextLists {

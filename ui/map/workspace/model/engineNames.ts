@@ -1,5 +1,5 @@
 // The engines' short names, as messages name a project's engine.
-import type { EngineType } from "../../../foundation";
+import type { EngineType } from "../../../foundation/model";
 
 const NAMES: Record<EngineType, string> = { xp: "XP", vx: "VX", vxace: "VX Ace", unknown: "unknown" };
 

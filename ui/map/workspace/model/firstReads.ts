@@ -1,7 +1,8 @@
 // What the Maps tab needs first on a project, so that the shell can start it while its loading
 // screen shows: the files it reads as it is shown (the first map, MapInfos, the tilesets, the
 // templates and the command context's four files), and the sheets its first map is drawn with.
-import { readProjectFile, type EngineType } from "../../../foundation";
+import { readProjectFile } from "../../../foundation/host";
+import type { EngineType } from "../../../foundation/model";
 import { tileIdSpace } from "../../model/tileIds";
 import { FIRST_PALETTE_TAB, paletteTabSlots } from "../../palette/paletteModel";
 import { loadTilesetSheets, sheetRequests } from "../../render/sheets";

@@ -3,7 +3,8 @@
 // empty or holds no mapping opens nothing, so no other map's data can be written under its name.
 import { isMap } from "yaml";
 import type { Document } from "yaml";
-import { isRecord, readYamlSteps, runSteps, type Steps } from "../../../foundation";
+import { isRecord, runSteps, type Steps } from "../../../foundation/model";
+import { readYamlSteps } from "../../../foundation/yaml";
 import { readMapEventsSteps } from "../../mapEvents/mapEvents";
 import type { GhostMap, MapEvents } from "../../mapEvents/eventTypes";
 import { decodeTable, type MapTableData } from "../../model/table";

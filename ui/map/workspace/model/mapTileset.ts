@@ -1,6 +1,6 @@
 // The tileset a map is drawn with: none on VX (its tiles are fixed), else the record whose id is
 // the map's `tileset_id` (1 when missing), else the first record.
-import type { EngineType } from "../../../foundation";
+import type { EngineType } from "../../../foundation/model";
 import type { TilesetRecord } from "../../model/tileIds";
 
 export function mapTileset(

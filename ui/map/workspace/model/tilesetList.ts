@@ -1,7 +1,7 @@
 // The project's tileset list, parsed once for one text of Tilesets.yaml: the opening's early
 // sheet loads and the workspace read the same text, and its parse is one of the opening's
 // longest steps.
-import { parseYamlList } from "../../../foundation";
+import { parseYamlList } from "../../../foundation/yaml";
 import type { TilesetRecord } from "../../model/tileIds";
 
 export type TilesetListParse = { ok: true; items: TilesetRecord[] } | { ok: false; error: string };

@@ -1,6 +1,6 @@
 // What the canvas, the event list and the event editor do to the open map's events. Each change
 // is one undo step of the open map and marks it unsaved.
-import { askYesNo } from "../../../foundation";
+import { askYesNo } from "../../../foundation/host";
 import type { Cell } from "../../canvas/view/viewModel";
 import { copyEventsToClipboard, getEventClipboard, pasteEventsIntoMap } from "../../mapEvents/clipboard";
 import { defaultEventPage } from "../../mapEvents/defaultPage";

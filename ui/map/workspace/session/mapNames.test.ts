@@ -1,7 +1,7 @@
-import "../../../foundation/i18n";
+import "../../../foundation/page/i18n";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../../../foundation/services", async (original) => {
+vi.mock("../../../foundation/host/services", async (original) => {
   const { fakeServices } = await import("../../../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });

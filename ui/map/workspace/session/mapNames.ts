@@ -1,7 +1,7 @@
 // The map names of the Maps tab: MapInfos as the map tree keeps it, written at once for a change
 // of the properties dialog, and the names typed in the map header, held until the tab's save
 // writes them into MapInfos.
-import { errorText, isKeptOnDisk } from "../../../foundation";
+import { errorText, isKeptOnDisk } from "../../../foundation/host";
 import { MAP_INFOS_PATH, type MapInfoEdit, type MapInfosSource } from "../../tree/mapInfosFile";
 import { mapInfoEntry, type MapInfosPlain } from "../../tree/mapTree";
 import { t, type WorkspaceController } from "./workspaceController";

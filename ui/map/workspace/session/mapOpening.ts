@@ -2,7 +2,7 @@
 // unsaved map is saved before another opens, and every map read is kept (one cache entry per map)
 // until the project changes. The templates and the tileset list load with the tab; a map opens
 // only once the tileset list is there.
-import { clearProjectCaches, errorText, readProjectFile } from "../../../foundation";
+import { clearProjectCaches, errorText, readProjectFile } from "../../../foundation/host";
 import type { TilesetRecord } from "../../model/tileIds";
 import { loadTemplates } from "../../templates/templatesFile";
 import { TILESETS_PATH } from "../model/firstReads";

@@ -3,8 +3,8 @@
 // history alike. The plain copy is replaced, never changed in place, on every event change.
 import { isMap } from "yaml";
 import type { Document, YAMLMap } from "yaml";
-import { keyText, mergeFields } from "../../../foundation";
-import type { EngineType } from "../../../foundation";
+import { keyText, mergeFields } from "../../../foundation/yaml";
+import type { EngineType } from "../../../foundation/model";
 import type { LayerChange } from "../../canvas/mapCanvasProps";
 import type { GhostMap, MapEvents } from "../../mapEvents/eventTypes";
 import type { MapTableData } from "../../model/table";

@@ -4,8 +4,9 @@
 // with no line-width limit.
 import { isMap } from "yaml";
 import type { Document, YAMLMap } from "yaml";
-import { keyText, mergeFields, partOf, runSteps, stringifyYamlMappingSteps, type Steps } from "../../../foundation";
-import type { EngineType } from "../../../foundation";
+import { keyText, mergeFields, stringifyYamlMappingSteps } from "../../../foundation/yaml";
+import { partOf, runSteps, type Steps } from "../../../foundation/model";
+import type { EngineType } from "../../../foundation/model";
 import { mapSizeOf, type GhostMap, type MapEvents, type MapSize } from "../../mapEvents/eventTypes";
 import { writeMapEventsSteps, type MapEventsWritten } from "../../mapEvents/mapEvents";
 import { encodeTable } from "../../model/table";

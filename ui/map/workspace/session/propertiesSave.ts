@@ -3,7 +3,7 @@
 // is saved the normal way, so tiles painted, wide events and instances are written with them.
 import { isMap } from "yaml";
 import type { YAMLMap } from "yaml";
-import { keyText, mergeFields } from "../../../foundation";
+import { keyText, mergeFields } from "../../../foundation/yaml";
 import { mapSizeOf } from "../../mapEvents/eventTypes";
 import { mapInfoEditsOf, startForm, type MapPropertiesValues } from "../../properties/mapProperties";
 import type { MapSession } from "./mapSession";

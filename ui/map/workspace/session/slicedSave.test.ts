@@ -1,12 +1,12 @@
-import "../../../foundation/i18n";
+import "../../../foundation/page/i18n";
 import { beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../../../foundation/services", async (original) => {
+vi.mock("../../../foundation/host/services", async (original) => {
   const { fakeServices } = await import("../../../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
 
-import { parseYamlDocument } from "../../../foundation";
+import { parseYamlDocument } from "../../../foundation/yaml";
 import { project, resetProject } from "../../../foundation/testing/fakeProject";
 import { resetEventClipboard } from "../../mapEvents/clipboard";
 import { engineMap, makeWorkspace, settled } from "../testing/workspaceFixture";

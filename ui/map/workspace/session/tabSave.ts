@@ -1,7 +1,8 @@
 // The Maps tab's save: the open map's text (mapText.ts) written over its file in the file's turn,
 // then the map names typed in the header written into MapInfos. When another program changed the
 // map's file and the user kept that text, the map is read again and shows it.
-import { errorText, type SavedFiles, type WatchedWrite } from "../../../foundation";
+import { errorText, type WatchedWrite } from "../../../foundation/host";
+import type { SavedFiles } from "../../../foundation/session";
 import { mapFilePath } from "../model/mapFile";
 import type { MapNames } from "./mapNames";
 import type { MapOpening } from "./mapOpening";

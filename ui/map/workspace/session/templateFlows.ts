@@ -1,7 +1,7 @@
 // The workspace's template actions: save an event as a template, place one from the picker,
 // delete one, remove one from the event editor, and go to a template's source event. A failed
 // write of the templates file is shown, and the templates stay as the file has them.
-import { errorText, isKeptOnDisk } from "../../../foundation";
+import { errorText, isKeptOnDisk } from "../../../foundation/host";
 import type { MapEvent } from "../../mapEvents/eventTypes";
 import { mapSizeOf } from "../../mapEvents/eventTypes";
 import {

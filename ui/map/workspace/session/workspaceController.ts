@@ -4,16 +4,10 @@
 // (mapOpening.ts), the map names (mapNames.ts) and what the tab's save writes (tabSave.ts);
 // workspace.ts wires them. Event, template and properties actions work through them.
 import i18next from "i18next";
-import {
-  DocumentSession,
-  errorText,
-  runInSlices,
-  type NoticeType,
-  type SavedFiles,
-  type SliceOptions,
-  type Steps,
-} from "../../../foundation";
-import type { EngineType } from "../../../foundation";
+import { DocumentSession, type NoticeType, type SavedFiles } from "../../../foundation/session";
+import { errorText } from "../../../foundation/host";
+import { runInSlices, type SliceOptions, type Steps } from "../../../foundation/model";
+import type { EngineType } from "../../../foundation/model";
 import type { LayerChange } from "../../canvas/mapCanvasProps";
 import type { CanvasMode } from "../../canvas/view/viewModel";
 import type { MapEvent } from "../../mapEvents/eventTypes";

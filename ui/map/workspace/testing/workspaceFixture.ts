@@ -4,7 +4,8 @@
 import { readFileSync } from "node:fs";
 import { join } from "node:path";
 import { vi } from "vitest";
-import { isKeptOnDisk, parseYamlDocument } from "../../../foundation";
+import { isKeptOnDisk } from "../../../foundation/host";
+import { parseYamlDocument } from "../../../foundation/yaml";
 import { project, resetProject } from "../../../foundation/testing/fakeProject";
 import { resetEventClipboard } from "../../mapEvents/clipboard";
 import { MISSING_MAP_INFOS, loadMapInfos, writeMapInfoFields, type MapInfosSource } from "../../tree/mapInfosFile";

@@ -7,7 +7,7 @@ import { saveEditedEvent } from "../session/eventActions";
 import { findTemplateCopies, removeTemplateOfEditor, saveAsTemplate } from "../session/templateFlows";
 import type { WorkspaceParts } from "../session/workspace";
 import type { EditorState } from "../session/workspaceState";
-import type { CommandContext, CommandListQuery } from "../../../foundation";
+import type { CommandContext, CommandListQuery } from "../../../foundation/model";
 
 export interface EventEditorHostProps {
   workspace: WorkspaceParts;

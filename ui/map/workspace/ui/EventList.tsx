@@ -3,7 +3,7 @@
 import { useMemo, type MouseEvent } from "react";
 import { useTranslation } from "react-i18next";
 import { Copy, ExternalLink, Pencil, Plus, Trash2 } from "lucide-react";
-import { SearchField, useListKeyboardNav } from "../../../foundation";
+import { SearchField, useListKeyboardNav } from "../../../foundation/controls";
 import type { MapEvents } from "../../mapEvents/eventTypes";
 import { eventRows, type EventRow } from "../model/eventRows";
 import { listSelection, type ListClick } from "../model/selection";

@@ -1,19 +1,16 @@
-import "../../../foundation/i18n";
+import "../../../foundation/page/i18n";
 import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 
-vi.mock("../../../foundation/services", async (original) => {
+vi.mock("../../../foundation/host/services", async (original) => {
   const { fakeServices } = await import("../../../foundation/testing/fakeProject");
   return { ...(await original<object>()), ...fakeServices };
 });
 
-import {
-  checkWatchedFiles,
-  modalStack,
-  parseYamlDocument,
-  type SaveHandler,
-  type ScreenHistory,
-} from "../../../foundation";
+import { checkWatchedFiles } from "../../../foundation/host";
+import { modalStack } from "../../../foundation/controls";
+import { parseYamlDocument } from "../../../foundation/yaml";
+import type { SaveHandler, ScreenHistory } from "../../../foundation/session";
 import {
   checkOutsideChange,
   fakeServices,

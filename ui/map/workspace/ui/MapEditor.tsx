@@ -2,7 +2,8 @@
 // canvas, and the event editor, template picker and properties dialog over them.
 import { useEffect, useMemo, type KeyboardEvent, type ReactNode } from "react";
 import { useTranslation } from "react-i18next";
-import { modalStack, type CommandListQuery } from "../../../foundation";
+import { modalStack } from "../../../foundation/controls";
+import type { CommandListQuery } from "../../../foundation/model";
 import { isTypingTarget } from "../../canvas/view/canvasKeys";
 import { MapPropertiesDialog } from "../../properties/MapPropertiesDialog";
 import { TemplatePicker } from "../../templates/TemplatePicker";

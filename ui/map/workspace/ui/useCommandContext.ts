@@ -1,8 +1,8 @@
 // The command context the event editor reads: names of switches, variables, common events,
 // items, actors and maps, and the renames, which change the lists only once the file is written.
 import { useCallback, useEffect, useMemo, useState } from "react";
-import { readProjectFile, type CommandContext } from "../../../foundation";
-import type { EngineType } from "../../../foundation";
+import { readProjectFile } from "../../../foundation/host";
+import type { CommandContext, EngineType } from "../../../foundation/model";
 import { renameCommonEvent, renameSwitch, renameVariable } from "../../../database";
 import type { MapInfosPlain } from "../../tree/mapTree";
 import {

@@ -1,8 +1,9 @@
 // The workspace's objects for a screen: made once per project, fed with the props that change
 // (map files, navigation targets, MapInfos), and plugged into the shell's save and undo.
 import { useEffect, useMemo, useRef, useSyncExternalStore } from "react";
-import { modalStack, plugIntoShell, type NoticeType, type SaveHandler, type ScreenHistory } from "../../../foundation";
-import type { EngineType } from "../../../foundation";
+import { modalStack } from "../../../foundation/controls";
+import { plugIntoShell, type NoticeType, type SaveHandler, type ScreenHistory } from "../../../foundation/session";
+import type { EngineType } from "../../../foundation/model";
 import { isTypingTarget } from "../../canvas/view/canvasKeys";
 import { useMapInfos, type MapInfosHandle } from "../../tree/useMapInfos";
 import { createWorkspace, type WorkspaceParts } from "../session/workspace";

@@ -1,7 +1,7 @@
 import { describe, expect, it } from "vitest";
 import { isMap, isSeq, parse as parseYaml } from "yaml";
 import type { Document, YAMLMap, YAMLSeq } from "yaml";
-import { tagsByPath } from "./testing/yamlTags";
+import { tagsByPath } from "../testing/yamlTags";
 import { parseYamlDocument, setYamlMappingFields } from "./yamlDocument";
 import { mergeValue } from "./yamlMerge";
 import { writeFromSource } from "./yamlSourceWriter";

@@ -1,5 +1,5 @@
 import { describe, expect, it } from "vitest";
-import { tagsByPath } from "./testing/yamlTags";
+import { tagsByPath } from "../testing/yamlTags";
 import { parseYamlDocument, setYamlMappingFields, stringifyYamlMappingDocument } from "./yamlDocument";
 
 const MAP_INFOS = `---

@@ -11,7 +11,7 @@
 //   setYamlListItemFields(doc, 3, { members }, { engine, kind: "troop" });
 import { isMap, isScalar, isSeq } from "yaml";
 import type { Document, YAMLMap } from "yaml";
-import { BINARY_TAG } from "./engineTags";
+import { BINARY_TAG } from "../model/engineTags";
 import { readYamlText, writeDocument } from "./yamlDocument";
 import { keyText, mergeFields, type MergeOptions } from "./yamlMerge";
 

@@ -2,7 +2,7 @@
 // merge keeps the comments, styles and class tags of items that moved, stayed or were copied.
 import { isMap, isScalar } from "yaml";
 import type { YAMLMap } from "yaml";
-import { commandCode } from "./commandReader";
+import { commandCode } from "../model/commandReader";
 import { nodeKey, plainKey } from "./yamlPlainKey";
 import { isPlainScalar, nodeCode } from "./yamlNodes";
 

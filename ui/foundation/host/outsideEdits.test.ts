@@ -1,7 +1,7 @@
-import "./i18n";
+import "../page/i18n";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { checkWatchedFiles, readWatchedFile, watchFile, writeWatchedFile } from "./outsideEdits";
-import { installFakeBridge, removeFakeBridge } from "./testing/fakeBridge";
+import { installFakeBridge, removeFakeBridge } from "../testing/fakeBridge";
 
 const P = "/games/demo";
 const FILE = "Scripts/0001_Main.rb";

@@ -21,13 +21,13 @@
 // - `writeWatchedChange` is for changes written the moment they are made (a rename, a fold): a
 //   "kept" rejects with `KeptOnDisk`, so that callers that report failures report this too.
 //   `writeWatchedChangeInTurn` is the same for a step that already holds the file's turn.
-import { i18n } from "./i18n";
+import { i18n } from "../page/i18n";
 import { hostBridge } from "./bridge";
 import { LARGE_TEXT } from "./largeTextCalls";
 import { callOffThread } from "./largeTextClient";
 import { askYesNo, checkProjectSync, isMissingFileError, readProjectFile, writeProjectFile } from "./services";
-import { fileTurnPending, inFileTurn } from "./session/fileQueue";
-import { runInSlices } from "./slices";
+import { fileTurnPending, inFileTurn } from "../session/fileQueue";
+import { runInSlices } from "../model/slices";
 import { hashSteps, type TextPrint } from "./textFingerprint";
 
 export type WatchedWrite = "written" | "kept";

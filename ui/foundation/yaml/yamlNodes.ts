@@ -2,7 +2,7 @@
 // text, a mapping's command code, whether a value is a plain scalar, and how deep a value may go.
 import { isScalar } from "yaml";
 import type { Pair, YAMLMap } from "yaml";
-import { CODE_KEYS } from "./commandReader";
+import { CODE_KEYS } from "../model/commandReader";
 
 export type PlainScalar = null | boolean | number | string;
 

@@ -9,7 +9,7 @@
 // The histories are plain values: a screen keeps one in its state and writes each restore into its
 // document (set the fields through the merge, delete the keys of `remove`).
 
-import type { PlainRecord } from "./plainRecord";
+import type { PlainRecord } from "../model/plainRecord";
 
 export const HISTORY_LIMIT = 60;
 const HISTORY_MERGE_WINDOW_MS = 800;

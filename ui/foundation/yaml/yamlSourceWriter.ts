@@ -13,7 +13,7 @@
 // cannot be spliced, the library writes the whole document.
 import { Document, YAMLMap, YAMLSeq, isAlias, isMap, isPair, isScalar, isSeq } from "yaml";
 import type { Node, Pair, Scalar } from "yaml";
-import { runSteps, type Steps } from "./slices";
+import { runSteps, type Steps } from "../model/slices";
 
 interface Source {
   text: string;

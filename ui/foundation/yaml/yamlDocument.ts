@@ -13,9 +13,9 @@
 // alike) and writes only the changed ones anew.
 import { Document, YAMLParseError, isMap, parseDocument } from "yaml";
 import type { CollectionTag, ScalarTag } from "yaml";
-import { BINARY_TAG, SYMBOL_TAG } from "./engineTags";
+import { BINARY_TAG, SYMBOL_TAG } from "../model/engineTags";
 import { mergeFields, newNode, type MergeOptions } from "./yamlMerge";
-import { partOf, runSteps, type Steps } from "./slices";
+import { partOf, runSteps, type Steps } from "../model/slices";
 import { readConvertedSteps, type ConvertedYaml } from "./yamlListReader";
 import { rememberSourceSteps, writeFromSourceSteps } from "./yamlSourceWriter";
 

@@ -2,14 +2,14 @@
 // the sheet searches, the page's own engine guess and the substitute answers of browser mode.
 
 import { errorText, hostBridge, invokeHost, isDesktopMode } from "./bridge";
-import type { EngineType } from "./engineType";
-import { i18n } from "./i18n";
-import { isMapFileName } from "./mapFiles";
+import type { EngineType } from "../model/engineType";
+import { i18n } from "../page/i18n";
+import { isMapFileName } from "../model/mapFiles";
 import { ProjectCache } from "./projectCache";
 import { SharedReads } from "./sharedReads";
 
 export { askYesNo, errorText, isDesktopMode } from "./bridge";
-export type { EngineType } from "./engineType";
+export type { EngineType } from "../model/engineType";
 
 export interface ScriptFileEntry {
   filename: string;

@@ -4,7 +4,7 @@
 // errors are the bridge's.
 import { errorText } from "./errorText";
 import { invokeLent, type LentChannel } from "./lentChannel";
-import { runSteps } from "./slices";
+import { runSteps } from "../model/slices";
 import { hashSteps, type TextPrint } from "./textFingerprint";
 
 /** Texts longer than this go through the worker; shorter ones keep the page's own path. */

@@ -2,9 +2,9 @@
 // scalars given new values: strings that would read back as another type are double-quoted.
 import { Scalar, Schema, isAlias, isCollection, isMap, isPair, isScalar, isSeq, visit } from "yaml";
 import type { Document, Node } from "yaml";
-import { SYMBOL_TAG, placeAt, tagOfPlace, type Place } from "./engineTags";
-import { isRecord } from "./plainRecord";
-import type { EngineType } from "./engineType";
+import { SYMBOL_TAG, placeAt, tagOfPlace, type Place } from "../model/engineTags";
+import { isRecord } from "../model/plainRecord";
+import type { EngineType } from "../model/engineType";
 import { INTEGER_TEXT, MAX_DEPTH, keyText, tooDeep, type PlainScalar } from "./yamlNodes";
 
 /** The document new nodes belong to and the engine whose tags they take. */

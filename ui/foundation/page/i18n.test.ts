@@ -1,7 +1,7 @@
 import i18next from "i18next";
 import { afterEach, describe, expect, it as test } from "vitest";
-import en from "../locales/en.json";
-import it from "../locales/it.json";
+import en from "../../locales/en.json";
+import it from "../../locales/it.json";
 import {
   getLanguage,
   i18n,

@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import * as services from "./services";
-import { installFakeBridge, installFakeImage, removeFakeBridge } from "./testing/fakeBridge";
-import type { BridgeHandler } from "./testing/fakeBridge";
+import { installFakeBridge, installFakeImage, removeFakeBridge } from "../testing/fakeBridge";
+import type { BridgeHandler } from "../testing/fakeBridge";
 
 beforeEach(() => {
   services.clearProjectCaches();

@@ -1,4 +1,4 @@
-import "./i18n";
+import "../page/i18n";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import { invokeHost } from "./bridge";
 import { answerTextCall, LARGE_TEXT, type TextCall } from "./largeTextCalls";
@@ -6,7 +6,7 @@ import { stopTextWorker } from "./largeTextClient";
 import type { LentChannel } from "./lentChannel";
 import { forgetWatchedFiles, readWatchedFile, writeWatchedFile } from "./outsideEdits";
 import { readProjectFile, shareReadsWhileOpening, writeProjectFile } from "./services";
-import { installFakeBridge, removeFakeBridge, type BridgeHandler } from "./testing/fakeBridge";
+import { installFakeBridge, removeFakeBridge, type BridgeHandler } from "../testing/fakeBridge";
 
 // The worker runs in this thread: it answers through a fetch that reaches the same fake host.
 class InlineWorker {

@@ -12,8 +12,8 @@ import {
   type ObjectKind,
   type TagEngine,
 } from "./engineTags";
-import { tagsByPath } from "./testing/yamlTags";
-import { newNode } from "./yamlMerge";
+import { tagsByPath } from "../testing/yamlTags";
+import { newNode } from "../yaml/yamlMerge";
 
 const ENGINES: TagEngine[] = ["xp", "vx", "vxace"];
 
@@ -26,7 +26,7 @@ interface ConverterRow {
 
 // The converter restores these classes when it packs; the page must write the same ones.
 function converterRows(): Record<"Xp" | "Vx", ConverterRow[]> {
-  const root = join(__dirname, "../../src/rvpacker");
+  const root = join(__dirname, "../../../src/rvpacker");
   const source =
     readFileSync(join(root, "command_normalisation.cpp"), "utf8") +
     readFileSync(join(root, "command_normalisation.h"), "utf8");

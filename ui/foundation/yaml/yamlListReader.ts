@@ -9,7 +9,7 @@
 
 import { Pair, Scalar, YAMLMap, YAMLSeq, isScalar, parseDocument } from "yaml";
 import type { CollectionTag, Document, ParsedNode, ScalarTag, Schema } from "yaml";
-import { partOf, runSteps, type Steps } from "./slices";
+import { partOf, runSteps, type Steps } from "../model/slices";
 import { BANG, GiveUp, NEWLINE, TYPED_START, YamlScanner, giveUp, type ScalarText } from "./yamlScanner";
 
 /** Where an entry is read up to; the mapping's end so far. */

@@ -1,7 +1,7 @@
 // A 53-bit hash of a text with its length: telling a changed text from the one read needs no copy
 // of the text. A large text is hashed in steps, so that the page can draw while a map of many
 // megabytes is read. The page and its workers take the same fingerprint.
-import type { Steps } from "./slices";
+import type { Steps } from "../model/slices";
 
 export interface TextPrint {
   length: number;

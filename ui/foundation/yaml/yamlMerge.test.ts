@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
 import { parse as parseYaml, parseDocument } from "yaml";
 import type { YAMLMap } from "yaml";
-import type { TagEngine } from "./engineTags";
-import { tagsByPath, tagsUnder } from "./testing/yamlTags";
+import type { TagEngine } from "../model/engineTags";
+import { tagsByPath, tagsUnder } from "../testing/yamlTags";
 import { mergeFields, mergeValue, newNode } from "./yamlMerge";
 import { parseYamlList, setYamlListItemFields, stringifyYamlDocument } from "./yamlList";
 

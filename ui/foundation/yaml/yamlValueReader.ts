@@ -10,7 +10,7 @@
 //                                                   root, { events: { "*": true } } every event
 import { Document, isScalar } from "yaml";
 import type { ScalarTag } from "yaml";
-import { BINARY_TAG, SYMBOL_TAG } from "./engineTags";
+import { BINARY_TAG, SYMBOL_TAG } from "../model/engineTags";
 import { BANG, NEWLINE, TYPED_START, YamlScanner, giveUp } from "./yamlScanner";
 
 /**

@@ -1,6 +1,6 @@
 // The screen contract: what the shell hands every editing screen, and what a screen hands back.
 
-import type { EngineType } from "./engineType";
+import type { EngineType } from "../model/engineType";
 
 /**
  * What a screen's save reports: the project-relative files it wrote. An empty list means it had

@@ -1,7 +1,7 @@
 // The page's message catalogues: English and Italian texts looked up by dotted key.
 import i18next, { type BackendModule, type i18n as I18nInstance, type Resource, type ResourceKey } from "i18next";
 import { initReactI18next } from "react-i18next";
-import { hostBridge } from "./bridge";
+import { hostBridge } from "../host/bridge";
 
 export const LANGUAGE_STORAGE_KEY = "velk_language";
 const DEFAULT_LANGUAGE = "en";
@@ -11,8 +11,8 @@ export type Language = (typeof LANGUAGES)[number];
 // Each catalogue is a chunk of its own: the page's first script stays small, and loads only the
 // languages it shows.
 const CATALOGUES: Record<Language, () => Promise<{ default: ResourceKey }>> = {
-  en: () => import("../locales/en.json"),
-  it: () => import("../locales/it.json"),
+  en: () => import("../../locales/en.json"),
+  it: () => import("../../locales/it.json"),
 };
 
 function isLanguage(code: string): code is Language {

@@ -19,10 +19,10 @@
 // The matching is yamlItemMatch.ts; new nodes and scalar writes are yamlNewNode.ts.
 import { isMap, isScalar, isSeq } from "yaml";
 import type { Document, Node, Pair, YAMLMap, YAMLSeq } from "yaml";
-import { placeAt, tagOfPlace, type ObjectKind, type Place } from "./engineTags";
-import { PARAMETER_KEYS, commandCode } from "./commandReader";
-import { isRecord, type PlainRecord } from "./plainRecord";
-import type { EngineType } from "./engineType";
+import { placeAt, tagOfPlace, type ObjectKind, type Place } from "../model/engineTags";
+import { PARAMETER_KEYS, commandCode } from "../model/commandReader";
+import { isRecord, type PlainRecord } from "../model/plainRecord";
+import type { EngineType } from "../model/engineType";
 import { COPY, EQUAL, KEPT, matchItems } from "./yamlItemMatch";
 import { copyOf, create, setScalarValue, type NodeContext } from "./yamlNewNode";
 import { INTEGER_TEXT, MAX_DEPTH, isPlainScalar, keyText, nodeCode, tooDeep } from "./yamlNodes";
