@@ -13,7 +13,7 @@ import { tmpdir } from "node:os";
 import { dirname, join, resolve } from "node:path";
 import { fileURLToPath } from "node:url";
 import { brotliCompressSync, gzipSync } from "node:zlib";
-import { build } from "vite";
+import { withBuiltLibrary } from "./bundle.mjs";
 import { median } from "./figures.mjs";
 
 const root = resolve(dirname(fileURLToPath(import.meta.url)), "..");
@@ -160,26 +160,12 @@ function mapFile(quoted, rows = 1500, columns = 500, events = 200, layers = 3) {
 
 /** Bundles page modules as the page does and imports them; `entries` maps names to files under ui/. */
 async function importBundled(entries) {
-  const out = mkdtempSync(join(tmpdir(), "velk-module-bench-"));
-  try {
-    await build({
-      configFile: false,
-      logLevel: "silent",
-      build: {
-        outDir: out,
-        minify: false,
-        lib: {
-          entry: Object.fromEntries(Object.entries(entries).map(([name, file]) => [name, join(root, "ui", file)])),
-          formats: ["es"],
-        },
-      },
-    });
+  const entry = Object.fromEntries(Object.entries(entries).map(([name, file]) => [name, join(root, "ui", file)]));
+  return withBuiltLibrary({ entry, formats: ["es"] }, async (out) => {
     const modules = {};
     for (const name of Object.keys(entries)) Object.assign(modules, await import(join(out, `${name}.js`)));
     return modules;
-  } finally {
-    rmSync(out, { recursive: true, force: true });
-  }
+  });
 }
 
 async function measureListEdit() {

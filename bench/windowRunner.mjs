@@ -7,7 +7,7 @@ import { existsSync, mkdirSync, mkdtempSync, readFileSync, rmSync, writeFileSync
 import { tmpdir } from "node:os";
 import { join, resolve } from "node:path";
 import { createInterface } from "node:readline";
-import { build } from "vite";
+import { withBuiltLibrary } from "./bundle.mjs";
 import { launchChromium, startDevhost } from "./devhost.mjs";
 
 const repo = resolve(import.meta.dirname, "..");
@@ -21,27 +21,14 @@ export const windowBuilt = () => existsSync(studio) && existsSync(hook);
 // ---------------------------------------------------------------- the page's script
 
 /** The page's benchmark script, built from bench/window/entry.ts. */
-export async function pageScript() {
-  const out = mkdtempSync(join(tmpdir(), "velk-window-bench-script-"));
-  try {
-    await build({
-      configFile: false,
-      logLevel: "silent",
-      build: {
-        outDir: out,
-        minify: false,
-        lib: {
-          entry: join(repo, "bench/window/entry.ts"),
-          formats: ["iife"],
-          name: "velkWindowBench",
-          fileName: "bench",
-        },
-      },
-    });
-    return readFileSync(join(out, "bench.iife.js"), "utf8");
-  } finally {
-    rmSync(out, { recursive: true, force: true });
-  }
+export function pageScript() {
+  const lib = {
+    entry: join(repo, "bench/window/entry.ts"),
+    formats: ["iife"],
+    name: "velkWindowBench",
+    fileName: "bench",
+  };
+  return withBuiltLibrary(lib, (out) => readFileSync(join(out, "bench.iife.js"), "utf8"));
 }
 
 const configured = (script, config) => `window.__VELK_BENCH__ = ${JSON.stringify(config)};\n${script}`;
