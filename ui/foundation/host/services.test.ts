@@ -480,3 +480,48 @@ describe("askYesNo", () => {
     expect(window.confirm).toHaveBeenCalledWith("Delete?");
   });
 });
+
+describe("the record of a write", () => {
+  const FILE = "Graphics/Pictures/Sign.png";
+  type Route = (path: string, landed: Promise<void>) => Promise<unknown>;
+  // The page's own call, and another route (a worker's write of the text it holds) answering or failing.
+  const page: Route = (path) => services.writeProjectFile(P, path, "new");
+  const worker =
+    (fails: boolean): Route =>
+    (path, landed) =>
+      services.writeProjectFileBy(P, path, async () => {
+        await landed;
+        if (fails) throw "worker stopped";
+        return { digest: undefined };
+      });
+
+  it.each<[string, Route, boolean]>([
+    ["the page's own write", page, false],
+    ["the page's own write that fails", page, true],
+    ["a worker's write", worker(false), false],
+    ["a worker's write that fails", worker(true), true],
+  ])("%s drops the file's cached reads and is logged, ended once it answers", async (_name, route, fails) => {
+    let land = () => {};
+    const landed = new Promise<void>((resolve) => (land = resolve));
+    let version = 1;
+    const calls = installFakeBridge(async (cmd) => {
+      if (cmd === "read_file_base64") return `v${version}`;
+      await landed;
+      if (fails) throw "disk full";
+    });
+    expect(await services.readFileBase64(P, FILE)).toBe("v1");
+    const before = services.projectWriteCount(P);
+
+    version = 2;
+    const writing = route(FILE, landed);
+    expect(services.projectWritesSince(P, before)).toEqual([FILE]);
+    expect(services.settledWriteCount(P)).toBe(before);
+    expect(await services.readFileBase64(P, FILE)).toBe("v2");
+
+    land();
+    if (fails) await expect(writing).rejects.toBeTruthy();
+    else await writing;
+    expect(services.settledWriteCount(P)).toBe(before + 1);
+    expect(calls.filter((c) => c.cmd === "read_file_base64")).toHaveLength(2);
+  });
+});

@@ -256,12 +256,19 @@ export function shareReadsWhileOpening(projectPath: string): () => void {
   };
 }
 
+/** How a write's bytes reach the host: the page's own call, or a worker's write of a text it holds. */
+export type WriteRoute<T> = () => Promise<T>;
+
 /**
- * What the page keeps of a write it makes into the project: the file's cached reads are dropped and
- * the write is logged. `writeProjectFile` does this itself; a worker's write needs it done here,
- * and the function returned called once the write has answered.
+ * Every write into the project, whichever route its bytes take, with the page's one record of it:
+ * before the write, the file's cached reads are dropped and the write is logged; once the route
+ * has answered or failed, the write is marked ended. The route's answer or rejection is the caller's.
  */
-export function notePageWrite(projectPath: string, relativePath: string): () => void {
+export async function writeProjectFileBy<T>(
+  projectPath: string,
+  relativePath: string,
+  route: WriteRoute<T>,
+): Promise<T> {
   const key = fileKey(projectPath, relativePath);
   base64Cache.delete(key);
   imageCache.delete(key);
@@ -272,22 +279,21 @@ export function notePageWrite(projectPath: string, relativePath: string): () => 
   const write: LoggedWrite = { relativePath, ended: false };
   log.push(write);
   writeLogs.set(projectPath, log);
-  return () => {
+  try {
+    return await route();
+  } finally {
     write.ended = true;
-  };
+  }
 }
 
-export async function writeProjectFile(projectPath: string, relativePath: string, content: string): Promise<void> {
-  const ended = notePageWrite(projectPath, relativePath);
-  try {
+export function writeProjectFile(projectPath: string, relativePath: string, content: string): Promise<void> {
+  return writeProjectFileBy(projectPath, relativePath, async () => {
     if (!isDesktopMode()) {
       console.log("Mock write to:", relativePath, content.length, "bytes");
       return;
     }
     await invokeHost("write_project_file", { projectPath, relativePath, content });
-  } finally {
-    ended();
-  }
+  });
 }
 
 /** How many writes the page has made (or tried) into the project since it loaded. */

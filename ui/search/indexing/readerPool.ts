@@ -6,7 +6,7 @@
 // replacement's files. The workers stay while loads follow one another and end once they have
 // been idle a while.
 import { lendChannelTo } from "../../foundation/host/bridge";
-import { notePageWrite, readProjectFile, writeProjectFile } from "../../foundation/host";
+import { readProjectFile, writeProjectFile, writeProjectFileBy } from "../../foundation/host";
 import type { ValueAnswer, ValuesJob } from "../../foundation/host/values/valueAnswers";
 import { installValueReaders, type ValueReaders } from "../../foundation/host/values/valueReads";
 import {
@@ -139,13 +139,14 @@ class WorkerPool implements FileReaders {
     return { answer: changed, write: () => this.writeHeld(request, changed.key, worker) };
   }
 
+  // The worker writes the text it holds; the page records the write as it records its own.
   private async writeHeld(request: ChangeRequest, key: number, worker: number): Promise<WriteAnswer> {
-    const ended = notePageWrite(request.projectPath, `YAML/${request.file}`);
     try {
-      const answer = await this.run({ writeHeld: key }, worker);
-      return "written" in answer ? answer.written : { error: "The writer answered another job." };
+      return await writeProjectFileBy(request.projectPath, `YAML/${request.file}`, async () => {
+        const answer = await this.run({ writeHeld: key }, worker);
+        return "written" in answer ? answer.written : { error: "The writer answered another job." };
+      });
     } finally {
-      ended();
       this.held--;
       this.idleAfter();
     }
