@@ -5,8 +5,7 @@
 // program changed since the page read it is written only when the user says so (`KeptOnDisk`).
 import { isMap, isScalar, isSeq } from "yaml";
 import type { Document, YAMLMap, YAMLSeq } from "yaml";
-import { errorText, isKeptOnDisk, readProjectFile, writeWatchedChangeInTurn } from "../../foundation/host";
-import { inFileTurn } from "../../foundation/session";
+import { errorText, inFileTurn, isKeptOnDisk, readProjectFile, writeWatchedChangeInTurn } from "../../foundation/host";
 import {
   mergeFields,
   mergeValue,

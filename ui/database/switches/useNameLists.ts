@@ -3,8 +3,7 @@
 // System.yaml another program changed, the names are read again from it.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
-import { askYesNo, errorText, isKeptOnDisk, readWatchedFile, watchFile } from "../../foundation/host";
-import { inFileTurn } from "../../foundation/session";
+import { askYesNo, errorText, inFileTurn, isKeptOnDisk, readWatchedFile, watchFile } from "../../foundation/host";
 import { parseYamlDocument } from "../../foundation/yaml";
 import { droppedNames, namesText } from "../model/droppedNames";
 import { SYSTEM_PATH, renameSwitch, renameVariable, setSwitchCount, setVariableCount } from "./nameOperations";

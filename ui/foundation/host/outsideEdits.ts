@@ -26,7 +26,7 @@ import { hostBridge } from "./bridge";
 import { LARGE_TEXT } from "./largeTextCalls";
 import { callOffThread } from "./largeTextClient";
 import { askYesNo, checkProjectSync, isMissingFileError, readProjectFile, writeProjectFile } from "./services";
-import { fileTurnPending, inFileTurn } from "../session/fileQueue";
+import { fileTurnPending, inFileTurn } from "./fileQueue";
 import { runInSlices } from "../model/slices";
 import { hashSteps, type TextPrint } from "./textFingerprint";
 

@@ -12,7 +12,7 @@
 //   const stop = session.watch("YAML/Actors.yaml", { reload: show, overwrite: save });
 import type { SaveHandler, ScreenHistory } from "./screenContract";
 import { readWatchedFile, watchFile, writeWatchedFile, type WatchedWrite } from "../host/outsideEdits";
-import { inFileTurn } from "./fileQueue";
+import { inFileTurn } from "../host/fileQueue";
 
 /** What the focus check does with a watched file another program changed. */
 export interface SessionFileOwner {
