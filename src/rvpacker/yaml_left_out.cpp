@@ -3,12 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "rvpacker/table_color_tone.h"
+
 namespace velk::yaml {
 
 namespace {
 
 constexpr size_t npos = std::string_view::npos;
-constexpr std::string_view kTableTag = ": !ruby/object:Table";
 constexpr std::string_view kRowsKey = "  data:";
 constexpr std::string_view kRowStart = "    - ";
 
@@ -152,8 +153,11 @@ std::optional<size_t> table_end(std::string_view text, size_t at) {
 
 // The root key a line holds a Table for, of those left out.
 bool opens_left_out_table(std::string_view line, std::span<const std::string> keys) {
-  if (!line.ends_with(kTableTag)) return false;
-  const std::string_view key = line.substr(0, line.size() - kTableTag.size());
+  // `<key>: !ruby/object:Table`, as the writer puts a Table under a key.
+  if (!line.ends_with(rvpacker::kTableTag)) return false;
+  const std::string_view head = line.substr(0, line.size() - rvpacker::kTableTag.size());
+  if (!head.ends_with(": ")) return false;
+  const std::string_view key = head.substr(0, head.size() - 2);
   return std::find(keys.begin(), keys.end(), key) != keys.end();
 }
 
