@@ -52,5 +52,8 @@ export default defineConfig({
     include: ["ui/**/*.test.{ts,tsx}"],
     environment: "jsdom",
     setupFiles: ["ui/test-setup.ts"],
+    // The machines that run the tests may have two slow cores; a test that hangs still fails.
+    testTimeout: 30_000,
+    hookTimeout: 30_000,
   },
 });
