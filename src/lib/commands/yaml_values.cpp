@@ -13,7 +13,7 @@
 #include "base/confined_files.h"
 #include "base/json_string.h"
 #include "lib/commands/file_commands.h"
-#include "lib/commands/yaml_json.h"
+#include "rvpacker/yaml_json.h"
 #include "rvpacker/yaml_reader.h"
 
 namespace velk::commands {
@@ -54,7 +54,7 @@ std::string value_entry(const Batch& batch, size_t i) {
   std::string().swap(*text);
   if (!read) return entry("unparsable", read.error());
   std::string out = "{\"value\":";
-  if (auto written = append_value_json(out, read->value); !written) return entry("unparsable", written.error());
+  if (auto written = yaml::append_value_json(out, read->value); !written) return entry("unparsable", written.error());
   out += read->aliased ? ",\"aliased\":true}" : "}";
   return out;
 }
