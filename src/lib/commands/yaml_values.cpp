@@ -14,6 +14,7 @@
 #include "base/json_string.h"
 #include "lib/commands/file_commands.h"
 #include "rvpacker/yaml_json.h"
+#include "rvpacker/yaml_layout_json.h"
 #include "rvpacker/yaml_reader.h"
 
 namespace velk::commands {
@@ -50,10 +51,16 @@ std::string not_read(const Batch& batch, size_t i) {
 std::string value_entry(const Batch& batch, size_t i) {
   auto text = read_project_text(batch.root, batch.project, batch.relatives[i]);
   if (!text) return entry("unreadable", text.error());
+  std::string out = "{\"value\":";
+  // Most files are in the writer's layout, which is read straight into JSON; the rest, and every
+  // fault, take the full reader.
+  if (yaml::append_layout_json(out, *text, batch.leave_out)) {
+    out += '}';
+    return out;
+  }
   auto read = yaml::parse_document(*text, batch.leave_out);
   std::string().swap(*text);
   if (!read) return entry("unparsable", read.error());
-  std::string out = "{\"value\":";
   if (auto written = yaml::append_value_json(out, read->value); !written) return entry("unparsable", written.error());
   out += read->aliased ? ",\"aliased\":true}" : "}";
   return out;
