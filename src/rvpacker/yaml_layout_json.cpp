@@ -112,10 +112,13 @@ class LayoutReader {
 
   // --- Values
 
+  // The root's block collection, with its tag on a line of its own as the page's YAML library
+  // writes it, or with none.
   bool root_collection() {
     const std::string_view s = rest_at(0);
     if (s.starts_with("- ")) return sequence(0, 0);
-    return is_key(s) && mapping(0, 0, true);
+    if (is_key(s)) return mapping(0, 0, true);
+    return s[0] == '!' && s.find(' ') == npos && tagged(0, -1, 0);
   }
 
   // A value whose text starts at `column` of the current line, in a collection whose own lines

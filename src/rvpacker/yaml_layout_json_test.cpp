@@ -61,6 +61,7 @@ TEST(YamlLayoutJson, ReadsTheWritersLayoutAsTheFullReaderDoes) {
       // As the page's YAML library may write: no document start, no last line break.
       "a: 1\nb:\n  - x\n  - y: 2\n    z: 3",
       "- 1\n- 2\n",
+      "---\n!ruby/object:RPG::Map\nname: x\nevents: {}\n",
       // Blank lines between entries.
       "---\na: 1\n\nb: 2\n\n",
       // Tagged keys, named by their text.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 
 #include "base/utf8.h"
 
@@ -115,15 +116,49 @@ std::optional<size_t> single_quoted(std::string_view s, std::string& text) {
   return std::nullopt;
 }
 
-bool is_tag_char(char c) {
-  if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) return true;
-  return std::string_view("-;/?:@&=+$_.~*'()").find(c) != npos;
+// Byte classes, looked up once per byte: tags and scalars are checked character by character.
+struct ByteSet {
+  bool has[256] = {};
+  constexpr ByteSet(std::string_view bytes, bool alphanumerics) {
+    for (char c : bytes) has[static_cast<unsigned char>(c)] = true;
+    for (int c = 0; alphanumerics && c < 256; ++c) {
+      has[c] = has[c] || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    }
+  }
+  constexpr bool operator()(char c) const { return has[static_cast<unsigned char>(c)]; }
+};
+
+constexpr ByteSet is_tag_char("-;/?:@&=+$_.~*'()", true);
+// An indicator opens something else than a plain scalar. "?" and ":" open one only in some
+// places: the writer never starts one with them.
+constexpr ByteSet opens_other(",[]{}#&*!|>'\"%@`?: ", false);
+
+constexpr uint64_t kEvery(uint8_t byte) { return 0x0101010101010101ull * byte; }
+
+// 0x80 in each byte of `w` that is zero, 0 in the others.
+constexpr uint64_t zero_bytes(uint64_t w) {
+  return ~(((w & kEvery(0x7F)) + kEvery(0x7F)) | w | kEvery(0x7F));
+}
+
+// Whether eight bytes are all ASCII printable characters or line breaks, tested at once: the
+// text is megabytes, nearly all of them such.
+bool is_plain_ascii_word(const char* bytes) {
+  uint64_t w = 0;
+  std::memcpy(&w, bytes, sizeof w);
+  if (w & kEvery(0x80)) return false;
+  // Line breaks count as blanks (0x0A | 0x20); then a byte below 0x20 has neither 0x20 nor 0x40.
+  const uint64_t breaks_blank = w | (zero_bytes(w ^ kEvery('\n')) >> 2);
+  return zero_bytes(breaks_blank & kEvery(0x60)) == 0 && zero_bytes(w ^ kEvery(0x7F)) == 0;
 }
 
 }  // namespace
 
 bool has_plain_characters(std::string_view text) {
   for (size_t i = 0; i < text.size();) {
+    if (i + 8 <= text.size() && is_plain_ascii_word(text.data() + i)) {
+      i += 8;
+      continue;
+    }
     const auto b = static_cast<unsigned char>(text[i]);
     if (b < 0x80) {
       if ((b < 0x20 && b != '\n') || b == 0x7F) return false;
@@ -145,11 +180,13 @@ std::optional<size_t> read_quoted(std::string_view s, std::string& text) {
 bool is_plain_text(std::string_view s) {
   if (s.empty() || s.back() == ' ' || s.back() == ':') return false;
   const char c = s[0];
-  // An indicator opens something else; "-" followed by a blank is a sequence's entry. "?" and ":"
-  // open plain text only in some places: the writer never starts one with them.
-  if (std::string_view(",[]{}#&*!|>'\"%@`?: ").find(c) != npos) return false;
-  if (c == '-' && (s.size() == 1 || s[1] == ' ')) return false;
-  return s.find(": ") == npos && s.find(" #") == npos;
+  // "-" followed by a blank is a sequence's entry.
+  if (opens_other(c) || (c == '-' && (s.size() == 1 || s[1] == ' '))) return false;
+  // ": " would end a key, " #" open a comment.
+  for (size_t i = 0; i + 1 < s.size(); ++i) {
+    if ((s[i] == ':' && s[i + 1] == ' ') || (s[i] == ' ' && s[i + 1] == '#')) return false;
+  }
+  return true;
 }
 
 size_t plain_key_end(std::string_view s) {
@@ -160,7 +197,7 @@ size_t plain_key_end(std::string_view s) {
 }
 
 bool is_layout_tag(std::string_view tag) {
-  return tag.size() > 1 && tag[0] == '!' && std::all_of(tag.begin() + 1, tag.end(), is_tag_char);
+  return tag.size() > 1 && tag[0] == '!' && std::all_of(tag.begin() + 1, tag.end(), [](char c) { return is_tag_char(c); });
 }
 
 }  // namespace velk::yaml::layout
