@@ -27,8 +27,8 @@
 #include <vector>
 
 #include "base/confined_files.h"
-#include "base/staged_files.h"
 #include "base/file_system.h"
+#include "base/staged_files.h"
 #include "lib/commands/yaml_values.h"
 #include "rvpacker/project_conversion.h"
 #include "rvpacker/yaml_layout_json.h"
@@ -365,13 +365,15 @@ int batch_read() {
       return 1;
     }
   }
-  std::printf("search project (make_large_project.rb %d --search): %zu YAML files, %zu taken by the quick reader, "
-              "answer %.1f MiB\n",
-              kBatchMaps, files.size(), quick_files(project, files, left_out), answer_bytes / 1048576.0);
-  std::printf("batch read: %.3f s (processor %.3f s), unpack %.3f s (processor %.3f s); read / unpack %.2f; aim at "
-              "most %.1f s (medians of %d rounds)\n",
-              median(read), median(read_processor), median(unpack), median(unpack_processor),
-              median(read) / median(unpack), kBatchAim, kBatchRounds);
+  std::printf(
+      "search project (make_large_project.rb %d --search): %zu YAML files, %zu taken by the quick reader, "
+      "answer %.1f MiB\n",
+      kBatchMaps, files.size(), quick_files(project, files, left_out), answer_bytes / 1048576.0);
+  std::printf(
+      "batch read: %.3f s (processor %.3f s), unpack %.3f s (processor %.3f s); read / unpack %.2f; aim at "
+      "most %.1f s (medians of %d rounds)\n",
+      median(read), median(read_processor), median(unpack), median(unpack_processor), median(read) / median(unpack),
+      kBatchAim, kBatchRounds);
   return 0;
 }
 

@@ -39,16 +39,20 @@ std::string layout_json(std::string_view text, const std::vector<std::string>& k
 TEST(YamlLayoutJson, ReadsTheWritersLayoutAsTheFullReaderDoes) {
   const char* const texts[] = {
       "--- !ruby/object:RPG::Map\nautoplay_bgm: false\nbgm: !ruby/object:RPG::BGM\n  name: Town\n  pitch: 100\n"
-      "events:\n  1: !ruby/object:RPG::Event\n    id: 1\n    name: EV001\n    pages:\n    - !ruby/object:RPG::Event::Page\n"
+      "events:\n  1: !ruby/object:RPG::Event\n    id: 1\n    name: EV001\n    pages:\n    - "
+      "!ruby/object:RPG::Event::Page\n"
       "      list:\n      - !ruby/object:RPG::EventCommand\n        code: 401\n        indent: 0\n        parameters:\n"
       "        - \"Hello \\\"you\\\"\\n\"\n      - !ruby/object:RPG::EventCommand\n        parameters: []\n"
       "note: ''\nscroll_type: 0\n",
       // Scalars as the full reader resolves them.
-      "---\n- 0\n- -7\n- 18446744073709551616\n- 1.5e+300\n- -.inf\n- .nan\n- ~\n- null\n- true\n- False\n- 0x1F\n- 0o17\n"
-      "- 12abc\n- 1F Hall\n- plain text, with [brackets] and a#hash\n- 'it''s'\n- \"\\x41\\u00e9\\U0001F600\\t\\0\\/\"\n"
+      "---\n- 0\n- -7\n- 18446744073709551616\n- 1.5e+300\n- -.inf\n- .nan\n- ~\n- null\n- true\n- False\n- 0x1F\n- "
+      "0o17\n"
+      "- 12abc\n- 1F Hall\n- plain text, with [brackets] and a#hash\n- 'it''s'\n- "
+      "\"\\x41\\u00e9\\U0001F600\\t\\0\\/\"\n"
       "- \"\\N\\_\\L\\P\\e\\a\\b\\v\\f\\r\\ \"\n- 'ünïcödé ✓'\n- \"\"\n- -5x\n- a:b\n- http://x.y/z\n",
       // Keys as the page names them; "!" in front of a key's name doubled.
-      "---\n1: a\n-2: b\n1.50: c\n~: d\ntrue: e\n0x10: f\n'!': g\n\"!inner\": h\nkey with blanks: i\n9007199254740993: j\n",
+      "---\n1: a\n-2: b\n1.50: c\n~: d\ntrue: e\n0x10: f\n'!': g\n\"!inner\": h\nkey with blanks: i\n9007199254740993: "
+      "j\n",
       // Tags: on scalars (whose text is kept), empty collections, sequences and the root.
       "--- !ruby/object:Table\n- !ruby/symbol rain\n- !ruby/string 5\n- !binary aGk=\n- !ruby/object:Empty {}\n"
       "- !ruby/array:X []\n- !ruby/array:X\n  - 1\n- !ruby/string \"quoted\"\n- !ruby/object:O\n  a: 1\n",
@@ -102,7 +106,8 @@ TEST(YamlLayoutJson, DeclinesWhatIsOutsideTheLayout) {
       "a: \xC3\n",
       "a: \xC2\x85\n",
       "a: \xE2\x80\xA8\n",
-      "\xEF\xBB\xBF" "a: 1\n",
+      "\xEF\xBB\xBF"
+      "a: 1\n",
       "a: \x7F\n",
       "%YAML 1.2\n---\na: 1\n",
       "---\na: 1\n---\nb: 2\n",
@@ -131,8 +136,9 @@ TEST(YamlLayoutJson, DeclinesWhatIsOutsideTheLayout) {
 }
 
 TEST(YamlLayoutJson, PassesLeftOutTablesInTheWritersLayoutOnly) {
-  const std::string table = "data: !ruby/object:Table\n  dim: 3\n  xsize: 2\n  ysize: 1\n  zsize: 1\n  data:\n"
-                            "    - 0e01 1941\n";
+  const std::string table =
+      "data: !ruby/object:Table\n  dim: 3\n  xsize: 2\n  ysize: 1\n  zsize: 1\n  data:\n"
+      "    - 0e01 1941\n";
   const std::pair<std::string, bool> cases[] = {
       {"--- !ruby/object:RPG::Map\nbgm: 1\n" + table + "width: 2\n", true},
       {"--- !ruby/object:RPG::Map\n" + table, true},
@@ -156,8 +162,8 @@ TEST(YamlLayoutJson, TakesEveryUnpackedFileWithTheFullReadersValue) {
   const fs::path root = fs::temp_directory_path() / ("velk-layout-" + std::to_string(std::random_device{}()));
   fs::create_directories(root);
   const std::string made = "ruby '" + (source / "src/rvpacker/testdata/projects/make_projects.rb").string() + "' '" +
-                           root.string() + "' && ruby '" + (source / "bench/make_large_project.rb").string() +
-                           "' '" + (root / "generated").string() + "' 2 --search >/dev/null";
+                           root.string() + "' && ruby '" + (source / "bench/make_large_project.rb").string() + "' '" +
+                           (root / "generated").string() + "' 2 --search >/dev/null";
   ASSERT_EQ(std::system(made.c_str()), 0);
   size_t files = 0;
   for (const char* project : {"xp", "vx", "vxace", "generated"}) {

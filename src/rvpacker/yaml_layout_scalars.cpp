@@ -92,8 +92,7 @@ std::optional<size_t> double_quoted(std::string_view s, std::string& text) {
     if (i + 1 >= s.size()) return std::nullopt;
     const char letter = s[i + 1];
     i += 2;
-    const auto code =
-        letter == 'x' || letter == 'u' || letter == 'U' ? escaped_code(s, letter, i) : escaped(letter);
+    const auto code = letter == 'x' || letter == 'u' || letter == 'U' ? escaped_code(s, letter, i) : escaped(letter);
     if (!code) return std::nullopt;
     append_utf8(text, *code);
     run = i;
@@ -136,9 +135,7 @@ constexpr ByteSet opens_other(",[]{}#&*!|>'\"%@`?: ", false);
 constexpr uint64_t kEvery(uint8_t byte) { return 0x0101010101010101ull * byte; }
 
 // 0x80 in each byte of `w` that is zero, 0 in the others.
-constexpr uint64_t zero_bytes(uint64_t w) {
-  return ~(((w & kEvery(0x7F)) + kEvery(0x7F)) | w | kEvery(0x7F));
-}
+constexpr uint64_t zero_bytes(uint64_t w) { return ~(((w & kEvery(0x7F)) + kEvery(0x7F)) | w | kEvery(0x7F)); }
 
 // Whether eight bytes are all ASCII printable characters or line breaks, tested at once: the
 // text is megabytes, nearly all of them such.
@@ -197,7 +194,8 @@ size_t plain_key_end(std::string_view s) {
 }
 
 bool is_layout_tag(std::string_view tag) {
-  return tag.size() > 1 && tag[0] == '!' && std::all_of(tag.begin() + 1, tag.end(), [](char c) { return is_tag_char(c); });
+  return tag.size() > 1 && tag[0] == '!' &&
+         std::all_of(tag.begin() + 1, tag.end(), [](char c) { return is_tag_char(c); });
 }
 
 }  // namespace velk::yaml::layout
