@@ -71,8 +71,7 @@ class LayoutReader {
     end_ = std::min(text_.find('\n'), text_.size());
     const std::string_view first = line();
     if (first == "---") {
-      if (!next() || at_end()) return false;
-      if (!root_collection()) return false;
+      if (!next() || indent_ != 0 || !root_collection()) return false;
     } else if (first.starts_with("--- ")) {
       if (!node(4, -1, 0, false)) return false;
     } else {
