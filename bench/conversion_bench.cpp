@@ -5,9 +5,13 @@
 // the confined whole-file writes cost beside a plain temporary file and rename, as a share
 // of the unpack and pack. Then the unpack of the game-sized project of the window
 // benchmarks, round by round beside Ruby's Marshal.load of the same files and beside
-// reading them alone, with the processor time it takes. Needs `ruby`; the projects are
-// generated once and cached in /tmp. Build in Release for meaningful figures.
-//   conversion_bench [large|game]   one part only; both without an argument
+// reading them alone, with the processor time it takes. Then the batch read of a 300-map project's
+// YAML as values (every YAML file in one call, the maps' tiles left out, as the page's project-wide
+// readers ask for them) beside the unpack of the same project, round by round in turn, with the
+// processor time of each and the files the quick reader of the writer's layout takes. Needs
+// `ruby`; the projects are generated once and cached in /tmp. Build in Release for meaningful
+// figures.
+//   conversion_bench [large|game|batch]   one part only; all without an argument
 #include <fcntl.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -23,8 +27,11 @@
 #include <vector>
 
 #include "base/confined_files.h"
+#include "base/file_system.h"
 #include "base/staged_files.h"
+#include "lib/commands/yaml_values.h"
 #include "rvpacker/project_conversion.h"
+#include "rvpacker/yaml_layout_json.h"
 
 namespace fs = std::filesystem;
 
@@ -294,12 +301,88 @@ int large_conversion() {
   return 0;
 }
 
+constexpr int kBatchRounds = 5;
+constexpr int kBatchMaps = 300;
+// What the batch read may take for the page's first search and full load to meet their aims.
+constexpr double kBatchAim = 0.2;
+
+std::vector<std::string> yaml_files(const fs::path& project) {
+  std::vector<std::string> files;
+  for (const auto& entry : fs::directory_iterator(project / "YAML")) {
+    if (entry.path().extension() == ".yaml") files.push_back("YAML/" + entry.path().filename().string());
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+size_t quick_files(const fs::path& project, const std::vector<std::string>& files,
+                   const std::vector<std::string>& left_out) {
+  size_t taken = 0;
+  std::string out;
+  for (const std::string& file : files) {
+    out.clear();
+    const auto text = velk::fsys::read_whole_file(project / file);
+    taken += text && velk::yaml::append_layout_json(out, *text, left_out);
+  }
+  return taken;
+}
+
+int batch_read() {
+  const fs::path project = kCache / "search";
+  if (!fs::exists(project / "ready")) {
+    fs::remove_all(project);
+    std::printf("generating the %d-map search project in %s ...\n", kBatchMaps, project.c_str());
+    const std::string make = "ruby " + quoted(kBenchDir / "make_large_project.rb") + " " + quoted(project) + " " +
+                             std::to_string(kBatchMaps) + " --search";
+    if (std::system(make.c_str()) != 0) {
+      std::fprintf(stderr, "could not generate the search project\n");
+      return 1;
+    }
+    std::ofstream(project / "ready") << "ok\n";
+  }
+  const std::vector<std::string> left_out = {"data"};
+  std::vector<std::string> files;
+  std::vector<double> unpack, unpack_processor, read, read_processor;
+  size_t answer_bytes = 0;
+  for (int round = 0; round < kBatchRounds; ++round) {
+    std::string failure;
+    double before = processor_seconds();
+    unpack.push_back(seconds([&] {
+      auto r = velk::rvpacker::unpack_project(project);
+      if (!r) failure = r.error();
+    }));
+    unpack_processor.push_back(processor_seconds() - before);
+    if (files.empty()) files = yaml_files(project);
+    before = processor_seconds();
+    read.push_back(seconds([&] {
+      auto answer = velk::commands::read_project_values(project, files, left_out);
+      if (!answer) failure = answer.error();
+      answer_bytes = answer ? answer->size() : 0;
+    }));
+    read_processor.push_back(processor_seconds() - before);
+    if (!failure.empty()) {
+      std::fprintf(stderr, "the search project's unpack or batch read failed: %s\n", failure.c_str());
+      return 1;
+    }
+  }
+  std::printf(
+      "search project (make_large_project.rb %d --search): %zu YAML files, %zu taken by the quick reader, "
+      "answer %.1f MiB\n",
+      kBatchMaps, files.size(), quick_files(project, files, left_out), answer_bytes / 1048576.0);
+  std::printf(
+      "batch read: %.3f s (processor %.3f s), unpack %.3f s (processor %.3f s); read / unpack %.2f; aim at "
+      "most %.1f s (medians of %d rounds)\n",
+      median(read), median(read_processor), median(unpack), median(unpack_processor), median(read) / median(unpack),
+      kBatchAim, kBatchRounds);
+  return 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
   const std::string part = argc > 1 ? argv[1] : "";
-  if (!part.empty() && part != "large" && part != "game") {
-    std::fprintf(stderr, "usage: conversion_bench [large|game]\n");
+  if (!part.empty() && part != "large" && part != "game" && part != "batch") {
+    std::fprintf(stderr, "usage: conversion_bench [large|game|batch]\n");
     return 2;
   }
   if (std::system("ruby -e 'exit 0' >/dev/null 2>&1") != 0) {
@@ -307,7 +390,8 @@ int main(int argc, char** argv) {
     return 1;
   }
   int status = 0;
-  if (part != "game") status |= large_conversion();
-  if (part != "large") status |= game_unpack();
+  if (part.empty() || part == "large") status |= large_conversion();
+  if (part.empty() || part == "game") status |= game_unpack();
+  if (part.empty() || part == "batch") status |= batch_read();
   return status;
 }

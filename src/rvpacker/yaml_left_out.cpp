@@ -163,6 +163,12 @@ bool opens_left_out_table(std::string_view line, std::span<const std::string> ke
 
 }  // namespace
 
+std::optional<size_t> left_out_table_end(std::string_view text, std::string_view line, size_t next_line,
+                                         std::span<const std::string> keys) {
+  if (!opens_left_out_table(line, keys)) return std::nullopt;
+  return table_end(text, next_line);
+}
+
 std::optional<std::string> blank_left_out_tables(std::string_view text, std::span<const std::string> keys) {
   std::optional<std::string> blanked;
   size_t copied = 0;  // of `text`, into `blanked`
@@ -173,7 +179,7 @@ std::optional<std::string> blank_left_out_tables(std::string_view text, std::spa
     if (newline == npos) break;
     const std::string_view line = text.substr(at, newline - at);
     if (opens_left_out_table(line, keys)) {
-      const auto end = table_end(text, newline + 1);
+      const auto end = left_out_table_end(text, line, newline + 1, keys);
       if (!end) break;
       if (!blanked) blanked.emplace().reserve(text.size());
       blanked->append(text.substr(copied, newline + 1 - copied));

@@ -17,4 +17,10 @@ namespace velk::yaml {
 // `text` with those entries' lines after their key's own line blanked; none when nothing was.
 std::optional<std::string> blank_left_out_tables(std::string_view text, std::span<const std::string> keys);
 
+// When the root line `line` of `text` opens a left-out Table (`<key>: !ruby/object:Table`) and
+// the lines from `next_line` on are one in the writer's layout: where they end (the start of the
+// next root key's line, or the text's end).
+std::optional<size_t> left_out_table_end(std::string_view text, std::string_view line, size_t next_line,
+                                         std::span<const std::string> keys);
+
 }  // namespace velk::yaml

@@ -174,16 +174,20 @@ std::optional<Value> core_number(std::string_view s) {
 
 }  // namespace
 
-Value resolve_plain(std::string&& text) {
+std::optional<Value> resolve_plain_other(std::string_view text) {
   if (text.empty()) return Value(Null{});
   // Most plain scalars are words: skip the pattern checks for them.
   const char c = text[0];
   const bool may_be_special = is_digit(c) || c == '-' || c == '+' || c == '.' || c == '~' || c == 'n' || c == 'N' ||
                               c == 't' || c == 'T' || c == 'f' || c == 'F';
-  if (!may_be_special) return Value(std::move(text));
+  if (!may_be_special) return std::nullopt;
   if (is_null_word(text)) return Value(Null{});
   if (auto b = core_bool(text)) return Value(*b);
-  if (auto n = core_number(text)) return std::move(*n);
+  return core_number(text);
+}
+
+Value resolve_plain(std::string&& text) {
+  if (auto other = resolve_plain_other(text)) return std::move(*other);
   return Value(std::move(text));
 }
 

@@ -13,7 +13,8 @@
 #include "base/confined_files.h"
 #include "base/json_string.h"
 #include "lib/commands/file_commands.h"
-#include "lib/commands/yaml_json.h"
+#include "rvpacker/yaml_json.h"
+#include "rvpacker/yaml_layout_json.h"
 #include "rvpacker/yaml_reader.h"
 
 namespace velk::commands {
@@ -50,11 +51,17 @@ std::string not_read(const Batch& batch, size_t i) {
 std::string value_entry(const Batch& batch, size_t i) {
   auto text = read_project_text(batch.root, batch.project, batch.relatives[i]);
   if (!text) return entry("unreadable", text.error());
+  std::string out = "{\"value\":";
+  // Most files are in the writer's layout, which is read straight into JSON; the rest, and every
+  // fault, take the full reader.
+  if (yaml::append_layout_json(out, *text, batch.leave_out)) {
+    out += '}';
+    return out;
+  }
   auto read = yaml::parse_document(*text, batch.leave_out);
   std::string().swap(*text);
   if (!read) return entry("unparsable", read.error());
-  std::string out = "{\"value\":";
-  if (auto written = append_value_json(out, read->value); !written) return entry("unparsable", written.error());
+  if (auto written = yaml::append_value_json(out, read->value); !written) return entry("unparsable", written.error());
   out += read->aliased ? ",\"aliased\":true}" : "}";
   return out;
 }

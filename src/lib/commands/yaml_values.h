@@ -1,8 +1,9 @@
 #pragma once
 // Many YAML files of a project read at once as values (yaml_json.h), for the page's project-wide
-// readers: each file read as `read_project_file` reads it, parsed by the host's YAML reader, the
-// files spread over the machine's cores. The answer is a JSON array with one entry per path, in
-// the order asked, one entry a line:
+// readers: each file read as `read_project_file` reads it, parsed by the host's YAML reader (a
+// file in the writer's layout straight into JSON, yaml_layout_json.h), the files spread over the
+// machine's cores. The answer is a JSON array with one entry per path, in the order asked, one
+// entry a line:
 //
 //   {"value": …}         the file's value, without the root keys left out; with "aliased": true
 //                        when aliases stand in it (as copies of their anchors' values)

@@ -37,13 +37,15 @@ TEST(ReadProjectValues, AnswersEachFileInOrderWithTheErrorsOfAReadAndOfAParse) {
   project.file("YAML/Broken.yaml", "events: [unclosed\n");
   project.file("YAML/Latin1.yaml", "name: caf\xe9\n");
   project.file("YAML/Complex.yaml", "? [1]\n: x\n");
+  // Outside the writer's layout: the full reader's value.
+  project.file("YAML/Commented.yaml", "--- # saved by hand\nlist: [1, {a: 2}]\n");
   fs::resize_file(project.file("YAML/Huge.yaml"), kMaxTextRead + 1);
   outside.file("Secret.yaml", "secret: 1\n");
   project.link("YAML/Linked.yaml", outside / "Secret.yaml");
 
-  const std::vector<std::string> relatives = {"YAML/Map001.yaml",  "YAML/Missing.yaml", "YAML/Linked.yaml",
-                                              "YAML/Huge.yaml",    "YAML/Broken.yaml",  "YAML/Latin1.yaml",
-                                              "YAML/Complex.yaml", "YAML/System.yaml",  "YAML/Aliased.yaml"};
+  const std::vector<std::string> relatives = {
+      "YAML/Map001.yaml", "YAML/Missing.yaml", "YAML/Linked.yaml", "YAML/Huge.yaml",    "YAML/Broken.yaml",
+      "YAML/Latin1.yaml", "YAML/Complex.yaml", "YAML/System.yaml", "YAML/Aliased.yaml", "YAML/Commented.yaml"};
   const json values = values_of(project, relatives, {"data"});
   ASSERT_EQ(values.size(), relatives.size());
   EXPECT_EQ(values[0], json::parse(R"({"value":{"!":"!ruby/object:RPG::Map","events":{}}})"));
@@ -58,6 +60,7 @@ TEST(ReadProjectValues, AnswersEachFileInOrderWithTheErrorsOfAReadAndOfAParse) {
   EXPECT_EQ(values[6], json({{"unparsable", "a mapping key is a collection, which the page's values cannot name"}}));
   EXPECT_EQ(values[7], json::parse(R"({"value":{"switches":[null,"Door"]}})"));
   EXPECT_EQ(values[8], json::parse(R"({"value":{"a":[1],"b":[1]},"aliased":true})"));
+  EXPECT_EQ(values[9], json::parse(R"({"value":{"list":[1,{"a":2}]}})"));
 }
 
 TEST(ReadProjectValues, ManyFilesOverTheCoresGiveTheirOwnValues) {

@@ -1,4 +1,4 @@
-#include "lib/commands/yaml_json.h"
+#include "rvpacker/yaml_json.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 
 #include "rvpacker/yaml_reader.h"
 
-namespace velk::commands {
+namespace velk::yaml {
 namespace {
 
 std::string json_of(std::string_view yaml_text) {
@@ -84,4 +84,4 @@ TEST(YamlJson, NamesNumbersAsJavaScriptDoes) {
 }
 
 }  // namespace
-}  // namespace velk::commands
+}  // namespace velk::yaml

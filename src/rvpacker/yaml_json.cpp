@@ -1,4 +1,4 @@
-#include "lib/commands/yaml_json.h"
+#include "rvpacker/yaml_json.h"
 
 #include <charconv>
 #include <cmath>
@@ -8,7 +8,7 @@
 
 #include "base/json_string.h"
 
-namespace velk::commands {
+namespace velk::yaml {
 
 namespace {
 
@@ -52,28 +52,6 @@ void append_float(std::string& out, double number) {
   }
 }
 
-// A key of the file as the page names it, with one more "!" in front of a leading one.
-Result<std::string> key_name(const Value& key) {
-  const Value& bare = key.untagged();
-  std::string name;
-  if (const auto* text = bare.get<std::string>()) {
-    name = *text;
-  } else if (const auto* u = bare.get<uint64_t>()) {
-    name = *u <= (uint64_t{1} << 53) ? std::to_string(*u) : javascript_number_text(static_cast<double>(*u));
-  } else if (const auto* n = bare.get<NegInt>()) {
-    name = n->value >= -(int64_t{1} << 53) ? std::to_string(n->value)
-                                           : javascript_number_text(static_cast<double>(n->value));
-  } else if (const auto* d = bare.get<double>()) {
-    name = javascript_number_text(*d);
-  } else if (const auto* b = bare.get<bool>()) {
-    name = *b ? "true" : "false";
-  } else if (!bare.is<Null>()) {
-    return fail("a mapping key is a collection, which the page's values cannot name");
-  }
-  if (!name.empty() && name[0] == '!') name.insert(0, 1, '!');
-  return name;
-}
-
 // Distinct keys of one kind have distinct names: texts, or whole numbers JSON names exactly. Keys
 // of several kinds (1 and "1", a tagged "a" and "a") may share a name.
 bool names_are_distinct(const Mapping& mapping) {
@@ -108,12 +86,11 @@ Status<> append_entries(std::string& out, const Mapping& mapping, bool first) {
 }
 
 Status<> append_tagged(std::string& out, const Tagged& tagged) {
-  out += R"({"!":)";
-  append_json_string(out, tagged.tag);
+  open_tagged_json(out, tagged.tag);
   if (const auto* mapping = tagged.inner->get<Mapping>()) {
     if (auto written = append_entries(out, *mapping, false); !written) return written;
   } else {
-    out += R"(,"!inner":)";
+    append_inner_key(out);
     if (auto written = append_value_json(out, *tagged.inner); !written) return written;
   }
   out += '}';
@@ -121,6 +98,47 @@ Status<> append_tagged(std::string& out, const Tagged& tagged) {
 }
 
 }  // namespace
+
+// A key of the file as the page names it, with one more "!" in front of a leading one.
+Result<std::string> key_name(const Value& key) {
+  const Value& bare = key.untagged();
+  if (const auto* text = bare.get<std::string>()) return text_key_name(*text);
+  std::string name;
+  if (const auto* u = bare.get<uint64_t>()) {
+    name = *u <= (uint64_t{1} << 53) ? std::to_string(*u) : javascript_number_text(static_cast<double>(*u));
+  } else if (const auto* n = bare.get<NegInt>()) {
+    name = n->value >= -(int64_t{1} << 53) ? std::to_string(n->value)
+                                           : javascript_number_text(static_cast<double>(n->value));
+  } else if (const auto* d = bare.get<double>()) {
+    name = javascript_number_text(*d);
+  } else if (const auto* b = bare.get<bool>()) {
+    name = *b ? "true" : "false";
+  } else if (!bare.is<Null>()) {
+    return fail("a mapping key is a collection, which the page's values cannot name");
+  }
+  return name;
+}
+
+std::string text_key_name(std::string_view text) {
+  std::string name;
+  name.reserve(text.size() + 1);
+  if (!text.empty() && text[0] == '!') name += '!';
+  name += text;
+  return name;
+}
+
+void open_tagged_json(std::string& out, std::string_view tag) {
+  out += R"({")";
+  out += kTagKey;
+  out += R"(":)";
+  append_json_string(out, tag);
+}
+
+void append_inner_key(std::string& out) {
+  out += R"(,")";
+  out += kInnerKey;
+  out += R"(":)";
+}
 
 std::string javascript_number_text(double number) {
   if (std::isnan(number)) return "NaN";
@@ -174,4 +192,4 @@ Status<> append_value_json(std::string& out, const Value& value) {
       value.v);
 }
 
-}  // namespace velk::commands
+}  // namespace velk::yaml

@@ -15,11 +15,12 @@
 // "!inner" never name one. A mapping key that is a collection has no name there: such a value is
 // refused.
 #include <string>
+#include <string_view>
 
 #include "base/result.h"
 #include "rvpacker/yaml_value.h"
 
-namespace velk::commands {
+namespace velk::yaml {
 
 inline constexpr char kTagKey[] = "!";
 inline constexpr char kInnerKey[] = "!inner";
@@ -27,7 +28,17 @@ inline constexpr char kInnerKey[] = "!inner";
 // Appends `value` as JSON; on failure `out` holds part of it.
 Status<> append_value_json(std::string& out, const yaml::Value& value);
 
+// The name of a mapping key (a scalar, tagged or not); fails for a collection.
+Result<std::string> key_name(const Value& key);
+// The name of a key that is this text.
+std::string text_key_name(std::string_view text);
+
+// A tagged value's JSON up to its entries (each written with a comma before it) or its inner
+// value (after `append_inner_key`); the caller closes it with '}'.
+void open_tagged_json(std::string& out, std::string_view tag);
+void append_inner_key(std::string& out);
+
 // How JavaScript writes the number as text (String(n)).
 std::string javascript_number_text(double number);
 
-}  // namespace velk::commands
+}  // namespace velk::yaml
