@@ -122,7 +122,7 @@ async function reasonText(
 
 // Files read and changed at once, and writes under way at most: whichever is read first is changed
 // and written first.
-const FILES_UNDER_WAY = 12;
+const FILES_UNDER_WAY = 24;
 const WRITES_UNDER_WAY = 12;
 
 /** The texts of a file's notes, in their order. */
