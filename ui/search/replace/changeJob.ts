@@ -8,7 +8,6 @@
 //   const written = await held.write(answer.key);    // WriteAnswer, with the new text's digest
 import { errorText } from "../../foundation/host/errorText";
 import { answerRead, type FileBody, type FileRead, type ReadAnswer } from "../indexing/fileReader";
-import { fingerprintOf } from "../../foundation/host/fileFingerprint";
 import type { ValueEntry } from "../../foundation/host/values/hostValues";
 import { mapFieldsOf } from "../indexing/mapFields";
 import type { SearchResult } from "../results/searchResult";
@@ -117,11 +116,16 @@ function carriedByJson(value: unknown): boolean {
   return true;
 }
 
-/** The digest of a text written: from what the change told it reads as, else read from the text. */
+/**
+ * The digest of a text written: from what the change told it reads as, else read from the text.
+ * A told digest is kept under no fingerprint (""): hashing the whole new text cost more than its
+ * change, and a load that reads the file through the host knows it by the fingerprint of its
+ * values, not of its text, so it reads the file afresh either way.
+ */
 function digestOf(file: string, { text, content }: Spliced): ReadAnswer {
   const kind = file === COMMON_EVENTS ? "plain" : "map";
   if (content === undefined) return answerRead({ kind, text });
-  const fingerprint = fingerprintOf(text);
+  const fingerprint = "";
   return carriedByJson(content)
     ? { fingerprint, json: JSON.stringify(content), ms: 0 }
     : { fingerprint, content, ms: 0 };
