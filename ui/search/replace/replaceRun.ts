@@ -121,8 +121,9 @@ async function reasonText(
 }
 
 // Files read and changed at once, and writes under way at most: whichever is read first is changed
-// and written first.
-const FILES_UNDER_WAY = 24;
+// and written first. Twice as many files at once made the large replacement slower, in the window
+// and in Chromium alike (measured alternately): their reads then contend with the others' changes.
+const FILES_UNDER_WAY = 12;
 const WRITES_UNDER_WAY = 12;
 
 /** The texts of a file's notes, in their order. */
