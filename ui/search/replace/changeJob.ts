@@ -1,8 +1,8 @@
 // A replacement's work on one file, as a reading worker does it (or the page, without workers):
 // the file read, then the host's values of it, its entries located on those (fileEntries.ts), the
-// change made (fileChange.ts), and the new text held until
-// its turn to be written, when it is written and its digest for the index made. The file's text
-// and the new text stay where the job runs; only counts, notes and the digest come back.
+// change made (fileChange.ts), and the new text held until its turn to be written, when it is
+// written and its digest for the index made. The file's text and the new text stay where the job
+// runs; only counts, notes and the digest come back.
 //
 //   const held = new HeldChanges({ read, write });
 //   const answer = await held.change(request);       // { changed, notes, writes, key } or { failed }
