@@ -11,7 +11,7 @@ import type { ValueAnswer, ValueDigest } from "../../foundation/host";
 import { mapPartOf } from "./buildIndex";
 import { intakeTurn } from "./intakeTurns";
 import type { FileKind, ReadAnswer } from "./fileReader";
-import { SEARCH_MAP_DIGEST, type MapFields } from "./mapFields";
+import { MAP_LEFT_OUT, SEARCH_MAP_DIGEST, type MapFields } from "./mapFields";
 import type { FileReaders } from "./readerPool";
 
 /** Where a load's time went, for the benchmarks. */
@@ -60,9 +60,6 @@ export interface Load {
 
 export const kindOf = (fileName: string): FileKind =>
   fileName === "System.yaml" || fileName === "MapInfos.yaml" || fileName === "CommonEvents.yaml" ? "plain" : "map";
-
-// A map's tiles, the largest part of its file, are never searched.
-const MAP_LEFT_OUT = ["data"];
 
 /** Asks the host for the values of the files the load reads, all at once. */
 export function askValues(load: Load, plainFiles: readonly string[], mapFiles: readonly string[]): void {

@@ -53,5 +53,8 @@ export function mapFieldsOf(plain: unknown): MapFields {
   };
 }
 
+/** A map's tiles, the largest part of its file: never searched, and never changed by a replacement. */
+export const MAP_LEFT_OUT = ["data"];
+
 /** The index's digest of a map file, as the reading workers make it from the host's values. */
 export const SEARCH_MAP_DIGEST: ValueDigest = { name: "searchMap", digest: mapFieldsOf };

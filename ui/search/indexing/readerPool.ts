@@ -6,7 +6,7 @@
 // replacement's files. The workers stay while loads follow one another and end once they have
 // been idle a while.
 import { lendChannelTo } from "../../foundation/host/bridge";
-import { readProjectFile, writeProjectFile, writeProjectFileBy } from "../../foundation/host";
+import { readProjectFile, readProjectValues, writeProjectFile, writeProjectFileBy } from "../../foundation/host";
 import type { ValueAnswer, ValuesJob } from "../../foundation/host/values/valueAnswers";
 import { installValueReaders, type ValueReaders } from "../../foundation/host/values/valueReads";
 import {
@@ -35,7 +35,12 @@ const readHere = (request: ReadRequest): Promise<ReadAnswer> | ReadAnswer =>
   isFileRequest(request) ? answerFileRead(request, readProjectFile) : answerRead(request);
 
 // The page's own changes, for readers on this thread and the jobs a worker hands back.
-const pageChanges = new HeldChanges({ read: readProjectFile, write: writeProjectFile });
+const pageChanges = new HeldChanges({
+  read: readProjectFile,
+  write: writeProjectFile,
+  values: async (projectPath, relativePath, leaveOut) =>
+    (await readProjectValues(projectPath, [relativePath], leaveOut))[0],
+});
 
 const onThisThread: FileReaders = {
   read: async (request) => readHere(request),

@@ -8,6 +8,7 @@ import {
   type ChangeAnswer,
   type ChangeRequest,
   type FileAccess,
+  type FileValues,
   type WriteAnswer,
 } from "../replace/changeJob";
 import {
@@ -16,6 +17,7 @@ import {
   type ValueAnswer,
   type ValuesJob,
 } from "../../foundation/host/values/valueAnswers";
+import { entryLines, type ValueEntry } from "../../foundation/host/values/hostValues";
 import { answerFileRead, answerRead, isFileRequest, type ReadAnswer, type ReadRequest } from "./fileReader";
 import { VALUE_DIGESTS } from "./valueDigests";
 
@@ -35,8 +37,17 @@ export type JobReplier = (job: WorkerRequest) => Promise<WorkerAnswer>;
 /** A batch read's answer text (read_project_values), from the channel the page lent. */
 export type ValuesRead = (projectPath: string, relativePaths: string[], leaveOut: string[]) => Promise<string>;
 
-export interface WorkerFiles extends FileAccess {
+export interface WorkerFiles extends Omit<FileAccess, "values"> {
   values: ValuesRead;
+}
+
+/** One file's entry of a batch read, for a replacement's change. */
+function oneFileValues(values: ValuesRead): FileValues {
+  return async (projectPath, relativePath, leaveOut) => {
+    const lines = entryLines(await values(projectPath, [relativePath], leaveOut));
+    if (lines.length !== 1) throw new Error("The host answered another number of files.");
+    return JSON.parse(lines[0]) as ValueEntry;
+  };
 }
 
 /** The worker's answers, reading and writing through `files` once the page has lent them. */
@@ -44,7 +55,7 @@ export function workerJobs(
   files: WorkerFiles | undefined,
   digests: Readonly<Record<string, AnyValueDigest>> = VALUE_DIGESTS,
 ): JobReplier {
-  const changes = files && new HeldChanges(files);
+  const changes = files && new HeldChanges({ ...files, values: oneFileValues(files.values) });
   const reply = async (job: WorkerRequest): Promise<WorkerAnswer> => {
     const { id } = job;
     if ("values" in job) {

@@ -1,27 +1,21 @@
 // A replacement's work on one file, as a reading worker does it (or the page, without workers):
-// the file read, its entries located, the change made (fileChange.ts), and the new text held until
-// its turn to be written, when it is written and its digest for the index made. The file's text
-// and the new text stay where the job runs; only counts, notes and the digest come back.
+// the file read, then the host's values of it, its entries located on those (fileEntries.ts), the
+// change made (fileChange.ts), and the new text held until its turn to be written, when it is
+// written and its digest for the index made. The file's text and the new text stay where the job
+// runs; only counts, notes and the digest come back.
 //
 //   const held = new HeldChanges({ read, write });
 //   const answer = await held.change(request);       // { changed, notes, writes, key } or { failed }
 //   const written = await held.write(answer.key);    // WriteAnswer, with the new text's digest
 import { errorText } from "../../foundation/host/errorText";
 import { answerRead, type FileBody, type FileRead, type ReadAnswer } from "../indexing/fileReader";
-import { fingerprintOf } from "../../foundation/host/fileFingerprint";
+import type { ValueEntry } from "../../foundation/host/values/hostValues";
 import { mapFieldsOf } from "../indexing/mapFields";
-import { parsePlain } from "../indexing/parsePlain";
 import type { SearchResult } from "../results/searchResult";
 import { COMMON_EVENTS, changeFileText, type ChangeNote, type Replacement } from "./fileChange";
+import { entriesOf, leftOutOf } from "./fileEntries";
 import type { IndexedCommands } from "./indexedCommands";
-import {
-  COMMON_EVENT_SPANS,
-  MAP_SPANS,
-  commonEventsExcerpt,
-  mapExcerpt,
-  type Excerpt,
-  type Spliced,
-} from "./fileExcerpt";
+import { commonEventsExcerpt, mapExcerpt, type Excerpt, type Spliced } from "./fileExcerpt";
 
 export interface ChangeRequest {
   projectPath: string;
@@ -68,9 +62,14 @@ const NOT_HELD: WriteAnswer = { error: "The replacement's new text is no longer 
 /** The write of a change that holds no text. */
 export const nothingHeld = async (): Promise<WriteAnswer> => NOT_HELD;
 
+/** One file's values as the host reads them, its root's `leaveOut` keys left out. */
+export type FileValues = (projectPath: string, relativePath: string, leaveOut: string[]) => Promise<ValueEntry>;
+
 export interface FileAccess {
   read: FileRead;
   write: FileWrite;
+  /** Where the host's values are at hand: the entries are located on them instead of on the text. */
+  values?: FileValues;
 }
 
 interface Held {
@@ -81,12 +80,17 @@ interface Held {
 
 const textOf = async (read: string | FileBody): Promise<string> => (typeof read === "string" ? read : read.text());
 
-function excerptOf(file: string, text: string, results: readonly SearchResult[]): Excerpt | undefined {
-  const common = file === COMMON_EVENTS;
-  const parsed = parsePlain(text, common ? COMMON_EVENT_SPANS : MAP_SPANS);
-  if (parsed.error !== undefined || !parsed.spans) return undefined;
-  if (!common) return mapExcerpt(text, parsed.spans, mapFieldsOf(parsed.plain), results);
-  return Array.isArray(parsed.plain) ? commonEventsExcerpt(text, parsed.spans, parsed.plain, results) : undefined;
+function excerptOf(
+  file: string,
+  text: string,
+  results: readonly SearchResult[],
+  values: ValueEntry | undefined,
+): Excerpt | undefined {
+  const entries = entriesOf(file, text, values);
+  if (!entries?.spans) return undefined;
+  const { plain, spans } = entries;
+  if (file !== COMMON_EVENTS) return mapExcerpt(text, spans, mapFieldsOf(plain), results);
+  return Array.isArray(plain) ? commonEventsExcerpt(text, spans, plain, results) : undefined;
 }
 
 /** Values JSON writes and reads back unchanged: no number it cannot write, no -0, plain objects and lists. */
@@ -113,11 +117,16 @@ function carriedByJson(value: unknown): boolean {
   return true;
 }
 
-/** The digest of a text written: from what the change told it reads as, else read from the text. */
+/**
+ * The digest of a text written: from what the change told it reads as, else read from the text.
+ * A told digest is kept under no fingerprint (""): hashing the whole new text cost more than its
+ * change, and a load that reads the file through the host knows it by the fingerprint of its
+ * values, not of its text, so it reads the file afresh either way.
+ */
 function digestOf(file: string, { text, content }: Spliced): ReadAnswer {
   const kind = file === COMMON_EVENTS ? "plain" : "map";
   if (content === undefined) return answerRead({ kind, text });
-  const fingerprint = fingerprintOf(text);
+  const fingerprint = "";
   return carriedByJson(content)
     ? { fingerprint, json: JSON.stringify(content), ms: 0 }
     : { fingerprint, content, ms: 0 };
@@ -133,15 +142,19 @@ export class HeldChanges {
   async change({ projectPath, file, results, replacement, indexed }: ChangeRequest): Promise<ChangeAnswer> {
     const timings: ChangeTimings = { readMs: 0, locateMs: 0, changeMs: 0 };
     const start = performance.now();
+    const path = `YAML/${file}`;
     let text: string;
     try {
-      text = await textOf(await this.access.read(projectPath, `YAML/${file}`));
+      text = await textOf(await this.access.read(projectPath, path));
     } catch (error) {
       return { failed: errorText(error), ...timings, readMs: performance.now() - start };
     }
+    // Read after the text, never before: values older than the text would let a target be checked
+    // against what the text no longer holds. A failed read only costs reading the text as values.
+    const entry = await this.access.values?.(projectPath, path, leftOutOf(file)).catch(() => undefined);
     timings.readMs = performance.now() - start;
     const locating = performance.now();
-    const excerpt = excerptOf(file, text, results);
+    const excerpt = excerptOf(file, text, results, entry);
     timings.locateMs = performance.now() - locating;
     const changing = performance.now();
     const changeMs = () => performance.now() - changing;

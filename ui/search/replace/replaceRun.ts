@@ -1,7 +1,8 @@
 // Running a replacement over the files the hits name: each map file, then CommonEvents.yaml, is
 // read once, changed at the addressed nodes and written once (whole, with no line folding) when
 // something changed. Each file is read and changed where its readers run (a worker, with its text
-// never coming to the page; changeJob.ts), a map through an excerpt of the entries its hits need.
+// never coming to the page; changeJob.ts), a map through an excerpt of the entries its hits need,
+// located on the host's values of the file.
 // A few files are under way at once, each changed as soon as it has been read and written as soon
 // as it has been changed, so that a slow file holds up no other and memory stays bounded. Afterwards the cached search index is brought up to date with
 // the digests of the written files, which the readers made on the way.
@@ -121,7 +122,8 @@ async function reasonText(
 }
 
 // Files read and changed at once, and writes under way at most: whichever is read first is changed
-// and written first.
+// and written first. Twice as many files at once made the large replacement slower, in the window
+// and in Chromium alike (measured alternately): their reads then contend with the others' changes.
 const FILES_UNDER_WAY = 12;
 const WRITES_UNDER_WAY = 12;
 
