@@ -8,7 +8,6 @@ function page() {
   const log: string[] = [];
   const turn = turnsOf({
     now: () => now,
-    nextTask: () => Promise.resolve(),
     afterFrame: () => new Promise((resolve) => frames.push(() => resolve())),
   });
   const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
