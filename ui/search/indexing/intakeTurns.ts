@@ -5,7 +5,8 @@
 // that draws no frames (hidden) goes on after WAIT_MS.
 //
 //   intakeTurn()  resolves when the next file may be taken in
-export const SLICE_MS = 10;
+// Half a frame: with the slice taken up whole, 10 ms made frames miss their turn more often.
+export const SLICE_MS = 8;
 const WAIT_MS = 100;
 
 export interface TurnClock {
