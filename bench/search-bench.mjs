@@ -3,7 +3,8 @@
 // Chromium against the test host, on the generated 300-map project (with its search data), the
 // game-sized project and the generated 1,000-map project. Per project and side:
 //   - the page as a game maker meets it (bench/window/searchScenario.ts): the project opened from
-//     the recent list and unpacked, the frames while the search index loads behind the first map,
+//     the recent list and unpacked, when the search index starts and is ready after the first map
+//     is drawn, the frames while it loads,
 //     Ctrl+F two seconds after the map is drawn until the dialog's first results, beside the
 //     unpack; on the game project a Replace All of a face name (101 uses in 47 maps) from the
 //     dialog's button to its refreshed results;
@@ -122,7 +123,7 @@ function openLines(f) {
   const unpack = f.unpack;
   const lines = [
     `opened ${unpack === undefined ? "(already unpacked)" : `with the unpack ${ms(unpack)}`}, first map drawn ${ms(f.firstMap)} after the click; ` +
-      `index ready ${ms(f.indexAfterDrawn)} after the map`,
+      `index started ${ms(f.indexStartAfterDrawn)} and ready ${ms(f.indexAfterDrawn)} after the map`,
     `frames while the index loads: before Ctrl+F ${frames(f.whileLoading)}; after it ${frames(f.afterLoad)} (aim: median 16.7, 95th 33)` +
       aim(Math.max(f.whileLoading?.p95 ?? 0, f.afterLoad?.p95 ?? 0), 33),
   ];

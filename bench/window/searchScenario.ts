@@ -76,6 +76,7 @@ export async function searchAfterOpen(config: SearchConfig, drawn: number): Prom
   // A page that does not say when its index is ready is watched for ten seconds.
   const afterLoad = await framesUntil(loadedIndex, 10_000);
   const indexReady = measureEnd("velk:search-index");
+  const indexStart = performance.getEntriesByName("velk:search-index").at(-1)?.startTime;
 
   let replace: Record<string, unknown> | null = null;
   if (config.face) {
@@ -120,6 +121,7 @@ export async function searchAfterOpen(config: SearchConfig, drawn: number): Prom
   return {
     firstResults: shown - pressed,
     indexAfterDrawn: indexReady === undefined ? NaN : indexReady - drawn,
+    indexStartAfterDrawn: indexStart === undefined ? NaN : indexStart - drawn,
     whileLoading,
     afterLoad,
     replace,

@@ -8,7 +8,6 @@ function page() {
   const log: string[] = [];
   const turn = turnsOf({
     now: () => now,
-    nextTask: () => Promise.resolve(),
     afterFrame: () => new Promise((resolve) => frames.push(() => resolve())),
   });
   const settle = () => new Promise((resolve) => setTimeout(resolve, 0));
@@ -34,7 +33,11 @@ function page() {
 
 describe("taking files in between the page's frames", () => {
   it.each<[string, number, string[]]>([
-    ["small files fill a slice, then wait for the next frame", 4, ["frame", "a", "b", "c", "frame", "d", "e", "f"]],
+    [
+      "small files fill a slice, then wait for the next frame",
+      SLICE_MS * 0.4,
+      ["frame", "a", "b", "c", "frame", "d", "e", "f"],
+    ],
     ["a file that fills the slice alone has a frame of its own", SLICE_MS, ["frame", "a", "frame", "b", "frame", "c"]],
   ])("%s", async (_, ms, expected) => {
     const p = page();
