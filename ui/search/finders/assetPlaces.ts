@@ -6,7 +6,7 @@
 //   commandSpots(command, engine, visit) / routeSpots(route, visit)  every value read as a name
 //   keptListSpots(list, engine) / keptRouteSpots(route)              their non-empty texts, kept
 //   keepMapSpots(map, engineType) / keepListSpots(lists, engineType) read them while the index is built
-import { codeFilter, type CodeFilter } from "../indexing/listCodes";
+import { codeFilter, codesOfList, type CodeFilter } from "../indexing/listCodes";
 import { codeOf, isRecord, parametersOf, stepCodeOf, stepParametersOf } from "../indexing/plainValues";
 import { searchEngineOf, type SearchEngine, type SearchMap } from "../indexing/searchIndex";
 import type { EngineType } from "../../foundation/model";
@@ -141,11 +141,12 @@ const NO_STEPS: readonly unknown[] = [];
 /** The names a command list holds where the engine reads an asset. */
 export function keptListSpots(list: readonly unknown[], engine: SearchEngine): KeptSpots {
   return spotsOf(list, engine, (visit, at) => {
-    const codes = ASSET_CODES[engine];
+    // The codes the index kept for the list: a code that is no whole number is let through, and
+    // commandSpots reads it as it does any other.
+    const wanted = ASSET_CODES[engine];
+    const codes = codesOfList(list);
     for (at.line = 0; at.line < list.length; at.line++) {
-      const command = list[at.line];
-      const code = codeOf(command);
-      if (typeof code === "number" && codes(code)) commandSpots(command, engine, visit);
+      if (wanted(codes[at.line])) commandSpots(list[at.line], engine, visit);
     }
   });
 }

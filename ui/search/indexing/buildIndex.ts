@@ -1,7 +1,6 @@
 // Turning the project's files, read as plain values, into the parts of a search index. Pure: the
 // loader reads and parses, these functions only pick and check.
 import { mapIdOfFileName } from "../../foundation/model/mapFiles";
-import { eventLinksOf } from "./eventLinks";
 import { mapFieldsOf, type MapFields } from "./mapFields";
 import { codesOfList } from "./listCodes";
 import { isRecord, isWholeNumber, listOf, numberOr, pagesOf } from "./plainValues";
@@ -119,11 +118,8 @@ export type MapPart = MapFields & { links?: Map<PlainRecord, EventLinks> };
 export function mapPartOf(fields: MapFields): MapPart {
   if (fields.unusable) return fields;
   const links = new Map<PlainRecord, EventLinks>();
-  for (const event of fields.events) {
-    const eventLinks = eventLinksOf(event);
-    if (eventLinks) links.set(event, eventLinks);
-    for (const page of pagesOf(event)) codesOfList(listOf(page));
-  }
+  for (const [at, eventLinks] of fields.linked) links.set(fields.events[at], eventLinks);
+  for (const event of fields.events) for (const page of pagesOf(event)) codesOfList(listOf(page));
   return { ...fields, links };
 }
 

@@ -34,6 +34,7 @@ import {
   loadSearchIndex,
   refreshSearchIndex,
 } from "./loadSearchIndex";
+import { linksOf } from "./searchIndex";
 
 const describeAsCode = (command: unknown) => `code ${(command as { c?: unknown }).c}`;
 
@@ -148,6 +149,26 @@ describe.each(READ_BY)("loadSearchIndex, %s", (_, by) => {
       "Could not load Map005.yaml for search:",
       "Could not load all of Map006.yaml for search:",
       "Could not load all of Map007.yaml for search:",
+    ]);
+  });
+
+  it("reads the links of wide events, their ghosts and template copies", async () => {
+    const comment = (text: string) => `[{c: 108, i: 0, p: ['${text}']}, {c: 0, i: 0, p: []}]`;
+    files({
+      "Map001.yaml": mapText(
+        eventText(1, comment("@wide: 2,1")) +
+          eventText(2, comment("@wide_ghost: master=1, offset=1,0")) +
+          eventText(3) +
+          eventText(4, comment("@template: 2,5")),
+      ),
+    });
+    const index = await loadSearchIndex("/p", ["Map001.yaml"], "vxace");
+    const map = index.maps[0];
+    expect(map.events.map((event) => linksOf(map, event))).toEqual([
+      { markers: [{ pageIndex: 0, lineIndex: 0, kind: "wide" }] },
+      { markers: [{ pageIndex: 0, lineIndex: 0, kind: "ghost" }], ghost: { masterId: 1, offsetX: 1, offsetY: 0 } },
+      { markers: [] },
+      { markers: [{ pageIndex: 0, lineIndex: 0, kind: "template" }], template: { mapId: 2, eventId: 5 } },
     ]);
   });
 

@@ -1,13 +1,15 @@
 // What the index takes from a map file, picked where the file is parsed (on a reading worker, as a
 // rule), so that only that crosses to the page.
 import type { ValueDigest } from "../../foundation/host/values/valueAnswers";
+import { eventLinksOf } from "./eventLinks";
 import { isRecord, isWholeNumber } from "./plainValues";
-import type { PlainRecord } from "./searchIndex";
+import type { EventLinks, PlainRecord } from "./searchIndex";
 
 /**
  * What a map file gives the index, picked from its plain values where it is parsed: its events
  * with a whole-number id (in the mapping's order) and its sound and backdrop names; its tile
- * layers and everything else are not kept.
+ * layers and everything else are not kept. The links of its events are read there too, since
+ * reading them scans every event's first page.
  */
 export type MapFields =
   | { unusable: true }
@@ -16,6 +18,8 @@ export type MapFields =
       events: PlainRecord[];
       /** The key each of `events` stands under in the file's `events` mapping. */
       eventKeys: string[];
+      /** The events of `events` that have links, by their place there, with those links. */
+      linked: [number, EventLinks][];
       /** Events without a whole-number id, not searched. */
       leftOut: number;
       /** The file has `events` of another shape than a mapping. */
@@ -45,12 +49,23 @@ export function mapFieldsOf(plain: unknown): MapFields {
   return {
     events,
     eventKeys,
+    linked: linksOfEvents(events),
     leftOut,
     eventsNotMapping: !isRecord(source) && source !== undefined && source !== null,
     bgm: plain.bgm,
     bgs: plain.bgs,
     parallax_name: plain.parallax_name,
   };
+}
+
+/** The events that have links, by their place in `events`, with those links. */
+export function linksOfEvents(events: readonly PlainRecord[]): [number, EventLinks][] {
+  const linked: [number, EventLinks][] = [];
+  events.forEach((event, at) => {
+    const links = eventLinksOf(event);
+    if (links) linked.push([at, links]);
+  });
+  return linked;
 }
 
 /** A map's tiles, the largest part of its file: never searched, and never changed by a replacement. */

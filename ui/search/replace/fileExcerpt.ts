@@ -18,7 +18,7 @@
 import type { Document } from "yaml";
 import { readYamlValues, type EntrySpan, type SpanPlan } from "../../foundation/yaml/yamlValueReader";
 import { eventLinksOf } from "../indexing/eventLinks";
-import type { MapFields } from "../indexing/mapFields";
+import { linksOfEvents, type MapFields } from "../indexing/mapFields";
 import { isRecord, listOf, pagesOf } from "../indexing/plainValues";
 import type { PlainRecord } from "../indexing/searchIndex";
 import type { SearchResult } from "../results/searchResult";
@@ -299,7 +299,8 @@ function fieldsAfter(fields: MapFields & { unusable?: undefined }, root: Map<Ent
   const kept = fields.eventKeys.map((key) => events[key]);
   // An event that no longer reads as the same event is the whole file's to tell.
   if (kept.some((event, i) => !isRecord(event) || event.id !== fields.events[i].id)) return UNTOLD;
-  return { ...fields, events: kept as PlainRecord[], bgm, bgs, parallax_name };
+  const keptEvents = kept as PlainRecord[];
+  return { ...fields, events: keptEvents, linked: linksOfEvents(keptEvents), bgm, bgs, parallax_name };
 }
 
 export function mapExcerpt(
