@@ -13,7 +13,7 @@ const values: ChannelValues = {
     acceptText: "Velk-Accept-Text",
     textArgument: "Velk-Text-Argument",
   },
-  deflate: "deflate",
+  deflate: "deflate-raw",
   rawText: "raw",
   types: {
     deflated: "application/x-velk-deflate",
@@ -26,7 +26,7 @@ afterEach(() => vi.unstubAllGlobals());
 
 describe("channelsOf", () => {
   it.each([
-    ["a page that inflates", true, { "Velk-Accept-Encoding": "deflate" }],
+    ["a page that inflates", true, { "Velk-Accept-Encoding": "deflate-raw" }],
     ["a page that cannot inflate", false, {}],
   ])("gives %s its own channel and the one it lends", (_, inflates, encoding) => {
     const { own, lent } = channelsOf(values, inflates, "http://127.0.0.1:4000/page");

@@ -11,9 +11,11 @@
 
 namespace velk::shell {
 
-// The request header by which the page says it inflates answers, and its value.
+// The request header by which the page says it inflates answers, and its values: the zlib format,
+// or raw deflate (the page's), which spares both sides the checksum of every byte.
 inline constexpr std::string_view kAcceptDeflateHeader = "Velk-Accept-Encoding";
 inline constexpr std::string_view kDeflate = "deflate";
+inline constexpr std::string_view kDeflateRaw = "deflate-raw";
 // The content type of a deflated answer; the page inflates it back to the JSON text.
 inline constexpr std::string_view kDeflatedContentType = "application/x-velk-deflate";
 // The content types of a text answer sent raw, as it is and deflated.
@@ -22,14 +24,20 @@ inline constexpr std::string_view kDeflatedTextType = "application/x-velk-text-d
 // Answers of at most this many bytes go as they are: small ones gain nothing.
 inline constexpr size_t kDeflateThreshold = 64 * 1024;
 
-// `body` in the zlib format at a fast level, when it is larger than the threshold; none when it
-// is not, or when zlib fails (the answer then goes as it is).
-std::optional<std::string> deflate_large_body(std::string_view body);
+// How a large answer is deflated for a caller, if at all.
+enum class Deflate { None, Zlib, Raw };
+
+// The form the Velk-Accept-Encoding header's value asks for; none for any other value.
+Deflate deflate_asked(std::string_view accept_encoding);
+
+// `body` deflated at a fast level (`form` Zlib or Raw), when it is larger than the threshold; none
+// when it is not, or when zlib fails (the answer then goes as it is).
+std::optional<std::string> deflate_large_body(std::string_view body, Deflate form);
 
 // How the caller takes answers: large ones deflated, and a text answer raw rather than as JSON
 // (call_text.h), each when it says so.
 struct AnswerForm {
-  bool deflate_large = false;
+  Deflate deflate_large = Deflate::None;
   bool raw_text = false;
 };
 

@@ -36,7 +36,7 @@ void CommandChannel::serve(const CommandRequestHead& head, std::string body,
   if (auto refused = refusal(head)) return respond(std::move(*refused));
   if (body.size() > kMaxCommandBody) return respond(text_response(413, "command request too large"));
   std::string name = decode_command_name(head.encoded_name).value_or("");
-  const AnswerForm form{head.accept_encoding == kDeflate, head.accept_text == kRawText};
+  const AnswerForm form{deflate_asked(head.accept_encoding), head.accept_text == kRawText};
   router_.serve(std::move(name), {std::move(body), std::string(head.text_argument)}, window_label_, PageContext::Local,
                 form,
                 [respond = std::move(respond)](CallResponse response) { respond(json_response(std::move(response))); });

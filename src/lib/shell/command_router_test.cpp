@@ -372,14 +372,21 @@ TEST_F(RouterTest, LargeAnswersAreDeflatedForACallerThatInflates) {
   for (const Case& c : cases) {
     const json args = std::string_view(c.name).starts_with("plugin:") ? json{{"url", c.text}} : json{{"text", c.text}};
     const CommandResponse plain = serve(c.name, args, "");
-    const CommandResponse deflatable = serve(c.name, args, kDeflate);
     EXPECT_EQ(plain.content_type, "application/json") << c.name << " " << c.text.size();
-    EXPECT_EQ(deflatable.status, plain.status);
-    EXPECT_EQ(deflatable.content_type, c.deflated ? kDeflatedContentType : "application/json")
-        << c.name << " " << c.text.size();
-    EXPECT_EQ(c.deflated ? inflate_for_test(deflatable.body) : deflatable.body, plain.body) << c.name;
-    if (c.deflated) {
-      EXPECT_LT(deflatable.body.size(), plain.body.size() / 2);
+    for (const std::string_view accept : {kDeflate, kDeflateRaw}) {
+      const CommandResponse deflatable = serve(c.name, args, accept);
+      EXPECT_EQ(deflatable.status, plain.status);
+      EXPECT_EQ(deflatable.content_type, c.deflated ? kDeflatedContentType : "application/json")
+          << c.name << " " << c.text.size();
+      const bool raw = accept == kDeflateRaw;
+      EXPECT_EQ(c.deflated ? inflate_for_test(deflatable.body, raw) : deflatable.body, plain.body)
+          << c.name << " " << accept;
+      if (c.deflated) {
+        EXPECT_LT(deflatable.body.size(), plain.body.size() / 2);
+        // Raw deflate is the zlib stream without its two-byte header and four-byte checksum.
+        EXPECT_EQ(deflatable.body,
+                  raw ? serve(c.name, args, kDeflate).body.substr(2, deflatable.body.size()) : deflatable.body);
+      }
     }
   }
   EXPECT_EQ(serve("fails_with", json{{"text", non_ascii}}, "").body, json(non_ascii).dump());
@@ -410,6 +417,7 @@ TEST_F(RouterTest, TextAnswersComeRawForACallerThatTakesThem) {
       {"text", {{"text", ""}}, "", 200, kRawTextType, ""},
       {"text", {{"text", large}}, "", 200, kRawTextType, large},
       {"text", {{"text", large}}, kDeflate, 200, kDeflatedTextType, large},
+      {"text", {{"text", large}}, kDeflateRaw, 200, kDeflatedTextType, large},
       {"echo", {{"a", 1}}, "", 200, "application/json", R"({"echo":{"a":1}})"},
       {"text", {{"text", 5}}, "", 200, "application/json", "5"},
       {"fails_with", {{"text", "no such file"}}, "", 400, "application/json", "\"no such file\""},
@@ -420,7 +428,7 @@ TEST_F(RouterTest, TextAnswersComeRawForACallerThatTakesThem) {
     EXPECT_EQ(out.status, c.status) << c.name;
     EXPECT_EQ(out.content_type, c.type) << c.name << " " << c.args.dump().substr(0, 40);
     const bool deflated = c.type == kDeflatedTextType || c.type == kDeflatedContentType;
-    EXPECT_EQ(deflated ? inflate_for_test(out.body) : out.body, c.body) << c.name;
+    EXPECT_EQ(deflated ? inflate_for_test(out.body, c.accept == kDeflateRaw) : out.body, c.body) << c.name;
   }
   EXPECT_EQ(call_response(Answer("a\xFF"), true).body, "a\xEF\xBF\xBD");
 }

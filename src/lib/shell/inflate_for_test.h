@@ -1,5 +1,5 @@
 #pragma once
-// Inflates a zlib-format body in the tests, as the page does.
+// Inflates a deflated body in the tests, as the page does: the zlib format, or raw deflate.
 #include <zlib.h>
 
 #include <string>
@@ -7,9 +7,9 @@
 
 namespace velk::shell {
 
-inline std::string inflate_for_test(std::string_view deflated) {
+inline std::string inflate_for_test(std::string_view deflated, bool raw = false) {
   z_stream stream{};
-  if (inflateInit(&stream) != Z_OK) return "<inflateInit failed>";
+  if (inflateInit2(&stream, raw ? -MAX_WBITS : MAX_WBITS) != Z_OK) return "<inflateInit failed>";
   stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(deflated.data()));
   stream.avail_in = static_cast<uInt>(deflated.size());
   std::string out;

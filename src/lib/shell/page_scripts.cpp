@@ -16,7 +16,7 @@ nlohmann::json channel_values(const ChannelSettings& settings) {
         {"acceptDeflate", kAcceptDeflateHeader},
         {"acceptText", kAcceptTextHeader},
         {"textArgument", kTextArgumentHeader}}},
-      {"deflate", kDeflate},
+      {"deflate", kDeflateRaw},
       {"rawText", kRawText},
       {"types", {{"deflated", kDeflatedContentType}, {"rawText", kRawTextType}, {"deflatedText", kDeflatedTextType}}},
   };

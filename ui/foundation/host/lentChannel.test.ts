@@ -13,7 +13,7 @@ const channel: LentChannel = {
 };
 
 async function deflate(text: string): Promise<ArrayBuffer> {
-  const stream = new Response(text).body!.pipeThrough(new CompressionStream("deflate"));
+  const stream = new Response(text).body!.pipeThrough(new CompressionStream("deflate-raw"));
   return new Response(stream).arrayBuffer();
 }
 

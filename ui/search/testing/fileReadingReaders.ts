@@ -18,7 +18,7 @@ function readersWith(read: FileRead): FileReaders {
 
 /** `text`'s answer as the host deflates it, in pieces of `piece` bytes. */
 export async function deflatedPieces(text: string, piece = 7): Promise<Uint8Array<ArrayBuffer>[]> {
-  const stream = new Response(JSON.stringify(text)).body!.pipeThrough(new CompressionStream("deflate"));
+  const stream = new Response(JSON.stringify(text)).body!.pipeThrough(new CompressionStream("deflate-raw"));
   const bytes = new Uint8Array(await new Response(stream).arrayBuffer());
   const pieces: Uint8Array<ArrayBuffer>[] = [];
   for (let at = 0; at < bytes.length; at += piece) pieces.push(bytes.slice(at, at + piece));
