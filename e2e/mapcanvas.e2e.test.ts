@@ -129,17 +129,20 @@ async function mount(project: "xp" | "vxace" | "parallax") {
   await page.getByTestId("canvas-tiles").waitFor();
 }
 
-/** Waits until the canvas has drawn every chunk and the cell shows its square. */
+/**
+ * Waits until the canvas has drawn every chunk at this zoom and the cell shows its square: the
+ * frame drawn at the zoom before can show the same colour there.
+ */
 async function settle(x: number, y: number, zoom: number, colour: number[]) {
   const [px, py] = quadrantPoints(x, y, zoom)[0];
   await page.waitForFunction(
-    ([px, py, colour]) => {
+    ([px, py, colour, tilePx]) => {
       const canvas = document.querySelector<HTMLCanvasElement>("[data-testid=canvas-tiles]");
-      if (!canvas || canvas.dataset.pending !== "0") return false;
+      if (!canvas || canvas.dataset.pending !== "0" || canvas.dataset.tilePx !== tilePx) return false;
       const data = canvas.getContext("2d")!.getImageData(px as number, py as number, 1, 1).data;
       return (colour as number[]).every((c, i) => data[i] === c);
     },
-    [px, py, colour] as const,
+    [px, py, colour, String(32 * zoom)] as const,
     { timeout: 10_000 },
   );
 }

@@ -134,6 +134,8 @@ describe("ScriptEditor on its document session", () => {
     const [, edit, yes, shown, asked] = row;
     mount(entries({ "0001_A.rb": "a" }));
     const box = await editorText();
+    // The file is watched once its text is shown: a change before that is no outside change.
+    await waitFor(() => expect(box).toHaveValue("a"));
     if (edit !== null) fireEvent.change(box, { target: { value: edit } });
     project.files.set("Scripts/0001_A.rb", "outside");
     project.confirmAnswer = yes;

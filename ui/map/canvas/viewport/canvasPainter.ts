@@ -147,6 +147,7 @@ export class CanvasPainter {
     this.pending = stats.pending;
     if (stats.pending === 0) this.blank = false;
     this.tiles.dataset.pending = String(stats.pending);
+    this.tiles.dataset.tilePx = String(tilePx);
     if (stats.pending > 0) this.request({ tiles: true });
   }
 
