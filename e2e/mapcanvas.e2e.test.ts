@@ -285,7 +285,9 @@ describe("drawing", () => {
     const points: [number, number][] = [quadrantPoints(1, 1, 1)[0], quadrantPoints(3, 4, 1)[0]];
     const before = await pixels(points);
     await page.getByRole("button", { name: "Show passability" }).click();
-    await page.waitForTimeout(100);
+    // The marks come with the canvas's next frame, which a loaded machine draws late.
+    const marked = async () => (await pixels(points)).every((got, i) => String(got) !== String(before[i]));
+    await expect.poll(marked, { timeout: 10_000 }).toBe(true);
     const after = await pixels(points);
     // The B tile on layer 1 blocks; the empty cell (3, 4) has no ground tile, which blocks too.
     for (const [i, base] of before.entries()) {
