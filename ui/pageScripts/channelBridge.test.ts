@@ -13,7 +13,6 @@ const values: ChannelValues = {
     acceptText: "Velk-Accept-Text",
     textArgument: "Velk-Text-Argument",
   },
-  deflate: "deflate-raw",
   rawText: "raw",
   types: {
     deflated: "application/x-velk-deflate",

@@ -2,7 +2,7 @@
 // the window and the test host differ in endpoint, key and body form. Its calls are the lent
 // channel's, so that the page and its workers speak one protocol.
 import type { HostBridge } from "../foundation/host/bridge";
-import { channelMessage, invokeLent, type LentChannel } from "../foundation/host/lentChannel";
+import { ANSWER_DEFLATE, channelMessage, invokeLent, type LentChannel } from "../foundation/host/lentChannel";
 
 /** What the host hands the channel script (page_scripts.cpp writes it). */
 export interface ChannelValues {
@@ -13,8 +13,7 @@ export interface ChannelValues {
   /** The endpoint takes a large body as a Blob (the window's takes text only). */
   blobBodies: boolean;
   headers: { key: string; acceptDeflate: string; acceptText: string; textArgument: string };
-  /** The values of the Accept-Deflate and Accept-Text headers. */
-  deflate: string;
+  /** The value of the Accept-Text header. */
   rawText: string;
   /** The content types of an answer deflated, of a text answer raw, and of one raw and deflated. */
   types: { deflated: string; rawText: string; deflatedText: string };
@@ -27,7 +26,7 @@ export function channelsOf(
   base: string,
 ): { own: LentChannel; lent: LentChannel } {
   const names = values.headers;
-  const encoding: Record<string, string> = inflates ? { [names.acceptDeflate]: values.deflate } : {};
+  const encoding: Record<string, string> = inflates ? { [names.acceptDeflate]: ANSWER_DEFLATE } : {};
   const headers = { "Content-Type": "application/json", [names.key]: values.key, ...encoding };
   const own = {
     endpoint: values.endpoint,

@@ -16,7 +16,6 @@ nlohmann::json channel_values(const ChannelSettings& settings) {
         {"acceptDeflate", kAcceptDeflateHeader},
         {"acceptText", kAcceptTextHeader},
         {"textArgument", kTextArgumentHeader}}},
-      {"deflate", kDeflateRaw},
       {"rawText", kRawText},
       {"types", {{"deflated", kDeflatedContentType}, {"rawText", kRawTextType}, {"deflatedText", kDeflatedTextType}}},
   };

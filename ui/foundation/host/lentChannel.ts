@@ -75,9 +75,11 @@ async function chunksOf(body: ReadableStream<Uint8Array<ArrayBuffer>>): Promise<
   }
 }
 
-// Answers come as raw deflate (the page asks the host for "deflate-raw"): without the zlib format's
-// checksum the window's inflater takes about a third less time.
-const INFLATE = "deflate-raw";
+/**
+ * The form the page asks large answers in, and inflates them from: raw deflate, since without the
+ * zlib format's checksum the window's inflater takes about a third less time.
+ */
+export const ANSWER_DEFLATE = "deflate-raw";
 
 // The pieces go to the inflater as they came; joining them first makes it no faster.
 function streamOf(chunks: Uint8Array<ArrayBuffer>[]): ReadableStream<BufferSource> {
@@ -91,13 +93,13 @@ function streamOf(chunks: Uint8Array<ArrayBuffer>[]): ReadableStream<BufferSourc
 
 /** The answer's text: its JSON, or the text itself. */
 async function answerText({ chunks, deflated }: LentAnswer): Promise<string> {
-  const stream = deflated ? streamOf(chunks).pipeThrough(new DecompressionStream(INFLATE)) : streamOf(chunks);
+  const stream = deflated ? streamOf(chunks).pipeThrough(new DecompressionStream(ANSWER_DEFLATE)) : streamOf(chunks);
   return new Response(stream).text();
 }
 
 async function bodyText(response: Response, { deflated }: AnswerForm): Promise<string> {
   if (!deflated || !response.body) return response.text();
-  return new Response(response.body.pipeThrough(new DecompressionStream(INFLATE))).text();
+  return new Response(response.body.pipeThrough(new DecompressionStream(ANSWER_DEFLATE))).text();
 }
 
 const valueOf = (text: string): unknown => (text === "" ? null : JSON.parse(text));
