@@ -23,6 +23,9 @@ inline constexpr std::string_view kRawTextType = "application/x-velk-text";
 inline constexpr std::string_view kDeflatedTextType = "application/x-velk-text-deflate";
 // Answers of at most this many bytes go as they are: small ones gain nothing.
 inline constexpr size_t kDeflateThreshold = 64 * 1024;
+// A raw answer larger than this is deflated in segments of this size on the machine's cores, and
+// goes as one stream all the same: one core alone takes a tenth of a second for a large map.
+inline constexpr size_t kDeflateSegment = 512 * 1024;
 
 // How a large answer is deflated for a caller, if at all.
 enum class Deflate { None, Zlib, Raw };
@@ -31,7 +34,8 @@ enum class Deflate { None, Zlib, Raw };
 Deflate deflate_asked(std::string_view accept_encoding);
 
 // `body` deflated at a fast level (`form` Zlib or Raw), when it is larger than the threshold; none
-// when it is not, or when zlib fails (the answer then goes as it is).
+// when it is not, or when zlib fails (the answer then goes as it is). The zlib form is always one
+// deflate of the whole body.
 std::optional<std::string> deflate_large_body(std::string_view body, Deflate form);
 
 // How the caller takes answers: large ones deflated, and a text answer raw rather than as JSON
