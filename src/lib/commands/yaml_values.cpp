@@ -1,17 +1,12 @@
 #include "lib/commands/yaml_values.h"
 
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <algorithm>
 #include <atomic>
 #include <exception>
 #include <new>
-#include <system_error>
-#include <thread>
 
 #include "base/confined_files.h"
 #include "base/json_string.h"
+#include "base/on_cores.h"
 #include "lib/commands/file_commands.h"
 #include "rvpacker/yaml_json.h"
 #include "rvpacker/yaml_layout_json.h"
@@ -29,7 +24,6 @@ struct Batch {
   const std::vector<std::string>& relatives;
   const std::vector<std::string>& leave_out;
   std::vector<std::string> entries;  // one JSON entry per file
-  std::atomic<size_t> next{0};
   std::atomic<uint64_t> written{0};  // bytes of the entries made so far
 };
 
@@ -66,42 +60,16 @@ std::string value_entry(const Batch& batch, size_t i) {
   return out;
 }
 
-// Takes the files one after another until none is left; never throws.
-void work(Batch& batch) {
-  for (size_t i = batch.next++; i < batch.relatives.size(); i = batch.next++) {
-    try {
-      batch.entries[i] = batch.written.load() > kMaxValuesAnswer ? not_read(batch, i) : value_entry(batch, i);
-    } catch (const std::bad_alloc&) {
-      batch.entries[i] = entry("unreadable", "Failed to read " + batch.relatives[i] + ": not enough memory");
-    } catch (const std::exception& e) {
-      batch.entries[i] = entry("unreadable", "Failed to read " + batch.relatives[i] + ": " + e.what());
-    }
-    batch.written += batch.entries[i].size();
+// One file's entry; never throws.
+void take(Batch& batch, size_t i) {
+  try {
+    batch.entries[i] = batch.written.load() > kMaxValuesAnswer ? not_read(batch, i) : value_entry(batch, i);
+  } catch (const std::bad_alloc&) {
+    batch.entries[i] = entry("unreadable", "Failed to read " + batch.relatives[i] + ": not enough memory");
+  } catch (const std::exception& e) {
+    batch.entries[i] = entry("unreadable", "Failed to read " + batch.relatives[i] + ": " + e.what());
   }
-}
-
-// The helpers give way to the program's other threads, the page's above all, which draws its frames
-// while the search index loads: they take what the cores have left. Not being able to is no fault.
-constexpr int kHelperNiceness = 10;
-
-void give_way() { static_cast<void>(setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), kHelperNiceness)); }
-
-// The files spread over the cores: this thread and as many more as the machine has, or fewer
-// when it cannot start them.
-void run_on_cores(Batch& batch) {
-  const size_t wanted = std::min<size_t>(std::max(1u, std::thread::hardware_concurrency()), batch.relatives.size());
-  std::vector<std::jthread> helpers;
-  for (size_t n = 1; n < wanted; ++n) {
-    try {
-      helpers.emplace_back([&batch] {
-        give_way();
-        work(batch);
-      });
-    } catch (const std::system_error&) {
-      break;
-    }
-  }
-  work(batch);
+  batch.written += batch.entries[i].size();
 }
 
 }  // namespace
@@ -114,7 +82,8 @@ Result<std::string> read_project_values(const fs::path& project, const std::vect
   }
   const auto root = confined::ProjectFolder::open(project);
   Batch batch{root, project, relatives, leave_out_root_keys, std::vector<std::string>(relatives.size())};
-  run_on_cores(batch);
+  // The parse threads give way to the page's, which draws its frames while the search index loads.
+  run_on_cores(relatives.size(), [&batch](size_t i) { take(batch, i); });
   // In file order, so that which files fit does not depend on which thread finished first.
   uint64_t size = 4 + 2 * relatives.size();
   for (size_t i = 0; i < relatives.size(); ++i) {
