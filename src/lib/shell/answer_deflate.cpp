@@ -86,7 +86,7 @@ std::optional<std::string> deflate_large_body(std::string_view body, Deflate for
   if (form == Deflate::None || body.size() <= kDeflateThreshold || body.size() > std::numeric_limits<uInt>::max()) {
     return std::nullopt;
   }
-  if (form == Deflate::Raw && body.size() > kDeflateSegment) {
+  if (form == Deflate::Raw && body.size() > kDeflateInSegmentsFrom) {
     try {
       if (std::optional<std::string> joined = deflate_in_segments(body)) return joined;
     } catch (const std::bad_alloc&) {

@@ -23,8 +23,12 @@ inline constexpr std::string_view kRawTextType = "application/x-velk-text";
 inline constexpr std::string_view kDeflatedTextType = "application/x-velk-text-deflate";
 // Answers of at most this many bytes go as they are: small ones gain nothing.
 inline constexpr size_t kDeflateThreshold = 64 * 1024;
-// A raw answer larger than this is deflated in segments of this size on the machine's cores, and
-// goes as one stream all the same: one core alone takes a tenth of a second for a large map.
+// A raw answer larger than this is deflated in segments on the machine's cores, and goes as one
+// stream all the same: one core alone takes a tenth of a second for a large map. Smaller ones, the
+// values reads' batches among them, are deflated in a few milliseconds and need no helpers waiting
+// on a busy machine.
+inline constexpr size_t kDeflateInSegmentsFrom = 2 * 1024 * 1024;
+// The size of those segments.
 inline constexpr size_t kDeflateSegment = 512 * 1024;
 
 // How a large answer is deflated for a caller, if at all.

@@ -44,7 +44,7 @@ std::string repeats_of(size_t size) {
   return text;
 }
 
-// Large raw answers go in segments, yet inflate as one stream to the exact body, about as small as
+// The largest raw answers go in segments, yet inflate as one stream to the exact body, about as small as
 // one deflate would make them; the zlib form stays one deflate, byte for byte.
 TEST(AnswerDeflate, DeflatesLargeBodiesIntoOneStreamThatInflatesToTheBody) {
   constexpr size_t kSegment = kDeflateSegment;
@@ -66,6 +66,10 @@ TEST(AnswerDeflate, DeflatesLargeBodiesIntoOneStreamThatInflatesToTheBody) {
       {"text", text_of, 2 * kSegment + 1},
       {"repeats", repeats_of, 2 * kSegment + 7},
       {"noise", noise_of, 3 * kSegment - 1},
+      {"text", text_of, kDeflateInSegmentsFrom},
+      {"text", text_of, kDeflateInSegmentsFrom + 1},
+      {"repeats", repeats_of, kDeflateInSegmentsFrom + kSegment + 7},
+      {"noise", noise_of, kDeflateInSegmentsFrom + 3 * kSegment - 1},
       {"text", text_of, 9 * kSegment + 12345},
       {"repeats", repeats_of, 9 * kSegment + 12345},
   };
@@ -84,7 +88,7 @@ TEST(AnswerDeflate, DeflatesLargeBodiesIntoOneStreamThatInflatesToTheBody) {
     EXPECT_EQ(*deflated, zlib) << what;
     EXPECT_EQ(inflate_for_test(*raw, true), body) << what;
     const size_t segments = (c.size + kSegment - 1) / kSegment;
-    if (segments == 1) {
+    if (c.size <= kDeflateInSegmentsFrom) {
       // Raw deflate is the zlib stream without its two-byte header and four-byte checksum.
       EXPECT_EQ(*raw, zlib.substr(2, zlib.size() - 6)) << what;
     } else {
