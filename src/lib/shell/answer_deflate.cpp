@@ -60,8 +60,14 @@ std::optional<std::string> deflate_in_segments(std::string_view body) {
   run_on_cores(count, [&](size_t i) {
     const size_t start = i * kDeflateSegment;
     const size_t primed = std::min(start, kWindow);
-    pieces[i] = deflate_piece(body.substr(start, kDeflateSegment), body.substr(start - primed, primed), -MAX_WBITS,
-                              i + 1 == count);
+    // A helper thread must not throw: a segment with no room stays missing, and the answer then
+    // goes in one stream.
+    try {
+      pieces[i] = deflate_piece(body.substr(start, kDeflateSegment), body.substr(start - primed, primed), -MAX_WBITS,
+                                i + 1 == count);
+    } catch (const std::bad_alloc&) {
+      pieces[i].reset();
+    }
   });
   size_t size = 0;
   for (const std::optional<std::string>& piece : pieces) {
