@@ -19,6 +19,7 @@ import {
 } from "../replace/changeJob";
 import { answerFileRead, answerRead, isFileRequest, type ReadAnswer, type ReadRequest } from "./fileReader";
 import type { WorkerAnswer, WorkerJob, WorkerRequest } from "./workerJobs";
+import type { HeldAnswer } from "./heldShard";
 import ParseWorker from "./parseWorker?worker";
 
 export interface FileReaders {
@@ -49,7 +50,13 @@ const onThisThread: FileReaders = {
 };
 
 type JobAnswer =
-  { read: ReadAnswer } | { values?: ValueAnswer[] } | { changed: ChangeAnswer; here?: true } | { written: WriteAnswer };
+  | { read: ReadAnswer }
+  | { values?: ValueAnswer[] }
+  | { changed: ChangeAnswer; here?: true }
+  | { written: WriteAnswer }
+  | { held?: HeldAnswer[] }
+  | { contextSet?: true }
+  | { hits?: string };
 
 const STOPPED_BEFORE: WriteAnswer = { error: "The reader stopped before the file was written." };
 const STOPPED_WHILE: WriteAnswer = {
@@ -62,6 +69,10 @@ async function answerHere(job: WorkerJob, sent: boolean): Promise<JobAnswer> {
   // The page makes the digests itself (valueReads.ts).
   if ("values" in job) return {};
   if ("change" in job) return { changed: await pageChanges.change(job.change), here: true };
+  // The held index's jobs: the page holds what a stopped worker held (heldIndex.ts).
+  if ("hold" in job) return { held: undefined };
+  if ("heldContext" in job) return { contextSet: undefined };
+  if ("find" in job) return { hits: undefined };
   return { written: sent ? STOPPED_WHILE : STOPPED_BEFORE };
 }
 
@@ -83,6 +94,8 @@ class WorkerPool implements FileReaders {
   private idle: ReturnType<typeof setTimeout> | undefined;
   /** Takes no new reads or changes; the workers still write the texts they hold. */
   closed = false;
+  /** The workers hold a search index: they stay while it is held. */
+  holdsIndex = false;
 
   constructor(
     private readonly workers: Worker[],
@@ -157,6 +170,15 @@ class WorkerPool implements FileReaders {
     }
   }
 
+  get size(): number {
+    return this.workers.length;
+  }
+
+  /** A job for one worker: the held index's files stay with the worker that read them. */
+  runOn(worker: number, job: WorkerJob): Promise<JobAnswer> {
+    return this.run(job, worker);
+  }
+
   private leastLoaded(): number {
     return this.load.indexOf(Math.min(...this.load));
   }
@@ -187,6 +209,9 @@ class WorkerPool implements FileReaders {
     else if ("read" in answer) this.finish(answer.id, { read: answer.read });
     else if ("values" in answer) this.finish(answer.id, { values: answer.values });
     else if ("changed" in answer) this.finish(answer.id, { changed: answer.changed });
+    else if ("held" in answer) this.finish(answer.id, { held: answer.held });
+    else if ("contextSet" in answer) this.finish(answer.id, { contextSet: true });
+    else if ("hits" in answer) this.finish(answer.id, { hits: answer.hits });
     else this.finish(answer.id, { written: answer.written });
   }
 
@@ -205,7 +230,7 @@ class WorkerPool implements FileReaders {
 
   // Idle workers end after a while, at once when the pool takes nothing new.
   private idleAfter(): void {
-    if (this.pending.size > 0 || this.held > 0) return;
+    if (this.pending.size > 0 || this.held > 0 || (this.holdsIndex && !this.closed)) return;
     clearTimeout(this.idle);
     if (this.closed) this.close();
     else this.idle = setTimeout(() => this.close(), IDLE_MS);
@@ -242,6 +267,15 @@ function startPool(): WorkerPool | undefined {
  */
 export function workerReaders(workers: Worker[], readFiles: boolean): FileReaders {
   return new WorkerPool(workers, readFiles);
+}
+
+/** The started workers that were lent the files, for the held index; none without. */
+export function heldWorkers(): { size: number; runOn(worker: number, job: WorkerJob): Promise<JobAnswer> } | undefined {
+  if (typeof Worker === "undefined") return undefined;
+  if (!pool || pool.closed) pool = startPool();
+  if (!pool?.readFiles) return undefined;
+  pool.holdsIndex = true;
+  return pool;
 }
 
 /** The readers for a load or replacement of `count` files. */

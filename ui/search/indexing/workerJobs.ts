@@ -20,15 +20,25 @@ import {
 import { entryLines, type ValueEntry } from "../../foundation/host/values/hostValues";
 import { answerFileRead, answerRead, isFileRequest, type ReadAnswer, type ReadRequest } from "./fileReader";
 import { VALUE_DIGESTS } from "./valueDigests";
+import { HeldShard, type HeldAnswer, type HeldContext, type HeldQuery } from "./heldShard";
 
 export type WorkerJob =
-  { read: ReadRequest } | { values: ValuesJob } | { change: ChangeRequest } | { writeHeld: number };
+  | { read: ReadRequest }
+  | { values: ValuesJob }
+  | { change: ChangeRequest }
+  | { writeHeld: number }
+  | { hold: ValuesJob }
+  | { heldContext: HeldContext }
+  | { find: HeldQuery };
 export type WorkerRequest = WorkerJob & { id: number };
 export type WorkerAnswer = { id: number } & (
   | { read: ReadAnswer }
   | { values: ValueAnswer[] }
   | { changed: ChangeAnswer }
   | { written: WriteAnswer }
+  | { held: HeldAnswer[] }
+  | { contextSet: true }
+  | { hits: string }
   | { retry: true }
 );
 
@@ -56,8 +66,20 @@ export function workerJobs(
   digests: Readonly<Record<string, AnyValueDigest>> = VALUE_DIGESTS,
 ): JobReplier {
   const changes = files && new HeldChanges({ ...files, values: oneFileValues(files.values) });
+  const shard = new HeldShard();
   const reply = async (job: WorkerRequest): Promise<WorkerAnswer> => {
     const { id } = job;
+    if ("hold" in job) {
+      if (!files) return { id, retry: true };
+      const { projectPath, relativePaths, leaveOut } = job.hold;
+      const text = await files.values(projectPath, relativePaths, leaveOut);
+      return { id, held: shard.holdText(projectPath, text, relativePaths) };
+    }
+    if ("heldContext" in job) {
+      shard.setContext(job.heldContext);
+      return { id, contextSet: true };
+    }
+    if ("find" in job) return { id, hits: JSON.stringify(shard.find(job.find)) };
     if ("values" in job) {
       const digest = Object.hasOwn(digests, job.values.digest) ? digests[job.values.digest] : undefined;
       if (!files || !digest) return { id, retry: true };

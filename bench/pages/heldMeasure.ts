@@ -1,0 +1,92 @@
+// The held index's prototype against the index on the page, alternately: the full load with no
+// digest kept (the page's index as it loads now, then the workers holding theirs), and queries run
+// on the page over the whole index beside the same queries run on the workers and merged.
+import { listYamlFiles, runRvpacker } from "../../ui/foundation/host";
+import { mapFilesOf } from "../../ui/shell/projectLists";
+import { commandDescriber, forgetSearchIndex, loadSearchIndex, type SearchIndex } from "../../ui/search";
+import { initialDialogState, type DialogState } from "../../ui/search/dialog/dialogState";
+import { findResults } from "../../ui/search/dialog/searchView";
+import { loadHeldIndex, type HeldIndex } from "../../ui/search/indexing/heldIndex";
+
+const timed = async <T>(run: () => Promise<T>): Promise<[number, T]> => {
+  const start = performance.now();
+  const result = await run();
+  return [performance.now() - start, result];
+};
+
+const QUERIES: Record<string, Partial<DialogState>> = {
+  "switch usages (switch 7)": { tab: "switches", selectedSwitch: 7 },
+  "variable usages (variable 1)": { tab: "variables", selectedVariable: 1 },
+  "Show Text with face Actor1 at index 2": {
+    tab: "commands",
+    selectedCommand: 101,
+    paramConditions: [
+      { index: 0, value: "actor1" },
+      { index: 1, value: "2" },
+    ],
+  },
+  "all Show Text lines (401)": { tab: "commands", selectedCommand: 401 },
+  'asset name "actor", not exact': { tab: "assets", assetQuery: "actor" },
+};
+
+async function queries(index: SearchIndex, held: HeldIndex, mapFiles: string[], runs: number) {
+  const describe = commandDescriber(index, mapFiles);
+  const out: Record<string, { page: number[]; workers: number[]; hits: number; same: boolean }> = {};
+  for (const [name, change] of Object.entries(QUERIES)) {
+    const state = { ...initialDialogState, ...change };
+    const page: number[] = [];
+    const workers: number[] = [];
+    let hits = 0;
+    let same = true;
+    for (let run = 0; run < runs; run++) {
+      const [pageMs, onPage] = await timed(async () => findResults(index, state, describe));
+      const [workersMs, merged] = await timed(() => held.find(state));
+      page.push(pageMs);
+      workers.push(workersMs);
+      hits = onPage.length;
+      if (run === 0) same = JSON.stringify(onPage) === JSON.stringify(merged);
+    }
+    out[name] = { page, workers, hits, same };
+  }
+  return out;
+}
+
+export async function measureHeld(projectPath: string, { rounds = 4, runs = 7 } = {}) {
+  const [unpackMs] = await timed(() => runRvpacker("unpack", projectPath));
+  const mapFiles = mapFilesOf(await listYamlFiles(projectPath));
+  const pageLoads: number[] = [];
+  const heldLoads: number[] = [];
+  let index: SearchIndex | undefined;
+  let held: HeldIndex | undefined;
+  const onPage = async () => {
+    forgetSearchIndex();
+    const [ms, loaded] = await timed(() => loadSearchIndex(projectPath, mapFiles, "vxace", true));
+    pageLoads.push(ms);
+    index = loaded;
+  };
+  const onWorkers = async () => {
+    const [ms, loaded] = await timed(() => loadHeldIndex(projectPath, mapFiles, "vxace"));
+    heldLoads.push(ms);
+    held = loaded;
+  };
+  for (let round = 0; round < rounds; round++) {
+    if (round % 2 === 0) {
+      await onPage();
+      await onWorkers();
+    } else {
+      await onWorkers();
+      await onPage();
+    }
+  }
+  return {
+    maps: index!.maps.length,
+    heldMaps: held!.maps.length,
+    problems: index!.problems.length,
+    heldProblems: held!.problems.length,
+    sameProblems: JSON.stringify(index!.problems) === JSON.stringify(held!.problems),
+    unpackMs,
+    pageLoads,
+    heldLoads,
+    queries: await queries(index!, held!, mapFiles, runs),
+  };
+}

@@ -1,0 +1,178 @@
+// The search index held on the reading workers: each worker keeps the maps it read (heldShard.ts)
+// and answers queries over them; the page keeps the names, the map list and the common events, and
+// merges the workers' hits in the index's order (maps by id, then the common events). Without
+// workers the page loads and searches the whole index as before.
+//
+//   const held = await loadHeldIndex(projectPath, mapFiles, engineType);
+//   const hits = await held.find(state);      the same hits as findResults over the whole index
+import { contentOfAnswer, readValueDigests, WHOLE_VALUES } from "../../foundation/host";
+import type { EngineType } from "../../foundation/model";
+import type { DialogState } from "../dialog/dialogState";
+import { findResults } from "../dialog/searchView";
+import { commandDescriber } from "../results/commandContext";
+import type { SearchResult } from "../results/searchResult";
+import { keepListSpots } from "../finders/assetPlaces";
+import { commonEventsOf, mapNameOf, selectMapFiles, systemListsOf, type MapFileEntry } from "./buildIndex";
+import type { HeldAnswer, HeldHits, HeldMapEntry } from "./heldShard";
+import { loadSearchIndex } from "./loadSearchIndex";
+import { MAP_LEFT_OUT } from "./mapFields";
+import { isRecord } from "./plainValues";
+import { heldWorkers } from "./readerPool";
+import type { PlainRecord, SearchFileProblem, SearchIndex } from "./searchIndex";
+
+export interface HeldIndex {
+  projectPath: string;
+  engineType: EngineType;
+  switches: readonly unknown[];
+  variables: readonly unknown[];
+  mapInfos: Readonly<PlainRecord>;
+  /** The searched maps in the index's order, without their events. */
+  maps: readonly HeldMapEntry[];
+  problems: readonly SearchFileProblem[];
+  find(state: DialogState): Promise<SearchResult[]>;
+}
+
+const BATCH = 8;
+const BATCHES_PER_WORKER = 2;
+
+type Workers = NonNullable<ReturnType<typeof heldWorkers>>;
+
+async function plainOf(projectPath: string, fileName: string): Promise<unknown> {
+  const [answer] = await readValueDigests(projectPath, [`YAML/${fileName}`], WHOLE_VALUES, undefined);
+  return contentOfAnswer(answer);
+}
+
+/** Each map file's answer from the worker that holds it, a few batches per worker at once. */
+async function holdMaps(
+  workers: Workers,
+  projectPath: string,
+  files: readonly MapFileEntry[],
+): Promise<{ answers: (HeldAnswer | undefined)[]; workerOf: number[] }> {
+  const answers: (HeldAnswer | undefined)[] = files.map(() => undefined);
+  const workerOf = files.map(() => -1);
+  const batches: number[] = [];
+  for (let from = 0; from < files.length; from += BATCH) batches.push(from);
+  const lane = async (worker: number, lanes: number) => {
+    for (let b = worker; b < batches.length; b += lanes) {
+      const from = batches[b];
+      const slice = files.slice(from, from + BATCH);
+      const answer = await workers.runOn(worker % workers.size, {
+        hold: {
+          projectPath,
+          relativePaths: slice.map((entry) => `YAML/${entry.fileName}`),
+          leaveOut: MAP_LEFT_OUT,
+          digest: "held",
+        },
+      });
+      const held = "held" in answer ? answer.held : undefined;
+      slice.forEach((_, i) => {
+        answers[from + i] = held?.[i];
+        workerOf[from + i] = worker % workers.size;
+      });
+    }
+  };
+  const lanes = workers.size * BATCHES_PER_WORKER;
+  await Promise.all(Array.from({ length: lanes }, (_, n) => lane(n, lanes)));
+  return { answers, workerOf };
+}
+
+function problemOf(fileName: string, answer: HeldAnswer | undefined): SearchFileProblem | undefined {
+  if (!answer) return { fileName, kind: "unreadable", error: "The reader did not answer." };
+  if ("unreadable" in answer) return { fileName, kind: "unreadable", error: answer.unreadable };
+  // The page reads such a file's text as it always has; the prototype reports it instead.
+  if ("asText" in answer) return { fileName, kind: "unparsable", error: answer.asText };
+  if (answer.unusable) return { fileName, kind: "unusable", error: "The file holds no map." };
+  const issues: string[] = [];
+  if (answer.leftOut > 0)
+    issues.push(`${answer.leftOut} event${answer.leftOut === 1 ? "" : "s"} without a whole-number id not searched.`);
+  if (answer.eventsNotMapping) issues.push("Its events are not a mapping and are not searched.");
+  return issues.length > 0 ? { fileName, kind: "incomplete", error: issues.join(" ") } : undefined;
+}
+
+/** The whole index on the page, searched there: no workers to hold it. */
+function onThePage(index: SearchIndex, mapFiles: readonly string[]): HeldIndex {
+  const describe = commandDescriber(index, mapFiles);
+  return {
+    ...index,
+    maps: index.maps.map(({ fileName, mapId, mapName }) => ({ fileName, mapId, mapName })),
+    find: async (state) => findResults(index, state, describe),
+  };
+}
+
+export async function loadHeldIndex(
+  projectPath: string,
+  mapFiles: readonly string[],
+  engineType: EngineType,
+): Promise<HeldIndex> {
+  const workers = heldWorkers();
+  if (!workers) return onThePage(await loadSearchIndex(projectPath, mapFiles, engineType, true), mapFiles);
+  const selected = selectMapFiles(mapFiles);
+  const [system, infos, common, held] = await Promise.all([
+    plainOf(projectPath, "System.yaml"),
+    plainOf(projectPath, "MapInfos.yaml"),
+    plainOf(projectPath, "CommonEvents.yaml"),
+    holdMaps(workers, projectPath, selected.files),
+  ]);
+  const lists = systemListsOf(system);
+  const mapInfos = isRecord(infos) ? infos : {};
+  const { commonEvents } = commonEventsOf(Array.isArray(common) ? common : []);
+  keepListSpots(
+    commonEvents.map((commonEvent) => commonEvent.list),
+    engineType,
+  );
+  const problems: SearchFileProblem[] = [...selected.problems];
+  const byWorker: HeldMapEntry[][] = Array.from({ length: workers.size }, () => []);
+  const maps: (HeldMapEntry & { worker: number })[] = [];
+  selected.files.forEach((entry, i) => {
+    const answer = held.answers[i];
+    const problem = problemOf(entry.fileName, answer);
+    if (problem) problems.push(problem);
+    if (!answer || !("held" in answer) || answer.unusable) return;
+    maps.push({ ...entry, mapName: mapNameOf(entry.fileName, entry.mapId, mapInfos), worker: held.workerOf[i] });
+  });
+  maps.sort((a, b) => a.mapId - b.mapId);
+  for (const map of maps) byWorker[map.worker].push(map);
+  const context = { projectPath, engineType, switches: lists.switches, variables: lists.variables, mapFiles };
+  const named = commonEvents.map(({ id, name }) => ({ id, name, trigger: 0, switch_id: 0, list: [] }));
+  await Promise.all(
+    byWorker.map((own, n) => workers.runOn(n, { heldContext: { ...context, commonEvents: named, maps: own } })),
+  );
+  const common_: SearchIndex = {
+    projectPath,
+    engineType,
+    switches: lists.switches,
+    variables: lists.variables,
+    commonEvents,
+    mapInfos,
+    maps: [],
+    problems: [],
+  };
+  const describe = commandDescriber(common_, mapFiles);
+  return {
+    projectPath,
+    engineType,
+    switches: lists.switches,
+    variables: lists.variables,
+    mapInfos,
+    maps,
+    problems,
+    find: async (state) => {
+      const [answers, commonHits] = await Promise.all([
+        Promise.all(byWorker.map((_, n) => workers.runOn(n, { find: { projectPath, state } }))),
+        Promise.resolve(findResults(common_, state, describe)),
+      ]);
+      const byFile = new Map<string, SearchResult[]>();
+      for (const answer of answers) {
+        if (!("hits" in answer) || answer.hits === undefined) continue;
+        for (const [file, hits] of JSON.parse(answer.hits) as HeldHits) byFile.set(file, hits);
+      }
+      const merged: SearchResult[] = [];
+      for (const map of maps) {
+        const hits = byFile.get(map.fileName);
+        if (hits) for (const hit of hits) merged.push(hit);
+      }
+      for (const hit of commonHits) merged.push(hit);
+      return merged;
+    },
+  };
+}

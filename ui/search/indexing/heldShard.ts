@@ -1,0 +1,123 @@
+// The part of the search index one reader holds: the map files it read, digested where they were
+// parsed and kept there, so that their events never cross to the page. The page sends the names
+// the hits are described with, and each query; only hits come back, grouped by map file.
+//
+//   const shard = new HeldShard();
+//   shard.holdText(projectPath, answerText, relativePaths)   → a short answer per file
+//   shard.setContext(context)                               names, maps in the index's order
+//   shard.find(query)                                       → [fileName, hits][] in that order
+import { entryLines, plainOfTagged, type ValueEntry } from "../../foundation/host/values/hostValues";
+import { commandDescriber } from "../results/commandContext";
+import type { SearchResult } from "../results/searchResult";
+import { findResults } from "../dialog/searchView";
+import type { DialogState } from "../dialog/dialogState";
+import type { EngineType } from "../../foundation/model";
+import { mapPartOf, searchMapFrom, type MapPart } from "./buildIndex";
+import { keepMapSpots } from "../finders/assetPlaces";
+import { mapFieldsOf } from "./mapFields";
+import type { SearchIndex, SearchMap } from "./searchIndex";
+
+/** What the page learns of a held file: enough for the index's problems and nothing of its events. */
+export type HeldAnswer =
+  | { held: true; unusable?: true; leftOut: number; eventsNotMapping: boolean; ms: number }
+  | { asText: string }
+  | { unreadable: string };
+
+/** A held map as the index lists it: its file, id and name (from MapInfos, on the page). */
+export interface HeldMapEntry {
+  fileName: string;
+  mapId: number;
+  mapName: string;
+}
+
+export interface HeldContext {
+  projectPath: string;
+  engineType: EngineType;
+  switches: readonly unknown[];
+  variables: readonly unknown[];
+  commonEvents: SearchIndex["commonEvents"];
+  mapFiles: readonly string[];
+  /** This reader's maps, in the index's order (by map id). */
+  maps: readonly HeldMapEntry[];
+}
+
+export interface HeldQuery {
+  projectPath: string;
+  state: DialogState;
+}
+
+export type HeldHits = [string, SearchResult[]][];
+
+export class HeldShard {
+  private projectPath = "";
+  private readonly parts = new Map<string, MapPart>();
+  private index: SearchIndex | undefined;
+  private describe: ReturnType<typeof commandDescriber> | undefined;
+
+  /** Takes in a batch read of map files and keeps their digests. */
+  holdText(projectPath: string, text: string, relativePaths: readonly string[]): HeldAnswer[] {
+    if (projectPath !== this.projectPath) this.forget(projectPath);
+    const lines = entryLines(text);
+    if (lines.length !== relativePaths.length) throw new Error("The host answered another number of files.");
+    return lines.map((line, i) => {
+      const start = performance.now();
+      const entry = JSON.parse(line) as ValueEntry;
+      if ("unreadable" in entry) return { unreadable: entry.unreadable };
+      if ("unparsable" in entry) return { asText: entry.unparsable };
+      if (entry.aliased) return { asText: "The file uses aliases." };
+      const part = mapPartOf(mapFieldsOf(plainOfTagged(entry.value).plain));
+      const fileName = relativePaths[i].replace(/^YAML\//, "");
+      this.parts.set(fileName, part);
+      this.index = undefined;
+      const ms = performance.now() - start;
+      if (part.unusable) return { held: true, unusable: true, leftOut: 0, eventsNotMapping: false, ms };
+      return { held: true, leftOut: part.leftOut, eventsNotMapping: part.eventsNotMapping, ms };
+    });
+  }
+
+  /** The names and map order of the index just loaded; the maps' asset spots are read now. */
+  setContext(context: HeldContext): void {
+    if (context.projectPath !== this.projectPath) this.forget(context.projectPath);
+    const maps: SearchMap[] = [];
+    for (const entry of context.maps) {
+      const part = this.parts.get(entry.fileName);
+      if (!part) continue;
+      const { map } = searchMapFrom(entry, part, {});
+      if (!map) continue;
+      map.mapName = entry.mapName;
+      keepMapSpots(map, context.engineType);
+      maps.push(map);
+    }
+    this.index = {
+      projectPath: context.projectPath,
+      engineType: context.engineType,
+      switches: context.switches,
+      variables: context.variables,
+      commonEvents: [],
+      mapInfos: {},
+      maps,
+      problems: [],
+    };
+    this.describe = commandDescriber({ ...this.index, commonEvents: context.commonEvents }, context.mapFiles);
+  }
+
+  /** The hits of the query in the held maps, by map file in the index's order. */
+  find(query: HeldQuery): HeldHits {
+    if (!this.index || !this.describe || query.projectPath !== this.projectPath) return [];
+    const byFile = new Map<string, SearchResult[]>();
+    for (const hit of findResults(this.index, query.state, this.describe)) {
+      const file = hit.mapFile ?? "";
+      const hits = byFile.get(file);
+      if (hits) hits.push(hit);
+      else byFile.set(file, [hit]);
+    }
+    return [...byFile];
+  }
+
+  forget(projectPath = ""): void {
+    this.projectPath = projectPath;
+    this.parts.clear();
+    this.index = undefined;
+    this.describe = undefined;
+  }
+}
