@@ -13,7 +13,7 @@ import { commandDescriber } from "../results/commandContext";
 import type { SearchResult } from "../results/searchResult";
 import { keepListSpots } from "../finders/assetPlaces";
 import { commonEventsOf, mapNameOf, selectMapFiles, systemListsOf, type MapFileEntry } from "./buildIndex";
-import type { HeldAnswer, HeldHits, HeldMapEntry } from "./heldShard";
+import { DESCRIBED_AT, type HeldAnswer, type HeldHits, type HeldMapEntry } from "./heldShard";
 import { loadSearchIndex } from "./loadSearchIndex";
 import { MAP_LEFT_OUT } from "./mapFields";
 import { isRecord } from "./plainValues";
@@ -132,11 +132,8 @@ export async function loadHeldIndex(
   });
   maps.sort((a, b) => a.mapId - b.mapId);
   for (const map of maps) byWorker[map.worker].push(map);
-  const context = { projectPath, engineType, switches: lists.switches, variables: lists.variables, mapFiles };
-  const named = commonEvents.map(({ id, name }) => ({ id, name, trigger: 0, switch_id: 0, list: [] }));
-  await Promise.all(
-    byWorker.map((own, n) => workers.runOn(n, { heldContext: { ...context, commonEvents: named, maps: own } })),
-  );
+  const context = { projectPath, engineType, switches: lists.switches, variables: lists.variables };
+  await Promise.all(byWorker.map((own, n) => workers.runOn(n, { heldContext: { ...context, maps: own } })));
   const common_: SearchIndex = {
     projectPath,
     engineType,
@@ -164,7 +161,13 @@ export async function loadHeldIndex(
       const byFile = new Map<string, SearchResult[]>();
       for (const answer of answers) {
         if (!("hits" in answer) || answer.hits === undefined) continue;
-        for (const [file, hits] of JSON.parse(answer.hits) as HeldHits) byFile.set(file, hits);
+        const held = JSON.parse(answer.hits) as HeldHits;
+        for (const [file, hits] of held.byFile) {
+          for (const hit of hits)
+            if (hit.description.startsWith(DESCRIBED_AT))
+              hit.description = describe(held.commands[Number(hit.description.slice(1))]);
+          byFile.set(file, hits);
+        }
       }
       const merged: SearchResult[] = [];
       for (const map of maps) {

@@ -1,15 +1,15 @@
 // The part of the search index one reader holds: the map files it read, digested where they were
 // parsed and kept there, so that their events never cross to the page. The page sends the names
-// the hits are described with, and each query; only hits come back, grouped by map file.
+// the maps' order and names, and each query; only hits come back, grouped by map file, with the
+// commands of the command hits, which the page describes in its language.
 //
 //   const shard = new HeldShard();
 //   shard.holdText(projectPath, answerText, relativePaths)   → a short answer per file
 //   shard.setContext(context)                               names, maps in the index's order
 //   shard.find(query)                                       → [fileName, hits][] in that order
 import { entryLines, plainOfTagged, type ValueEntry } from "../../foundation/host/values/hostValues";
-import { commandDescriber } from "../results/commandContext";
 import type { SearchResult } from "../results/searchResult";
-import { findResults } from "../dialog/searchView";
+import { findResults } from "../finders/dialogQuery";
 import type { DialogState } from "../dialog/dialogState";
 import type { EngineType } from "../../foundation/model";
 import { mapPartOf, searchMapFrom, type MapPart } from "./buildIndex";
@@ -35,8 +35,6 @@ export interface HeldContext {
   engineType: EngineType;
   switches: readonly unknown[];
   variables: readonly unknown[];
-  commonEvents: SearchIndex["commonEvents"];
-  mapFiles: readonly string[];
   /** This reader's maps, in the index's order (by map id). */
   maps: readonly HeldMapEntry[];
 }
@@ -46,13 +44,19 @@ export interface HeldQuery {
   state: DialogState;
 }
 
-export type HeldHits = [string, SearchResult[]][];
+export interface HeldHits {
+  byFile: [string, SearchResult[]][];
+  /** The commands a hit's description names by its place here (DESCRIBED_AT and the place). */
+  commands: unknown[];
+}
+
+/** A command hit's description until the page describes its command. */
+export const DESCRIBED_AT = "\u0000";
 
 export class HeldShard {
   private projectPath = "";
   private readonly parts = new Map<string, MapPart>();
   private index: SearchIndex | undefined;
-  private describe: ReturnType<typeof commandDescriber> | undefined;
 
   /** Takes in a batch read of map files and keeps their digests. */
   holdText(projectPath: string, text: string, relativePaths: readonly string[]): HeldAnswer[] {
@@ -98,26 +102,26 @@ export class HeldShard {
       maps,
       problems: [],
     };
-    this.describe = commandDescriber({ ...this.index, commonEvents: context.commonEvents }, context.mapFiles);
   }
 
   /** The hits of the query in the held maps, by map file in the index's order. */
   find(query: HeldQuery): HeldHits {
-    if (!this.index || !this.describe || query.projectPath !== this.projectPath) return [];
+    const commands: unknown[] = [];
+    if (!this.index || query.projectPath !== this.projectPath) return { byFile: [], commands };
+    const describe = (command: unknown) => `${DESCRIBED_AT}${commands.push(command) - 1}`;
     const byFile = new Map<string, SearchResult[]>();
-    for (const hit of findResults(this.index, query.state, this.describe)) {
+    for (const hit of findResults(this.index, query.state, describe)) {
       const file = hit.mapFile ?? "";
       const hits = byFile.get(file);
       if (hits) hits.push(hit);
       else byFile.set(file, [hit]);
     }
-    return [...byFile];
+    return { byFile: [...byFile], commands };
   }
 
   forget(projectPath = ""): void {
     this.projectPath = projectPath;
     this.parts.clear();
     this.index = undefined;
-    this.describe = undefined;
   }
 }
