@@ -87,11 +87,16 @@ try {
       `  full load, held on the workers:  median ${ms(median(f.heldLoads))} (${list(f.heldLoads)})` +
         ` = ${(median(f.heldLoads) / f.unpackMs).toFixed(2)} x the unpack`,
     );
-    for (const [name, q] of Object.entries(f.queries))
+    for (const [name, q] of Object.entries(f.queries)) {
+      const t = q.split;
+      const split = t
+        ? ` (workers ${ms(t.workersMs)}, of it packing ${ms(t.packMs)}, taking in ${ms(t.takeInMs)}, describing ${ms(t.describeMs)}, common events ${ms(t.commonMs)})`
+        : "";
       console.log(
-        `  ${name}: ${q.hits} hits, page median ${ms(median(q.page))}, workers median ${ms(median(q.workers))}` +
+        `  ${name}: ${q.hits} hits, page median ${ms(median(q.page))}, workers median ${ms(median(q.workers))}${split}` +
           `${q.same ? ", the same hits" : ", DIFFERENT HITS"}`,
       );
+    }
   }
   console.log(
     `\nload average after: ${loadavg()

@@ -6,7 +6,7 @@ import { mapFilesOf } from "../../ui/shell/projectLists";
 import { commandDescriber, forgetSearchIndex, loadSearchIndex, type SearchIndex } from "../../ui/search";
 import { initialDialogState, type DialogState } from "../../ui/search/dialog/dialogState";
 import { findResults } from "../../ui/search/dialog/searchView";
-import { loadHeldIndex, type HeldIndex } from "../../ui/search/indexing/heldIndex";
+import { loadHeldIndex, type HeldIndex, type QuerySplit } from "../../ui/search/indexing/heldIndex";
 
 const timed = async <T>(run: () => Promise<T>): Promise<[number, T]> => {
   const start = performance.now();
@@ -31,11 +31,13 @@ const QUERIES: Record<string, Partial<DialogState>> = {
 
 async function queries(index: SearchIndex, held: HeldIndex, mapFiles: string[], runs: number) {
   const describe = commandDescriber(index, mapFiles);
-  const out: Record<string, { page: number[]; workers: number[]; hits: number; same: boolean }> = {};
+  const out: Record<string, { page: number[]; workers: number[]; hits: number; same: boolean; split?: QuerySplit }> =
+    {};
   for (const [name, change] of Object.entries(QUERIES)) {
     const state = { ...initialDialogState, ...change };
     const page: number[] = [];
     const workers: number[] = [];
+    const splits: QuerySplit[] = [];
     let hits = 0;
     let same = true;
     for (let run = 0; run < runs; run++) {
@@ -45,8 +47,9 @@ async function queries(index: SearchIndex, held: HeldIndex, mapFiles: string[], 
       workers.push(workersMs);
       hits = onPage.length;
       if (run === 0) same = JSON.stringify(onPage) === JSON.stringify(merged);
+      if (held.lastSplit) splits.push(held.lastSplit);
     }
-    out[name] = { page, workers, hits, same };
+    out[name] = { page, workers, hits, same, split: splits[Math.floor(splits.length / 2)] };
   }
   return out;
 }

@@ -13,6 +13,7 @@ import { commandDescriber } from "../results/commandContext";
 import type { SearchResult } from "../results/searchResult";
 import { keepListSpots } from "../finders/assetPlaces";
 import { commonEventsOf, mapNameOf, selectMapFiles, systemListsOf, type MapFileEntry } from "./buildIndex";
+import { unpackHits } from "./heldHits";
 import { DESCRIBED_AT, type HeldAnswer, type HeldHits, type HeldMapEntry } from "./heldShard";
 import { loadSearchIndex } from "./loadSearchIndex";
 import { MAP_LEFT_OUT } from "./mapFields";
@@ -30,6 +31,18 @@ export interface HeldIndex {
   maps: readonly HeldMapEntry[];
   problems: readonly SearchFileProblem[];
   find(state: DialogState): Promise<SearchResult[]>;
+  /** Where the last query's time went, for the benchmarks. */
+  lastSplit?: QuerySplit;
+}
+
+export interface QuerySplit {
+  /** The slowest worker's finding and packing, and the slowest packing alone. */
+  workersMs: number;
+  packMs: number;
+  /** Taking the hits in on the page, and describing the command hits there. */
+  takeInMs: number;
+  describeMs: number;
+  commonMs: number;
 }
 
 const BATCH = 8;
@@ -145,7 +158,7 @@ export async function loadHeldIndex(
     problems: [],
   };
   const describe = commandDescriber(common_, mapFiles);
-  return {
+  const heldIndex: HeldIndex = {
     projectPath,
     engineType,
     switches: lists.switches,
@@ -153,22 +166,37 @@ export async function loadHeldIndex(
     mapInfos,
     maps,
     problems,
-    find: async (state) => {
-      const [answers, commonHits] = await Promise.all([
-        Promise.all(byWorker.map((_, n) => workers.runOn(n, { find: { projectPath, state } }))),
-        Promise.resolve(findResults(common_, state, describe)),
-      ]);
+    async find(state: DialogState) {
+      const asked = Promise.all(byWorker.map((_, n) => workers.runOn(n, { find: { projectPath, state } })));
+      const commonStart = performance.now();
+      const commonHits = findResults(common_, state, describe);
+      const split: QuerySplit = {
+        workersMs: 0,
+        packMs: 0,
+        takeInMs: 0,
+        describeMs: 0,
+        commonMs: performance.now() - commonStart,
+      };
+      const answers = await asked;
       const byFile = new Map<string, SearchResult[]>();
       for (const answer of answers) {
         if (!("hits" in answer) || answer.hits === undefined) continue;
-        const held = JSON.parse(answer.hits) as HeldHits;
-        for (const [file, hits] of held.byFile) {
+        const takeIn = performance.now();
+        const part = JSON.parse(answer.hits) as HeldHits;
+        split.workersMs = Math.max(split.workersMs, part.findMs + part.packMs);
+        split.packMs = Math.max(split.packMs, part.packMs);
+        const unpacked = part.byFile.map(([file, packed]) => [file, unpackHits(packed)] as const);
+        const described = performance.now();
+        split.takeInMs += described - takeIn;
+        for (const [file, hits] of unpacked) {
           for (const hit of hits)
             if (hit.description.startsWith(DESCRIBED_AT))
-              hit.description = describe(held.commands[Number(hit.description.slice(1))]);
+              hit.description = describe(part.commands[Number(hit.description.slice(1))]);
           byFile.set(file, hits);
         }
+        split.describeMs += performance.now() - described;
       }
+      heldIndex.lastSplit = split;
       const merged: SearchResult[] = [];
       for (const map of maps) {
         const hits = byFile.get(map.fileName);
@@ -178,4 +206,5 @@ export async function loadHeldIndex(
       return merged;
     },
   };
+  return heldIndex;
 }

@@ -9,6 +9,7 @@
 //   shard.find(query)                                       → [fileName, hits][] in that order
 import { entryLines, plainOfTagged, type ValueEntry } from "../../foundation/host/values/hostValues";
 import type { SearchResult } from "../results/searchResult";
+import { packHits, type PackedHits } from "./heldHits";
 import { findResults } from "../finders/dialogQuery";
 import type { DialogState } from "../dialog/dialogState";
 import type { EngineType } from "../../foundation/model";
@@ -45,9 +46,12 @@ export interface HeldQuery {
 }
 
 export interface HeldHits {
-  byFile: [string, SearchResult[]][];
+  byFile: [string, PackedHits][];
   /** The commands a hit's description names by its place here (DESCRIBED_AT and the place). */
   commands: unknown[];
+  /** The worker's time: finding the hits, and packing them. */
+  findMs: number;
+  packMs: number;
 }
 
 /** A command hit's description until the page describes its command. */
@@ -107,7 +111,8 @@ export class HeldShard {
   /** The hits of the query in the held maps, by map file in the index's order. */
   find(query: HeldQuery): HeldHits {
     const commands: unknown[] = [];
-    if (!this.index || query.projectPath !== this.projectPath) return { byFile: [], commands };
+    if (!this.index || query.projectPath !== this.projectPath) return { byFile: [], commands, findMs: 0, packMs: 0 };
+    const start = performance.now();
     const describe = (command: unknown) => `${DESCRIBED_AT}${commands.push(command) - 1}`;
     const byFile = new Map<string, SearchResult[]>();
     for (const hit of findResults(this.index, query.state, describe)) {
@@ -116,7 +121,9 @@ export class HeldShard {
       if (hits) hits.push(hit);
       else byFile.set(file, [hit]);
     }
-    return { byFile: [...byFile], commands };
+    const found = performance.now();
+    const packed: HeldHits["byFile"] = [...byFile].map(([file, hits]) => [file, packHits(hits)]);
+    return { byFile: packed, commands, findMs: found - start, packMs: performance.now() - found };
   }
 
   forget(projectPath = ""): void {
