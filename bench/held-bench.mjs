@@ -93,7 +93,8 @@ try {
         ? ` (workers ${ms(t.workersMs)}, of it packing ${ms(t.packMs)}, taking in ${ms(t.takeInMs)}, describing ${ms(t.describeMs)}, common events ${ms(t.commonMs)})`
         : "";
       console.log(
-        `  ${name}: ${q.hits} hits, page median ${ms(median(q.page))}, workers median ${ms(median(q.workers))}${split}` +
+        `  ${name}: ${q.hits} hits, page median ${ms(median(q.page))}, workers median ${ms(median(q.workers))}${split}, ` +
+          `counts and the first 60 rows from the workers median ${ms(median(q.first))}` +
           `${q.same ? ", the same hits" : ", DIFFERENT HITS"}`,
       );
     }

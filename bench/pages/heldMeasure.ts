@@ -14,6 +14,9 @@ const timed = async <T>(run: () => Promise<T>): Promise<[number, T]> => {
   return [performance.now() - start, result];
 };
 
+/** About the rows the dialog's list shows at once. */
+const FIRST_ROWS = 60;
+
 const QUERIES: Record<string, Partial<DialogState>> = {
   "switch usages (switch 7)": { tab: "switches", selectedSwitch: 7 },
   "variable usages (variable 1)": { tab: "variables", selectedVariable: 1 },
@@ -31,13 +34,16 @@ const QUERIES: Record<string, Partial<DialogState>> = {
 
 async function queries(index: SearchIndex, held: HeldIndex, mapFiles: string[], runs: number) {
   const describe = commandDescriber(index, mapFiles);
-  const out: Record<string, { page: number[]; workers: number[]; hits: number; same: boolean; split?: QuerySplit }> =
-    {};
+  const out: Record<
+    string,
+    { page: number[]; workers: number[]; first: number[]; hits: number; same: boolean; split?: QuerySplit }
+  > = {};
   for (const [name, change] of Object.entries(QUERIES)) {
     const state = { ...initialDialogState, ...change };
     const page: number[] = [];
     const workers: number[] = [];
     const splits: QuerySplit[] = [];
+    const first: number[] = [];
     let hits = 0;
     let same = true;
     for (let run = 0; run < runs; run++) {
@@ -48,8 +54,11 @@ async function queries(index: SearchIndex, held: HeldIndex, mapFiles: string[], 
       hits = onPage.length;
       if (run === 0) same = JSON.stringify(onPage) === JSON.stringify(merged);
       if (held.lastSplit) splits.push(held.lastSplit);
+      const [firstMs, firstHits] = await timed(() => held.findFirst(state, FIRST_ROWS));
+      first.push(firstMs);
+      if (run === 0) same &&= firstHits.count === onPage.length;
     }
-    out[name] = { page, workers, hits, same, split: splits[Math.floor(splits.length / 2)] };
+    out[name] = { page, workers, first, hits, same, split: splits[Math.floor(splits.length / 2)] };
   }
   return out;
 }

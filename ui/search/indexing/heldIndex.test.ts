@@ -94,6 +94,12 @@ describe.each([
     const expected = findResults(index, state, commandDescriber(index, files));
     expect(expected.length).toBeGreaterThan(0);
     expect(await held.find(state)).toEqual(expected);
+    const first = await held.findFirst(state, 5);
+    expect(first.count).toBe(expected.length);
+    expect(first.first).toEqual(expected.slice(0, 5));
+    const counts = new Map<string, number>();
+    for (const hit of expected) if (hit.mapFile) counts.set(hit.mapFile, (counts.get(hit.mapFile) ?? 0) + 1);
+    expect([...first.counts]).toEqual([...counts]);
     expect(held.problems).toEqual(index.problems);
     expect(held.problems.map((problem) => problem.kind)).toContain("unusable");
     expect("commonEvents" in held).toBe(!workers);

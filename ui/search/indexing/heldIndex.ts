@@ -31,8 +31,16 @@ export interface HeldIndex {
   maps: readonly HeldMapEntry[];
   problems: readonly SearchFileProblem[];
   find(state: DialogState): Promise<SearchResult[]>;
+  /** The count of hits per map file and the first `first` hits in order; the rest stay on the workers. */
+  findFirst(state: DialogState, first: number): Promise<FirstHits>;
   /** Where the last query's time went, for the benchmarks. */
   lastSplit?: QuerySplit;
+}
+
+export interface FirstHits {
+  count: number;
+  counts: Map<string, number>;
+  first: SearchResult[];
 }
 
 export interface QuerySplit {
@@ -109,6 +117,13 @@ function onThePage(index: SearchIndex, mapFiles: readonly string[]): HeldIndex {
     ...index,
     maps: index.maps.map(({ fileName, mapId, mapName }) => ({ fileName, mapId, mapName })),
     find: async (state) => findResults(index, state, describe),
+    findFirst: async (state, first) => {
+      const hits = findResults(index, state, describe);
+      const counts = new Map<string, number>();
+      for (const hit of hits)
+        if (hit.mapFile !== undefined) counts.set(hit.mapFile, (counts.get(hit.mapFile) ?? 0) + 1);
+      return { count: hits.length, counts, first: hits.slice(0, first) };
+    },
   };
 }
 
@@ -158,6 +173,42 @@ export async function loadHeldIndex(
     problems: [],
   };
   const describe = commandDescriber(common_, mapFiles);
+  /** The workers' hits (all, or the first of each), taken in and described, and the common events' hits. */
+  const ask = async (state: DialogState, firstHits: number | undefined) => {
+    const asked = Promise.all(byWorker.map((_, n) => workers.runOn(n, { find: { projectPath, state, firstHits } })));
+    const commonStart = performance.now();
+    const commonHits = findResults(common_, state, describe);
+    const split: QuerySplit = {
+      workersMs: 0,
+      packMs: 0,
+      takeInMs: 0,
+      describeMs: 0,
+      commonMs: performance.now() - commonStart,
+    };
+    const answers = await asked;
+    const byFile = new Map<string, SearchResult[]>();
+    const counts = new Map<string, number>();
+    for (const answer of answers) {
+      if (!("hits" in answer) || answer.hits === undefined) continue;
+      const takeIn = performance.now();
+      const part = JSON.parse(answer.hits) as HeldHits;
+      split.workersMs = Math.max(split.workersMs, part.findMs + part.packMs);
+      split.packMs = Math.max(split.packMs, part.packMs);
+      const unpacked = part.byFile.map(([file, packed]) => [file, unpackHits(packed)] as const);
+      for (const [file, n] of part.counts ?? []) counts.set(file, n);
+      const described = performance.now();
+      split.takeInMs += described - takeIn;
+      for (const [file, hits] of unpacked) {
+        for (const hit of hits)
+          if (hit.description.startsWith(DESCRIBED_AT))
+            hit.description = describe(part.commands[Number(hit.description.slice(1))]);
+        byFile.set(file, hits);
+      }
+      split.describeMs += performance.now() - described;
+    }
+    heldIndex.lastSplit = split;
+    return { byFile, counts, commonHits };
+  };
   const heldIndex: HeldIndex = {
     projectPath,
     engineType,
@@ -167,36 +218,7 @@ export async function loadHeldIndex(
     maps,
     problems,
     async find(state: DialogState) {
-      const asked = Promise.all(byWorker.map((_, n) => workers.runOn(n, { find: { projectPath, state } })));
-      const commonStart = performance.now();
-      const commonHits = findResults(common_, state, describe);
-      const split: QuerySplit = {
-        workersMs: 0,
-        packMs: 0,
-        takeInMs: 0,
-        describeMs: 0,
-        commonMs: performance.now() - commonStart,
-      };
-      const answers = await asked;
-      const byFile = new Map<string, SearchResult[]>();
-      for (const answer of answers) {
-        if (!("hits" in answer) || answer.hits === undefined) continue;
-        const takeIn = performance.now();
-        const part = JSON.parse(answer.hits) as HeldHits;
-        split.workersMs = Math.max(split.workersMs, part.findMs + part.packMs);
-        split.packMs = Math.max(split.packMs, part.packMs);
-        const unpacked = part.byFile.map(([file, packed]) => [file, unpackHits(packed)] as const);
-        const described = performance.now();
-        split.takeInMs += described - takeIn;
-        for (const [file, hits] of unpacked) {
-          for (const hit of hits)
-            if (hit.description.startsWith(DESCRIBED_AT))
-              hit.description = describe(part.commands[Number(hit.description.slice(1))]);
-          byFile.set(file, hits);
-        }
-        split.describeMs += performance.now() - described;
-      }
-      heldIndex.lastSplit = split;
+      const { byFile, commonHits } = await ask(state, undefined);
       const merged: SearchResult[] = [];
       for (const map of maps) {
         const hits = byFile.get(map.fileName);
@@ -204,6 +226,21 @@ export async function loadHeldIndex(
       }
       for (const hit of commonHits) merged.push(hit);
       return merged;
+    },
+    async findFirst(state: DialogState, first: number) {
+      const { byFile, counts, commonHits } = await ask(state, first);
+      const ordered = new Map<string, number>();
+      let count = commonHits.length;
+      const firstHits: SearchResult[] = [];
+      for (const map of maps) {
+        const n = counts.get(map.fileName);
+        if (n === undefined) continue;
+        ordered.set(map.fileName, n);
+        count += n;
+        for (const hit of byFile.get(map.fileName) ?? []) if (firstHits.length < first) firstHits.push(hit);
+      }
+      for (const hit of commonHits) if (firstHits.length < first) firstHits.push(hit);
+      return { count, counts: ordered, first: firstHits };
     },
   };
   return heldIndex;

@@ -43,10 +43,14 @@ export interface HeldContext {
 export interface HeldQuery {
   projectPath: string;
   state: DialogState;
+  /** Only the first hits cross, with every file's count; the others stay here for the rows asked later. */
+  firstHits?: number;
 }
 
 export interface HeldHits {
   byFile: [string, PackedHits][];
+  /** Every file's count of hits, when only the first hits were sent. */
+  counts?: [string, number][];
   /** The commands a hit's description names by its place here (DESCRIBED_AT and the place). */
   commands: unknown[];
   /** The worker's time: finding the hits, and packing them. */
@@ -61,6 +65,8 @@ export class HeldShard {
   private projectPath = "";
   private readonly parts = new Map<string, MapPart>();
   private index: SearchIndex | undefined;
+  // The last query's hits, for the rows the page asks for next.
+  private lastHits = new Map<string, SearchResult[]>();
 
   /** Takes in a batch read of map files and keeps their digests. */
   holdText(projectPath: string, text: string, relativePaths: readonly string[]): HeldAnswer[] {
@@ -122,13 +128,31 @@ export class HeldShard {
       else byFile.set(file, [hit]);
     }
     const found = performance.now();
+    if (query.firstHits !== undefined) {
+      this.lastHits = byFile;
+      const first: HeldHits["byFile"] = [];
+      let left = query.firstHits;
+      for (const [file, hits] of byFile) {
+        if (left <= 0) break;
+        first.push([file, packHits(hits.slice(0, left))]);
+        left -= hits.length;
+      }
+      const counts = [...byFile].map(([file, hits]): [string, number] => [file, hits.length]);
+      return { byFile: first, counts, commands, findMs: found - start, packMs: performance.now() - found };
+    }
     const packed: HeldHits["byFile"] = [...byFile].map(([file, hits]) => [file, packHits(hits)]);
     return { byFile: packed, commands, findMs: found - start, packMs: performance.now() - found };
+  }
+
+  /** Rows of the last query's hits in one file, for the rows the page shows next. */
+  rows(file: string, from: number, to: number): PackedHits {
+    return packHits((this.lastHits.get(file) ?? []).slice(from, to));
   }
 
   forget(projectPath = ""): void {
     this.projectPath = projectPath;
     this.parts.clear();
+    this.lastHits.clear();
     this.index = undefined;
   }
 }
