@@ -81,11 +81,13 @@ try {
     );
     console.log(
       `  full load, index on the page:    median ${ms(median(f.pageLoads))} (${list(f.pageLoads)})` +
-        ` = ${(median(f.pageLoads) / f.unpackMs).toFixed(2)} x the unpack`,
+        ` = ${(median(f.pageLoads) / f.unpackMs).toFixed(2)} x the unpack;` +
+        ` the page's longest stall median ${ms(median(f.pageStalls))}`,
     );
     console.log(
       `  full load, held on the workers:  median ${ms(median(f.heldLoads))} (${list(f.heldLoads)})` +
-        ` = ${(median(f.heldLoads) / f.unpackMs).toFixed(2)} x the unpack`,
+        ` = ${(median(f.heldLoads) / f.unpackMs).toFixed(2)} x the unpack;` +
+        ` the page's longest stall median ${ms(median(f.heldStalls))}`,
     );
     for (const [name, q] of Object.entries(f.queries)) {
       const t = q.split;

@@ -17,6 +17,25 @@ const timed = async <T>(run: () => Promise<T>): Promise<[number, T]> => {
 /** About the rows the dialog's list shows at once. */
 const FIRST_ROWS = 60;
 
+/** The page thread's longest stall while `run` runs, told by a timer that fires every few milliseconds. */
+async function withStalls<T>(run: () => Promise<T>): Promise<[T, number]> {
+  let worst = 0;
+  let last = performance.now();
+  let going = true;
+  const tick = () => {
+    const now = performance.now();
+    worst = Math.max(worst, now - last);
+    last = now;
+    if (going) setTimeout(tick, 4);
+  };
+  setTimeout(tick, 4);
+  try {
+    return [await run(), worst];
+  } finally {
+    going = false;
+  }
+}
+
 const QUERIES: Record<string, Partial<DialogState>> = {
   "switch usages (switch 7)": { tab: "switches", selectedSwitch: 7 },
   "variable usages (variable 1)": { tab: "variables", selectedVariable: 1 },
@@ -68,17 +87,23 @@ export async function measureHeld(projectPath: string, { rounds = 4, runs = 7 } 
   const mapFiles = mapFilesOf(await listYamlFiles(projectPath));
   const pageLoads: number[] = [];
   const heldLoads: number[] = [];
+  const pageStalls: number[] = [];
+  const heldStalls: number[] = [];
   let index: SearchIndex | undefined;
   let held: HeldIndex | undefined;
   const onPage = async () => {
     forgetSearchIndex();
-    const [ms, loaded] = await timed(() => loadSearchIndex(projectPath, mapFiles, "vxace", true));
+    const [[ms, loaded], stall] = await withStalls(() =>
+      timed(() => loadSearchIndex(projectPath, mapFiles, "vxace", true)),
+    );
     pageLoads.push(ms);
+    pageStalls.push(stall);
     index = loaded;
   };
   const onWorkers = async () => {
-    const [ms, loaded] = await timed(() => loadHeldIndex(projectPath, mapFiles, "vxace"));
+    const [[ms, loaded], stall] = await withStalls(() => timed(() => loadHeldIndex(projectPath, mapFiles, "vxace")));
     heldLoads.push(ms);
+    heldStalls.push(stall);
     held = loaded;
   };
   for (let round = 0; round < rounds; round++) {
@@ -99,6 +124,8 @@ export async function measureHeld(projectPath: string, { rounds = 4, runs = 7 } 
     unpackMs,
     pageLoads,
     heldLoads,
+    pageStalls,
+    heldStalls,
     queries: await queries(index!, held!, mapFiles, runs),
   };
 }
