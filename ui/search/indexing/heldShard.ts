@@ -138,7 +138,9 @@ export class HeldShard {
         left -= hits.length;
       }
       const counts = [...byFile].map(([file, hits]): [string, number] => [file, hits.length]);
-      return { byFile: first, counts, commands, findMs: found - start, packMs: performance.now() - found };
+      // The first hits are the first made, so their commands are the first described.
+      const described = commands.slice(0, query.firstHits);
+      return { byFile: first, counts, commands: described, findMs: found - start, packMs: performance.now() - found };
     }
     const packed: HeldHits["byFile"] = [...byFile].map(([file, hits]) => [file, packHits(hits)]);
     return { byFile: packed, commands, findMs: found - start, packMs: performance.now() - found };
