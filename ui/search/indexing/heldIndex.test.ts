@@ -100,6 +100,9 @@ describe.each([
     const counts = new Map<string, number>();
     for (const hit of expected) if (hit.mapFile) counts.set(hit.mapFile, (counts.get(hit.mapFile) ?? 0) + 1);
     expect([...first.counts]).toEqual([...counts]);
+    const [file, count] = [...counts].at(-1)!;
+    const inFile = expected.filter((hit) => hit.mapFile === file);
+    expect(await held.rows(file, 1, count)).toEqual(inFile.slice(1));
     expect(held.problems).toEqual(index.problems);
     expect(held.problems.map((problem) => problem.kind)).toContain("unusable");
     expect("commonEvents" in held).toBe(!workers);

@@ -33,6 +33,8 @@ export interface HeldIndex {
   find(state: DialogState): Promise<SearchResult[]>;
   /** The count of hits per map file and the first `first` hits in order; the rest stay on the workers. */
   findFirst(state: DialogState, first: number): Promise<FirstHits>;
+  /** Hits `from` to `to` of one map file, of the last `findFirst`. */
+  rows(file: string, from: number, to: number): Promise<SearchResult[]>;
   /** Where the last query's time went, for the benchmarks. */
   lastSplit?: QuerySplit;
 }
@@ -113,6 +115,7 @@ function problemOf(fileName: string, answer: HeldAnswer | undefined): SearchFile
 /** The whole index on the page, searched there: no workers to hold it. */
 function onThePage(index: SearchIndex, mapFiles: readonly string[]): HeldIndex {
   const describe = commandDescriber(index, mapFiles);
+  let last: SearchResult[] = [];
   return {
     ...index,
     maps: index.maps.map(({ fileName, mapId, mapName }) => ({ fileName, mapId, mapName })),
@@ -122,8 +125,10 @@ function onThePage(index: SearchIndex, mapFiles: readonly string[]): HeldIndex {
       const counts = new Map<string, number>();
       for (const hit of hits)
         if (hit.mapFile !== undefined) counts.set(hit.mapFile, (counts.get(hit.mapFile) ?? 0) + 1);
+      last = hits;
       return { count: hits.length, counts, first: hits.slice(0, first) };
     },
+    rows: async (file, from, to) => last.filter((hit) => hit.mapFile === file).slice(from, to),
   };
 }
 
@@ -173,6 +178,13 @@ export async function loadHeldIndex(
     problems: [],
   };
   const describe = commandDescriber(common_, mapFiles);
+  const describeHits = (hits: SearchResult[], commands: readonly unknown[]) => {
+    for (const hit of hits)
+      if (hit.description.startsWith(DESCRIBED_AT))
+        hit.description = describe(commands[Number(hit.description.slice(1))]);
+    return hits;
+  };
+  const workerOfFile = new Map(maps.map((map) => [map.fileName, map.worker]));
   /** The workers' hits (all, or the first of each), taken in and described, and the common events' hits. */
   const ask = async (state: DialogState, firstHits: number | undefined) => {
     const asked = Promise.all(byWorker.map((_, n) => workers.runOn(n, { find: { projectPath, state, firstHits } })));
@@ -198,12 +210,7 @@ export async function loadHeldIndex(
       for (const [file, n] of part.counts ?? []) counts.set(file, n);
       const described = performance.now();
       split.takeInMs += described - takeIn;
-      for (const [file, hits] of unpacked) {
-        for (const hit of hits)
-          if (hit.description.startsWith(DESCRIBED_AT))
-            hit.description = describe(part.commands[Number(hit.description.slice(1))]);
-        byFile.set(file, hits);
-      }
+      for (const [file, hits] of unpacked) byFile.set(file, describeHits(hits, part.commands));
       split.describeMs += performance.now() - described;
     }
     heldIndex.lastSplit = split;
@@ -226,6 +233,14 @@ export async function loadHeldIndex(
       }
       for (const hit of commonHits) merged.push(hit);
       return merged;
+    },
+    async rows(file: string, from: number, to: number) {
+      const worker = workerOfFile.get(file);
+      if (worker === undefined) return [];
+      const answer = await workers.runOn(worker, { rows: { file, from, to } });
+      if (!("hits" in answer) || answer.hits === undefined) return [];
+      const part = JSON.parse(answer.hits) as HeldHits;
+      return describeHits(unpackHits(part.byFile[0][1]), part.commands);
     },
     async findFirst(state: DialogState, first: number) {
       const { byFile, counts, commonHits } = await ask(state, first);

@@ -47,6 +47,13 @@ export interface HeldQuery {
   firstHits?: number;
 }
 
+/** Rows of the last query's hits in one file. */
+export interface HeldRows {
+  file: string;
+  from: number;
+  to: number;
+}
+
 export interface HeldHits {
   byFile: [string, PackedHits][];
   /** Every file's count of hits, when only the first hits were sent. */
@@ -67,6 +74,8 @@ export class HeldShard {
   private index: SearchIndex | undefined;
   // The last query's hits, for the rows the page asks for next.
   private lastHits = new Map<string, SearchResult[]>();
+  // The command each command hit of the last query describes.
+  private commandOf = new Map<SearchResult, unknown>();
 
   /** Takes in a batch read of map files and keeps their digests. */
   holdText(projectPath: string, text: string, relativePaths: readonly string[]): HeldAnswer[] {
@@ -130,6 +139,11 @@ export class HeldShard {
     const found = performance.now();
     if (query.firstHits !== undefined) {
       this.lastHits = byFile;
+      this.commandOf.clear();
+      for (const hits of byFile.values())
+        for (const hit of hits)
+          if (hit.description.startsWith(DESCRIBED_AT))
+            this.commandOf.set(hit, commands[Number(hit.description.slice(1))]);
       const first: HeldHits["byFile"] = [];
       let left = query.firstHits;
       for (const [file, hits] of byFile) {
@@ -147,14 +161,21 @@ export class HeldShard {
   }
 
   /** Rows of the last query's hits in one file, for the rows the page shows next. */
-  rows(file: string, from: number, to: number): PackedHits {
-    return packHits((this.lastHits.get(file) ?? []).slice(from, to));
+  rows({ file, from, to }: HeldRows): HeldHits {
+    const commands: unknown[] = [];
+    const describe = (command: unknown) => `${DESCRIBED_AT}${commands.push(command) - 1}`;
+    const hits = (this.lastHits.get(file) ?? []).slice(from, to).map((hit) => {
+      const command = this.commandOf.get(hit);
+      return command === undefined ? hit : { ...hit, description: describe(command) };
+    });
+    return { byFile: [[file, packHits(hits)]], commands, findMs: 0, packMs: 0 };
   }
 
   forget(projectPath = ""): void {
     this.projectPath = projectPath;
     this.parts.clear();
     this.lastHits.clear();
+    this.commandOf.clear();
     this.index = undefined;
   }
 }

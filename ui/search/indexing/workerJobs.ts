@@ -20,7 +20,7 @@ import {
 import { entryLines, type ValueEntry } from "../../foundation/host/values/hostValues";
 import { answerFileRead, answerRead, isFileRequest, type ReadAnswer, type ReadRequest } from "./fileReader";
 import { VALUE_DIGESTS } from "./valueDigests";
-import { HeldShard, type HeldAnswer, type HeldContext, type HeldQuery } from "./heldShard";
+import { HeldShard, type HeldAnswer, type HeldContext, type HeldQuery, type HeldRows } from "./heldShard";
 
 export type WorkerJob =
   | { read: ReadRequest }
@@ -29,7 +29,8 @@ export type WorkerJob =
   | { writeHeld: number }
   | { hold: ValuesJob }
   | { heldContext: HeldContext }
-  | { find: HeldQuery };
+  | { find: HeldQuery }
+  | { rows: HeldRows };
 export type WorkerRequest = WorkerJob & { id: number };
 export type WorkerAnswer = { id: number } & (
   | { read: ReadAnswer }
@@ -80,6 +81,7 @@ export function workerJobs(
       return { id, contextSet: true };
     }
     if ("find" in job) return { id, hits: JSON.stringify(shard.find(job.find)) };
+    if ("rows" in job) return { id, hits: JSON.stringify(shard.rows(job.rows)) };
     if ("values" in job) {
       const digest = Object.hasOwn(digests, job.values.digest) ? digests[job.values.digest] : undefined;
       if (!files || !digest) return { id, retry: true };
