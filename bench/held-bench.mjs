@@ -89,6 +89,10 @@ try {
         ` = ${(median(f.heldLoads) / f.unpackMs).toFixed(2)} x the unpack;` +
         ` the page's longest stall median ${ms(median(f.heldStalls))}`,
     );
+    console.log(`  the workers' intake of the maps, summed over the files: median ${ms(median(f.intakes))}`);
+    console.log(
+      `  the batch reads alone (the workers take nothing in): median ${ms(median(f.floorLoads))} (${list(f.floorLoads)})`,
+    );
     for (const [name, q] of Object.entries(f.queries)) {
       const t = q.split;
       const split = t

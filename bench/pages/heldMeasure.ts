@@ -103,10 +103,18 @@ export async function measureHeld(projectPath: string, { rounds = 4, runs = 7 } 
   const onWorkers = async () => {
     const [[ms, loaded], stall] = await withStalls(() => timed(() => loadHeldIndex(projectPath, mapFiles, "vxace")));
     heldLoads.push(ms);
+    intakes.push(loaded.intakeMs ?? NaN);
     heldStalls.push(stall);
     held = loaded;
   };
+  const floorLoads: number[] = [];
+  const intakes: number[] = [];
+  const onlyReads = async () => {
+    const [ms] = await timed(() => loadHeldIndex(projectPath, mapFiles, "vxace", { floor: true }));
+    floorLoads.push(ms);
+  };
   for (let round = 0; round < rounds; round++) {
+    await onlyReads();
     if (round % 2 === 0) {
       await onPage();
       await onWorkers();
@@ -124,6 +132,8 @@ export async function measureHeld(projectPath: string, { rounds = 4, runs = 7 } 
     unpackMs,
     pageLoads,
     heldLoads,
+    floorLoads,
+    intakes,
     pageStalls,
     heldStalls,
     queries: await queries(index!, held!, mapFiles, runs),

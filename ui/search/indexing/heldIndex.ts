@@ -35,6 +35,8 @@ export interface HeldIndex {
   findFirst(state: DialogState, first: number): Promise<FirstHits>;
   /** Hits `from` to `to` of one map file, of the last `findFirst`. */
   rows(file: string, from: number, to: number): Promise<SearchResult[]>;
+  /** The workers' time taking the maps in, summed over the files, for the benchmarks. */
+  intakeMs?: number;
   /** Where the last query's time went, for the benchmarks. */
   lastSplit?: QuerySplit;
 }
@@ -70,6 +72,7 @@ async function holdMaps(
   workers: Workers,
   projectPath: string,
   files: readonly MapFileEntry[],
+  digest: string,
 ): Promise<{ answers: (HeldAnswer | undefined)[]; workerOf: number[] }> {
   const answers: (HeldAnswer | undefined)[] = files.map(() => undefined);
   const workerOf = files.map(() => -1);
@@ -84,7 +87,7 @@ async function holdMaps(
           projectPath,
           relativePaths: slice.map((entry) => `YAML/${entry.fileName}`),
           leaveOut: MAP_LEFT_OUT,
-          digest: "held",
+          digest,
         },
       });
       const held = "held" in answer ? answer.held : undefined;
@@ -136,6 +139,7 @@ export async function loadHeldIndex(
   projectPath: string,
   mapFiles: readonly string[],
   engineType: EngineType,
+  options: { floor?: boolean } = {},
 ): Promise<HeldIndex> {
   const workers = heldWorkers();
   if (!workers) return onThePage(await loadSearchIndex(projectPath, mapFiles, engineType, true), mapFiles);
@@ -144,7 +148,7 @@ export async function loadHeldIndex(
     plainOf(projectPath, "System.yaml"),
     plainOf(projectPath, "MapInfos.yaml"),
     plainOf(projectPath, "CommonEvents.yaml"),
-    holdMaps(workers, projectPath, selected.files),
+    holdMaps(workers, projectPath, selected.files, options.floor ? "none" : "held"),
   ]);
   const lists = systemListsOf(system);
   const mapInfos = isRecord(infos) ? infos : {};
@@ -216,7 +220,10 @@ export async function loadHeldIndex(
     heldIndex.lastSplit = split;
     return { byFile, counts, commonHits };
   };
+  let intakeMs = 0;
+  for (const answer of held.answers) if (answer && "held" in answer) intakeMs += answer.ms;
   const heldIndex: HeldIndex = {
+    intakeMs,
     projectPath,
     engineType,
     switches: lists.switches,

@@ -74,6 +74,9 @@ export function workerJobs(
       if (!files) return { id, retry: true };
       const { projectPath, relativePaths, leaveOut } = job.hold;
       const text = await files.values(projectPath, relativePaths, leaveOut);
+      // The benchmark's floor: the answers arrive and are not taken in.
+      if (job.hold.digest === "none")
+        return { id, held: relativePaths.map(() => ({ held: true, leftOut: 0, eventsNotMapping: false, ms: 0 })) };
       return { id, held: shard.holdText(projectPath, text, relativePaths) };
     }
     if ("heldContext" in job) {
