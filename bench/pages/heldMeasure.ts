@@ -5,7 +5,7 @@ import { listYamlFiles, runRvpacker } from "../../ui/foundation/host";
 import { mapFilesOf } from "../../ui/shell/projectLists";
 import { commandDescriber, forgetSearchIndex, loadSearchIndex, type SearchIndex } from "../../ui/search";
 import { initialDialogState, type DialogState } from "../../ui/search/dialog/dialogState";
-import { findResults } from "../../ui/search/dialog/searchView";
+import { findResults } from "../../ui/search/finders/tabResults";
 import { loadHeldIndex, type HeldIndex, type QuerySplit } from "../../ui/search/indexing/heldIndex";
 
 const timed = async <T>(run: () => Promise<T>): Promise<[number, T]> => {

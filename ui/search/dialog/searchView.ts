@@ -1,17 +1,13 @@
 // What the dialog lists and finds for its inputs. Pure, over the loaded index.
 //
-//   scopedIndex(index, scope)         the whole project, or one map without common events
 //   idRows(names, query)              the Switches or Variables list
 //   commandEntries(engine, filter)    the command pickers' entries
 //   scopeMaps(index, filter)          the scope menu's maps
-//   findResults(index, state, describe) the hits of the shown tab
 import { matchesIdQuery, type EngineType } from "../../foundation/model";
 import { COMMAND_CATALOG, getCommandInfo } from "../../events";
 import { directionWord, patternWord } from "../finders/eventFinders";
 import type { SearchIndex, SearchMap } from "../indexing/searchIndex";
 import type { DialogState } from "./dialogState";
-
-export { findResults, scopedIndex } from "../finders/dialogQuery";
 
 export interface IdRow {
   id: number;

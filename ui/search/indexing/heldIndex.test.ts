@@ -15,7 +15,7 @@ vi.mock("./readerPool", async (original) => {
 
 import { project, resetProject } from "../../foundation/testing/fakeProject";
 import { initialDialogState, type DialogState } from "../dialog/dialogState";
-import { findResults } from "../dialog/searchView";
+import { findResults } from "../finders/tabResults";
 import { commandDescriber } from "../results/commandContext";
 import { loadHeldIndex } from "./heldIndex";
 import { clearSearchIndexCache, loadSearchIndex } from "./loadSearchIndex";

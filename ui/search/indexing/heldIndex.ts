@@ -8,7 +8,7 @@
 import { contentOfAnswer, readValueDigests, WHOLE_VALUES } from "../../foundation/host";
 import type { EngineType } from "../../foundation/model";
 import type { DialogState } from "../dialog/dialogState";
-import { findResults } from "../dialog/searchView";
+import { findResults } from "../finders/tabResults";
 import { commandDescriber } from "../results/commandContext";
 import type { SearchResult } from "../results/searchResult";
 import { keepListSpots } from "../finders/assetPlaces";

@@ -10,7 +10,7 @@
 import { entryLines, plainOfTagged, type ValueEntry } from "../../foundation/host/values/hostValues";
 import type { SearchResult } from "../results/searchResult";
 import { packHits, type PackedHits } from "./heldHits";
-import { findResults } from "../finders/dialogQuery";
+import { findResults } from "../finders/tabResults";
 import type { DialogState } from "../dialog/dialogState";
 import type { EngineType } from "../../foundation/model";
 import { mapPartOf, searchMapFrom, type MapPart } from "./buildIndex";

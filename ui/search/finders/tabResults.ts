@@ -1,16 +1,15 @@
-// The hits of the dialog's shown tab over an index (the whole project's, or the part of it a
-// reading worker holds). Pure, and free of the page's catalogues, so that a worker can run it.
+// The hits of the dialog's shown tab over a whole index. Pure.
 //
 //   scopedIndex(index, scope)           the whole project, or one map without common events
 //   findResults(index, state, describe) the hits of the shown tab
+import type { DialogState, SearchScope } from "../dialog/dialogState";
+import type { SearchIndex } from "../indexing/searchIndex";
+import type { DescribeCommand } from "../results/resultFields";
+import type { SearchResult } from "../results/searchResult";
 import { findAssetUsages } from "./assetFinder";
 import { findCommandUsages } from "./commandFinder";
 import { findEvents } from "./commandListFinder";
 import { findSwitchUsages, findVariableUsages } from "./usageFinders";
-import type { SearchIndex } from "../indexing/searchIndex";
-import type { DescribeCommand } from "../results/resultFields";
-import type { SearchResult } from "../results/searchResult";
-import type { DialogState, SearchScope } from "../dialog/dialogState";
 
 export function scopedIndex(index: SearchIndex, scope: SearchScope): SearchIndex {
   if (scope === "all") return index;
