@@ -1,5 +1,5 @@
 #!/usr/bin/env node
-// Times the prototype of the search index held on the reading workers against the index on the
+// Times the search index held on the reading workers against the index on the
 // page, in the program's window and in Chromium, on the generated 300-map project: the full load
 // with no digest kept (alternately), beside the unpack, and each query on the page and on the
 // workers, with whether the workers' merged hits are the page's.
@@ -89,19 +89,11 @@ try {
         ` = ${(median(f.heldLoads) / f.unpackMs).toFixed(2)} x the unpack;` +
         ` the page's longest stall median ${ms(median(f.heldStalls))}`,
     );
-    console.log(`  the workers' intake of the maps, summed over the files: median ${ms(median(f.intakes))}`);
-    console.log(
-      `  the batch reads alone (the workers take nothing in): median ${ms(median(f.floorLoads))} (${list(f.floorLoads)})`,
-    );
     for (const [name, q] of Object.entries(f.queries)) {
-      const t = q.split;
-      const split = t
-        ? ` (workers ${ms(t.workersMs)}, of it packing ${ms(t.packMs)}, taking in ${ms(t.takeInMs)}, describing ${ms(t.describeMs)}, common events ${ms(t.commonMs)})`
-        : "";
       console.log(
-        `  ${name}: ${q.hits} hits, page median ${ms(median(q.page))}, workers median ${ms(median(q.workers))}${split}, ` +
-          `counts and the first 60 rows from the workers median ${ms(median(q.first))}` +
-          `${q.same ? ", the same hits" : ", DIFFERENT HITS"}`,
+        `  ${name}: ${q.hits} hits, page median ${ms(median(q.page))}, ` +
+          `counts and the first 60 rows from the workers median ${ms(median(q.first))}, ` +
+          `every hit from the workers median ${ms(median(q.all))}${q.same ? ", the same hits" : ", DIFFERENT HITS"}`,
       );
     }
   }

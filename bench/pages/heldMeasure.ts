@@ -1,4 +1,4 @@
-// The held index's prototype against the index on the page, alternately: the full load with no
+// The index held on the workers against the index on the page, alternately: the full load with no
 // digest kept (the page's index as it loads now, then the workers holding theirs), and queries run
 // on the page over the whole index beside the same queries run on the workers and merged.
 import { listYamlFiles, runRvpacker } from "../../ui/foundation/host";
@@ -6,7 +6,8 @@ import { mapFilesOf } from "../../ui/shell/projectLists";
 import { commandDescriber, forgetSearchIndex, loadSearchIndex, type SearchIndex } from "../../ui/search";
 import { initialDialogState, type DialogState } from "../../ui/search/dialog/dialogState";
 import { findResults } from "../../ui/search/finders/tabResults";
-import { loadHeldIndex, type HeldIndex, type QuerySplit } from "../../ui/search/indexing/heldIndex";
+import { loadHeldSource, type LoadedSource } from "../../ui/search/indexing/heldSource";
+import type { SearchSource } from "../../ui/search/indexing/searchSource";
 
 const timed = async <T>(run: () => Promise<T>): Promise<[number, T]> => {
   const start = performance.now();
@@ -51,33 +52,27 @@ const QUERIES: Record<string, Partial<DialogState>> = {
   'asset name "actor", not exact': { tab: "assets", assetQuery: "actor" },
 };
 
-async function queries(index: SearchIndex, held: HeldIndex, mapFiles: string[], runs: number) {
+async function queries(index: SearchIndex, held: SearchSource, mapFiles: string[], runs: number) {
   const describe = commandDescriber(index, mapFiles);
-  const out: Record<
-    string,
-    { page: number[]; workers: number[]; first: number[]; hits: number; same: boolean; split?: QuerySplit }
-  > = {};
+  const out: Record<string, { page: number[]; first: number[]; all: number[]; hits: number; same: boolean }> = {};
   for (const [name, change] of Object.entries(QUERIES)) {
     const state = { ...initialDialogState, ...change };
     const page: number[] = [];
-    const workers: number[] = [];
-    const splits: QuerySplit[] = [];
     const first: number[] = [];
+    const all: number[] = [];
     let hits = 0;
     let same = true;
     for (let run = 0; run < runs; run++) {
       const [pageMs, onPage] = await timed(async () => findResults(index, state, describe));
-      const [workersMs, merged] = await timed(() => held.find(state));
+      const [firstMs, firstHits] = await timed(() => held.query(state, FIRST_ROWS));
+      const [allMs, merged] = await timed(() => held.allHits(state));
       page.push(pageMs);
-      workers.push(workersMs);
-      hits = onPage.length;
-      if (run === 0) same = JSON.stringify(onPage) === JSON.stringify(merged);
-      if (held.lastSplit) splits.push(held.lastSplit);
-      const [firstMs, firstHits] = await timed(() => held.findFirst(state, FIRST_ROWS));
       first.push(firstMs);
-      if (run === 0) same &&= firstHits.count === onPage.length;
+      all.push(allMs);
+      hits = onPage.length;
+      if (run === 0) same = JSON.stringify(onPage) === JSON.stringify(merged) && firstHits.count === onPage.length;
     }
-    out[name] = { page, workers, first, hits, same, split: splits[Math.floor(splits.length / 2)] };
+    out[name] = { page, first, all, hits, same };
   }
   return out;
 }
@@ -90,7 +85,7 @@ export async function measureHeld(projectPath: string, { rounds = 4, runs = 7 } 
   const pageStalls: number[] = [];
   const heldStalls: number[] = [];
   let index: SearchIndex | undefined;
-  let held: HeldIndex | undefined;
+  let held: LoadedSource | undefined;
   const onPage = async () => {
     forgetSearchIndex();
     const [[ms, loaded], stall] = await withStalls(() =>
@@ -101,20 +96,14 @@ export async function measureHeld(projectPath: string, { rounds = 4, runs = 7 } 
     index = loaded;
   };
   const onWorkers = async () => {
-    const [[ms, loaded], stall] = await withStalls(() => timed(() => loadHeldIndex(projectPath, mapFiles, "vxace")));
+    held?.release();
+    forgetSearchIndex();
+    const [[ms, loaded], stall] = await withStalls(() => timed(() => loadHeldSource(projectPath, mapFiles, "vxace")));
     heldLoads.push(ms);
-    intakes.push(loaded.intakeMs ?? NaN);
     heldStalls.push(stall);
     held = loaded;
   };
-  const floorLoads: number[] = [];
-  const intakes: number[] = [];
-  const onlyReads = async () => {
-    const [ms] = await timed(() => loadHeldIndex(projectPath, mapFiles, "vxace", { floor: true }));
-    floorLoads.push(ms);
-  };
   for (let round = 0; round < rounds; round++) {
-    await onlyReads();
     if (round % 2 === 0) {
       await onPage();
       await onWorkers();
@@ -132,8 +121,6 @@ export async function measureHeld(projectPath: string, { rounds = 4, runs = 7 } 
     unpackMs,
     pageLoads,
     heldLoads,
-    floorLoads,
-    intakes,
     pageStalls,
     heldStalls,
     queries: await queries(index!, held!, mapFiles, runs),

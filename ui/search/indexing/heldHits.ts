@@ -12,6 +12,14 @@ export interface PackedHits {
   rows: unknown[][];
 }
 
+/** A reader's hits by map file, with the commands of its command hits (by file and hit) for the page to describe. */
+export interface HitsPart {
+  byFile: [file: string, hits: PackedHits][];
+  /** Every file's count of hits, when only the first hits were sent. */
+  counts?: [file: string, count: number][];
+  commands: [file: number, hit: number, command: unknown][];
+}
+
 export function packHits(hits: readonly SearchResult[]): PackedHits {
   const shapes: string[][] = [];
   const shapeOf = new Map<string, number>();

@@ -1,34 +1,39 @@
 // The part of the search index one reader holds: the map files it read, digested where they were
-// parsed and kept there, so that their events never cross to the page. The page sends the names
-// the maps' order and names, and each query; only hits come back, grouped by map file, with the
-// commands of the command hits, which the page describes in its language.
+// parsed and kept there, so that their events never cross to the page. The page sends the maps'
+// order and names and each query; only counts, hits, name lists and commands come back. A reading
+// worker holds one (workerJobs.ts); so does the page for the files of a worker that stopped.
 //
 //   const shard = new HeldShard();
-//   shard.holdText(projectPath, answerText, relativePaths)   → a short answer per file
-//   shard.setContext(context)                               names, maps in the index's order
-//   shard.find(query)                                       → [fileName, hits][] in that order
-import { entryLines, plainOfTagged, type ValueEntry } from "../../foundation/host/values/hostValues";
-import type { SearchResult } from "../results/searchResult";
-import { packHits, type PackedHits } from "./heldHits";
-import { findResults } from "../finders/tabResults";
-import type { DialogState } from "../dialog/dialogState";
+//   await shard.answer({ hold: { projectPath, files } }, files)   → each file's outcome
+//   await shard.answer({ context })                               names, maps in the index's order
+//   await shard.answer({ query: { asked, first } })               → counts and the first hits
 import type { EngineType } from "../../foundation/model";
-import { mapPartOf, searchMapFrom, type MapPart } from "./buildIndex";
+import type { ValueEntry } from "../../foundation/host/values/hostValues";
+import { plainOfTagged } from "../../foundation/host/values/hostValues";
+import type { DialogState, SearchScope } from "../dialog/dialogState";
+import { findResults, scopedIndex } from "../finders/tabResults";
+import { knownAssetNames } from "../finders/assetFinder";
+import { characterGraphicNames } from "../finders/eventFinders";
 import { keepMapSpots } from "../finders/assetPlaces";
-import { mapFieldsOf } from "./mapFields";
-import type { SearchIndex, SearchMap } from "./searchIndex";
+import { indexedCommandsOf, type IndexedCommands } from "../replace/indexedCommands";
+import type { SearchResult } from "../results/searchResult";
+import { mapPartOf, searchMapFrom, type MapFileEntry, type MapPart } from "./buildIndex";
+import { answerFileRead, type FileRead } from "./fileReader";
+import { packHits, type HitsPart } from "./heldHits";
+import { MAP_LEFT_OUT, mapFieldsOf, type MapFields } from "./mapFields";
+import type { SearchFileProblem, SearchIndex, SearchMap } from "./searchIndex";
+import type { SearchMapEntry } from "./searchSource";
 
-/** What the page learns of a held file: enough for the index's problems and nothing of its events. */
-export type HeldAnswer =
-  | { held: true; unusable?: true; leftOut: number; eventsNotMapping: boolean; ms: number }
-  | { asText: string }
-  | { unreadable: string };
+/** How a shard reads: the host's batch read of values, and a file's text where the host's reading will not do. */
+export interface ShardFiles {
+  values(projectPath: string, relativePaths: string[], leaveOut: string[]): Promise<ValueEntry[]>;
+  read: FileRead;
+}
 
-/** A held map as the index lists it: its file, id and name (from MapInfos, on the page). */
-export interface HeldMapEntry {
-  fileName: string;
-  mapId: number;
-  mapName: string;
+/** What the page learns of a file it gave a shard to hold: its problem for the index, if any. */
+export interface HoldOutcome {
+  held: boolean;
+  problem?: SearchFileProblem;
 }
 
 export interface HeldContext {
@@ -36,146 +41,223 @@ export interface HeldContext {
   engineType: EngineType;
   switches: readonly unknown[];
   variables: readonly unknown[];
-  /** This reader's maps, in the index's order (by map id). */
-  maps: readonly HeldMapEntry[];
+  /** This shard's maps, in the index's order (by map id). */
+  maps: readonly SearchMapEntry[];
 }
 
-export interface HeldQuery {
-  projectPath: string;
+export type ShardJob =
+  | { hold: { projectPath: string; files: MapFileEntry[] } }
+  | { drop: { files: string[] } }
+  | { context: HeldContext }
+  | { query: { asked: Asked; first: number } }
+  | { rows: { asked: Asked; file: string; from: number; to: number } }
+  | { all: { asked: Asked } }
+  | { graphics: SearchScope }
+  | { assets: SearchScope }
+  | { commands: { file: string; results: SearchResult[] } }
+  | { forget: true };
+
+/** A query: the dialog's inputs, and the page's key of what its search reads (equal keys, equal hits). */
+export interface Asked {
   state: DialogState;
-  /** Only the first hits cross, with every file's count; the others stay here for the rows asked later. */
-  firstHits?: number;
+  key: string;
 }
 
-/** Rows of the last query's hits in one file. */
-export interface HeldRows {
-  file: string;
-  from: number;
-  to: number;
+/** The hits as they cross: JSON text where JSON carries them unchanged, else as they are. */
+export type SentHits = { json: string } | { value: HitsPart };
+
+export type ShardReply =
+  | { outcomes: HoldOutcome[] }
+  | { done: true }
+  | { hits: SentHits }
+  | { names: string[] }
+  | { indexed: IndexedCommands };
+
+interface HeldFile {
+  part: MapPart;
+  /** Its values hold nothing JSON would change (no NaN, infinity or -0). */
+  jsonSafe: boolean;
+  map?: SearchMap;
 }
 
-export interface HeldHits {
-  byFile: [string, PackedHits][];
-  /** Every file's count of hits, when only the first hits were sent. */
-  counts?: [string, number][];
-  /** The commands a hit's description names by its place here (DESCRIBED_AT and the place). */
-  commands: unknown[];
-  /** The worker's time: finding the hits, and packing them. */
-  findMs: number;
-  packMs: number;
+interface Found {
+  key: string;
+  byFile: Map<string, SearchResult[]>;
+  /** The command each command hit describes, which the page describes in its language. */
+  commandOf: Map<SearchResult, unknown>;
 }
 
-/** A command hit's description until the page describes its command. */
-export const DESCRIBED_AT = "\u0000";
+const DESCRIBED_AT = "\u0000described:";
 
 export class HeldShard {
   private projectPath = "";
-  private readonly parts = new Map<string, MapPart>();
+  private readonly files = new Map<string, HeldFile>();
   private index: SearchIndex | undefined;
   // The last query's hits, for the rows the page asks for next.
-  private lastHits = new Map<string, SearchResult[]>();
-  // The command each command hit of the last query describes.
-  private commandOf = new Map<SearchResult, unknown>();
+  private last: Found | undefined;
 
-  /** Takes in a batch read of map files and keeps their digests. */
-  holdText(projectPath: string, text: string, relativePaths: readonly string[]): HeldAnswer[] {
+  async answer(job: ShardJob, files?: ShardFiles): Promise<ShardReply> {
+    if ("hold" in job) {
+      if (!files) throw new Error("The reader cannot read files.");
+      return { outcomes: await this.hold(job.hold.projectPath, job.hold.files, files) };
+    }
+    if ("drop" in job) {
+      for (const file of job.drop.files) this.files.delete(file);
+      this.last = undefined;
+      return { done: true };
+    }
+    if ("context" in job) {
+      this.setContext(job.context);
+      return { done: true };
+    }
+    if ("forget" in job) {
+      this.forget("");
+      return { done: true };
+    }
+    if ("query" in job) return { hits: this.firstHits(job.query.asked, job.query.first) };
+    if ("rows" in job) {
+      const { asked, file, from, to } = job.rows;
+      return { hits: this.sent([[file, (this.found(asked).byFile.get(file) ?? []).slice(from, to)]]) };
+    }
+    if ("all" in job) return { hits: this.sent([...this.found(job.all.asked).byFile]) };
+    if ("graphics" in job) return { names: this.names(job.graphics, characterGraphicNames) };
+    if ("assets" in job) return { names: this.names(job.assets, knownAssetNames) };
+    const index = this.index ?? this.emptyIndex();
+    return { indexed: indexedCommandsOf(index)(job.commands.file, job.commands.results) };
+  }
+
+  private async hold(projectPath: string, entries: MapFileEntry[], files: ShardFiles): Promise<HoldOutcome[]> {
     if (projectPath !== this.projectPath) this.forget(projectPath);
-    const lines = entryLines(text);
-    if (lines.length !== relativePaths.length) throw new Error("The host answered another number of files.");
-    return lines.map((line, i) => {
-      const start = performance.now();
-      const entry = JSON.parse(line) as ValueEntry;
-      if ("unreadable" in entry) return { unreadable: entry.unreadable };
-      if ("unparsable" in entry) return { asText: entry.unparsable };
-      if (entry.aliased) return { asText: "The file uses aliases." };
-      const part = mapPartOf(mapFieldsOf(plainOfTagged(entry.value).plain));
-      const fileName = relativePaths[i].replace(/^YAML\//, "");
-      this.parts.set(fileName, part);
-      this.index = undefined;
-      const ms = performance.now() - start;
-      if (part.unusable) return { held: true, unusable: true, leftOut: 0, eventsNotMapping: false, ms };
-      return { held: true, leftOut: part.leftOut, eventsNotMapping: part.eventsNotMapping, ms };
-    });
+    const values = await files.values(
+      projectPath,
+      entries.map((entry) => `YAML/${entry.fileName}`),
+      MAP_LEFT_OUT,
+    );
+    if (values.length !== entries.length) throw new Error("The host answered another number of files.");
+    return Promise.all(entries.map((entry, i) => this.holdOne(projectPath, entry, values[i], files.read)));
+  }
+
+  private async holdOne(
+    projectPath: string,
+    entry: MapFileEntry,
+    value: ValueEntry,
+    read: FileRead,
+  ): Promise<HoldOutcome> {
+    const { fileName } = entry;
+    const fields = await fieldsOf(projectPath, fileName, value, read);
+    this.files.delete(fileName);
+    this.index = undefined;
+    this.last = undefined;
+    if ("problem" in fields) return { held: false, problem: fields.problem };
+    const part = mapPartOf(fields.fields);
+    const { problem } = searchMapFrom(entry, part, {});
+    if (part.unusable) return { held: false, problem };
+    this.files.set(fileName, { part, jsonSafe: fields.jsonSafe });
+    return { held: true, problem };
   }
 
   /** The names and map order of the index just loaded; the maps' asset spots are read now. */
-  setContext(context: HeldContext): void {
+  private setContext(context: HeldContext): void {
     if (context.projectPath !== this.projectPath) this.forget(context.projectPath);
     const maps: SearchMap[] = [];
     for (const entry of context.maps) {
-      const part = this.parts.get(entry.fileName);
-      if (!part) continue;
-      const { map } = searchMapFrom(entry, part, {});
-      if (!map) continue;
-      map.mapName = entry.mapName;
-      keepMapSpots(map, context.engineType);
-      maps.push(map);
+      const held = this.files.get(entry.fileName);
+      if (!held) continue;
+      if (!held.map) {
+        held.map = searchMapFrom(entry, held.part, {}).map!;
+        keepMapSpots(held.map, context.engineType);
+      }
+      held.map.mapName = entry.mapName;
+      maps.push(held.map);
     }
-    this.index = {
-      projectPath: context.projectPath,
-      engineType: context.engineType,
-      switches: context.switches,
-      variables: context.variables,
+    this.index = { ...this.emptyIndex(), ...context, maps, mapInfos: {} };
+    this.last = undefined;
+  }
+
+  private emptyIndex(): SearchIndex {
+    return {
+      projectPath: this.projectPath,
+      engineType: "unknown",
+      switches: [],
+      variables: [],
       commonEvents: [],
       mapInfos: {},
-      maps,
+      maps: [],
       problems: [],
     };
   }
 
-  /** The hits of the query in the held maps, by map file in the index's order. */
-  find(query: HeldQuery): HeldHits {
+  /** The hits asked for, by map file in the index's order: the last query's when it asked the same. */
+  private found({ state, key }: Asked): Found {
+    if (this.last?.key === key) return this.last;
     const commands: unknown[] = [];
-    if (!this.index || query.projectPath !== this.projectPath) return { byFile: [], commands, findMs: 0, packMs: 0 };
-    const start = performance.now();
     const describe = (command: unknown) => `${DESCRIBED_AT}${commands.push(command) - 1}`;
     const byFile = new Map<string, SearchResult[]>();
-    for (const hit of findResults(this.index, query.state, describe)) {
+    const commandOf = new Map<SearchResult, unknown>();
+    for (const hit of this.index ? findResults(this.index, state, describe) : []) {
+      if (hit.description.startsWith(DESCRIBED_AT))
+        commandOf.set(hit, commands[Number(hit.description.slice(DESCRIBED_AT.length))]);
       const file = hit.mapFile ?? "";
       const hits = byFile.get(file);
       if (hits) hits.push(hit);
       else byFile.set(file, [hit]);
     }
-    const found = performance.now();
-    if (query.firstHits !== undefined) {
-      this.lastHits = byFile;
-      this.commandOf.clear();
-      for (const hits of byFile.values())
-        for (const hit of hits)
-          if (hit.description.startsWith(DESCRIBED_AT))
-            this.commandOf.set(hit, commands[Number(hit.description.slice(1))]);
-      const first: HeldHits["byFile"] = [];
-      let left = query.firstHits;
-      for (const [file, hits] of byFile) {
-        if (left <= 0) break;
-        first.push([file, packHits(hits.slice(0, left))]);
-        left -= hits.length;
-      }
-      const counts = [...byFile].map(([file, hits]): [string, number] => [file, hits.length]);
-      // The first hits are the first made, so their commands are the first described.
-      const described = commands.slice(0, query.firstHits);
-      return { byFile: first, counts, commands: described, findMs: found - start, packMs: performance.now() - found };
+    this.last = { key, byFile, commandOf };
+    return this.last;
+  }
+
+  private firstHits(asked: Asked, first: number): SentHits {
+    const { byFile } = this.found(asked);
+    const shown: [string, SearchResult[]][] = [];
+    let left = first;
+    for (const [file, hits] of byFile) {
+      if (left <= 0) break;
+      shown.push([file, hits.slice(0, left)]);
+      left -= hits.length;
     }
-    const packed: HeldHits["byFile"] = [...byFile].map(([file, hits]) => [file, packHits(hits)]);
-    return { byFile: packed, commands, findMs: found - start, packMs: performance.now() - found };
+    const counts = [...byFile].map(([file, hits]): [string, number] => [file, hits.length]);
+    return this.sent(shown, counts);
   }
 
-  /** Rows of the last query's hits in one file, for the rows the page shows next. */
-  rows({ file, from, to }: HeldRows): HeldHits {
-    const commands: unknown[] = [];
-    const describe = (command: unknown) => `${DESCRIBED_AT}${commands.push(command) - 1}`;
-    const hits = (this.lastHits.get(file) ?? []).slice(from, to).map((hit) => {
-      const command = this.commandOf.get(hit);
-      return command === undefined ? hit : { ...hit, description: describe(command) };
+  private sent(byFile: [string, SearchResult[]][], counts?: [string, number][]): SentHits {
+    const commandOf = this.last?.commandOf ?? new Map<SearchResult, unknown>();
+    const part: HitsPart = { byFile: [], commands: [], counts };
+    let jsonSafe = true;
+    byFile.forEach(([file, hits], f) => {
+      if (this.files.get(file)?.jsonSafe === false) jsonSafe = false;
+      hits.forEach((hit, h) => {
+        if (commandOf.has(hit)) part.commands.push([f, h, commandOf.get(hit)]);
+      });
+      part.byFile.push([file, packHits(hits.map((hit) => (commandOf.has(hit) ? { ...hit, description: "" } : hit)))]);
     });
-    return { byFile: [[file, packHits(hits)]], commands, findMs: 0, packMs: 0 };
+    return jsonSafe ? { json: JSON.stringify(part) } : { value: part };
   }
 
-  forget(projectPath = ""): void {
-    this.projectPath = projectPath;
-    this.parts.clear();
-    this.lastHits.clear();
-    this.commandOf.clear();
-    this.index = undefined;
+  private names(scope: SearchScope, namesOf: (index: SearchIndex) => Set<string>): string[] {
+    return this.index ? [...namesOf(scopedIndex(this.index, scope))] : [];
   }
+
+  private forget(projectPath: string): void {
+    this.projectPath = projectPath;
+    this.files.clear();
+    this.index = undefined;
+    this.last = undefined;
+  }
+}
+
+type FieldsRead = { fields: MapFields; jsonSafe: boolean } | { problem: SearchFileProblem };
+
+/** A map file's fields from its batch-read entry, or from its text parsed as the page parses it. */
+async function fieldsOf(projectPath: string, fileName: string, value: ValueEntry, read: FileRead): Promise<FieldsRead> {
+  if ("unreadable" in value) return { problem: { fileName, kind: "unreadable", error: value.unreadable } };
+  if (!("unparsable" in value) && !value.aliased) {
+    const { plain, jsonSafe } = plainOfTagged(value.value);
+    return { fields: mapFieldsOf(plain), jsonSafe };
+  }
+  const answer = await answerFileRead({ kind: "map", projectPath, relativePath: `YAML/${fileName}` }, read);
+  if ("unreadable" in answer) return { problem: { fileName, kind: "unreadable", error: answer.unreadable } };
+  if ("error" in answer) return { problem: { fileName, kind: "unparsable", error: answer.error } };
+  if ("json" in answer) return { fields: JSON.parse(answer.json) as MapFields, jsonSafe: true };
+  if ("content" in answer) return { fields: answer.content as MapFields, jsonSafe: false };
+  throw new Error("The reader found the file unchanged.");
 }
