@@ -43,6 +43,8 @@ export class HeldShards {
   private readonly files: MapFileEntry[][];
   private readonly contexts: (HeldContext | undefined)[];
   private readonly onThePage: (Promise<PageShard> | undefined)[];
+  // Forgotten: nothing more is asked of the workers.
+  private forgotten = false;
 
   constructor(
     private readonly workers: IndexWorkers,
@@ -78,6 +80,7 @@ export class HeldShards {
   }
 
   async ask(n: number, job: ShardJob): Promise<ShardReply> {
+    if (this.forgotten) return { done: true };
     const moved = this.onThePage[n];
     if (!moved) {
       const reply = await this.workers.shard(n, job);
@@ -89,6 +92,8 @@ export class HeldShards {
 
   /** Forgets every part: the workers drop what they hold and may end. */
   forget(): void {
+    if (this.forgotten) return;
+    this.forgotten = true;
     this.onThePage.fill(undefined);
     for (let n = 0; n < this.size; n++) void this.workers.shard(n, { forget: true });
     this.workers.release();

@@ -6,7 +6,7 @@
 //   const source = await loadHeldSource(projectPath, mapFiles, engineType);
 //   await source.query(state, 60)     the counts and first hits findResults gives over the whole index
 //   source.release()                  the workers drop what they hold
-import type { EngineType } from "../../foundation/model";
+//   await refreshHeldSource(source.state, written, kept)   the same held index after the page's writes
 import { searchInputs, type DialogState, type SearchScope } from "../dialog/dialogState";
 import { knownAssetNames, sortedAssetNames } from "../finders/assetFinder";
 import { characterGraphicNames, sortedGraphicNames } from "../finders/eventFinders";
@@ -15,8 +15,9 @@ import { indexedCommandsOf } from "../replace/indexedCommands";
 import { commandDescriber } from "../results/commandContext";
 import type { DescribeCommand } from "../results/resultFields";
 import type { SearchResult } from "../results/searchResult";
+import { isMapFileName, type EngineType } from "../../foundation/model";
 import { mapNameOf, selectMapFiles, type MapFileEntry } from "./buildIndex";
-import { askValues, READ, type Load, type LoadTimings } from "./fileDigests";
+import { askValues, READ, type Load, type LoadTimings, type Source } from "./fileDigests";
 import { unpackHits, type HitsPart } from "./heldHits";
 import type { Asked, HoldOutcome, SentHits, ShardReply } from "./heldShard";
 import { HeldShards } from "./heldShards";
@@ -28,7 +29,7 @@ import type { SearchFileProblem, SearchIndex } from "./searchIndex";
 import type { QueryHits, SearchMapEntry, SearchSource } from "./searchSource";
 
 /** A source the page may let go of: a held one's workers then drop what they hold. */
-export type LoadedSource = SearchSource & { release(): void };
+export type LoadedSource = SearchSource & { release(): void; readonly state?: HeldState };
 
 // Files go to the workers in batches, each batch to one worker for good; a few batches per worker
 // at once, so that the host parses the next while a worker takes one in.
@@ -39,51 +40,121 @@ interface HeldMap extends SearchMapEntry {
   shard: number;
 }
 
-export async function loadHeldSource(
-  projectPath: string,
-  mapFiles: readonly string[],
-  engineType: EngineType,
-  timings?: LoadTimings,
-): Promise<LoadedSource> {
-  const workers = indexWorkers();
-  if (!workers) {
-    const index = await loadSearchIndex(projectPath, mapFiles, engineType, false, timings);
-    return { ...pageSource(index, mapFiles), release: () => {} };
-  }
-  workers.holdIndex();
-  const shards = new HeldShards(workers, projectPath);
-  const selected = selectMapFiles(mapFiles);
+type Plain = Pick<SearchIndex, "projectPath" | "engineType"> & PlainParts;
+
+interface HeldFile {
+  outcome: HoldOutcome;
+  /** The shard that read it, and holds it when it is usable. */
+  shard: number;
+}
+
+/** What the page keeps of an index held on the workers; a refresh changes it in place. */
+export interface HeldState {
+  shards: HeldShards;
+  plain: Plain;
+  mapFiles: readonly string[];
+  files: Map<string, HeldFile>;
+}
+
+const KEEP: Source = { keep: true };
+
+function pageLoad(projectPath: string, count: number, sourceOf: (fileName: string) => Source, timings?: LoadTimings) {
   const load: Load = {
     projectPath,
-    readers: readersFor(selected.files.length),
+    readers: readersFor(count),
     digests: keptDigests(projectPath),
-    sourceOf: () => READ,
+    sourceOf,
     started: performance.now(),
     timings: timings ?? { readMs: 0, parseMs: 0, answerMs: 0, buildMs: 0, kept: 0 },
     asked: new Map(),
   };
   askValues(load, PLAIN_FILES, []);
-  const [plain, held] = await Promise.all([readPlainParts(load, engineType).parts, holdMaps(shards, selected.files)]);
-  const problems = [...plain.problems, ...selected.problems];
+  return load;
+}
+
+/**
+ * The index held on the workers, or on the page without them (`force` then loads it afresh, else
+ * the page's cached index is taken).
+ */
+export async function loadHeldSource(
+  projectPath: string,
+  mapFiles: readonly string[],
+  engineType: EngineType,
+  { force = false, timings }: { force?: boolean; timings?: LoadTimings } = {},
+): Promise<LoadedSource> {
+  const workers = indexWorkers();
+  if (!workers) {
+    const index = await loadSearchIndex(projectPath, mapFiles, engineType, force, timings);
+    return { ...pageSource(index, mapFiles), release: () => {} };
+  }
+  workers.holdIndex();
+  const shards = new HeldShards(workers, projectPath);
+  const selected = selectMapFiles(mapFiles).files;
+  const load = pageLoad(projectPath, selected.length, () => READ, timings);
+  const [parts, held] = await Promise.all([readPlainParts(load, engineType).parts, holdMaps(shards, selected)]);
+  const files = new Map(selected.map((entry, i) => [entry.fileName, held[i]]));
+  return sourceOf({ shards, plain: { projectPath, engineType, ...parts }, mapFiles, files });
+}
+
+/**
+ * The state brought up to date with the files written since it was read (`written`): each read
+ * again into the shard that holds it (a new map into the one holding the fewest), System.yaml,
+ * MapInfos.yaml and CommonEvents.yaml on the page but for those whose digests were kept as they
+ * were written (`kept`).
+ */
+export async function refreshHeldSource(
+  state: HeldState,
+  written: ReadonlySet<string>,
+  kept: ReadonlySet<string>,
+): Promise<LoadedSource> {
+  const { projectPath, engineType } = state.plain;
+  const mapFiles = [...state.mapFiles];
+  for (const name of written) if (isMapFileName(name) && !mapFiles.includes(name)) mapFiles.push(name);
+  const selected = selectMapFiles(mapFiles).files;
+  const reread = selected.filter((entry) => written.has(entry.fileName) || !state.files.has(entry.fileName));
+  const plainRead = PLAIN_FILES.some((name) => written.has(name) && !kept.has(name));
+  const sourceOfFile = (name: string) => (written.has(name) && !kept.has(name) ? READ : KEEP);
+  const load = pageLoad(projectPath, plainRead ? 1 : 0, sourceOfFile);
+  const [parts] = await Promise.all([
+    readPlainParts(load, engineType).parts,
+    ...reread.map(async (entry) => {
+      const shard = state.files.get(entry.fileName)?.shard ?? fewestFiles(state);
+      const [outcome] = await state.shards.hold(shard, [entry]);
+      state.files.set(entry.fileName, { outcome, shard });
+    }),
+  ]);
+  state.plain = { projectPath, engineType, ...parts };
+  state.mapFiles = mapFiles;
+  return sourceOf(state);
+}
+
+function fewestFiles(state: HeldState): number {
+  const counts = Array.from({ length: state.shards.size }, () => 0);
+  for (const { shard, outcome } of state.files.values()) if (outcome.held) counts[shard]++;
+  return counts.indexOf(Math.min(...counts));
+}
+
+/** The source over the state as it is now; each shard is told its maps, their order and names. */
+async function sourceOf(state: HeldState): Promise<HeldSource> {
+  const selected = selectMapFiles(state.mapFiles);
+  const problems = [...state.plain.problems, ...selected.problems];
   const maps: HeldMap[] = [];
-  selected.files.forEach((entry, i) => {
-    const { outcome, shard } = held[i];
+  for (const entry of selected.files) {
+    const { outcome, shard } = state.files.get(entry.fileName)!;
     if (outcome.problem) problems.push(outcome.problem);
-    if (outcome.held) maps.push({ ...entry, mapName: mapNameOf(entry.fileName, entry.mapId, plain.mapInfos), shard });
-  });
+    if (outcome.held)
+      maps.push({ ...entry, mapName: mapNameOf(entry.fileName, entry.mapId, state.plain.mapInfos), shard });
+  }
   warnOfProblems(problems);
   maps.sort((a, b) => a.mapId - b.mapId);
-  const source = new HeldSource(shards, { projectPath, engineType, ...plain }, mapFiles, maps, problems);
+  const source = new HeldSource(state, maps, problems);
   await source.sendContexts();
   return source;
 }
 
 /** Each map file's outcome and the shard that holds it, in list order. */
-async function holdMaps(
-  shards: HeldShards,
-  files: readonly MapFileEntry[],
-): Promise<{ outcome: HoldOutcome; shard: number }[]> {
-  const held: { outcome: HoldOutcome; shard: number }[] = [];
+async function holdMaps(shards: HeldShards, files: readonly MapFileEntry[]): Promise<HeldFile[]> {
+  const held: HeldFile[] = [];
   const batches = Math.ceil(files.length / BATCH);
   const lanes = shards.size * BATCHES_PER_WORKER;
   const lane = async (first: number) => {
@@ -97,8 +168,6 @@ async function holdMaps(
   return held;
 }
 
-type Plain = Pick<SearchIndex, "projectPath" | "engineType"> & PlainParts;
-
 class HeldSource implements LoadedSource {
   readonly projectPath: string;
   readonly engineType: EngineType;
@@ -107,6 +176,7 @@ class HeldSource implements LoadedSource {
   readonly mapInfos: SearchIndex["mapInfos"];
   readonly commonEvents: SearchIndex["commonEvents"];
   readonly maps: readonly SearchMapEntry[];
+  private readonly shards: HeldShards;
   // The page's part of the index: the names and the common events, without maps.
   private readonly pagePart: SearchIndex;
   private readonly describe: DescribeCommand;
@@ -114,12 +184,12 @@ class HeldSource implements LoadedSource {
   private lastCommon: { key: string; hits: SearchResult[] } | undefined;
 
   constructor(
-    private readonly shards: HeldShards,
-    plain: Plain,
-    mapFiles: readonly string[],
+    readonly state: HeldState,
     private readonly heldMaps: readonly HeldMap[],
     readonly problems: readonly SearchFileProblem[],
   ) {
+    const { plain } = state;
+    this.shards = state.shards;
     this.projectPath = plain.projectPath;
     this.engineType = plain.engineType;
     this.switches = plain.switches;
@@ -128,7 +198,7 @@ class HeldSource implements LoadedSource {
     this.commonEvents = plain.commonEvents;
     this.maps = heldMaps.map(({ fileName, mapId, mapName }) => ({ fileName, mapId, mapName }));
     this.pagePart = { ...plain, maps: [], problems: [] };
-    this.describe = commandDescriber(this.pagePart, mapFiles);
+    this.describe = commandDescriber(this.pagePart, state.mapFiles);
     this.shardOf = new Map(heldMaps.map((map) => [map.fileName, map.shard]));
   }
 

@@ -157,7 +157,7 @@ export async function loadSearchIndex(
 const INDEX_FILES = new Set(PLAIN_FILES);
 
 /** The files the index reads that the page wrote (or began to write) after the first `mark` writes. */
-function indexFilesWritten(projectPath: string, mark: number): Set<string> {
+export function indexFilesWritten(projectPath: string, mark: number): Set<string> {
   const written = new Set<string>();
   for (const path of projectWritesSince(projectPath, mark)) {
     const name = path.startsWith("YAML/") ? path.slice(5) : "";

@@ -1,0 +1,187 @@
+import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
+
+vi.mock("../../foundation/host/services", async (original) => {
+  const { fakeServices } = await import("../../foundation/testing/fakeProject");
+  return { ...(await original<object>()), ...fakeServices };
+});
+
+// Each held source gets three fake workers of its own; the test sees every job sent to them.
+const pool = vi.hoisted(() => ({ workers: true, jobs: [] as { worker: number; job: WorkerRequest }[] }));
+vi.mock("./readerPool", async (original) => {
+  const actual = await original<typeof import("./readerPool")>();
+  const { fakeWorkers } = await import("../testing/fakeWorkers");
+  const indexWorkers = () => {
+    if (!pool.workers) return undefined;
+    const workers = fakeWorkers(3);
+    workers.forEach((worker, n) => {
+      const post = worker.postMessage.bind(worker);
+      worker.postMessage = (job) => {
+        pool.jobs.push({ worker: n, job });
+        post(job);
+      };
+    });
+    return actual.workerReaders(workers as unknown as Worker[], true) as unknown as IndexWorkers;
+  };
+  return { ...actual, indexWorkers };
+});
+
+import type { EngineType } from "../../foundation/model";
+import { fakeServices, project, resetProject } from "../../foundation/testing/fakeProject";
+import { initialDialogState } from "../dialog/dialogState";
+import { commonEventsText, mapFileText, taggedYaml } from "../testing/replaceProject";
+import { expectSameHits, listed, pageIndex, writeProject } from "../testing/searchProject";
+import { cmd, end, event, events, page } from "../testing/tinyIndex";
+import { keptDigestOf } from "./loadSearchIndex";
+import type { IndexWorkers } from "./readerPool";
+import { cachedSearchSource, forgetSearchSource, loadSearchSource, refreshSearchSource } from "./searchSourceCache";
+import type { SearchSource } from "./searchSource";
+import type { WorkerRequest } from "./workerJobs";
+
+const askedPaths = () => fakeServices.readProjectValues.mock.calls.flatMap((call) => call[1]);
+
+/** Holds the batch reads that ask for `path` until released. */
+function holdValuesOf(path: string): () => void {
+  let release!: () => void;
+  const held = new Promise<void>((resolve) => (release = resolve));
+  const read = fakeServices.readProjectValues.getMockImplementation()!;
+  fakeServices.readProjectValues.mockImplementation(async (projectPath, paths, leaveOut) => {
+    if (paths.includes(path)) await held;
+    return read(projectPath, paths, leaveOut);
+  });
+  return () => {
+    release();
+    fakeServices.readProjectValues.mockImplementation(read);
+  };
+}
+
+const write = (name: string, text: string) => fakeServices.writeProjectFile("/project", `YAML/${name}`, text);
+
+const newSwitchUse = (engine: EngineType, id: number) =>
+  mapFileText(engine, { events: events(event(9, [page({ list: [cmd(121, [42, 42, 0]), end()] })])) }).replace(
+    "id: 9",
+    `id: ${id}`,
+  );
+
+/** A save of each kind of file the index reads, and what a search then shows of it. */
+const SAVES: [string, (engine: EngineType) => Promise<unknown>, string, (source: SearchSource) => unknown][] = [
+  ["a map", (engine) => write("Map019.yaml", newSwitchUse(engine, 9)), "YAML/Map019.yaml", () => undefined],
+  ["a new map", (engine) => write("Map045.yaml", newSwitchUse(engine, 1)), "YAML/Map045.yaml", () => undefined],
+  [
+    "System.yaml",
+    (engine) =>
+      write("System.yaml", `--- ${taggedYaml(engine, { switches: [null, "Gate"], variables: [null] }, "system")}`),
+    "YAML/System.yaml",
+    (source) => expect(source.switches[1]).toBe("Gate"),
+  ],
+  [
+    "MapInfos.yaml",
+    (engine) => write("MapInfos.yaml", `---\n${taggedYaml(engine, { 19: { name: "Harbour" } }, "mapInfo{}")}`),
+    "YAML/MapInfos.yaml",
+    (source) => expect(source.maps.find((map) => map.mapId === 19)?.mapName).toBe("Harbour"),
+  ],
+  [
+    "CommonEvents.yaml",
+    (engine) =>
+      write(
+        "CommonEvents.yaml",
+        commonEventsText(engine, [{ id: 1, name: "Alarm", trigger: 0, switch_id: 1, list: [cmd(121, [42, 42, 0])] }]),
+      ),
+    "YAML/CommonEvents.yaml",
+    (source) => expect(source.commonEvents.map((common) => common.name)).toEqual(["Alarm"]),
+  ],
+];
+
+const SWITCH_42 = { tab: "switches", selectedSwitch: 42 } as const;
+
+beforeEach(() => {
+  resetProject();
+  forgetSearchSource();
+  pool.jobs = [];
+  vi.spyOn(console, "warn").mockImplementation(() => {});
+});
+
+afterEach(() => {
+  vi.restoreAllMocks();
+  forgetSearchSource();
+  pool.workers = true;
+});
+
+describe.each(["xp", "vx", "vxace"] as EngineType[])("the kept search source, on %s", (engine) => {
+  beforeEach(() => writeProject(engine));
+
+  it.each(SAVES)("after a save of %s, reads that file again and searches it", async (_, save, path, shows) => {
+    const first = await loadSearchSource("/project", listed(), engine);
+    expect(cachedSearchSource("/project", engine)).toBe(first);
+    await save(engine);
+    expect(cachedSearchSource("/project", engine)).toBeNull();
+    const reads = askedPaths().length;
+    const source = await loadSearchSource("/project", listed(), engine);
+    expect(askedPaths().slice(reads)).toEqual([path]);
+    expect(cachedSearchSource("/project", engine)).toBe(source);
+    shows(source);
+    const added = project.files.has("YAML/Map045.yaml") ? ["Map045.yaml"] : [];
+    const index = await pageIndex(engine, [...listed(), ...added]);
+    expect(source.maps).toEqual(index.maps.map(({ fileName, mapId, mapName }) => ({ fileName, mapId, mapName })));
+    expect(source.problems).toEqual(index.problems);
+    for (const query of [SWITCH_42, { tab: "assets", assetQuery: "actor" } as const])
+      await expectSameHits(source, index, query);
+  });
+});
+
+describe("the kept search source", () => {
+  beforeEach(() => writeProject("vxace"));
+
+  it("reads again a file whose write was under way while it loaded, and one written while it was read", async () => {
+    let landed!: () => void;
+    project.beforeWrite = () => new Promise((resolve) => (landed = resolve));
+    const saving = write("Map019.yaml", newSwitchUse("vxace", 9));
+    project.beforeWrite = async () => {};
+    const release = holdValuesOf("YAML/Map021.yaml");
+    const loading = loadSearchSource("/project", listed(), "vxace");
+    await vi.waitFor(() => expect(askedPaths()).toContain("YAML/Map021.yaml"));
+    await write("Map021.yaml", newSwitchUse("vxace", 3));
+    landed();
+    await saving;
+    release();
+    await loading;
+    expect(cachedSearchSource("/project", "vxace")).toBeNull();
+    const source = await loadSearchSource("/project", listed(), "vxace");
+    const hits = await source.allHits({ ...initialDialogState, ...SWITCH_42 });
+    expect(hits.map((hit) => hit.mapFile)).toEqual(["Map019.yaml", "Map021.yaml"]);
+  });
+
+  it("keeps nothing of a project closed while it loads, and its workers drop what they hold", async () => {
+    const release = holdValuesOf("YAML/Map021.yaml");
+    const loading = loadSearchSource("/project", listed(), "vxace");
+    await vi.waitFor(() => expect(askedPaths()).toContain("YAML/Map021.yaml"));
+    forgetSearchSource();
+    release();
+    await loading;
+    expect(cachedSearchSource("/project", "vxace")).toBeNull();
+    expect(keptDigestOf("/project", "System.yaml")).toBeUndefined();
+    const forgot = pool.jobs.filter(({ job }) => "shard" in job && "forget" in job.shard).map(({ worker }) => worker);
+    expect(forgot.sort()).toEqual([0, 1, 2]);
+  });
+
+  it("is brought up to date by a replacement's refresh, and loaded afresh when forced", async () => {
+    const first = await loadSearchSource("/project", listed(), "vxace");
+    await write("Map019.yaml", newSwitchUse("vxace", 9));
+    await refreshSearchSource("/project", "vxace", new Set());
+    const refreshed = cachedSearchSource("/project", "vxace")!;
+    expect(refreshed).not.toBe(first);
+    expect((await refreshed.query({ ...initialDialogState, ...SWITCH_42 }, 5)).count).toBe(1);
+    const forced = await loadSearchSource("/project", listed(), "vxace", true);
+    expect(forced).not.toBe(refreshed);
+    expect((await forced.query({ ...initialDialogState, ...SWITCH_42 }, 5)).count).toBe(1);
+    // The source let go of drops what its workers held.
+    expect(pool.jobs.filter(({ job }) => "shard" in job && "forget" in job.shard)).toHaveLength(3);
+  });
+
+  it("without workers follows the page's own index through the same saves", async () => {
+    pool.workers = false;
+    await loadSearchSource("/project", listed(), "vxace");
+    await write("Map019.yaml", newSwitchUse("vxace", 9));
+    const source = await loadSearchSource("/project", listed(), "vxace");
+    expect((await source.query({ ...initialDialogState, ...SWITCH_42 }, 5)).mapCounts).toEqual([["Map019.yaml", 1]]);
+  });
+});
