@@ -7,20 +7,11 @@ vi.mock("../../foundation/host/services", async (original) => {
 
 // The held source's workers are fake ones (their jobs answered on this thread); one can be made
 // to stop at a job of some kind, as a worker whose script fails.
-const pool = vi.hoisted(() => ({
-  workers: true,
-  stop: undefined as { worker: number; on: (job: WorkerRequest) => boolean } | undefined,
-}));
+const pool = vi.hoisted((): FakeIndexPool => ({ workers: true, jobs: [] }));
 vi.mock("./readerPool", async (original) => {
   const actual = await original<typeof import("./readerPool")>();
-  const { fakeWorkers } = await import("../testing/fakeWorkers");
-  const indexWorkers = () => {
-    if (!pool.workers) return undefined;
-    const workers = fakeWorkers(3);
-    if (pool.stop) workers[pool.stop.worker].stopOn = pool.stop.on;
-    return actual.workerReaders(workers as unknown as Worker[], true) as unknown as IndexWorkers;
-  };
-  return { ...actual, indexWorkers };
+  const { fakeIndexWorkers } = await import("../testing/fakeIndexWorkers");
+  return { ...actual, indexWorkers: () => fakeIndexWorkers(actual.workerReaders, pool) };
 });
 
 import { listKnownAssets } from "../finders/assetFinder";
@@ -34,7 +25,7 @@ import { initialDialogState } from "../dialog/dialogState";
 import { expectSameHits, listed, pageIndex, QUERIES, writeProject } from "../testing/searchProject";
 import { loadHeldSource } from "./heldSource";
 import { clearSearchIndexCache } from "./loadSearchIndex";
-import type { IndexWorkers } from "./readerPool";
+import type { FakeIndexPool } from "../testing/fakeIndexWorkers";
 import type { WorkerRequest } from "./workerJobs";
 
 let warnings: unknown[][];

@@ -6,23 +6,11 @@ vi.mock("../../foundation/host/services", async (original) => {
 });
 
 // Each held source gets three fake workers of its own; the test sees every job sent to them.
-const pool = vi.hoisted(() => ({ workers: true, jobs: [] as { worker: number; job: WorkerRequest }[] }));
+const pool = vi.hoisted((): FakeIndexPool => ({ workers: true, jobs: [] }));
 vi.mock("./readerPool", async (original) => {
   const actual = await original<typeof import("./readerPool")>();
-  const { fakeWorkers } = await import("../testing/fakeWorkers");
-  const indexWorkers = () => {
-    if (!pool.workers) return undefined;
-    const workers = fakeWorkers(3);
-    workers.forEach((worker, n) => {
-      const post = worker.postMessage.bind(worker);
-      worker.postMessage = (job) => {
-        pool.jobs.push({ worker: n, job });
-        post(job);
-      };
-    });
-    return actual.workerReaders(workers as unknown as Worker[], true) as unknown as IndexWorkers;
-  };
-  return { ...actual, indexWorkers };
+  const { fakeIndexWorkers } = await import("../testing/fakeIndexWorkers");
+  return { ...actual, indexWorkers: () => fakeIndexWorkers(actual.workerReaders, pool) };
 });
 
 import type { EngineType } from "../../foundation/model";
@@ -31,28 +19,11 @@ import { initialDialogState } from "../dialog/dialogState";
 import { commonEventsText, mapFileText, taggedYaml } from "../testing/replaceProject";
 import { expectSameHits, listed, pageIndex, writeProject } from "../testing/searchProject";
 import { cmd, end, event, events, page } from "../testing/tinyIndex";
+import { askedPaths, holdValuesOf } from "../testing/valuesHeld";
 import { keptDigestOf } from "./loadSearchIndex";
-import type { IndexWorkers } from "./readerPool";
+import type { FakeIndexPool } from "../testing/fakeIndexWorkers";
 import { cachedSearchSource, forgetSearchSource, loadSearchSource, refreshSearchSource } from "./searchSourceCache";
 import type { SearchSource } from "./searchSource";
-import type { WorkerRequest } from "./workerJobs";
-
-const askedPaths = () => fakeServices.readProjectValues.mock.calls.flatMap((call) => call[1]);
-
-/** Holds the batch reads that ask for `path` until released. */
-function holdValuesOf(path: string): () => void {
-  let release!: () => void;
-  const held = new Promise<void>((resolve) => (release = resolve));
-  const read = fakeServices.readProjectValues.getMockImplementation()!;
-  fakeServices.readProjectValues.mockImplementation(async (projectPath, paths, leaveOut) => {
-    if (paths.includes(path)) await held;
-    return read(projectPath, paths, leaveOut);
-  });
-  return () => {
-    release();
-    fakeServices.readProjectValues.mockImplementation(read);
-  };
-}
 
 const write = (name: string, text: string) => fakeServices.writeProjectFile("/project", `YAML/${name}`, text);
 
