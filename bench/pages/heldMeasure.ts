@@ -52,6 +52,8 @@ const QUERIES: Record<string, Partial<DialogState>> = {
   'asset name "actor", not exact': { tab: "assets", assetQuery: "actor" },
 };
 
+const OTHER_QUERY: DialogState = { ...initialDialogState, tab: "switches", selectedSwitch: 9999 };
+
 async function queries(index: SearchIndex, held: SearchSource, mapFiles: string[], runs: number) {
   const describe = commandDescriber(index, mapFiles);
   const out: Record<string, { page: number[]; first: number[]; all: number[]; hits: number; same: boolean }> = {};
@@ -64,7 +66,10 @@ async function queries(index: SearchIndex, held: SearchSource, mapFiles: string[
     let same = true;
     for (let run = 0; run < runs; run++) {
       const [pageMs, onPage] = await timed(async () => findResults(index, state, describe));
+      // Each worker keeps its last query's hits: another query first, so that this one searches.
+      await held.query(OTHER_QUERY, 0);
       const [firstMs, firstHits] = await timed(() => held.query(state, FIRST_ROWS));
+      await held.query(OTHER_QUERY, 0);
       const [allMs, merged] = await timed(() => held.allHits(state));
       page.push(pageMs);
       first.push(firstMs);

@@ -47,7 +47,6 @@ export interface HeldContext {
 
 export type ShardJob =
   | { hold: { projectPath: string; files: MapFileEntry[] } }
-  | { drop: { files: string[] } }
   | { context: HeldContext }
   | { query: { asked: Asked; first: number } }
   | { rows: { asked: Asked; file: string; from: number; to: number } }
@@ -92,7 +91,10 @@ const DESCRIBED_AT = "\u0000described:";
 export class HeldShard {
   private projectPath = "";
   private readonly files = new Map<string, HeldFile>();
+  // The maps as the last context ordered them: queries keep to them until the next context, so
+  // that a file read again does not change a search's answers halfway.
   private index: SearchIndex | undefined;
+  private unsafe = new Set<string>();
   // The last query's hits, for the rows the page asks for next.
   private last: Found | undefined;
 
@@ -100,11 +102,6 @@ export class HeldShard {
     if ("hold" in job) {
       if (!files) throw new Error("The reader cannot read files.");
       return { outcomes: await this.hold(job.hold.projectPath, job.hold.files, files) };
-    }
-    if ("drop" in job) {
-      for (const file of job.drop.files) this.files.delete(file);
-      this.last = undefined;
-      return { done: true };
     }
     if ("context" in job) {
       this.setContext(job.context);
@@ -146,8 +143,6 @@ export class HeldShard {
     const { fileName } = entry;
     const fields = await fieldsOf(projectPath, fileName, value, read);
     this.files.delete(fileName);
-    this.index = undefined;
-    this.last = undefined;
     if ("problem" in fields) return { held: false, problem: fields.problem };
     const part = mapPartOf(fields.fields);
     const { problem } = searchMapFrom(entry, part, {});
@@ -160,6 +155,7 @@ export class HeldShard {
   private setContext(context: HeldContext): void {
     if (context.projectPath !== this.projectPath) this.forget(context.projectPath);
     const maps: SearchMap[] = [];
+    const unsafe = new Set<string>();
     for (const entry of context.maps) {
       const held = this.files.get(entry.fileName);
       if (!held) continue;
@@ -169,7 +165,9 @@ export class HeldShard {
       }
       held.map.mapName = entry.mapName;
       maps.push(held.map);
+      if (!held.jsonSafe) unsafe.add(entry.fileName);
     }
+    this.unsafe = unsafe;
     this.index = { ...this.emptyIndex(), ...context, maps, mapInfos: {} };
     this.last = undefined;
   }
@@ -224,7 +222,7 @@ export class HeldShard {
     const part: HitsPart = { byFile: [], commands: [], counts };
     let jsonSafe = true;
     byFile.forEach(([file, hits], f) => {
-      if (this.files.get(file)?.jsonSafe === false) jsonSafe = false;
+      if (this.unsafe.has(file)) jsonSafe = false;
       hits.forEach((hit, h) => {
         if (commandOf.has(hit)) part.commands.push([f, h, commandOf.get(hit)]);
       });
@@ -241,6 +239,7 @@ export class HeldShard {
     this.projectPath = projectPath;
     this.files.clear();
     this.index = undefined;
+    this.unsafe.clear();
     this.last = undefined;
   }
 }

@@ -68,12 +68,6 @@ export class HeldShards {
     return entries.map(({ fileName }) => ({ held: false, problem: { fileName, kind: "unreadable", error } }));
   }
 
-  async drop(n: number, fileNames: string[]): Promise<void> {
-    const names = new Set(fileNames);
-    this.files[n] = this.files[n].filter((entry) => !names.has(entry.fileName));
-    await this.ask(n, { drop: { files: fileNames } });
-  }
-
   async setContext(n: number, context: HeldContext): Promise<void> {
     this.contexts[n] = context;
     await this.ask(n, { context });

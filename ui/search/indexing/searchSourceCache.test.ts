@@ -121,6 +121,27 @@ describe("the kept search source", () => {
     expect(hits.map((hit) => hit.mapFile)).toEqual(["Map019.yaml", "Map021.yaml"]);
   });
 
+  it("answers from the maps as they were while a written one is read again", async () => {
+    const first = await loadSearchSource("/project", listed(), "vxace");
+    const state = { ...initialDialogState, tab: "switches" as const, selectedSwitch: 7 };
+    const before = await first.allHits(state);
+    // Map019.yaml is read again at once, Map021.yaml (held by another worker) only later.
+    await write("Map019.yaml", newSwitchUse("vxace", 9));
+    await write("Map021.yaml", newSwitchUse("vxace", 9));
+    const release = holdValuesOf("YAML/Map021.yaml");
+    const reads = askedPaths().length;
+    const refreshing = loadSearchSource("/project", listed(), "vxace");
+    await vi.waitFor(() => expect(askedPaths().slice(reads)).toEqual(["YAML/Map019.yaml", "YAML/Map021.yaml"]));
+    await new Promise((resolve) => setTimeout(resolve, 0));
+    // Another query first, so that the next one searches the maps again.
+    expect(await first.allHits({ ...state, selectedSwitch: 1 })).not.toEqual(before);
+    expect(await first.allHits(state)).toEqual(before);
+    release();
+    const source = await refreshing;
+    const files = (await source.allHits(state)).map((hit) => hit.mapFile);
+    expect([files.includes("Map019.yaml"), files.includes("Map021.yaml")]).toEqual([false, false]);
+  });
+
   it("keeps nothing of a project closed while it loads, and its workers drop what they hold", async () => {
     const release = holdValuesOf("YAML/Map021.yaml");
     const loading = loadSearchSource("/project", listed(), "vxace");
