@@ -47,7 +47,7 @@ function mapEvents(engine: EngineType, id: number) {
 }
 
 // Maps listed out of id order, more than one batch to each of the three workers.
-export const MAP_IDS = [12, 3, 25, 1, 7, 19, 4, 30, 2, 11, 5, 21, 8, 16, 9, 14, 6, 27, 40, 33, 17, 22, 10, 13, 26];
+const MAP_IDS = [12, 3, 25, 1, 7, 19, 4, 30, 2, 11, 5, 21, 8, 16, 9, 14, 6, 27, 40, 33, 17, 22, 10, 13, 26];
 
 export function writeProject(engine: EngineType): void {
   project.files.set(
