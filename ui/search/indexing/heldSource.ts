@@ -115,23 +115,34 @@ export async function refreshHeldSource(
   const plainRead = PLAIN_FILES.some((name) => written.has(name) && !kept.has(name));
   const sourceOfFile = (name: string) => (written.has(name) && !kept.has(name) ? READ : KEEP);
   const load = pageLoad(projectPath, plainRead ? 1 : 0, sourceOfFile);
-  const [parts] = await Promise.all([
-    readPlainParts(load, engineType).parts,
-    ...reread.map(async (entry) => {
-      const shard = state.files.get(entry.fileName)?.shard ?? fewestFiles(state);
-      const [outcome] = await state.shards.hold(shard, [entry]);
-      state.files.set(entry.fileName, { outcome, shard });
-    }),
-  ]);
+  const [parts] = await Promise.all([readPlainParts(load, engineType).parts, holdAgain(state, reread)]);
   state.plain = { projectPath, engineType, ...parts };
   state.mapFiles = mapFiles;
   return sourceOf(state);
 }
 
-function fewestFiles(state: HeldState): number {
+/** The files read again, in batches by the shard that holds each (a new map: the one holding the fewest). */
+async function holdAgain(state: HeldState, entries: readonly MapFileEntry[]): Promise<void> {
   const counts = Array.from({ length: state.shards.size }, () => 0);
   for (const { shard, outcome } of state.files.values()) if (outcome.held) counts[shard]++;
-  return counts.indexOf(Math.min(...counts));
+  const byShard = counts.map((): MapFileEntry[] => []);
+  for (const entry of entries) {
+    const shard = state.files.get(entry.fileName)?.shard ?? counts.indexOf(Math.min(...counts));
+    if (!state.files.has(entry.fileName)) counts[shard]++;
+    byShard[shard].push(entry);
+  }
+  const batches = byShard.flatMap((own, shard) =>
+    Array.from({ length: Math.ceil(own.length / BATCH) }, (_, b) => ({
+      shard,
+      files: own.slice(b * BATCH, (b + 1) * BATCH),
+    })),
+  );
+  await Promise.all(
+    batches.map(async ({ shard, files }) => {
+      const outcomes = await state.shards.hold(shard, files);
+      files.forEach((entry, i) => state.files.set(entry.fileName, { outcome: outcomes[i], shard }));
+    }),
+  );
 }
 
 /** The source over the state as it is now; each shard is told its maps, their order and names. */

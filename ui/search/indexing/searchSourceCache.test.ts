@@ -142,6 +142,26 @@ describe("the kept search source", () => {
     expect([files.includes("Map019.yaml"), files.includes("Map021.yaml")]).toEqual([false, false]);
   });
 
+  it("reads the maps a replacement wrote again in batches, each into the worker that holds it", async () => {
+    await loadSearchSource("/project", listed(), "vxace");
+    const written = listed().slice(0, 18);
+    for (const name of written) await write(name, newSwitchUse("vxace", 9));
+    const calls = fakeServices.readProjectValues.mock.calls.length;
+    const holds = pool.jobs.length;
+    const source = await loadSearchSource("/project", listed(), "vxace");
+    expect(fakeServices.readProjectValues.mock.calls.length - calls).toBeLessThanOrEqual(4);
+    const heldBy = (name: string) =>
+      pool.jobs.find(
+        ({ job }) =>
+          "shard" in job && "hold" in job.shard && job.shard.hold.files.some((entry) => entry.fileName === name),
+      )!.worker;
+    const again = pool.jobs.slice(holds).filter(({ job }) => "shard" in job && "hold" in job.shard);
+    for (const { worker, job } of again)
+      if ("shard" in job && "hold" in job.shard)
+        for (const entry of job.shard.hold.files) expect(worker).toBe(heldBy(entry.fileName));
+    expect((await source.query({ ...initialDialogState, ...SWITCH_42 }, 0)).mapCounts).toHaveLength(18);
+  });
+
   it("keeps nothing of a project closed while it loads, and its workers drop what they hold", async () => {
     const release = holdValuesOf("YAML/Map021.yaml");
     const loading = loadSearchSource("/project", listed(), "vxace");
