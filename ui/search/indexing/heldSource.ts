@@ -112,9 +112,9 @@ export async function refreshHeldSource(
   for (const name of written) if (isMapFileName(name) && !mapFiles.includes(name)) mapFiles.push(name);
   const selected = selectMapFiles(mapFiles).files;
   const reread = selected.filter((entry) => written.has(entry.fileName) || !state.files.has(entry.fileName));
-  const plainRead = PLAIN_FILES.some((name) => written.has(name) && !kept.has(name));
   const sourceOfFile = (name: string) => (written.has(name) && !kept.has(name) ? READ : KEEP);
-  const load = pageLoad(projectPath, plainRead ? 1 : 0, sourceOfFile);
+  // The few plain files written are read on the page's thread.
+  const load = pageLoad(projectPath, 0, sourceOfFile);
   const [parts] = await Promise.all([readPlainParts(load, engineType).parts, holdAgain(state, reread)]);
   state.plain = { projectPath, engineType, ...parts };
   state.mapFiles = mapFiles;
