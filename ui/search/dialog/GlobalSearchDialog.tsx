@@ -16,6 +16,7 @@ import { CommandsPanel } from "./CommandsPanel";
 import {
   SEARCH_TABS,
   forNewProject,
+  searchInputs,
   initialDialogState,
   withEscape,
   withFilter,
@@ -28,7 +29,7 @@ import { IdListPanel } from "./IdListPanel";
 import { ResultsArea } from "./ResultsArea";
 import { resultsTitle } from "./resultsTitle";
 import { ScopeControl, mapName } from "./ScopeControl";
-import { findResults, scopedIndex } from "./searchView";
+import { findResults, scopedIndex } from "../finders/tabResults";
 import { useDialogRules, useIdLists } from "./useDialogRules";
 import { useReplaceActions } from "./useReplaceActions";
 import { useReplacement } from "./useReplacement";
@@ -218,30 +219,4 @@ export function GlobalSearchDialog(props: GlobalSearchDialogProps) {
       </div>
     </Modal>
   );
-}
-
-/** The inputs the shown tab's search reads. */
-function searchInputs(state: DialogState): unknown[] {
-  const common = [state.tab, state.scope];
-  switch (state.tab) {
-    case "switches":
-      return [...common, state.selectedSwitch];
-    case "variables":
-      return [...common, state.selectedVariable];
-    case "commands":
-      return [...common, state.selectedCommand, state.paramConditions];
-    case "events":
-      return [
-        ...common,
-        state.eventNameQuery,
-        state.graphicQuery,
-        state.direction,
-        state.pattern,
-        state.charIndex,
-        state.exactMatch,
-        state.commandListQuery,
-      ];
-    case "assets":
-      return [...common, state.assetQuery, state.exactAssetMatch];
-  }
 }
