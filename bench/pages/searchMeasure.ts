@@ -12,6 +12,7 @@ import {
   findSwitchUsages,
   findVariableUsages,
   loadSearchIndex,
+  pageSource,
   replaceCommands,
   trimTrailingEnds,
   type LoadTimings,
@@ -112,7 +113,12 @@ async function replaceAll(projectPath: string, mapFiles: string[], count: number
     wholes: 0,
   };
   const [ms, outcome] = await timed(() =>
-    replaceCommands(projectPath, targets, replacement, { engineType: "vxace", filter: null, index, timings }),
+    replaceCommands(projectPath, targets, replacement, {
+      engineType: "vxace",
+      filter: null,
+      indexedCommands: pageSource(index, mapFiles).indexedCommands,
+      timings,
+    }),
   );
   // What the dialog shows next: the index as the replacement left it.
   const [reloadMs, after] = await timed(() => loadSearchIndex(projectPath, mapFiles, "vxace"));

@@ -14,6 +14,8 @@ export {
 } from "./indexing/loadSearchIndex";
 export type { LoadTimings } from "./indexing/loadSearchIndex";
 export type { SearchIndex } from "./indexing/searchIndex";
+export { pageSource } from "./indexing/pageSource";
+export type { QueryHits, SearchSource } from "./indexing/searchSource";
 export type { SearchResult } from "./results/searchResult";
 export { commandDescriber, searchCommandContext } from "./results/commandContext";
 export { findSwitchUsages, findVariableUsages } from "./finders/usageFinders";
