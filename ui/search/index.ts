@@ -15,7 +15,6 @@ export {
 export type { LoadTimings } from "./indexing/loadSearchIndex";
 export type { SearchIndex } from "./indexing/searchIndex";
 export { pageSource } from "./indexing/pageSource";
-export type { QueryHits, SearchSource } from "./indexing/searchSource";
 export type { SearchResult } from "./results/searchResult";
 export { commandDescriber, searchCommandContext } from "./results/commandContext";
 export { findSwitchUsages, findVariableUsages } from "./finders/usageFinders";

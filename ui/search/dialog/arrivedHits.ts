@@ -3,10 +3,16 @@
 // may be asked for again.
 import type { QueryHits } from "../indexing/searchSource";
 import type { SearchResult } from "../results/searchResult";
-import type { MapPart } from "./resultGroups";
 
 /** Hits asked for at once: a screenful and more, so that scrolling asks seldom. */
-export const PART_SIZE = 100;
+const PART_SIZE = 100;
+
+/** A run of one map's hits, `from` (inclusive) to `to` (exclusive). */
+export interface MapPart {
+  fileName: string;
+  from: number;
+  to: number;
+}
 
 export class ArrivedHits {
   private readonly byFile = new Map<string, (SearchResult | undefined)[]>();

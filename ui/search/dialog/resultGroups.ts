@@ -8,7 +8,7 @@
 //   missingParts(layout, start, end, arrived)  the parts of the maps' hits those rows need
 import type { QueryHits, SearchMapEntry } from "../indexing/searchSource";
 import type { SearchResult } from "../results/searchResult";
-import type { ArrivedHits } from "./arrivedHits";
+import type { ArrivedHits, MapPart } from "./arrivedHits";
 
 export interface ResultGroup {
   key: string;
@@ -141,13 +141,6 @@ export function rowAt(layout: ResultLayout, position: number, arrived: ArrivedHi
   if (at < 0) return { kind: "group", group };
   const result = group.fileName === undefined ? group.results[at] : arrived.hit(group.fileName, at);
   return { kind: "result", result, group, at };
-}
-
-/** A run of one map's hits, `from` (inclusive) to `to` (exclusive). */
-export interface MapPart {
-  fileName: string;
-  from: number;
-  to: number;
 }
 
 /** The parts of the maps' hits that rows `start` to `end` show and that have not arrived. */

@@ -14,7 +14,7 @@ export interface SearchAnswer {
 }
 
 /** The maps' hits that come with the answer: enough for the first screens of rows. */
-export const FIRST_HITS = 200;
+const FIRST_HITS = 200;
 
 export function useSearchAnswer(source: SearchSource | null, searched: DialogState): SearchAnswer | null {
   const [answer, setAnswer] = useState<SearchAnswer | null>(null);
