@@ -15,8 +15,8 @@ import { CommandsPanel } from "./CommandsPanel";
 import {
   SEARCH_TABS,
   forNewProject,
-  searchInputs,
   initialDialogState,
+  searchInputs,
   withEscape,
   withFilter,
   type DialogState,
@@ -195,7 +195,8 @@ export function GlobalSearchDialog(props: GlobalSearchDialogProps) {
             title={resultsTitle(t, state, source, engineType)}
             answer={answer}
             scopeName={state.scope === "all" ? null : mapName(maps, state.scope)}
-            loading={loading}
+            // Until its first answer comes, a source is still loading to the user.
+            loading={loading || (source !== null && answer === null)}
             headerAction={actions.headerAction}
             message={replacement.message}
             onDismissMessage={replacement.dismissMessage}

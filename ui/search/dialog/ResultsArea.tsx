@@ -16,7 +16,7 @@ import type { SearchAnswer } from "./useSearchAnswer";
 
 export interface ResultsAreaProps {
   title: ReactNode;
-  /** The answer shown; none while the first one is awaited. */
+  /** The answer shown; none while the first one is awaited, or without an index. */
   answer: SearchAnswer | null;
   /** The scoped map's name, when the search is limited to one map. */
   scopeName: string | null;
@@ -111,8 +111,7 @@ function ProblemsNotice({ problems }: { problems: readonly SearchFileProblem[] }
 
 export function ResultsArea(props: ResultsAreaProps) {
   const { t } = useTranslation();
-  const { answer } = props;
-  const loading = props.loading || answer === null;
+  const { answer, loading } = props;
   const layout = useMemo(() => answer && resultLayout(answer.hits, answer.source.maps), [answer]);
   const rowCount = layout?.rowCount ?? 0;
   const list = useRef<HTMLDivElement>(null);
@@ -130,13 +129,13 @@ export function ResultsArea(props: ResultsAreaProps) {
         >
           {props.title}
         </h3>
-        {!loading && layout && (
+        {!loading && (
           <div data-testid="results-count" className="flex items-center gap-2 text-[11px] text-slate-500">
             <CountText
-              results={layout.count}
+              results={layout?.count ?? 0}
               scopeName={props.scopeName}
-              maps={layout.mapGroups}
-              commonEvents={layout.commonEventGroups}
+              maps={layout?.mapGroups ?? 0}
+              commonEvents={layout?.commonEventGroups ?? 0}
             />
           </div>
         )}

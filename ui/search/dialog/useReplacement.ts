@@ -1,8 +1,8 @@
 // Running a replacement from the dialog: the hits taken as the source has them then, the yes/no
-// question, the save of the open editor first
-// (nothing is replaced when it fails), the replacement, then the shell's fresh screens and the
-// index as the replacement left it. The success message shows only when something changed; every error of the
-// outcome is kept for the dialog to list.
+// question, the save of the open editor first (nothing is replaced when it fails), the
+// replacement, then the shell's fresh screens and the index as the replacement left it. The
+// success message shows only when something changed; every error of the outcome is kept for the
+// dialog to list.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { askYesNo, errorText } from "../../foundation/host";
