@@ -1,17 +1,17 @@
 // The search benchmark's measurements, run alike in Chromium and in the program's window: the
 // floors (the conversion's unpack, reading the map files alone, JSON.parse of the index's own
-// fields), the first load of the index and forced loads after it with their split, the finders'
-// queries, and a Replace All of 5,000 command uses over every map and the common events.
+// fields), the first load of the index and forced loads after it with their split, the queries
+// as the dialog asks them of its source, and a Replace All of 5,000 command uses over every map
+// and the common events.
 import { listYamlFiles, readProjectFile, runRvpacker, writeProjectFile } from "../../ui/foundation/host";
 import { mapFilesOf } from "../../ui/shell/projectLists";
+import { initialDialogState, type DialogState } from "../../ui/search/dialog/dialogState";
 import {
   commandDescriber,
-  findAssetUsages,
   findCommandUsages,
-  findMatchingCommandLists,
   findSwitchUsages,
-  findVariableUsages,
   loadSearchIndex,
+  pageSource,
   replaceCommands,
   trimTrailingEnds,
   type LoadTimings,
@@ -40,28 +40,36 @@ async function load(projectPath: string, mapFiles: string[]): Promise<[LoadFigur
   return [{ ms, timings }, index];
 }
 
-function queryTimes(index: SearchIndex, mapFiles: string[], runs: number) {
-  const describe = commandDescriber(index, mapFiles);
+/** How many maps' hits the dialog asks to come with an answer. */
+const FIRST_HITS = 200;
+
+/** Each query as the dialog asks it of its source: the counts and the first hits. */
+async function queryTimes(index: SearchIndex, mapFiles: string[], runs: number) {
   const list = index.commonEvents[0].list;
-  const conditions = [
+  const paramConditions = [
     { index: 0, value: "actor1" },
     { index: 1, value: "2" },
   ];
-  const queries: Record<string, () => unknown[]> = {
-    "switch usages (switch 7)": () => findSwitchUsages(index, 7, describe),
-    "variable usages (variable 1)": () => findVariableUsages(index, 1, describe),
-    "Show Text with face Actor1 at index 2": () =>
-      findCommandUsages(index, 101, { paramConditions: conditions }, describe),
-    'asset name "actor", not exact': () => findAssetUsages(index, "actor"),
-    [`structure of a ${trimTrailingEnds(list).length}-command list`]: () => findMatchingCommandLists(index, list, {}),
+  const queries: Record<string, Partial<DialogState>> = {
+    "switch usages (switch 7)": { tab: "switches", selectedSwitch: 7 },
+    "variable usages (variable 1)": { tab: "variables", selectedVariable: 1 },
+    "Show Text with face Actor1 at index 2": { tab: "commands", selectedCommand: 101, paramConditions },
+    'asset name "actor", not exact': { tab: "assets", assetQuery: "actor" },
+    [`structure of a ${trimTrailingEnds(list).length}-command list`]: {
+      tab: "events",
+      commandListQuery: { name: "", list, source: {} },
+    },
   };
   const results: Record<string, { times: number[]; hits: number }> = {};
-  for (const [name, query] of Object.entries(queries)) {
+  for (const [name, fields] of Object.entries(queries)) {
+    const state = { ...initialDialogState, ...fields };
     const times: number[] = [];
     let hits = 0;
     for (let run = 0; run < runs; run++) {
+      // A fresh source each run: a source keeps its last query's hits.
+      const source = pageSource(index, mapFiles);
       const start = performance.now();
-      hits = query().length;
+      hits = (await source.query(state, FIRST_HITS)).count;
       times.push(performance.now() - start);
     }
     results[name] = { times, hits };
@@ -112,7 +120,12 @@ async function replaceAll(projectPath: string, mapFiles: string[], count: number
     wholes: 0,
   };
   const [ms, outcome] = await timed(() =>
-    replaceCommands(projectPath, targets, replacement, { engineType: "vxace", filter: null, index, timings }),
+    replaceCommands(projectPath, targets, replacement, {
+      engineType: "vxace",
+      filter: null,
+      indexedCommands: pageSource(index, mapFiles).indexedCommands,
+      timings,
+    }),
   );
   // What the dialog shows next: the index as the replacement left it.
   const [reloadMs, after] = await timed(() => loadSearchIndex(projectPath, mapFiles, "vxace"));
@@ -177,7 +190,7 @@ export async function measureSearch(projectPath: string, { loads = 5, runs = 7, 
     mapInfos: index.mapInfos,
   });
   const [jsonFloorMs] = await timed(async () => JSON.parse(fields));
-  const queries = queryTimes(index, mapFiles, runs);
+  const queries = await queryTimes(index, mapFiles, runs);
   const save = await saveThenSearch(projectPath, mapFiles);
   const replaceSmall = await replaceAll(projectPath, mapFiles, SMALL_REPLACE.uses, SMALL_REPLACE.files);
   const replace = replaceLarge ? await replaceAll(projectPath, mapFiles, REPLACED_USES, mapFiles.length + 1) : null;

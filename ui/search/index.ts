@@ -14,6 +14,7 @@ export {
 } from "./indexing/loadSearchIndex";
 export type { LoadTimings } from "./indexing/loadSearchIndex";
 export type { SearchIndex } from "./indexing/searchIndex";
+export { pageSource } from "./indexing/pageSource";
 export type { SearchResult } from "./results/searchResult";
 export { commandDescriber, searchCommandContext } from "./results/commandContext";
 export { findSwitchUsages, findVariableUsages } from "./finders/usageFinders";

@@ -1,12 +1,12 @@
-// What the dialog lists and finds for its inputs. Pure, over the loaded index.
+// What the dialog lists for its inputs. Pure.
 //
 //   idRows(names, query)              the Switches or Variables list
 //   commandEntries(engine, filter)    the command pickers' entries
-//   scopeMaps(index, filter)          the scope menu's maps
+//   scopeMaps(maps, filter)           the scope menu's maps
 import { matchesIdQuery, type EngineType } from "../../foundation/model";
 import { COMMAND_CATALOG, getCommandInfo } from "../../events";
 import { directionWord, patternWord } from "../finders/eventFinders";
-import type { SearchIndex, SearchMap } from "../indexing/searchIndex";
+import type { SearchMapEntry } from "../indexing/searchSource";
 import type { DialogState } from "./dialogState";
 
 export interface IdRow {
@@ -45,9 +45,8 @@ export function commandEntries(engineType: EngineType, filter: string): CommandE
   return entries;
 }
 
-export function scopeMaps(index: SearchIndex | null, filter: string): SearchMap[] {
+export function scopeMaps(maps: readonly SearchMapEntry[], filter: string): SearchMapEntry[] {
   const q = filter.trim().toLowerCase();
-  const maps = index?.maps ?? [];
   if (q === "") return [...maps];
   return maps.filter(
     (map) =>

@@ -1,25 +1,27 @@
-// The dialog's index: loaded (from the cache when it holds one) while the dialog is open, and
-// taken again after a replacement, which brought the cached index up to date with the files it
-// wrote. An answer overtaken by a newer load is dropped; a failed load keeps the index shown
-// before. `loading` is true only while files are read.
-import { useCallback, useEffect, useRef, useState } from "react";
+// The dialog's search source, over the index loaded (from the cache when it holds one) while the
+// dialog is open, and taken again after a replacement, which brought the cached index up to date
+// with the files it wrote. An answer overtaken by a newer load is dropped; a failed load keeps the
+// index shown before. `loading` is true only while files are read, and there is no source then.
+import { useCallback, useEffect, useMemo, useRef, useState } from "react";
 import type { EngineType } from "../../foundation/model";
 import { cachedSearchIndex, loadSearchIndex } from "../indexing/loadSearchIndex";
+import { pageSource } from "../indexing/pageSource";
 import type { SearchIndex } from "../indexing/searchIndex";
+import type { SearchSource } from "../indexing/searchSource";
 
-export interface SearchIndexState {
-  index: SearchIndex | null;
+export interface SearchSourceState {
+  source: SearchSource | null;
   loading: boolean;
   /** Takes the index again, as the cache now holds it. */
   reload: () => Promise<void>;
 }
 
-export function useSearchIndex(
+export function useSearchSource(
   isOpen: boolean,
   projectPath: string,
   mapFiles: readonly string[],
   engineType: EngineType,
-): SearchIndexState {
+): SearchSourceState {
   const [index, setIndex] = useState<SearchIndex | null>(null);
   const [loading, setLoading] = useState(false);
   const request = useRef(0);
@@ -51,5 +53,6 @@ export function useSearchIndex(
     if (isOpen && projectPath) void load();
   }, [isOpen, projectPath, mapFiles, engineType, load]);
 
-  return { index, loading, reload: load };
+  const source = useMemo(() => (index && !loading ? pageSource(index, mapFiles) : null), [index, loading, mapFiles]);
+  return { source, loading, reload: load };
 }
