@@ -13,6 +13,13 @@ export {
   loadSearchIndex,
 } from "./indexing/loadSearchIndex";
 export type { LoadTimings } from "./indexing/loadSearchIndex";
+export {
+  cachedSearchSource,
+  forgetSearchSource,
+  loadSearchSource,
+  refreshSearchSource,
+} from "./indexing/searchSourceCache";
+export type { SearchSource } from "./indexing/searchSource";
 export type { SearchIndex } from "./indexing/searchIndex";
 export { pageSource } from "./indexing/pageSource";
 export type { SearchResult } from "./results/searchResult";

@@ -56,7 +56,7 @@ vi.mock("./useSearchSource", async (original) => {
 
 import type { EngineType } from "../../foundation/model";
 import { fakeServices, project, resetProject } from "../../foundation/testing/fakeProject";
-import { clearSearchIndexCache } from "../indexing/loadSearchIndex";
+import { forgetSearchSource } from "../indexing/searchSourceCache";
 import { cmd, end, event, events, page } from "../testing/tinyIndex";
 import { fileText, writeCommonEvents, writeMap, writesOf } from "../testing/replaceProject";
 import { GlobalSearchDialog } from "./GlobalSearchDialog";
@@ -67,7 +67,7 @@ const FIRST_MAP_SCRIPTS = 150;
 
 beforeEach(() => {
   resetProject();
-  clearSearchIndexCache();
+  forgetSearchSource();
   Object.assign(parts, { first: 2, asked: [], held: [], beforeQuery: () => Promise.resolve() });
   vi.spyOn(console, "warn").mockImplementation(() => {});
   vi.spyOn(console, "error").mockImplementation(() => {});

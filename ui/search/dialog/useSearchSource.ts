@@ -1,18 +1,17 @@
-// The dialog's search source, over the index loaded (from the cache when it holds one) while the
-// dialog is open, and taken again after a replacement, which brought the cached index up to date
-// with the files it wrote. An answer overtaken by a newer load is dropped; a failed load keeps the
-// index shown before. `loading` is true only while files are read, and there is no source then.
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+// The dialog's search source: the kept one when no file it reads was written since, else loaded
+// (brought up to date with those files) while the dialog is open, and taken again after a
+// replacement, which refreshed it with the files it wrote. An answer overtaken by a newer load is
+// dropped; a failed load keeps the source shown before. `loading` is true only while files are
+// read, and there is no source then.
+import { useCallback, useEffect, useRef, useState } from "react";
 import type { EngineType } from "../../foundation/model";
-import { cachedSearchIndex, loadSearchIndex } from "../indexing/loadSearchIndex";
-import { pageSource } from "../indexing/pageSource";
-import type { SearchIndex } from "../indexing/searchIndex";
 import type { SearchSource } from "../indexing/searchSource";
+import { cachedSearchSource, loadSearchSource } from "../indexing/searchSourceCache";
 
 export interface SearchSourceState {
   source: SearchSource | null;
   loading: boolean;
-  /** Takes the index again, as the cache now holds it. */
+  /** Takes the source again, as the cache now holds it. */
   reload: () => Promise<void>;
 }
 
@@ -22,7 +21,7 @@ export function useSearchSource(
   mapFiles: readonly string[],
   engineType: EngineType,
 ): SearchSourceState {
-  const [index, setIndex] = useState<SearchIndex | null>(null);
+  const [source, setSource] = useState<SearchSource | null>(null);
   const [loading, setLoading] = useState(false);
   const request = useRef(0);
   const latest = useRef({ projectPath, mapFiles, engineType });
@@ -32,16 +31,16 @@ export function useSearchSource(
     const { projectPath: path, mapFiles: files, engineType: engine } = latest.current;
     if (!path) return;
     const mine = ++request.current;
-    const held = cachedSearchIndex(path, engine);
-    if (held) {
-      setIndex(held);
+    const kept = cachedSearchSource(path, engine);
+    if (kept) {
+      setSource(kept);
       setLoading(false);
       return;
     }
     setLoading(true);
     try {
-      const loaded = await loadSearchIndex(path, files, engine);
-      if (mine === request.current) setIndex(loaded);
+      const loaded = await loadSearchSource(path, files, engine);
+      if (mine === request.current) setSource(loaded);
     } catch (error) {
       console.error("Failed to load search data:", error);
     } finally {
@@ -53,6 +52,5 @@ export function useSearchSource(
     if (isOpen && projectPath) void load();
   }, [isOpen, projectPath, mapFiles, engineType, load]);
 
-  const source = useMemo(() => (index && !loading ? pageSource(index, mapFiles) : null), [index, loading, mapFiles]);
-  return { source, loading, reload: load };
+  return { source: loading ? null : source, loading, reload: load };
 }

@@ -70,7 +70,8 @@ export function refreshSearchSource(
 ): Promise<void> {
   return queued(async () => {
     if (isKept(projectPath, engineType)) await refreshed(keptDigests);
-    else dropKept();
+    // No source kept for it: the page's cached index, if any, follows the writes as before.
+    else await refreshSearchIndex(projectPath, engineType, keptDigests);
   });
 }
 

@@ -4,7 +4,7 @@
 // never coming to the page; changeJob.ts), a map through an excerpt of the entries its hits need,
 // located on the host's values of the file.
 // A few files are under way at once, each changed as soon as it has been read and written as soon
-// as it has been changed, so that a slow file holds up no other and memory stays bounded. Afterwards the cached search index is brought up to date with
+// as it has been changed, so that a slow file holds up no other and memory stays bounded. Afterwards the kept search source is brought up to date with
 // the digests of the written files, which the readers made on the way.
 //
 //   replaceCommands(projectPath, results, replacement, { engineType, filter, indexedCommands }) → ReplaceOutcome
@@ -16,7 +16,8 @@ import { errorText } from "../../foundation/host";
 import type { EngineType } from "../../foundation/model";
 import { loadTemplates, refName, templateId } from "../../map";
 import type { CommandFilter } from "../finders/commandFinder";
-import { keepDigest, refreshSearchIndex } from "../indexing/loadSearchIndex";
+import { keepDigest } from "../indexing/loadSearchIndex";
+import { refreshSearchSource } from "../indexing/searchSourceCache";
 import { readersFor } from "../indexing/readerPool";
 import type { SearchResult, TemplateLink } from "../results/searchResult";
 import type { HeldChange } from "./changeJob";
@@ -223,7 +224,7 @@ async function runReplacement(run: Run, results: readonly SearchResult[]): Promi
   await Promise.all(Array.from({ length: Math.min(FILES_UNDER_WAY, files.length) }, lane));
   await Promise.all(writes);
   const refreshing = performance.now();
-  if (successCount > 0) await refreshSearchIndex(run.projectPath, run.engineType, kept);
+  if (successCount > 0) await refreshSearchSource(run.projectPath, run.engineType, kept);
   timings.refreshMs += performance.now() - refreshing;
   return { successCount, errors: [...errors, ...messages.flat()] };
 }
