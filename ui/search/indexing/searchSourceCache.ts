@@ -58,7 +58,11 @@ export function loadSearchSource(
     if (!force && isKept(projectPath, engineType)) return refreshed(new Set());
     const mine = generation;
     const writeMark = settledWriteCount(projectPath);
+    const started = performance.now();
     const source = await loadHeldSource(projectPath, mapFiles, engineType, { force });
+    // The benchmarks read when the index was ready; a page-held one has told them already.
+    if (source.state && mine === generation)
+      performance.measure?.("velk:search-index", { start: started, end: performance.now() });
     return stored(mine, { projectPath, engineType, mapFiles, source, writeMark });
   });
 }
