@@ -198,15 +198,17 @@ export async function measureSearch(projectPath: string, { loads = 5, runs = 7, 
     mapInfos: index.mapInfos,
   });
   const [jsonFloorMs] = await timed(async () => JSON.parse(fields));
-  const queries = await queryTimes(source, runs);
   source.release();
+  // The rest goes through the kept source, as the dialog's searches and replacements do.
+  const kept = await loadSearchSource(projectPath, mapFiles, "vxace", true);
+  const queries = await queryTimes(kept, runs);
   const save = await saveThenSearch(projectPath, mapFiles);
   const replaceSmall = await replaceAll(projectPath, mapFiles, SMALL_REPLACE.uses, SMALL_REPLACE.files);
   const replace = replaceLarge ? await replaceAll(projectPath, mapFiles, REPLACED_USES, mapFiles.length + 1) : null;
   return {
-    maps: source.maps.length,
+    maps: kept.maps.length,
     events: index.maps.reduce((sum, map) => sum + map.events.length, 0),
-    problems: source.problems.length,
+    problems: kept.problems.length,
     unpackMs,
     indexBytes,
     readFloorMs,
