@@ -12,6 +12,7 @@ import {
   findAssetUsages,
   findCommandUsages,
   loadSearchIndex,
+  pageSource,
   replaceAssets,
   replaceCommands,
   replacementCommand,
@@ -53,7 +54,7 @@ describe.each(ENGINES)("replacing on %s", (engine, ext) => {
     return replaceCommands(project(), results, replacementCommand(code, parameters), {
       engineType: engine,
       filter,
-      index,
+      indexedCommands: pageSource(index, mapFiles()).indexedCommands,
     });
   }
 

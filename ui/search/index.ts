@@ -1,19 +1,18 @@
-// Global search: the project's search index, the finders over it and the result record.
+// Global search: the project's search source (the index held on the reading workers, kept per
+// project: `loadSearchSource`), the finders over a page-held index and the result record.
 //
-// Load once per project, then run finders on every keystroke:
+// Over a page-held index the finders run directly:
 //   const index = await loadSearchIndex(projectPath, mapFiles, engineType);
 //   const describe = commandDescriber(index, mapFiles);
 //   const hits = findSwitchUsages(index, 12, describe);
 // `index.problems` lists the files the index could not use: a search over it is not complete.
 
-export {
-  cachedSearchIndex,
-  clearSearchIndexCache,
-  forgetSearchIndex,
-  loadSearchIndex,
-} from "./indexing/loadSearchIndex";
+export { clearSearchIndexCache, forgetSearchIndex, loadSearchIndex } from "./indexing/loadSearchIndex";
 export type { LoadTimings } from "./indexing/loadSearchIndex";
+export { cachedSearchSource, forgetSearchSource, loadSearchSource } from "./indexing/searchSourceCache";
+export type { SearchSource } from "./indexing/searchSource";
 export type { SearchIndex } from "./indexing/searchIndex";
+export { pageSource } from "./indexing/pageSource";
 export type { SearchResult } from "./results/searchResult";
 export { commandDescriber, searchCommandContext } from "./results/commandContext";
 export { findSwitchUsages, findVariableUsages } from "./finders/usageFinders";

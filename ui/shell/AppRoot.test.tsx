@@ -13,7 +13,7 @@ vi.mock("../scripts/code/CodeEditor", async () => ({
 import { ThemeProvider } from "../foundation/page";
 import { AppRoot } from "./AppRoot";
 import { fakeServices, project, resetProject } from "../foundation/testing/fakeProject";
-import { cachedSearchIndex } from "../search";
+import { cachedSearchSource } from "../search";
 
 // The page loads the project area and its documents when a project opens; here they are ready
 // before the first test, as they were when the root imported them.
@@ -244,7 +244,7 @@ describe("the search index", { timeout: 15_000 }, () => {
     mount();
     await openProject("/games/quest");
     await waitFor(
-      () => expect(cachedSearchIndex("/games/quest", "vxace")?.maps.map((map) => map.mapId)).toEqual([1]),
+      () => expect(cachedSearchSource("/games/quest", "vxace")?.maps.map((map) => map.mapId)).toEqual([1]),
       WAIT,
     );
     expect(screen.queryByTestId("global-search-dialog")).toBeNull();
@@ -268,15 +268,15 @@ describe("the search index", { timeout: 15_000 }, () => {
         ).toBe(true),
       WAIT,
     );
-    expect(cachedSearchIndex("/games/quest", "vxace")).toBeNull();
+    expect(cachedSearchSource("/games/quest", "vxace")).toBeNull();
     project.pick = "/games/quest";
     fireEvent.click(screen.getByTestId("project-button"));
     await waitFor(() =>
       expect(screen.getByTestId("project-button")).toHaveAttribute("title", expect.stringContaining("/games/quest")),
     );
     release();
-    await waitFor(() => expect(cachedSearchIndex("/games/quest", "vxace")).not.toBeNull(), WAIT);
-    expect(cachedSearchIndex("/games/other", "vxace")).toBeNull();
+    await waitFor(() => expect(cachedSearchSource("/games/quest", "vxace")).not.toBeNull(), WAIT);
+    expect(cachedSearchSource("/games/other", "vxace")).toBeNull();
   });
 });
 

@@ -67,9 +67,9 @@ function searchIndexHooks(current: () => ShellState): ProjectHooks {
     projectReady: (state) =>
       void projectArea().then((area) => {
         const { projectPath, mapFiles, engineType } = current();
-        if (projectPath === state.projectPath) void area.loadSearchIndex(projectPath, mapFiles, engineType);
+        if (projectPath === state.projectPath) void area.loadSearchSource(projectPath, mapFiles, engineType);
       }),
-    projectLeft: () => loadedArea?.forgetSearchIndex(),
+    projectLeft: () => loadedArea?.forgetSearchSource(),
   };
 }
 

@@ -3,4 +3,4 @@
 export { AppSidebar } from "./AppSidebar";
 export { ScreenArea } from "./ScreenArea";
 export { firstScreenReads, prepareFirstScreen } from "./screenList";
-export { forgetSearchIndex, GlobalSearchDialog, loadSearchIndex } from "../search";
+export { forgetSearchSource, GlobalSearchDialog, loadSearchSource } from "../search";

@@ -9,7 +9,7 @@ vi.mock("../../foundation/host/services", async (original) => {
 
 import type { EngineType } from "../../foundation/model";
 import { fakeServices, project, resetProject } from "../../foundation/testing/fakeProject";
-import { clearSearchIndexCache } from "../indexing/loadSearchIndex";
+import { forgetSearchSource } from "../indexing/searchSourceCache";
 import { cmd, end, event, events, page } from "../testing/tinyIndex";
 import {
   commonEventsText,
@@ -26,7 +26,7 @@ const WAIT = { timeout: 4000 };
 
 beforeEach(() => {
   resetProject();
-  clearSearchIndexCache();
+  forgetSearchSource();
   vi.spyOn(console, "warn").mockImplementation(() => {});
   vi.spyOn(console, "error").mockImplementation(() => {});
 });

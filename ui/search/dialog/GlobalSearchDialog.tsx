@@ -2,14 +2,13 @@
 // scope of the whole project or one map, grouped results that lead to their event, and the
 // replacement of commands and asset names. It stays mounted while closed, so everything typed
 // and chosen survives until another project is opened.
-import { useCallback, useEffect, useMemo, useRef, useState } from "react";
+import { useCallback, useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { X } from "lucide-react";
 import { Modal, useKeptWhileSame } from "../../foundation/controls";
 import type { EngineType } from "../../foundation/model";
-import { listKnownAssets } from "../finders/assetFinder";
-import { listCharacterGraphics } from "../finders/eventFinders";
-import { commandDescriber } from "../results/commandContext";
+import type { SearchFileProblem } from "../indexing/searchIndex";
+import type { SearchMapEntry } from "../indexing/searchSource";
 import type { SearchResult } from "../results/searchResult";
 import { AssetsPanel } from "./AssetsPanel";
 import { CommandsPanel } from "./CommandsPanel";
@@ -17,6 +16,7 @@ import {
   SEARCH_TABS,
   forNewProject,
   initialDialogState,
+  searchInputs,
   withEscape,
   withFilter,
   type DialogState,
@@ -28,11 +28,12 @@ import { IdListPanel } from "./IdListPanel";
 import { ResultsArea } from "./ResultsArea";
 import { resultsTitle } from "./resultsTitle";
 import { ScopeControl, mapName } from "./ScopeControl";
-import { findResults, scopedIndex } from "./searchView";
 import { useDialogRules, useIdLists } from "./useDialogRules";
 import { useReplaceActions } from "./useReplaceActions";
 import { useReplacement } from "./useReplacement";
-import { useSearchIndex } from "./useSearchIndex";
+import { useScopeNames } from "./useScopeNames";
+import { useSearchAnswer } from "./useSearchAnswer";
+import { useSearchSource } from "./useSearchSource";
 import type { GlobalSearchFilter } from "./searchFilter";
 
 export interface GlobalSearchDialogProps {
@@ -50,6 +51,8 @@ export interface GlobalSearchDialogProps {
 }
 
 const FOCUS_DELAY_MS = 50;
+const NO_MAPS: readonly SearchMapEntry[] = [];
+const NO_PROBLEMS: readonly SearchFileProblem[] = [];
 
 const TAB_LABELS: Record<SearchTab, string> = {
   switches: "globalSearch.tabSwitches",
@@ -70,10 +73,8 @@ export function GlobalSearchDialog(props: GlobalSearchDialogProps) {
   const latest = useRef(state);
   latest.current = state;
 
-  const loaded = useSearchIndex(isOpen, projectPath, mapFiles, engineType);
-  const { loading, reload } = loaded;
   // While the index loads nothing found in an earlier one is shown: the loading state only.
-  const index = loading ? null : loaded.index;
+  const { source, loading, reload } = useSearchSource(isOpen, projectPath, mapFiles, engineType);
   const replacement = useReplacement({
     onSaveBeforeReplace: props.onSaveBeforeReplace,
     onFilesReplaced: props.onFilesReplaced,
@@ -97,31 +98,21 @@ export function GlobalSearchDialog(props: GlobalSearchDialogProps) {
     return () => clearTimeout(timer);
   }, [isOpen, projectPath, mapFiles]);
 
-  const lists = useIdLists(state, index);
+  const lists = useIdLists(state, source);
   useDialogRules(state, update, lists, engineType);
 
-  const describe = useMemo(() => (index ? commandDescriber(index, mapFiles) : null), [index, mapFiles]);
   // Only what the shown tab reads reruns the search.
   const searched = useKeptWhileSame(state, searchInputs(state));
-  const results = useMemo(
-    () => (index && describe ? findResults(index, searched, describe) : []),
-    [index, describe, searched],
-  );
-  const scoped = useMemo(() => (index ? scopedIndex(index, state.scope) : null), [index, state.scope]);
-  const graphics = useMemo(
-    () => (scoped && state.tab === "events" ? listCharacterGraphics(scoped) : []),
-    [scoped, state.tab],
-  );
-  const knownAssets = useMemo(
-    () => (scoped && state.tab === "assets" ? listKnownAssets(scoped) : []),
-    [scoped, state.tab],
-  );
+  const answer = useSearchAnswer(source, searched);
+  const count = answer?.hits.count ?? 0;
+  const { graphics, knownAssets } = useScopeNames(source, state.tab, state.scope);
+  const maps = source?.maps ?? NO_MAPS;
   const actions = useReplaceActions({
     state,
     projectPath,
     engineType,
-    index,
-    results,
+    source,
+    count,
     run: replacement.run,
     replacing: replacement.replacing,
   });
@@ -159,7 +150,7 @@ export function GlobalSearchDialog(props: GlobalSearchDialogProps) {
             ))}
           </div>
           <div className="ml-auto flex items-center gap-2">
-            <ScopeControl state={state} update={update} index={index} />
+            <ScopeControl state={state} update={update} maps={maps} />
             <button
               type="button"
               aria-label={t("globalSearch.close")}
@@ -192,7 +183,7 @@ export function GlobalSearchDialog(props: GlobalSearchDialogProps) {
                 state={state}
                 update={update}
                 engineType={engineType}
-                resultCount={results.length}
+                resultCount={count}
                 replacing={replacement.replacing}
                 onReplaceAll={actions.replaceAllCommands}
               />
@@ -201,16 +192,17 @@ export function GlobalSearchDialog(props: GlobalSearchDialogProps) {
             {state.tab === "assets" && <AssetsPanel state={state} update={update} knownAssets={knownAssets} />}
           </aside>
           <ResultsArea
-            title={resultsTitle(t, state, index, engineType)}
-            results={results}
-            scopeName={state.scope === "all" ? null : mapName(index, state.scope)}
-            loading={loading}
+            title={resultsTitle(t, state, source, engineType)}
+            answer={answer}
+            scopeName={state.scope === "all" ? null : mapName(maps, state.scope)}
+            // Until its first answer comes, a source is still loading to the user.
+            loading={loading || (source !== null && answer === null)}
             headerAction={actions.headerAction}
             message={replacement.message}
             onDismissMessage={replacement.dismissMessage}
             errors={replacement.errors}
             onDismissErrors={replacement.dismissErrors}
-            problems={index?.problems ?? []}
+            problems={source?.problems ?? NO_PROBLEMS}
             onNavigate={onNavigate}
             replaceButton={actions.replaceButton}
           />
@@ -218,30 +210,4 @@ export function GlobalSearchDialog(props: GlobalSearchDialogProps) {
       </div>
     </Modal>
   );
-}
-
-/** The inputs the shown tab's search reads. */
-function searchInputs(state: DialogState): unknown[] {
-  const common = [state.tab, state.scope];
-  switch (state.tab) {
-    case "switches":
-      return [...common, state.selectedSwitch];
-    case "variables":
-      return [...common, state.selectedVariable];
-    case "commands":
-      return [...common, state.selectedCommand, state.paramConditions];
-    case "events":
-      return [
-        ...common,
-        state.eventNameQuery,
-        state.graphicQuery,
-        state.direction,
-        state.pattern,
-        state.charIndex,
-        state.exactMatch,
-        state.commandListQuery,
-      ];
-    case "assets":
-      return [...common, state.assetQuery, state.exactAssetMatch];
-  }
 }

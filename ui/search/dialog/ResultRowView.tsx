@@ -1,5 +1,6 @@
 // One row of the result list: a section heading, a group heading, or a hit with its place, its
-// description, the link that opens it and, in replace mode, its Replace button.
+// description, the link that opens it and, in replace mode, its Replace button; a hit that has
+// not arrived yet holds its place.
 import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import type { TFunction } from "i18next";
@@ -63,9 +64,21 @@ function GroupHeading({ group }: { group: ResultGroup }) {
   return (
     <div className="flex h-full items-end gap-2 px-3 pb-1 text-xs font-bold text-slate-700 dark:text-slate-200">
       <span className="truncate">{title}</span>
-      <span className="font-normal text-slate-400">
-        {t("globalSearch.usagesCount", { count: group.results.length })}
-      </span>
+      <span className="font-normal text-slate-400">{t("globalSearch.usagesCount", { count: group.count })}</span>
+    </div>
+  );
+}
+
+/** A hit that has not arrived yet: its place, quietly. */
+function PendingRow() {
+  return (
+    <div
+      data-testid="search-result-pending"
+      aria-hidden
+      className="mx-2 flex h-full flex-col justify-center gap-1.5 border-b border-slate-100 px-2 dark:border-white/5"
+    >
+      <div className="h-2.5 w-2/5 rounded bg-slate-500/10" />
+      <div className="h-2.5 w-3/5 rounded bg-slate-500/10" />
     </div>
   );
 }
@@ -81,6 +94,7 @@ export function ResultRowView({ row, onNavigate, replaceButton }: ResultRowViewP
   }
   if (row.kind === "group") return <GroupHeading group={row.group} />;
   const { result, group } = row;
+  if (!result) return <PendingRow />;
   const navigate = () => onNavigate(result);
   return (
     <div

@@ -1,5 +1,6 @@
 // The dialog's right column: the results header with the counts, the messages of the last
-// replacement, the files the index could not search, and the grouped, windowed list of hits.
+// replacement, the files the index could not search, and the grouped, windowed list of hits, laid
+// out from the answer's counts while the maps' later hits arrive.
 import { useMemo, useRef } from "react";
 import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
@@ -8,12 +9,15 @@ import { useRowWindow } from "../../foundation/controls";
 import type { SearchFileProblem } from "../indexing/searchIndex";
 import type { SearchResult } from "../results/searchResult";
 import { LoadingState } from "./parts";
-import { groupResults, resultRows } from "./resultGroups";
+import { resultLayout, rowAt, type ResultRow } from "./resultGroups";
 import { RESULT_ROW_HEIGHT, ResultRowView } from "./ResultRowView";
+import { useArrivedHits } from "./useArrivedHits";
+import type { SearchAnswer } from "./useSearchAnswer";
 
 export interface ResultsAreaProps {
   title: ReactNode;
-  results: SearchResult[];
+  /** The answer shown; none while the first one is awaited, or without an index. */
+  answer: SearchAnswer | null;
   /** The scoped map's name, when the search is limited to one map. */
   scopeName: string | null;
   loading: boolean;
@@ -107,11 +111,14 @@ function ProblemsNotice({ problems }: { problems: readonly SearchFileProblem[] }
 
 export function ResultsArea(props: ResultsAreaProps) {
   const { t } = useTranslation();
-  const { results, loading } = props;
-  const grouped = useMemo(() => groupResults(results), [results]);
-  const rows = useMemo(() => resultRows(grouped), [grouped]);
+  const { answer, loading } = props;
+  const layout = useMemo(() => answer && resultLayout(answer.hits, answer.source.maps), [answer]);
+  const rowCount = layout?.rowCount ?? 0;
   const list = useRef<HTMLDivElement>(null);
-  const rowWindow = useRowWindow(rows.length, -1, list, RESULT_ROW_HEIGHT);
+  const rowWindow = useRowWindow(rowCount, -1, list, RESULT_ROW_HEIGHT);
+  const arrived = useArrivedHits(answer, layout, rowWindow.start, rowWindow.end);
+  const rows: ResultRow[] = [];
+  if (layout && arrived) for (let at = rowWindow.start; at < rowWindow.end; at++) rows.push(rowAt(layout, at, arrived));
 
   return (
     <section className="flex min-h-0 min-w-0 flex-1 flex-col">
@@ -125,10 +132,10 @@ export function ResultsArea(props: ResultsAreaProps) {
         {!loading && (
           <div data-testid="results-count" className="flex items-center gap-2 text-[11px] text-slate-500">
             <CountText
-              results={results.length}
+              results={layout?.count ?? 0}
               scopeName={props.scopeName}
-              maps={grouped.maps.length}
-              commonEvents={grouped.commonEvents.length}
+              maps={layout?.mapGroups ?? 0}
+              commonEvents={layout?.commonEventGroups ?? 0}
             />
           </div>
         )}
@@ -152,7 +159,7 @@ export function ResultsArea(props: ResultsAreaProps) {
       {props.problems.length > 0 && <ProblemsNotice problems={props.problems} />}
       {loading ? (
         <LoadingState />
-      ) : rows.length === 0 ? (
+      ) : rowCount === 0 ? (
         <div className="flex flex-1 flex-col items-center justify-center gap-1 p-6 text-center text-xs text-slate-500">
           <div className="font-semibold">{t("globalSearch.noResultsFound")}</div>
           <div>{t("globalSearch.selectItemPrompt")}</div>
@@ -165,8 +172,8 @@ export function ResultsArea(props: ResultsAreaProps) {
           className="min-h-0 flex-1 overflow-y-auto"
         >
           <div style={{ height: rowWindow.padTop }} />
-          {rows.slice(rowWindow.start, rowWindow.end).map((row, offset) => (
-            <div key={rowKey(row, rowWindow.start + offset)} style={{ height: RESULT_ROW_HEIGHT }}>
+          {rows.map((row) => (
+            <div key={rowKey(row)} style={{ height: RESULT_ROW_HEIGHT }}>
               <ResultRowView row={row} onNavigate={props.onNavigate} replaceButton={props.replaceButton} />
             </div>
           ))}
@@ -177,8 +184,8 @@ export function ResultsArea(props: ResultsAreaProps) {
   );
 }
 
-function rowKey(row: ReturnType<typeof resultRows>[number], position: number): string {
+function rowKey(row: ResultRow): string {
   if (row.kind === "section") return `section_${row.section}`;
   if (row.kind === "group") return `group_${row.group.key}`;
-  return `result_${row.result.id}_${position}`;
+  return `result_${row.group.key}_${row.at}`;
 }

@@ -2,29 +2,30 @@
 import { useEffect, useRef } from "react";
 import { useTranslation } from "react-i18next";
 import { Check, ChevronDown, Globe, Map as MapIcon, X } from "lucide-react";
-import type { SearchIndex } from "../indexing/searchIndex";
+import type { SearchMapEntry } from "../indexing/searchSource";
 import type { DialogState, UpdateState } from "./dialogState";
 import { SearchField } from "../../foundation/controls";
 import { MENU_CLASS, MENU_ITEM_CLASS, useOutsidePress } from "./parts";
 import { padId, scopeMaps } from "./searchView";
 
 /** A map's name in the index, or "Map" and its id. */
-export function mapName(index: SearchIndex | null, mapId: number): string {
-  return index?.maps.find((m) => m.mapId === mapId)?.mapName ?? `Map ${mapId}`;
+export function mapName(maps: readonly SearchMapEntry[], mapId: number): string {
+  return maps.find((m) => m.mapId === mapId)?.mapName ?? `Map ${mapId}`;
 }
 
-function mapLabel(index: SearchIndex | null, mapId: number): string {
-  return `Map${padId(mapId, 3)}: ${mapName(index, mapId)}`;
+function mapLabel(maps: readonly SearchMapEntry[], mapId: number): string {
+  return `Map${padId(mapId, 3)}: ${mapName(maps, mapId)}`;
 }
 
 export function ScopeControl({
   state,
   update,
-  index,
+  maps,
 }: {
   state: DialogState;
   update: UpdateState;
-  index: SearchIndex | null;
+  /** The index's maps; none while it loads. */
+  maps: readonly SearchMapEntry[];
 }) {
   const { t } = useTranslation();
   const box = useRef<HTMLDivElement>(null);
@@ -48,7 +49,7 @@ export function ScopeControl({
       >
         {scoped ? <MapIcon size={12} /> : <Globe size={12} />}
         <span className="truncate">
-          {state.scope === "all" ? t("globalSearch.scopeAll") : mapLabel(index, state.scope)}
+          {state.scope === "all" ? t("globalSearch.scopeAll") : mapLabel(maps, state.scope)}
         </span>
         <ChevronDown size={12} />
       </button>
@@ -84,7 +85,7 @@ export function ScopeControl({
             <span className="flex-1">{t("globalSearch.scopeAll")}</span>
             {!scoped && <Check size={12} className="text-amber-500" />}
           </button>
-          {scopeMaps(index, state.mapFilter).map((map) => (
+          {scopeMaps(maps, state.mapFilter).map((map) => (
             <button
               key={map.mapId}
               type="button"

@@ -6,6 +6,7 @@
 //   withFilter(state, filter)     a request from the shell (a scope, a tab, a switch, a command list)
 //   withSearchCommand(state, code, engine)       chooses the searched command
 //   withReplacementCommand(state, code, engine)  chooses the replacing command and its default rows
+//   searchInputs(state)           what the shown tab's search reads
 import type { EngineType, CommandListQuery } from "../../foundation/model";
 import { defaultCommandParameters } from "../../events";
 import type { ParamCondition } from "../finders/commandFinder";
@@ -164,4 +165,30 @@ export function withEscape(state: DialogState): DialogState | undefined {
   if (state.commandMenuOpen) return { ...state, commandMenuOpen: false };
   if (state.replacementMenuOpen) return { ...state, replacementMenuOpen: false };
   return undefined;
+}
+
+/** The inputs the shown tab's search reads. */
+export function searchInputs(state: DialogState): unknown[] {
+  const common = [state.tab, state.scope];
+  switch (state.tab) {
+    case "switches":
+      return [...common, state.selectedSwitch];
+    case "variables":
+      return [...common, state.selectedVariable];
+    case "commands":
+      return [...common, state.selectedCommand, state.paramConditions];
+    case "events":
+      return [
+        ...common,
+        state.eventNameQuery,
+        state.graphicQuery,
+        state.direction,
+        state.pattern,
+        state.charIndex,
+        state.exactMatch,
+        state.commandListQuery,
+      ];
+    case "assets":
+      return [...common, state.assetQuery, state.exactAssetMatch];
+  }
 }

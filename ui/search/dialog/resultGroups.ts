@@ -1,6 +1,14 @@
-// The result list as the dialog shows it: map groups (by map id) and common-event groups (by id),
-// each in the order of its first result, flattened into rows of one height for a windowed list.
+// The result list as the dialog shows it, laid out from a query's counts: map groups (by map id)
+// and common-event groups (by id), each in the order of its first hit, flattened into rows of one
+// height for a windowed list. A map's hits arrive by parts; a row whose hit has not arrived yet
+// holds its place.
+//
+//   resultLayout(hits, maps)            the sections, groups and their counts
+//   rowAt(layout, position, arrived)    the row at a position of the flattened list
+//   missingParts(layout, start, end, arrived)  the parts of the maps' hits those rows need
+import type { QueryHits, SearchMapEntry } from "../indexing/searchSource";
 import type { SearchResult } from "../results/searchResult";
+import type { ArrivedHits, MapPart } from "./arrivedHits";
 
 export interface ResultGroup {
   key: string;
@@ -10,13 +18,31 @@ export interface ResultGroup {
   /** A map group's heading: its name without ".yaml", and the file when the two differ. */
   name: string;
   fileLabel?: string;
-  results: SearchResult[];
+  /** The map file whose hits the group lists. */
+  fileName?: string;
+  count: number;
+  /** A common-event group's hits, which come with the query. */
+  results: readonly SearchResult[];
 }
 
 export type ResultRow =
   | { kind: "section"; section: "maps" | "commonEvents"; count: number }
   | { kind: "group"; group: ResultGroup }
-  | { kind: "result"; result: SearchResult; group: ResultGroup };
+  /** The `at`-th hit of its group; undefined while it has not arrived. */
+  | { kind: "result"; result: SearchResult | undefined; group: ResultGroup; at: number };
+
+type Block =
+  | { start: number; kind: "section"; section: "maps" | "commonEvents"; count: number }
+  | { start: number; kind: "group"; group: ResultGroup };
+
+export interface ResultLayout {
+  count: number;
+  mapGroups: number;
+  commonEventGroups: number;
+  rowCount: number;
+  /** Each section row, and each group's heading followed by its hits' rows, by first row. */
+  blocks: readonly Block[];
+}
 
 const YAML_EXTENSION = /\.ya?ml$/i;
 
@@ -24,59 +50,108 @@ function withoutYamlExtension(name: string): string {
   return name.replace(YAML_EXTENSION, "");
 }
 
-function mapGroupOf(result: SearchResult): ResultGroup {
-  const id = result.mapId ?? 0;
-  const name = withoutYamlExtension(result.mapName || `Map ${id}`);
-  const file = result.mapFile ? withoutYamlExtension(result.mapFile) : undefined;
+function mapGroupOf(entry: SearchMapEntry, count: number): ResultGroup {
+  const id = entry.mapId;
+  const name = withoutYamlExtension(entry.mapName || `Map ${id}`);
+  const file = withoutYamlExtension(entry.fileName);
   return {
     key: `map_${id}`,
     kind: "map",
     id,
     name,
-    fileLabel: file !== undefined && file !== name ? file : undefined,
+    fileLabel: file !== name ? file : undefined,
+    fileName: entry.fileName,
+    count,
     results: [],
   };
 }
 
-function commonEventGroupOf(result: SearchResult): ResultGroup {
-  const id = result.commonEventId ?? 0;
-  return { key: `ce_${id}`, kind: "commonEvent", id, name: result.commonEventName ?? "", results: [] };
+/** The map a count names, from the list, else from its first hit. */
+function entryOf(
+  fileName: string,
+  maps: ReadonlyMap<string, SearchMapEntry>,
+  first: SearchResult | undefined,
+): SearchMapEntry {
+  return maps.get(fileName) ?? { fileName, mapId: first?.mapId ?? 0, mapName: first?.mapName ?? "" };
 }
 
-export interface GroupedResults {
-  maps: ResultGroup[];
-  commonEvents: ResultGroup[];
-}
-
-export function groupResults(results: readonly SearchResult[]): GroupedResults {
-  const maps = new Map<number, ResultGroup>();
-  const commonEvents = new Map<number, ResultGroup>();
-  for (const result of results) {
-    const isMap = result.targetType === "map";
-    const groups = isMap ? maps : commonEvents;
-    const id = (isMap ? result.mapId : result.commonEventId) ?? 0;
+function commonEventGroups(hits: readonly SearchResult[]): ResultGroup[] {
+  const groups = new Map<number, ResultGroup & { results: SearchResult[] }>();
+  for (const hit of hits) {
+    const id = hit.commonEventId ?? 0;
     let group = groups.get(id);
     if (!group) {
-      group = isMap ? mapGroupOf(result) : commonEventGroupOf(result);
+      group = { key: `ce_${id}`, kind: "commonEvent", id, name: hit.commonEventName ?? "", count: 0, results: [] };
       groups.set(id, group);
     }
-    group.results.push(result);
+    group.results.push(hit);
+    group.count++;
   }
-  return { maps: [...maps.values()], commonEvents: [...commonEvents.values()] };
+  return [...groups.values()];
 }
 
-function sectionRows(section: "maps" | "commonEvents", groups: readonly ResultGroup[]): ResultRow[] {
-  if (groups.length === 0) return [];
-  const rows: ResultRow[] = [
-    { kind: "section", section, count: groups.reduce((sum, group) => sum + group.results.length, 0) },
-  ];
-  for (const group of groups) {
-    rows.push({ kind: "group", group });
-    for (const result of group.results) rows.push({ kind: "result", result, group });
-  }
-  return rows;
+export function resultLayout(hits: QueryHits, maps: readonly SearchMapEntry[]): ResultLayout {
+  const byFile = new Map(maps.map((map) => [map.fileName, map]));
+  const firstOf = new Map<string, SearchResult>();
+  for (const hit of hits.firstMapHits) if (hit.mapFile && !firstOf.has(hit.mapFile)) firstOf.set(hit.mapFile, hit);
+  const mapGroups = hits.mapCounts
+    .filter(([, count]) => count > 0)
+    .map(([fileName, count]) => mapGroupOf(entryOf(fileName, byFile, firstOf.get(fileName)), count));
+  const ceGroups = commonEventGroups(hits.commonEventHits);
+
+  const blocks: Block[] = [];
+  let rows = 0;
+  const section = (name: "maps" | "commonEvents", groups: readonly ResultGroup[]) => {
+    if (groups.length === 0) return;
+    const count = groups.reduce((sum, group) => sum + group.count, 0);
+    blocks.push({ start: rows++, kind: "section", section: name, count });
+    for (const group of groups) {
+      blocks.push({ start: rows, kind: "group", group });
+      rows += 1 + group.count;
+    }
+  };
+  section("maps", mapGroups);
+  section("commonEvents", ceGroups);
+  return {
+    count: hits.count,
+    mapGroups: mapGroups.length,
+    commonEventGroups: ceGroups.length,
+    rowCount: rows,
+    blocks,
+  };
 }
 
-export function resultRows(grouped: GroupedResults): ResultRow[] {
-  return [...sectionRows("maps", grouped.maps), ...sectionRows("commonEvents", grouped.commonEvents)];
+function blockAt(layout: ResultLayout, position: number): Block {
+  const { blocks } = layout;
+  let low = 0;
+  let high = blocks.length - 1;
+  while (low < high) {
+    const middle = (low + high + 1) >> 1;
+    if (blocks[middle].start <= position) low = middle;
+    else high = middle - 1;
+  }
+  return blocks[low];
+}
+
+export function rowAt(layout: ResultLayout, position: number, arrived: ArrivedHits): ResultRow {
+  const block = blockAt(layout, position);
+  if (block.kind === "section") return block;
+  const { group } = block;
+  const at = position - block.start - 1;
+  if (at < 0) return { kind: "group", group };
+  const result = group.fileName === undefined ? group.results[at] : arrived.hit(group.fileName, at);
+  return { kind: "result", result, group, at };
+}
+
+/** The parts of the maps' hits that rows `start` to `end` show and that have not arrived. */
+export function missingParts(layout: ResultLayout, start: number, end: number, arrived: ArrivedHits): MapPart[] {
+  const parts: MapPart[] = [];
+  for (let position = start; position < end; position++) {
+    const row = rowAt(layout, position, arrived);
+    if (row.kind !== "result" || row.result !== undefined || row.group.fileName === undefined) continue;
+    const last = parts.at(-1);
+    if (last && last.fileName === row.group.fileName && last.to === row.at) last.to++;
+    else parts.push({ fileName: row.group.fileName, from: row.at, to: row.at + 1 });
+  }
+  return parts;
 }

@@ -2,7 +2,7 @@
 import type { TFunction } from "i18next";
 import type { EngineType } from "../../foundation/model";
 import { getCommandInfo } from "../../events";
-import type { SearchIndex } from "../indexing/searchIndex";
+import type { SearchSource } from "../indexing/searchSource";
 import type { DialogState } from "./dialogState";
 import { graphicSummary } from "./searchView";
 
@@ -14,19 +14,19 @@ function nameAt(names: readonly unknown[], id: number): string {
 export function resultsTitle(
   t: TFunction,
   state: DialogState,
-  index: SearchIndex | null,
+  names: Pick<SearchSource, "switches" | "variables"> | null,
   engineType: EngineType,
 ): string {
   switch (state.tab) {
     // The names come with the index.
     case "switches":
-      return state.selectedSwitch === null || index === null
+      return state.selectedSwitch === null || names === null
         ? ""
-        : `${t("globalSearch.unnamedSwitch", { id: state.selectedSwitch })}: ${nameAt(index.switches, state.selectedSwitch)}`;
+        : `${t("globalSearch.unnamedSwitch", { id: state.selectedSwitch })}: ${nameAt(names.switches, state.selectedSwitch)}`;
     case "variables":
-      return state.selectedVariable === null || index === null
+      return state.selectedVariable === null || names === null
         ? ""
-        : `${t("globalSearch.unnamedVariable", { id: state.selectedVariable })}: ${nameAt(index.variables, state.selectedVariable)}`;
+        : `${t("globalSearch.unnamedVariable", { id: state.selectedVariable })}: ${nameAt(names.variables, state.selectedVariable)}`;
     case "commands":
       return state.selectedCommand === null
         ? ""

@@ -1,26 +1,13 @@
-// What the dialog lists and finds for its inputs. Pure, over the loaded index.
+// What the dialog lists for its inputs. Pure.
 //
-//   scopedIndex(index, scope)         the whole project, or one map without common events
 //   idRows(names, query)              the Switches or Variables list
 //   commandEntries(engine, filter)    the command pickers' entries
-//   scopeMaps(index, filter)          the scope menu's maps
-//   findResults(index, state, describe) the hits of the shown tab
+//   scopeMaps(maps, filter)           the scope menu's maps
 import { matchesIdQuery, type EngineType } from "../../foundation/model";
 import { COMMAND_CATALOG, getCommandInfo } from "../../events";
-import { findAssetUsages } from "../finders/assetFinder";
-import { findCommandUsages } from "../finders/commandFinder";
-import { findEvents } from "../finders/commandListFinder";
 import { directionWord, patternWord } from "../finders/eventFinders";
-import { findSwitchUsages, findVariableUsages } from "../finders/usageFinders";
-import type { SearchIndex, SearchMap } from "../indexing/searchIndex";
-import type { DescribeCommand } from "../results/resultFields";
-import type { SearchResult } from "../results/searchResult";
-import type { DialogState, SearchScope } from "./dialogState";
-
-export function scopedIndex(index: SearchIndex, scope: SearchScope): SearchIndex {
-  if (scope === "all") return index;
-  return { ...index, maps: index.maps.filter((map) => map.mapId === scope), commonEvents: [] };
-}
+import type { SearchMapEntry } from "../indexing/searchSource";
+import type { DialogState } from "./dialogState";
 
 export interface IdRow {
   id: number;
@@ -58,9 +45,8 @@ export function commandEntries(engineType: EngineType, filter: string): CommandE
   return entries;
 }
 
-export function scopeMaps(index: SearchIndex | null, filter: string): SearchMap[] {
+export function scopeMaps(maps: readonly SearchMapEntry[], filter: string): SearchMapEntry[] {
   const q = filter.trim().toLowerCase();
-  const maps = index?.maps ?? [];
   if (q === "") return [...maps];
   return maps.filter(
     (map) =>
@@ -86,31 +72,4 @@ export function graphicSummary(
   if (state.pattern !== null) parts.push(`Pat: ${patternWord(state.pattern)}`);
   if (state.charIndex !== null) parts.push(`Idx: ${state.charIndex}`);
   return parts.length > 0 ? parts.join(", ") : "*";
-}
-
-export function findResults(index: SearchIndex, state: DialogState, describe: DescribeCommand): SearchResult[] {
-  const scoped = scopedIndex(index, state.scope);
-  switch (state.tab) {
-    case "switches":
-      return state.selectedSwitch === null ? [] : findSwitchUsages(scoped, state.selectedSwitch, describe);
-    case "variables":
-      return state.selectedVariable === null ? [] : findVariableUsages(scoped, state.selectedVariable, describe);
-    case "commands":
-      return state.selectedCommand === null
-        ? []
-        : findCommandUsages(scoped, state.selectedCommand, { paramConditions: state.paramConditions }, describe);
-    case "events":
-      return findEvents(scoped, {
-        nameQuery: state.eventNameQuery,
-        graphicQuery: state.graphicQuery,
-        graphicDirection: state.direction ?? undefined,
-        graphicPattern: state.pattern ?? undefined,
-        graphicCharIndex: state.charIndex ?? undefined,
-        commandList: state.commandListQuery?.list,
-        exactMatch: state.exactMatch,
-        excludeSource: state.commandListQuery?.source,
-      });
-    case "assets":
-      return findAssetUsages(scoped, state.assetQuery, state.exactAssetMatch);
-  }
 }

@@ -2,7 +2,7 @@
 // list always has one of its ids selected, and the Event Commands tab always has a command.
 import { useEffect, useMemo } from "react";
 import type { EngineType } from "../../foundation/model";
-import type { SearchIndex } from "../indexing/searchIndex";
+import type { SearchSource } from "../indexing/searchSource";
 import { withSearchCommand, type DialogState, type UpdateState } from "./dialogState";
 import { commandEntries, idRows, type IdRow } from "./searchView";
 
@@ -12,15 +12,18 @@ export interface IdLists {
 }
 
 /** The lists of the loaded index; none without one (while it loads, or when it could not be loaded). */
-export function useIdLists(state: DialogState, index: SearchIndex | null): IdLists | null {
+export function useIdLists(
+  state: DialogState,
+  names: Pick<SearchSource, "switches" | "variables"> | null,
+): IdLists | null {
   const { switchQuery, variableQuery } = state;
   return useMemo(
     () =>
-      index && {
-        switches: idRows(index.switches, switchQuery),
-        variables: idRows(index.variables, variableQuery),
+      names && {
+        switches: idRows(names.switches, switchQuery),
+        variables: idRows(names.variables, variableQuery),
       },
-    [index, switchQuery, variableQuery],
+    [names, switchQuery, variableQuery],
   );
 }
 

@@ -1,10 +1,11 @@
 // The dialog's four replacement actions (one command, all commands, one asset, all assets) with
-// their questions and messages, and the buttons that start them.
+// their questions and messages, and the buttons that start them. Replace All replaces every hit
+// the source has for the dialog's inputs when it runs, shown or not.
 import { useCallback, useMemo } from "react";
 import type { ReactNode } from "react";
 import { useTranslation } from "react-i18next";
 import type { EngineType } from "../../foundation/model";
-import type { SearchIndex } from "../indexing/searchIndex";
+import type { SearchSource } from "../indexing/searchSource";
 import { replacementCommand } from "../replace/parameterValues";
 import { replaceAssets, replaceCommands } from "../replace/replaceRun";
 import type { SearchResult } from "../results/searchResult";
@@ -16,8 +17,9 @@ export interface ReplaceActionsInput {
   state: DialogState;
   projectPath: string;
   engineType: EngineType;
-  index: SearchIndex | null;
-  results: SearchResult[];
+  source: SearchSource | null;
+  /** The hits of the shown answer. */
+  count: number;
   run: (run: ReplacementRun) => Promise<void>;
   replacing: boolean;
 }
@@ -26,75 +28,87 @@ export function useReplaceActions({
   state,
   projectPath,
   engineType,
-  index,
-  results,
+  source,
+  count,
   run,
   replacing,
 }: ReplaceActionsInput) {
   const { t } = useTranslation();
   const { replacementCommand: code, replacementRows, paramConditions } = state;
 
+  // The hits to replace: the one of its row, or all of them as the source has them now.
+  const targetsOf = useCallback(
+    (one: SearchResult | null) => async (): Promise<readonly SearchResult[]> =>
+      one ? [one] : source ? source.allHits(state) : [],
+    [source, state],
+  );
+
   const replaceCommandResults = useCallback(
-    (targets: SearchResult[], all: boolean) => {
-      if (!projectPath || code === null || (all && targets.length === 0)) return;
+    (one: SearchResult | null) => {
+      if (!projectPath || code === null || !source) return;
+      const all = one === null;
       const command = replacementCommand(code, replacementRows);
       const filter = { paramConditions };
+      const indexedCommands = source.indexedCommands;
       void run({
-        question: all ? t("globalSearch.confirmReplaceAll", { count: targets.length }) : undefined,
-        replace: () => replaceCommands(projectPath, targets, command, { engineType, filter, index }),
+        targets: targetsOf(one),
+        question: all ? (n) => t("globalSearch.confirmReplaceAll", { count: n }) : undefined,
+        replace: (targets) => replaceCommands(projectPath, targets, command, { engineType, filter, indexedCommands }),
         success: (count) =>
           all ? t("globalSearch.replaceSuccessAll", { count }) : t("globalSearch.replaceSuccessSingle"),
         messageMs: all ? 4000 : 3000,
         failure: all ? "Failed to replace all commands:" : "Failed to replace command:",
       });
     },
-    [projectPath, code, replacementRows, paramConditions, engineType, index, run, t],
+    [projectPath, code, replacementRows, paramConditions, engineType, source, targetsOf, run, t],
   );
 
   const query = state.assetQuery.trim();
   const newName = state.newAssetName.trim();
   const exact = state.exactAssetMatch;
   const replaceAssetResults = useCallback(
-    (targets: SearchResult[], all: boolean) => {
-      if (!projectPath || query === "" || newName === "" || (all && targets.length === 0)) return;
+    (one: SearchResult | null) => {
+      if (!projectPath || query === "" || newName === "") return;
+      const all = one === null;
       void run({
-        question: all ? t("globalSearch.confirmReplaceAllAssets", { count: targets.length, newName }) : undefined,
-        replace: () => replaceAssets(projectPath, targets, query, newName, exact, { engineType }),
+        targets: targetsOf(one),
+        question: all ? (n) => t("globalSearch.confirmReplaceAllAssets", { count: n, newName }) : undefined,
+        replace: (targets) => replaceAssets(projectPath, targets, query, newName, exact, { engineType }),
         success: (count) =>
           all ? t("globalSearch.replaceAssetSuccessAll", { count }) : t("globalSearch.replaceAssetSuccessSingle"),
         messageMs: all ? 4000 : 3000,
         failure: all ? "Failed to replace all assets:" : "Failed to replace asset:",
       });
     },
-    [projectPath, query, newName, exact, engineType, run, t],
+    [projectPath, query, newName, exact, engineType, targetsOf, run, t],
   );
 
   const commandsReplace = state.tab === "commands" && state.replaceMode;
   const assetsReplace = state.tab === "assets" && state.assetReplaceMode;
 
   const headerAction: ReactNode = useMemo(() => {
-    if (results.length === 0) return null;
+    if (count === 0) return null;
     if (commandsReplace) {
       return (
         <ReplaceAllButton
-          label={t("globalSearch.replaceAll", { count: results.length })}
+          label={t("globalSearch.replaceAll", { count })}
           replacing={replacing}
-          onClick={() => replaceCommandResults(results, true)}
+          onClick={() => replaceCommandResults(null)}
         />
       );
     }
     if (assetsReplace) {
       return (
         <ReplaceAllButton
-          label={t("globalSearch.replaceAllAssets", { count: results.length })}
+          label={t("globalSearch.replaceAllAssets", { count })}
           replacing={replacing}
           disabled={newName === ""}
-          onClick={() => replaceAssetResults(results, true)}
+          onClick={() => replaceAssetResults(null)}
         />
       );
     }
     return null;
-  }, [results, commandsReplace, assetsReplace, replacing, newName, replaceCommandResults, replaceAssetResults, t]);
+  }, [count, commandsReplace, assetsReplace, replacing, newName, replaceCommandResults, replaceAssetResults, t]);
 
   const replaceButton = useMemo(() => {
     if (commandsReplace) {
@@ -103,7 +117,7 @@ export function useReplaceActions({
           <ReplaceOneButton
             label={t("globalSearch.replaceSingle")}
             disabled={replacing || code === null}
-            onClick={() => replaceCommandResults([result], false)}
+            onClick={() => replaceCommandResults(result)}
           />
         ) : null;
     }
@@ -113,12 +127,12 @@ export function useReplaceActions({
           <ReplaceOneButton
             label={t("globalSearch.replaceAssetSingle")}
             disabled={replacing || newName === ""}
-            onClick={() => replaceAssetResults([result], false)}
+            onClick={() => replaceAssetResults(result)}
           />
         ) : null;
     }
     return undefined;
   }, [commandsReplace, assetsReplace, replacing, code, newName, replaceCommandResults, replaceAssetResults, t]);
 
-  return { headerAction, replaceButton, replaceAllCommands: () => replaceCommandResults(results, true) };
+  return { headerAction, replaceButton, replaceAllCommands: () => replaceCommandResults(null) };
 }

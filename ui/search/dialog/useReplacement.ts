@@ -1,11 +1,13 @@
-// Running a replacement from the dialog: the yes/no question, the save of the open editor first
-// (nothing is replaced when it fails), the replacement, then the shell's fresh screens and the
-// index as the replacement left it. The success message shows only when something changed; every error of the
-// outcome is kept for the dialog to list.
+// Running a replacement from the dialog: the hits taken as the source has them then, the yes/no
+// question, the save of the open editor first (nothing is replaced when it fails), the
+// replacement, then the shell's fresh screens and the index as the replacement left it. The
+// success message shows only when something changed; every error of the outcome is kept for the
+// dialog to list.
 import { useCallback, useEffect, useRef, useState } from "react";
 import { useTranslation } from "react-i18next";
 import { askYesNo, errorText } from "../../foundation/host";
 import type { ReplaceOutcome } from "../replace/replaceRun";
+import type { SearchResult } from "../results/searchResult";
 
 export interface ReplacementHooks {
   /** Saves the open editor; false when it could not (nothing is replaced then). */
@@ -16,9 +18,11 @@ export interface ReplacementHooks {
 }
 
 export interface ReplacementRun {
-  /** The yes/no question asked first, if any. */
-  question?: string;
-  replace: () => Promise<ReplaceOutcome>;
+  /** The hits to replace, taken when the run starts; nothing runs without any. */
+  targets: () => Promise<readonly SearchResult[]>;
+  /** The yes/no question asked first, if any, for that many hits. */
+  question?: (count: number) => string;
+  replace: (targets: readonly SearchResult[]) => Promise<ReplaceOutcome>;
   success: (count: number) => string;
   /** How long the success message stays. */
   messageMs: number;
@@ -42,9 +46,18 @@ export function useReplacement({ onSaveBeforeReplace, onFilesReplaced, reloadInd
   useEffect(() => () => clearTimeout(timer.current), []);
 
   const run = useCallback(
-    async ({ question, replace, success, messageMs, failure }: ReplacementRun) => {
+    async ({ targets, question, replace, success, messageMs, failure }: ReplacementRun) => {
       if (running.current) return;
-      if (question !== undefined && !(await askYesNo(question))) return;
+      let chosen: readonly SearchResult[];
+      try {
+        chosen = await targets();
+      } catch (error) {
+        console.error(failure, error);
+        setErrors([errorText(error)]);
+        return;
+      }
+      if (chosen.length === 0) return;
+      if (question !== undefined && !(await askYesNo(question(chosen.length)))) return;
       running.current = true;
       setReplacing(true);
       // The benchmarks read where a replacement's time goes.
@@ -59,7 +72,7 @@ export function useReplacement({ onSaveBeforeReplace, onFilesReplaced, reloadInd
           return;
         }
         measure("save");
-        const outcome = await replace();
+        const outcome = await replace(chosen);
         measure("files");
         setErrors(outcome.errors);
         if (outcome.successCount > 0) {

@@ -4,6 +4,7 @@
 //
 //   findAssetUsages(index, query, exact = false) → SearchResult[]
 //   listKnownAssets(index)                       → sorted names
+//   knownAssetNames(index), sortedAssetNames(names)  the same in two steps, for an index held in parts
 import { codeOf, isRecord } from "../indexing/plainValues";
 import { searchEngineOf, type SearchIndex, type SearchMap } from "../indexing/searchIndex";
 import { commonEventFields, eventFields, mapFields, pageId, pagesOfIndex, pagesOfMap } from "../results/resultFields";
@@ -123,7 +124,7 @@ export function findAssetUsages(index: SearchIndex, query: string, exact = false
 
 const assetCollator = new Intl.Collator(undefined, { sensitivity: "base" });
 
-export function listKnownAssets(index: SearchIndex): string[] {
+export function knownAssetNames(index: SearchIndex): Set<string> {
   const engine = searchEngineOf(index.engineType);
   const names = new Set<string>();
   const add = (value: unknown) => {
@@ -142,5 +143,13 @@ export function listKnownAssets(index: SearchIndex): string[] {
     addList(Array.isArray(place.page.list) ? place.page.list : []);
   }
   for (const commonEvent of index.commonEvents) addList(commonEvent.list);
+  return names;
+}
+
+export function sortedAssetNames(names: Iterable<string>): string[] {
   return [...names].sort((a, b) => assetCollator.compare(a, b) || (a < b ? -1 : a > b ? 1 : 0));
+}
+
+export function listKnownAssets(index: SearchIndex): string[] {
+  return sortedAssetNames(knownAssetNames(index));
 }

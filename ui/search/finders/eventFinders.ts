@@ -4,6 +4,8 @@
 //   matchesGraphicFilter(page, filter)                        → boolean
 //   findEventsByGraphic(index, filter or query text, extra?)  → SearchResult[]
 //   listCharacterGraphics(index)                              → sorted names
+//   characterGraphicNames(index), sortedGraphicNames(names)   the same in two steps, for an index
+//                                                             held in parts
 import { isRecord, isWholeNumber, numberOr, textOr } from "../indexing/plainValues";
 import type { SearchIndex } from "../indexing/searchIndex";
 import { eventFields, isFoldedGhost, pageId, pagesOfIndex } from "../results/resultFields";
@@ -137,11 +139,19 @@ export function findEventsByGraphic(
 
 const collator = new Intl.Collator();
 
-export function listCharacterGraphics(index: SearchIndex): string[] {
+export function characterGraphicNames(index: SearchIndex): Set<string> {
   const names = new Set<string>();
   for (const place of pagesOfIndex(index)) {
     const name = pageGraphicOf(place.page).name.trim();
     if (name !== "") names.add(name);
   }
+  return names;
+}
+
+export function sortedGraphicNames(names: Iterable<string>): string[] {
   return [...names].sort((a, b) => collator.compare(a, b) || (a < b ? -1 : a > b ? 1 : 0));
+}
+
+export function listCharacterGraphics(index: SearchIndex): string[] {
+  return sortedGraphicNames(characterGraphicNames(index));
 }

@@ -102,7 +102,7 @@ export function commonEventsOf(items: readonly unknown[]): { commonEvents: Searc
   return { commonEvents, leftOut };
 }
 
-function mapNameOf(fileName: string, mapId: number, mapInfos: Readonly<PlainRecord>): string {
+export function mapNameOf(fileName: string, mapId: number, mapInfos: Readonly<PlainRecord>): string {
   const info = Object.hasOwn(mapInfos, String(mapId)) ? mapInfos[String(mapId)] : undefined;
   const name = isRecord(info) ? info.name : undefined;
   if (typeof name === "string" && name !== "") return name;

@@ -35,6 +35,7 @@ import {
   refreshSearchIndex,
 } from "./loadSearchIndex";
 import { linksOf } from "./searchIndex";
+import { askedPaths, holdValuesOf } from "../testing/valuesHeld";
 
 const describeAsCode = (command: unknown) => `code ${(command as { c?: unknown }).c}`;
 
@@ -230,22 +231,6 @@ describe.each(READ_BY)("loadSearchIndex, %s", (_, by) => {
 });
 
 /** The paths the index asked the host's batch reads for, in order. */
-const askedPaths = () => fakeServices.readProjectValues.mock.calls.flatMap((call) => call[1]);
-
-/** Holds the batch reads that ask for `path` until released. */
-function holdValuesOf(path: string): () => void {
-  let release!: () => void;
-  const held = new Promise<void>((resolve) => (release = resolve));
-  const read = fakeServices.readProjectValues.getMockImplementation()!;
-  fakeServices.readProjectValues.mockImplementation(async (project, paths, leaveOut) => {
-    if (paths.includes(path)) await held;
-    return read(project, paths, leaveOut);
-  });
-  return () => {
-    release();
-    fakeServices.readProjectValues.mockImplementation(read);
-  };
-}
 
 describe("the cached index", () => {
   beforeEach(() => files({ "Map001.yaml": mapText(eventText(1)) }));

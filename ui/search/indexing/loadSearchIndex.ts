@@ -23,20 +23,11 @@
 import { isMapFileName } from "../../foundation/model";
 import { projectWritesSince, settledWriteCount } from "../../foundation/host";
 import type { EngineType } from "../../foundation/model";
-import {
-  commonEventsOf,
-  searchMapFrom,
-  selectMapFiles,
-  sortMaps,
-  systemListsOf,
-  type MapFileEntry,
-  type MapPart,
-} from "./buildIndex";
-import type { FileKind, ReadAnswer } from "./fileReader";
+import { searchMapFrom, selectMapFiles, sortMaps, type MapFileEntry, type MapPart } from "./buildIndex";
+import type { ReadAnswer } from "./fileReader";
 import {
   askValues,
   digestOfTextAnswer,
-  freshDigest,
   kindOf,
   READ,
   type Digest,
@@ -44,10 +35,10 @@ import {
   type LoadTimings,
   type Source,
 } from "./fileDigests";
-import { keepListSpots, keepMapSpots } from "../finders/assetPlaces";
-import { isRecord } from "./plainValues";
+import { keepMapSpots } from "../finders/assetPlaces";
+import { digestOf, PLAIN_FILES, readPlainParts, warnOfProblems, type ProblemLog } from "./plainParts";
 import { readersFor } from "./readerPool";
-import type { PlainRecord, SearchCommonEvent, SearchFileProblem, SearchIndex, SearchMap } from "./searchIndex";
+import type { PlainRecord, SearchIndex, SearchMap } from "./searchIndex";
 
 export type { Digest, LoadTimings } from "./fileDigests";
 
@@ -76,7 +67,8 @@ let generation = 0;
 // The digests of one project's files, by file name.
 let digests: { projectPath: string; files: Map<string, Digest> } = { projectPath: "", files: new Map() };
 
-function digestsOf(projectPath: string): Map<string, Digest> {
+/** The digests kept for the project's files, by file name; another project's are forgotten. */
+export function keptDigests(projectPath: string): Map<string, Digest> {
   if (digests.projectPath !== projectPath) digests = { projectPath, files: new Map() };
   return digests.files;
 }
@@ -162,11 +154,10 @@ export async function loadSearchIndex(
   return startBuild({ projectPath, engineType, mapFiles, sourceOf: () => READ }, timings);
 }
 
-const PLAIN_FILES = ["MapInfos.yaml", "System.yaml", "CommonEvents.yaml"];
 const INDEX_FILES = new Set(PLAIN_FILES);
 
 /** The files the index reads that the page wrote (or began to write) after the first `mark` writes. */
-function indexFilesWritten(projectPath: string, mark: number): Set<string> {
+export function indexFilesWritten(projectPath: string, mark: number): Set<string> {
   const written = new Set<string>();
   for (const path of projectWritesSince(projectPath, mark)) {
     const name = path.startsWith("YAML/") ? path.slice(5) : "";
@@ -201,70 +192,6 @@ function refreshed(projectPath: string, engineType: EngineType, kept: ReadonlySe
   return startBuild({ projectPath, engineType, mapFiles, sourceOf });
 }
 
-const WARNINGS: Record<SearchFileProblem["kind"], string> = {
-  unreadable: "Could not load",
-  unparsable: "Could not load",
-  unusable: "Could not load",
-  incomplete: "Could not load all of",
-  misnamed: "Left out",
-  duplicate: "Left out",
-};
-
-// Each reader gathers its file's problems apart, so that the index lists them in a fixed order
-// however the reads finish.
-type ProblemLog = SearchFileProblem[];
-
-/** The file's digest, kept for the next load; nothing when the file cannot be read or parsed. */
-async function digestOf(load: Load, fileName: string, kind: FileKind, log: ProblemLog): Promise<Digest | undefined> {
-  const { digest, kept } = await freshDigest(load, fileName, kind);
-  if (kept) load.timings.kept += 1;
-  load.digests.set(fileName, digest);
-  if (digest.unreadable !== undefined) log.push({ fileName, kind: "unreadable", error: digest.unreadable });
-  if (digest.error !== undefined) log.push({ fileName, kind: "unparsable", error: digest.error });
-  return digest.unreadable === undefined && digest.error === undefined ? digest : undefined;
-}
-
-async function readPlain(load: Load, fileName: string, log: ProblemLog): Promise<{ plain: unknown } | undefined> {
-  const digest = await digestOf(load, fileName, "plain", log);
-  return digest && { plain: digest.content };
-}
-
-async function readSystem(load: Load, log: ProblemLog): Promise<Pick<SearchIndex, "switches" | "variables">> {
-  const read = await readPlain(load, "System.yaml", log);
-  if (!read) return { switches: [], variables: [] };
-  const lists = systemListsOf(read.plain);
-  if (lists.problem)
-    log.push({
-      fileName: "System.yaml",
-      kind: isRecord(read.plain) ? "incomplete" : "unusable",
-      error: lists.problem,
-    });
-  return { switches: lists.switches, variables: lists.variables };
-}
-
-async function readMapInfos(load: Load, log: ProblemLog): Promise<PlainRecord> {
-  const read = await readPlain(load, "MapInfos.yaml", log);
-  if (!read || read.plain === null) return {};
-  if (isRecord(read.plain)) return read.plain;
-  log.push({ fileName: "MapInfos.yaml", kind: "unusable", error: "MapInfos.yaml holds no mapping." });
-  return {};
-}
-
-async function readCommonEvents(load: Load, log: ProblemLog): Promise<SearchCommonEvent[]> {
-  const read = await readPlain(load, "CommonEvents.yaml", log);
-  if (!read || read.plain === null) return [];
-  if (!Array.isArray(read.plain)) {
-    log.push({ fileName: "CommonEvents.yaml", kind: "unusable", error: "CommonEvents.yaml holds no list." });
-    return [];
-  }
-  const { commonEvents, leftOut } = commonEventsOf(read.plain);
-  if (leftOut > 0) {
-    const error = `${leftOut} common event${leftOut === 1 ? "" : "s"} without a whole-number id not searched.`;
-    log.push({ fileName: "CommonEvents.yaml", kind: "incomplete", error });
-  }
-  return commonEvents;
-}
-
 async function readMap(
   load: Load,
   entry: MapFileEntry,
@@ -289,7 +216,7 @@ async function buildSearchIndex(build: Build, timings?: LoadTimings): Promise<Se
   const load: Load = {
     projectPath,
     readers: readersFor(selected.files.length),
-    digests: digestsOf(projectPath),
+    digests: keptDigests(projectPath),
     sourceOf: build.sourceOf,
     started: performance.now(),
     timings: timings ?? { readMs: 0, parseMs: 0, answerMs: 0, buildMs: 0, kept: 0 },
@@ -300,30 +227,22 @@ async function buildSearchIndex(build: Build, timings?: LoadTimings): Promise<Se
     PLAIN_FILES,
     selected.files.map((entry) => entry.fileName),
   );
-  const logs = { system: [] as ProblemLog, mapInfos: [] as ProblemLog, commonEvents: [] as ProblemLog };
   const mapLogs = selected.files.map((): ProblemLog => []);
-  const mapInfos = readMapInfos(load, logs.mapInfos);
-  const [system, infos, commonEvents, maps] = await Promise.all([
-    readSystem(load, logs.system),
-    mapInfos,
-    readCommonEvents(load, logs.commonEvents),
+  const { mapInfos, parts } = readPlainParts(load, engineType);
+  const [plain, maps] = await Promise.all([
+    parts,
     Promise.all(selected.files.map((entry, n) => readMap(load, entry, mapInfos, mapLogs[n], engineType))),
   ]);
   const start = performance.now();
-  keepListSpots(
-    commonEvents.map((commonEvent) => commonEvent.list),
-    engineType,
-  );
-  const problems = [...logs.system, ...logs.mapInfos, ...logs.commonEvents, ...selected.problems, ...mapLogs.flat()];
-  for (const problem of problems)
-    console.warn(`${WARNINGS[problem.kind]} ${problem.fileName} for search:`, problem.error);
+  const problems = [...plain.problems, ...selected.problems, ...mapLogs.flat()];
+  warnOfProblems(problems);
   const index: SearchIndex = {
     projectPath,
     engineType,
-    switches: system.switches,
-    variables: system.variables,
-    commonEvents,
-    mapInfos: infos,
+    switches: plain.switches,
+    variables: plain.variables,
+    commonEvents: plain.commonEvents,
+    mapInfos: plain.mapInfos,
     maps: sortMaps(maps.filter((map): map is SearchMap => map !== undefined)),
     problems,
   };

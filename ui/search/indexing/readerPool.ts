@@ -3,8 +3,9 @@
 // Workers that the host bridge lent its channel read files by path themselves, so that a file's
 // text never comes to the page's thread; they also take in the host's batch reads of values for
 // every project-wide reader (installed as the foundation's value readers), and change and write a
-// replacement's files. The workers stay while loads follow one another and end once they have
-// been idle a while.
+// replacement's files; and each holds a part of the search index and answers queries over it
+// (heldShard.ts). The workers stay while loads follow one another or an index is held, and end
+// once they have been idle a while.
 import { lendChannelTo } from "../../foundation/host/bridge";
 import { readProjectFile, readProjectValues, writeProjectFile, writeProjectFileBy } from "../../foundation/host";
 import type { ValueAnswer, ValuesJob } from "../../foundation/host/values/valueAnswers";
@@ -19,6 +20,7 @@ import {
 } from "../replace/changeJob";
 import { answerFileRead, answerRead, isFileRequest, type ReadAnswer, type ReadRequest } from "./fileReader";
 import type { WorkerAnswer, WorkerJob, WorkerRequest } from "./workerJobs";
+import type { ShardJob, ShardReply } from "./heldShard";
 import ParseWorker from "./parseWorker?worker";
 
 export interface FileReaders {
@@ -49,7 +51,11 @@ const onThisThread: FileReaders = {
 };
 
 type JobAnswer =
-  { read: ReadAnswer } | { values?: ValueAnswer[] } | { changed: ChangeAnswer; here?: true } | { written: WriteAnswer };
+  | { read: ReadAnswer }
+  | { values?: ValueAnswer[] }
+  | { changed: ChangeAnswer; here?: true }
+  | { written: WriteAnswer }
+  | { shard?: ShardReply };
 
 const STOPPED_BEFORE: WriteAnswer = { error: "The reader stopped before the file was written." };
 const STOPPED_WHILE: WriteAnswer = {
@@ -62,6 +68,8 @@ async function answerHere(job: WorkerJob, sent: boolean): Promise<JobAnswer> {
   // The page makes the digests itself (valueReads.ts).
   if ("values" in job) return {};
   if ("change" in job) return { changed: await pageChanges.change(job.change), here: true };
+  // What the worker held is gone: the index's owner reads its files again (heldSource.ts).
+  if ("shard" in job) return {};
   return { written: sent ? STOPPED_WHILE : STOPPED_BEFORE };
 }
 
@@ -83,6 +91,8 @@ class WorkerPool implements FileReaders {
   private idle: ReturnType<typeof setTimeout> | undefined;
   /** Takes no new reads or changes; the workers still write the texts they hold. */
   closed = false;
+  /** The search indexes the workers hold parts of: they do not end while one is held. */
+  private indexes = 0;
 
   constructor(
     private readonly workers: Worker[],
@@ -157,6 +167,27 @@ class WorkerPool implements FileReaders {
     }
   }
 
+  get size(): number {
+    return this.workers.length;
+  }
+
+  /** A job of the part of the search index one worker holds; no reply when the worker stopped. */
+  async shard(worker: number, job: ShardJob): Promise<ShardReply | undefined> {
+    const answer = await this.run({ shard: job }, worker);
+    return "shard" in answer ? answer.shard : undefined;
+  }
+
+  /** An index is held on the workers until `release` is called once for it. */
+  holdIndex(): void {
+    this.indexes++;
+    clearTimeout(this.idle);
+  }
+
+  release(): void {
+    this.indexes = Math.max(0, this.indexes - 1);
+    this.idleAfter();
+  }
+
   private leastLoaded(): number {
     return this.load.indexOf(Math.min(...this.load));
   }
@@ -187,6 +218,7 @@ class WorkerPool implements FileReaders {
     else if ("read" in answer) this.finish(answer.id, { read: answer.read });
     else if ("values" in answer) this.finish(answer.id, { values: answer.values });
     else if ("changed" in answer) this.finish(answer.id, { changed: answer.changed });
+    else if ("shard" in answer) this.finish(answer.id, { shard: answer.shard });
     else this.finish(answer.id, { written: answer.written });
   }
 
@@ -205,7 +237,7 @@ class WorkerPool implements FileReaders {
 
   // Idle workers end after a while, at once when the pool takes nothing new.
   private idleAfter(): void {
-    if (this.pending.size > 0 || this.held > 0) return;
+    if (this.pending.size > 0 || this.held > 0 || (this.indexes > 0 && !this.closed)) return;
     clearTimeout(this.idle);
     if (this.closed) this.close();
     else this.idle = setTimeout(() => this.close(), IDLE_MS);
@@ -242,6 +274,21 @@ function startPool(): WorkerPool | undefined {
  */
 export function workerReaders(workers: Worker[], readFiles: boolean): FileReaders {
   return new WorkerPool(workers, readFiles);
+}
+
+/** The workers that hold a search index's maps: ones lent the files, else none. */
+export interface IndexWorkers {
+  readonly size: number;
+  shard(worker: number, job: ShardJob): Promise<ShardReply | undefined>;
+  holdIndex(): void;
+  release(): void;
+}
+
+/** The started workers that were lent the files, for a held index; none without. */
+export function indexWorkers(): IndexWorkers | undefined {
+  if (typeof Worker === "undefined") return undefined;
+  if (!pool || pool.closed) pool = startPool();
+  return pool?.readFiles ? pool : undefined;
 }
 
 /** The readers for a load or replacement of `count` files. */

@@ -1,8 +1,9 @@
 // What a reading worker answers to each job of the page (parseWorker.ts wires it to the worker's
 // messages): a batch of files read as values by the host, each digested here; a file read by path
 // through the files the page lent it, or a text given; and a replacement's change of a file and
-// its write (changeJob.ts), so that neither text comes to the page's thread. Without lent files,
-// or for a digest it does not know, it asks the page to do the job itself.
+// its write (changeJob.ts), so that neither text comes to the page's thread; and the jobs of the
+// part of the search index it holds (heldShard.ts). Without lent files, or for a digest it does
+// not know, it asks the page to do the job itself.
 import {
   HeldChanges,
   type ChangeAnswer,
@@ -20,15 +21,21 @@ import {
 import { entryLines, type ValueEntry } from "../../foundation/host/values/hostValues";
 import { answerFileRead, answerRead, isFileRequest, type ReadAnswer, type ReadRequest } from "./fileReader";
 import { VALUE_DIGESTS } from "./valueDigests";
+import { HeldShard, type ShardFiles, type ShardJob, type ShardReply } from "./heldShard";
 
 export type WorkerJob =
-  { read: ReadRequest } | { values: ValuesJob } | { change: ChangeRequest } | { writeHeld: number };
+  | { read: ReadRequest }
+  | { values: ValuesJob }
+  | { change: ChangeRequest }
+  | { writeHeld: number }
+  | { shard: ShardJob };
 export type WorkerRequest = WorkerJob & { id: number };
 export type WorkerAnswer = { id: number } & (
   | { read: ReadAnswer }
   | { values: ValueAnswer[] }
   | { changed: ChangeAnswer }
   | { written: WriteAnswer }
+  | { shard: ShardReply }
   | { retry: true }
 );
 
@@ -50,14 +57,31 @@ function oneFileValues(values: ValuesRead): FileValues {
   };
 }
 
+/** The shard's reads through the lent channel: the batch read's entries, and the file's text. */
+function shardFiles(files: WorkerFiles): ShardFiles {
+  return {
+    values: async (projectPath, relativePaths, leaveOut) =>
+      entryLines(await files.values(projectPath, relativePaths, leaveOut)).map(
+        (line) => JSON.parse(line) as ValueEntry,
+      ),
+    read: files.read,
+  };
+}
+
 /** The worker's answers, reading and writing through `files` once the page has lent them. */
 export function workerJobs(
   files: WorkerFiles | undefined,
   digests: Readonly<Record<string, AnyValueDigest>> = VALUE_DIGESTS,
 ): JobReplier {
   const changes = files && new HeldChanges({ ...files, values: oneFileValues(files.values) });
+  const shard = new HeldShard();
+  const reading = files && shardFiles(files);
   const reply = async (job: WorkerRequest): Promise<WorkerAnswer> => {
     const { id } = job;
+    if ("shard" in job) {
+      if ("hold" in job.shard && !reading) return { id, retry: true };
+      return { id, shard: await shard.answer(job.shard, reading) };
+    }
     if ("values" in job) {
       const digest = Object.hasOwn(digests, job.values.digest) ? digests[job.values.digest] : undefined;
       if (!files || !digest) return { id, retry: true };

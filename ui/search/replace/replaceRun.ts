@@ -4,10 +4,10 @@
 // never coming to the page; changeJob.ts), a map through an excerpt of the entries its hits need,
 // located on the host's values of the file.
 // A few files are under way at once, each changed as soon as it has been read and written as soon
-// as it has been changed, so that a slow file holds up no other and memory stays bounded. Afterwards the cached search index is brought up to date with
+// as it has been changed, so that a slow file holds up no other and memory stays bounded. Afterwards the kept search source is brought up to date with
 // the digests of the written files, which the readers made on the way.
 //
-//   replaceCommands(projectPath, results, replacement, { engineType, filter, index }) → ReplaceOutcome
+//   replaceCommands(projectPath, results, replacement, { engineType, filter, indexedCommands }) → ReplaceOutcome
 //   replaceAssets(projectPath, results, searchText, newName, exact, { engineType })     → ReplaceOutcome
 //
 // Never rejects. `successCount` counts the targets changed in files that were written; `errors`
@@ -16,13 +16,13 @@ import { errorText } from "../../foundation/host";
 import type { EngineType } from "../../foundation/model";
 import { loadTemplates, refName, templateId } from "../../map";
 import type { CommandFilter } from "../finders/commandFinder";
-import { keepDigest, refreshSearchIndex } from "../indexing/loadSearchIndex";
+import { keepDigest } from "../indexing/loadSearchIndex";
+import { refreshSearchSource } from "../indexing/searchSourceCache";
 import { readersFor } from "../indexing/readerPool";
-import type { SearchIndex } from "../indexing/searchIndex";
 import type { SearchResult, TemplateLink } from "../results/searchResult";
 import type { HeldChange } from "./changeJob";
 import { COMMON_EVENTS, type ChangeNote, type Replacement } from "./fileChange";
-import { indexedCommandsOf, type IndexedCommands } from "./indexedCommands";
+import type { IndexedCommands } from "./indexedCommands";
 import type { ReplacementCommand } from "./parameterValues";
 import { ghostsLeftText, skipText } from "./skipMessages";
 import type { SkipReason } from "./targetOutcome";
@@ -64,9 +64,14 @@ export interface CommandRunOptions {
   engineType?: EngineType;
   /** The parameter conditions the hits were found with. */
   filter?: CommandFilter | null;
-  /** The index the hits come from: each command must still be the one it held. */
-  index?: SearchIndex | null;
+  /** The commands the index held at a file's hits (each must still be there), from the source the hits come from. */
+  indexedCommands?: IndexedCommandsOf | null;
 }
+
+export type IndexedCommandsOf = (
+  file: string,
+  results: readonly SearchResult[],
+) => IndexedCommands | Promise<IndexedCommands>;
 
 interface Run {
   projectPath: string;
@@ -75,7 +80,7 @@ interface Run {
   what: string;
   replacement: Replacement;
   /** The entries of a file's hits as the index held them, where the hits must still match them. */
-  indexed?: (file: string, results: readonly SearchResult[]) => IndexedCommands;
+  indexed?: IndexedCommandsOf;
   timings: ReplaceTimings;
   started: number;
 }
@@ -177,12 +182,18 @@ async function runReplacement(run: Run, results: readonly SearchResult[]): Promi
   /** The file's change, held for its write; undefined when it failed or has nothing to write. */
   const changeOf = async (n: number): Promise<{ held: HeldChange; changed: number } | undefined> => {
     const [file, group] = files[n];
+    let indexed: IndexedCommands | undefined;
+    try {
+      indexed = await run.indexed?.(file, group);
+    } catch (error) {
+      return void failed(n, error);
+    }
     const held = await readers.change({
       projectPath: run.projectPath,
       file,
       results: group,
       replacement: run.replacement,
-      indexed: run.indexed?.(file, group),
+      indexed,
     });
     const { answer } = held;
     // The text had arrived when the reader began to locate its entries.
@@ -213,7 +224,7 @@ async function runReplacement(run: Run, results: readonly SearchResult[]): Promi
   await Promise.all(Array.from({ length: Math.min(FILES_UNDER_WAY, files.length) }, lane));
   await Promise.all(writes);
   const refreshing = performance.now();
-  if (successCount > 0) await refreshSearchIndex(run.projectPath, run.engineType, kept);
+  if (successCount > 0) await refreshSearchSource(run.projectPath, run.engineType, kept);
   timings.refreshMs += performance.now() - refreshing;
   return { successCount, errors: [...errors, ...messages.flat()] };
 }
@@ -232,8 +243,8 @@ export async function replaceCommands(
     return { successCount: 0, errors: [] };
   const fitting = results.filter((r) => r.matchType === "command" && isLineIndex(r.lineIndex));
   if (fitting.length === 0) return { successCount: 0, errors: [] };
-  const engineType = options.engineType ?? options.index?.engineType ?? "unknown";
-  const { filter, index } = options;
+  const engineType = options.engineType ?? "unknown";
+  const { filter, indexedCommands } = options;
   return runReplacement(
     {
       projectPath,
@@ -242,7 +253,7 @@ export async function replaceCommands(
       started: performance.now(),
       what: "commands",
       replacement: { what: "commands", engineType, command: replacement, filter },
-      indexed: index ? indexedCommandsOf(index) : undefined,
+      indexed: indexedCommands ?? undefined,
     },
     fitting,
   );

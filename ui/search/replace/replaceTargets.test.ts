@@ -20,6 +20,7 @@ import {
   writesOf,
 } from "../testing/replaceProject";
 import { replacementCommand } from "./parameterValues";
+import { indexedCommandsOf } from "./indexedCommands";
 import { replaceCommands } from "./replaceRun";
 import type { SearchResult } from "../results/searchResult";
 
@@ -126,7 +127,7 @@ describe.each<EngineType>(["xp", "vxace"])("what the map editor owns (%s)", (eng
       "/project",
       [ghostHit(masterHit, 5)],
       replacementCommand(355, [{ index: 0, value: "z" }]),
-      { engineType: engine, filter, index },
+      { engineType: engine, filter, indexedCommands: indexedCommandsOf(index) },
     );
     expect(outcome).toEqual({ successCount: 1, errors: [] });
     const list = lists();
@@ -154,7 +155,7 @@ describe.each<EngineType>(["xp", "vxace"])("what the map editor owns (%s)", (eng
       "/project",
       [ghostHit(masterHit, 5)],
       replacementCommand(355, [{ index: 0, value: "z" }]),
-      { engineType: engine, filter, index },
+      { engineType: engine, filter, indexedCommands: indexedCommandsOf(index) },
     );
     expect(outcome).toEqual({
       successCount: 0,
@@ -184,7 +185,11 @@ describe.each<EngineType>(["xp", "vxace"])("what the map editor owns (%s)", (eng
       "/project",
       [ghostHit({ ...master, lineIndex: 0 }, 8)],
       replacementCommand(355, [{ index: 0, value: "z" }]),
-      { engineType: engine, index, filter: { paramConditions: [{ index: 0, value: "stale" }] } },
+      {
+        engineType: engine,
+        indexedCommands: indexedCommandsOf(index),
+        filter: { paramConditions: [{ index: 0, value: "stale" }] },
+      },
     );
     expect(outcome).toEqual({
       successCount: 0,
@@ -226,7 +231,7 @@ describe("a file that changed after the search", () => {
     const before = fileText(MAP);
     const outcome = await replaceCommands("/project", results, replacementCommand(401, [{ index: 0, value: "Gate" }]), {
       engineType: "vx",
-      index,
+      indexedCommands: indexedCommandsOf(index),
     });
     expect(outcome).toEqual({
       successCount: 0,
@@ -252,7 +257,7 @@ describe("a file that changed after the search", () => {
     const before = fileText(MAP);
     const outcome = await replaceCommands("/project", results, replacementCommand(401, [{ index: 0, value: "Gate" }]), {
       engineType: "vx",
-      index,
+      indexedCommands: indexedCommandsOf(index),
     });
     expect(outcome.successCount).toBe(0);
     expect(outcome.errors).toHaveLength(1);
@@ -278,7 +283,7 @@ describe("common events", () => {
     const before = fileText("CommonEvents.yaml");
     const outcome = await replaceCommands("/project", results, replacementCommand(355, [{ index: 0, value: "z" }]), {
       engineType: "vxace",
-      index,
+      indexedCommands: indexedCommandsOf(index),
     });
     expect(outcome).toEqual({
       successCount: 0,

@@ -11,7 +11,13 @@ function names(list: readonly unknown[]): (string | null)[] {
   return list.map((name) => (typeof name === "string" ? name : null));
 }
 
-export function searchCommandContext(index: SearchIndex, mapFiles: readonly string[]): CommandContext {
+/** What the descriptions read: the names the page holds, never the maps' events. */
+export type DescribedNames = Pick<
+  SearchIndex,
+  "projectPath" | "engineType" | "switches" | "variables" | "commonEvents"
+>;
+
+export function searchCommandContext(index: DescribedNames, mapFiles: readonly string[]): CommandContext {
   return {
     projectPath: index.projectPath,
     engineType: index.engineType,
@@ -22,7 +28,7 @@ export function searchCommandContext(index: SearchIndex, mapFiles: readonly stri
   };
 }
 
-export function commandDescriber(index: SearchIndex, mapFiles: readonly string[]): DescribeCommand {
+export function commandDescriber(index: DescribedNames, mapFiles: readonly string[]): DescribeCommand {
   const context = searchCommandContext(index, mapFiles);
   return (command) => summarizeCommand(command, context);
 }

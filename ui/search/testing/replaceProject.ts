@@ -8,6 +8,7 @@ import { project } from "../../foundation/testing/fakeProject";
 import { findCommandUsages, type ParamCondition } from "../finders/commandFinder";
 import { clearSearchIndexCache, loadSearchIndex } from "../indexing/loadSearchIndex";
 import type { ReplacementCommand } from "../replace/parameterValues";
+import { indexedCommandsOf } from "../replace/indexedCommands";
 import { replaceCommands } from "../replace/replaceRun";
 import { describeAsCode } from "./tinyIndex";
 import type { SearchIndex } from "../indexing/searchIndex";
@@ -68,6 +69,10 @@ export async function replaceFoundCommands(
   const index = await indexOf(engine);
   const filter = { paramConditions: conditions };
   const results = findCommandUsages(index, find, filter, describeAsCode);
-  const outcome = await replaceCommands("/project", results, replacement, { engineType: engine, filter, index });
+  const outcome = await replaceCommands("/project", results, replacement, {
+    engineType: engine,
+    filter,
+    indexedCommands: indexedCommandsOf(index),
+  });
   return { results, outcome };
 }

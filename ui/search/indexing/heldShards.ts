@@ -1,0 +1,106 @@
+// The parts of a search index held on the reading workers, one per worker, as the page reaches
+// them. A worker that stops (or cannot answer a job) hands its part to the page: its files are read
+// again into a shard on the page's thread, given the same context, and the job is asked there, so
+// that the answers stay the same.
+//
+//   const shards = new HeldShards(workers, projectPath);
+//   await shards.hold(n, files)          → each file's outcome, the files held by shard n from now on
+//   await shards.setContext(n, context)
+//   await shards.ask(n, job)             → the reply, from the worker or from the page
+import { errorText } from "../../foundation/host/bridge";
+import { readProjectFile, readProjectValues } from "../../foundation/host";
+import type { MapFileEntry } from "./buildIndex";
+import {
+  HeldShard,
+  type HeldContext,
+  type HoldOutcome,
+  type ShardFiles,
+  type ShardJob,
+  type ShardReply,
+} from "./heldShard";
+import type { IndexWorkers } from "./readerPool";
+
+const PAGE_FILES: ShardFiles = { values: readProjectValues, read: readProjectFile };
+
+/** A shard on the page's thread: its replies never fail to come. */
+class PageShard {
+  private readonly shard = new HeldShard();
+
+  async ask(job: ShardJob): Promise<ShardReply> {
+    try {
+      return await this.shard.answer(job, PAGE_FILES);
+    } catch (error) {
+      if (!("hold" in job)) throw error;
+      const problem = (fileName: string) => ({ fileName, kind: "unreadable" as const, error: errorText(error) });
+      return { outcomes: job.hold.files.map(({ fileName }) => ({ held: false, problem: problem(fileName) })) };
+    }
+  }
+}
+
+export class HeldShards {
+  // Each shard's files, as given to hold, and its last context: what the page reads again if its
+  // worker stops.
+  private readonly files: MapFileEntry[][];
+  private readonly contexts: (HeldContext | undefined)[];
+  private readonly onThePage: (Promise<PageShard> | undefined)[];
+  // Forgotten: nothing more is asked of the workers.
+  private forgotten = false;
+
+  constructor(
+    private readonly workers: IndexWorkers,
+    readonly projectPath: string,
+  ) {
+    this.files = Array.from({ length: workers.size }, () => []);
+    this.contexts = this.files.map(() => undefined);
+    this.onThePage = this.files.map(() => undefined);
+  }
+
+  get size(): number {
+    return this.files.length;
+  }
+
+  async hold(n: number, entries: MapFileEntry[]): Promise<HoldOutcome[]> {
+    const names = new Set(entries.map((entry) => entry.fileName));
+    this.files[n] = [...this.files[n].filter((entry) => !names.has(entry.fileName)), ...entries];
+    const reply = await this.ask(n, { hold: { projectPath: this.projectPath, files: entries } });
+    if ("outcomes" in reply && reply.outcomes.length === entries.length) return reply.outcomes;
+    const error = "The reader answered another job.";
+    return entries.map(({ fileName }) => ({ held: false, problem: { fileName, kind: "unreadable", error } }));
+  }
+
+  async setContext(n: number, context: HeldContext): Promise<void> {
+    this.contexts[n] = context;
+    await this.ask(n, { context });
+  }
+
+  async ask(n: number, job: ShardJob): Promise<ShardReply> {
+    if (this.forgotten) return { done: true };
+    const moved = this.onThePage[n];
+    if (!moved) {
+      const reply = await this.workers.shard(n, job);
+      if (reply !== undefined) return reply;
+      this.onThePage[n] ??= this.moveToPage(n);
+    }
+    return (await this.onThePage[n]!).ask(job);
+  }
+
+  /** Forgets every part: the workers drop what they hold and may end. */
+  forget(): void {
+    if (this.forgotten) return;
+    this.forgotten = true;
+    this.onThePage.fill(undefined);
+    for (let n = 0; n < this.size; n++) void this.workers.shard(n, { forget: true });
+    this.workers.release();
+  }
+
+  /** Shard n's files read again on the page, with its context. */
+  private async moveToPage(n: number): Promise<PageShard> {
+    const shard = new PageShard();
+    // A worker that failed one job may still hold the part: it is the page's now.
+    void this.workers.shard(n, { forget: true });
+    if (this.files[n].length > 0) await shard.ask({ hold: { projectPath: this.projectPath, files: this.files[n] } });
+    const context = this.contexts[n];
+    if (context) await shard.ask({ context });
+    return shard;
+  }
+}
