@@ -17,10 +17,10 @@ import type { EngineType } from "../../foundation/model";
 import { loadTemplates, refName, templateId } from "../../map";
 import type { CommandFilter } from "../finders/commandFinder";
 import { keepDigest } from "../indexing/loadSearchIndex";
-import { refreshSearchSource } from "../indexing/searchSourceCache";
-import { readersFor } from "../indexing/readerPool";
+import { heldRewrites, refreshSearchSource, type HeldRewrites } from "../indexing/searchSourceCache";
+import { readersFor, type FileReaders } from "../indexing/readerPool";
 import type { SearchResult, TemplateLink } from "../results/searchResult";
-import type { HeldChange } from "./changeJob";
+import type { ChangeRequest, HeldChange } from "./changeJob";
 import { COMMON_EVENTS, type ChangeNote, type Replacement } from "./fileChange";
 import type { IndexedCommands } from "./indexedCommands";
 import type { ReplacementCommand } from "./parameterValues";
@@ -84,6 +84,15 @@ interface Run {
   timings: ReplaceTimings;
   started: number;
 }
+
+/** Where the run changes its files: a map the kept search source holds, on the worker holding it. */
+interface Changers {
+  readers: FileReaders;
+  rewrites?: HeldRewrites;
+}
+
+const changeWith = ({ readers, rewrites }: Changers, request: ChangeRequest): Promise<HeldChange> =>
+  rewrites?.change(request) ?? readers.change(request);
 
 /** Map hits by file in the order of their first hit, then the common-event hits. */
 function groupByFile(results: readonly SearchResult[], errors: string[]): [string, SearchResult[]][] {
@@ -157,7 +166,10 @@ async function runReplacement(run: Run, results: readonly SearchResult[]): Promi
     else fitting.push(result);
   }
   const files = groupByFile(fitting, errors);
-  const readers = readersFor(files.length);
+  const changers: Changers = {
+    readers: readersFor(files.length),
+    rewrites: heldRewrites(run.projectPath, run.engineType),
+  };
   const { timings } = run;
   // Each file's messages, in file order, whatever order the files end in.
   const messages = files.map((): string[] => []);
@@ -188,7 +200,7 @@ async function runReplacement(run: Run, results: readonly SearchResult[]): Promi
     } catch (error) {
       return void failed(n, error);
     }
-    const held = await readers.change({
+    const held = await changeWith(changers, {
       projectPath: run.projectPath,
       file,
       results: group,
@@ -224,7 +236,7 @@ async function runReplacement(run: Run, results: readonly SearchResult[]): Promi
   await Promise.all(Array.from({ length: Math.min(FILES_UNDER_WAY, files.length) }, lane));
   await Promise.all(writes);
   const refreshing = performance.now();
-  if (successCount > 0) await refreshSearchSource(run.projectPath, run.engineType, kept);
+  if (successCount > 0) await refreshSearchSource(run.projectPath, run.engineType, kept, changers.rewrites);
   timings.refreshMs += performance.now() - refreshing;
   return { successCount, errors: [...errors, ...messages.flat()] };
 }
