@@ -2,7 +2,7 @@
 // messages): a batch of files read as values by the host, each digested here; a file read by path
 // through the files the page lent it, or a text given; and a replacement's change of a file and
 // its write (changeJob.ts), so that neither text comes to the page's thread; and the jobs of the
-// part of the search index it holds (heldShard.ts). Without lent files, or for a digest it does
+// part of the search index it holds (heldShard.ts), which keeps aside a map of it as written. Without lent files, or for a digest it does
 // not know, it asks the page to do the job itself.
 import {
   HeldChanges,

@@ -2,7 +2,8 @@
 // read once, changed at the addressed nodes and written once (whole, with no line folding) when
 // something changed. Each file is read and changed where its readers run (a worker, with its text
 // never coming to the page; changeJob.ts), a map through an excerpt of the entries its hits need,
-// located on the host's values of the file.
+// located on the host's values of the file. A map the kept search source holds on a worker is
+// changed on that worker, which keeps the map it writes for the refresh to take as written.
 // A few files are under way at once, each changed as soon as it has been read and written as soon
 // as it has been changed, so that a slow file holds up no other and memory stays bounded. Afterwards the kept search source is brought up to date with
 // the digests of the written files, which the readers made on the way.
