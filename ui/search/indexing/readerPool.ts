@@ -153,8 +153,8 @@ class WorkerPool implements FileReaders {
     const changed = answer.changed;
     if (answer.here) return { answer: changed, write: () => pageChanges.writeOf(changed) };
     // The worker's key names a text only that worker holds.
+    // Counted as held when it came (answer), before an idle pool could end its workers.
     if (!("key" in changed) || !changed.writes) return { answer: changed, write: nothingHeld };
-    this.held++;
     return { answer: changed, write: () => this.writeHeld(request, { writeHeld: changed.key, keepAs }, worker) };
   }
 
@@ -225,8 +225,11 @@ class WorkerPool implements FileReaders {
     if ("retry" in answer) void this.answerHere(answer.id, job.job, true);
     else if ("read" in answer) this.finish(answer.id, { read: answer.read });
     else if ("values" in answer) this.finish(answer.id, { values: answer.values });
-    else if ("changed" in answer) this.finish(answer.id, { changed: answer.changed });
-    else if ("shard" in answer) this.finish(answer.id, { shard: answer.shard });
+    else if ("changed" in answer) {
+      // The worker holds the new text until its write: the workers must not end before.
+      if ("key" in answer.changed && answer.changed.writes) this.held++;
+      this.finish(answer.id, { changed: answer.changed });
+    } else if ("shard" in answer) this.finish(answer.id, { shard: answer.shard });
     else this.finish(answer.id, { written: answer.written });
   }
 

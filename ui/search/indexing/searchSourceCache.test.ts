@@ -76,6 +76,7 @@ afterEach(() => {
   vi.restoreAllMocks();
   forgetSearchSource();
   pool.workers = true;
+  pool.stop = undefined;
 });
 
 describe.each(["xp", "vx", "vxace"] as EngineType[])("the kept search source, on %s", (engine) => {
@@ -117,7 +118,9 @@ const REPLACEMENTS: {
   name: string;
   failing?: string;
   during?: (engine: EngineType) => [string, () => Promise<unknown>];
-  reread: string[];
+  /** A worker that stops at its first write: its part, then every part, goes to the page. */
+  stops?: true;
+  reread?: string[];
 }[] = [
   { name: "every map written is taken as written", reread: [] },
   { name: "a map whose write failed is read again", failing: "Map003.yaml", reread: ["Map003.yaml"] },
@@ -126,6 +129,7 @@ const REPLACEMENTS: {
     during: (engine) => ["Map019.yaml", () => write("Map019.yaml", newSwitchUse(engine, 9))],
     reread: ["Map019.yaml"],
   },
+  { name: "a worker that stops as it writes leaves the index to the page", stops: true },
 ];
 
 describe.each(["xp", "vx", "vxace"] as EngineType[])("a Replace All over the kept source, on %s", (engine) => {
@@ -134,7 +138,8 @@ describe.each(["xp", "vx", "vxace"] as EngineType[])("a Replace All over the kep
     vi.spyOn(console, "error").mockImplementation(() => {});
   });
 
-  it.each(REPLACEMENTS)("$name, and the source answers as a fresh load", async ({ failing, during, reread }) => {
+  it.each(REPLACEMENTS)("$name, and the source answers as a fresh load", async ({ failing, during, stops, reread }) => {
+    if (stops) pool.stop = { worker: 1, on: (job) => "writeHeld" in job };
     const source = await loadSearchSource("/project", listed(), engine);
     const results = await source.allHits({ ...initialDialogState, tab: "assets", assetQuery: "actor" });
     if (failing) project.failWrites.add(writeOf(failing));
@@ -151,7 +156,7 @@ describe.each(["xp", "vx", "vxace"] as EngineType[])("a Replace All over the kep
     await Promise.all(pageWrites);
     fakeServices.writeProjectFile.mockImplementation(writeFile);
     expect(outcome.successCount).toBeGreaterThan(0);
-    expect(heldAgain(jobs)).toEqual(reread);
+    if (reread) expect(heldAgain(jobs)).toEqual(reread);
     const refreshed = await loadSearchSource("/project", listed(), engine);
     const index = await pageIndex(engine);
     expect(refreshed.maps).toEqual(index.maps.map(({ fileName, mapId, mapName }) => ({ fileName, mapId, mapName })));
