@@ -105,10 +105,16 @@ export async function loadHeldSource(
  * worker holds the map.
  */
 export function changeWhereHeld(state: HeldState, request: ChangeRequest): Promise<HeldChange> | undefined {
-  const held = state.files.get(request.file);
+  const shard = holderOf(state, request.file);
   const mapId = mapIdOfFileName(request.file);
-  if (!held?.outcome.held || mapId === undefined) return undefined;
-  return state.shards.change(held.shard, request, { fileName: request.file, mapId });
+  if (shard === undefined || mapId === undefined) return undefined;
+  return state.shards.change(shard, request, { fileName: request.file, mapId });
+}
+
+/** The shard that holds the map file, if any does. */
+export function holderOf(state: HeldState, fileName: string): number | undefined {
+  const held = state.files.get(fileName);
+  return held?.outcome.held ? held.shard : undefined;
 }
 
 /**

@@ -19,7 +19,14 @@
 import { projectWriteCount, projectWritesSince, settledWriteCount } from "../../foundation/host";
 import type { EngineType } from "../../foundation/model";
 import type { ChangeRequest, HeldChange, WriteAnswer } from "../replace/changeJob";
-import { changeWhereHeld, loadHeldSource, refreshHeldSource, type HeldState, type LoadedSource } from "./heldSource";
+import {
+  changeWhereHeld,
+  holderOf,
+  loadHeldSource,
+  refreshHeldSource,
+  type HeldState,
+  type LoadedSource,
+} from "./heldSource";
 import { forgetSearchIndex, indexFilesWritten, refreshSearchIndex } from "./loadSearchIndex";
 import type { SearchSource } from "./searchSource";
 
@@ -87,6 +94,11 @@ export class HeldRewrites {
       answer,
       write: () => this.written(request.file, write),
     }));
+  }
+
+  /** The worker that holds the file's map, where its change is made; undefined when none does. */
+  holderOf(file: string): number | undefined {
+    return holderOf(this.state, file);
   }
 
   /** The maps kept aside whose write is the only one of the file since, nor overtook one under way. */

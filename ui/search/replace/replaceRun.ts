@@ -221,11 +221,12 @@ async function runReplacement(run: Run, results: readonly SearchResult[]): Promi
     return answer.writes ? { held, changed: answer.changed } : undefined;
   };
 
+  const order = spreadOverHolders(files.length, (n) => changers.rewrites?.holderOf(files[n][0]));
   let next = 0;
   const writes = new Set<Promise<void>>();
   const lane = async () => {
-    while (next < files.length) {
-      const n = next++;
+    while (next < order.length) {
+      const n = order[next++];
       const change = await changeOf(n);
       if (!change) continue;
       // The next file is read while this one is written.
@@ -240,6 +241,24 @@ async function runReplacement(run: Run, results: readonly SearchResult[]): Promi
   if (successCount > 0) await refreshSearchSource(run.projectPath, run.engineType, kept, changers.rewrites);
   timings.refreshMs += performance.now() - refreshing;
   return { successCount, errors: [...errors, ...messages.flat()] };
+}
+
+/**
+ * The files' order of work: in turn from each worker that holds some of them (then those none
+ * holds), so that the files under way keep every worker busy; the workers hold the maps in runs.
+ */
+function spreadOverHolders(count: number, holderOf: (n: number) => number | undefined): number[] {
+  const byHolder = new Map<number | undefined, number[]>();
+  for (let n = 0; n < count; n++) {
+    const holder = holderOf(n);
+    const own = byHolder.get(holder);
+    if (own) own.push(n);
+    else byHolder.set(holder, [n]);
+  }
+  const runs = [...byHolder.values()];
+  const order: number[] = [];
+  for (let i = 0; order.length < count; i++) for (const run of runs) if (i < run.length) order.push(run[i]);
+  return order;
 }
 
 function isLineIndex(value: unknown): value is number {
