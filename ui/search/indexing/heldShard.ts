@@ -7,6 +7,8 @@
 //   await shard.answer({ hold: { projectPath, files } }, files)   → each file's outcome
 //   await shard.answer({ context })                               names, maps in the index's order
 //   await shard.answer({ query: { asked, first } })               → counts and the first hits
+//   shard.keepWritten(projectPath, entry, read)   a map this reader just wrote, kept aside
+//   await shard.answer({ adopt: files })          → each kept map's outcome, held from now on (null: none kept)
 import type { EngineType } from "../../foundation/model";
 import type { ValueEntry } from "../../foundation/host/values/hostValues";
 import { plainOfTagged } from "../../foundation/host/values/hostValues";
@@ -15,10 +17,12 @@ import { findResults, scopedIndex } from "../finders/tabResults";
 import { knownAssetNames } from "../finders/assetFinder";
 import { characterGraphicNames } from "../finders/eventFinders";
 import { keepMapSpots } from "../finders/assetPlaces";
+import { carriedByJson } from "../replace/carriedByJson";
+import type { Spliced } from "../replace/fileExcerpt";
 import { indexedCommandsOf, type IndexedCommands } from "../replace/indexedCommands";
 import type { SearchResult } from "../results/searchResult";
 import { mapPartOf, searchMapFrom, type MapFileEntry, type MapPart } from "./buildIndex";
-import { answerFileRead, type FileRead } from "./fileReader";
+import { answerFileRead, answerRead, type FileRead, type ReadAnswer } from "./fileReader";
 import { packHits, type HitsPart } from "./heldHits";
 import { MAP_LEFT_OUT, mapFieldsOf, type MapFields } from "./mapFields";
 import type { SearchFileProblem, SearchIndex, SearchMap } from "./searchIndex";
@@ -54,6 +58,7 @@ export type ShardJob =
   | { graphics: SearchScope }
   | { assets: SearchScope }
   | { commands: { file: string; results: SearchResult[] } }
+  | { adopt: string[] }
   | { forget: true };
 
 /** A query: the dialog's inputs, and the page's key of what its search reads (equal keys, equal hits). */
@@ -67,6 +72,7 @@ export type SentHits = { json: string } | { value: HitsPart };
 
 export type ShardReply =
   | { outcomes: HoldOutcome[] }
+  | { adopted: (HoldOutcome | null)[] }
   | { done: true }
   | { hits: SentHits }
   | { names: string[] }
@@ -97,6 +103,9 @@ export class HeldShard {
   private unsafe = new Set<string>();
   // The last query's hits, for the rows the page asks for next.
   private last: Found | undefined;
+  // Maps this reader wrote for a replacement, from the text it wrote: held only once the page,
+  // which knows of every other write of the file, adopts them; the next context drops the rest.
+  private readonly written = new Map<string, { entry: MapFileEntry; fields: FieldsRead }>();
 
   async answer(job: ShardJob, files?: ShardFiles): Promise<ShardReply> {
     if ("hold" in job) {
@@ -111,6 +120,7 @@ export class HeldShard {
       this.forget("");
       return { done: true };
     }
+    if ("adopt" in job) return { adopted: job.adopt.map((fileName) => this.adopt(fileName)) };
     if ("query" in job) return { hits: this.firstHits(job.query.asked, job.query.first) };
     if ("rows" in job) {
       const { asked, file, from, to } = job.rows;
@@ -140,9 +150,14 @@ export class HeldShard {
     value: ValueEntry,
     read: FileRead,
   ): Promise<HoldOutcome> {
+    const fields = await fieldsOf(projectPath, entry.fileName, value, read);
+    return this.holdFields(entry, fields);
+  }
+
+  private holdFields(entry: MapFileEntry, fields: FieldsRead): HoldOutcome {
     const { fileName } = entry;
-    const fields = await fieldsOf(projectPath, fileName, value, read);
     this.files.delete(fileName);
+    this.written.delete(fileName);
     if ("problem" in fields) return { held: false, problem: fields.problem };
     const part = mapPartOf(fields.fields);
     const { problem } = searchMapFrom(entry, part, {});
@@ -151,9 +166,35 @@ export class HeldShard {
     return { held: true, problem };
   }
 
+  /**
+   * Keeps aside a map file this reader wrote, as the text written reads (its content, when the
+   * change told it); false when it is not of the project held or does not read.
+   */
+  keepWritten(projectPath: string, entry: MapFileEntry, { text, content }: Spliced): boolean {
+    if (projectPath !== this.projectPath || projectPath === "") return false;
+    let fields: FieldsRead;
+    try {
+      fields =
+        content === undefined
+          ? fieldsOfAnswer(entry.fileName, answerRead({ kind: "map", text }))
+          : { fields: content as MapFields, jsonSafe: carriedByJson(content) };
+    } catch {
+      return false;
+    }
+    if ("problem" in fields) return false;
+    this.written.set(entry.fileName, { entry, fields });
+    return true;
+  }
+
+  private adopt(fileName: string): HoldOutcome | null {
+    const written = this.written.get(fileName);
+    return written ? this.holdFields(written.entry, written.fields) : null;
+  }
+
   /** The names and map order of the index just loaded; the maps' asset spots are read now. */
   private setContext(context: HeldContext): void {
     if (context.projectPath !== this.projectPath) this.forget(context.projectPath);
+    this.written.clear();
     const maps: SearchMap[] = [];
     const unsafe = new Set<string>();
     for (const entry of context.maps) {
@@ -241,6 +282,7 @@ export class HeldShard {
     this.index = undefined;
     this.unsafe.clear();
     this.last = undefined;
+    this.written.clear();
   }
 }
 
@@ -253,7 +295,13 @@ async function fieldsOf(projectPath: string, fileName: string, value: ValueEntry
     const { plain, jsonSafe } = plainOfTagged(value.value);
     return { fields: mapFieldsOf(plain), jsonSafe };
   }
-  const answer = await answerFileRead({ kind: "map", projectPath, relativePath: `YAML/${fileName}` }, read);
+  return fieldsOfAnswer(
+    fileName,
+    await answerFileRead({ kind: "map", projectPath, relativePath: `YAML/${fileName}` }, read),
+  );
+}
+
+function fieldsOfAnswer(fileName: string, answer: ReadAnswer): FieldsRead {
   if ("unreadable" in answer) return { problem: { fileName, kind: "unreadable", error: answer.unreadable } };
   if ("error" in answer) return { problem: { fileName, kind: "unparsable", error: answer.error } };
   if ("json" in answer) return { fields: JSON.parse(answer.json) as MapFields, jsonSafe: true };

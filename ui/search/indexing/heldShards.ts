@@ -7,6 +7,8 @@
 //   await shards.hold(n, files)          → each file's outcome, the files held by shard n from now on
 //   await shards.setContext(n, context)
 //   await shards.ask(n, job)             → the reply, from the worker or from the page
+//   shards.change(n, request, entry)     a replacement's change on shard n's worker, which keeps what it writes aside
+//   await shards.adopt(n, files)         → the outcomes of the maps kept aside, held from now on
 import { errorText } from "../../foundation/host/bridge";
 import { readProjectFile, readProjectValues } from "../../foundation/host";
 import type { MapFileEntry } from "./buildIndex";
@@ -18,6 +20,7 @@ import {
   type ShardJob,
   type ShardReply,
 } from "./heldShard";
+import type { ChangeRequest, HeldChange } from "../replace/changeJob";
 import type { IndexWorkers } from "./readerPool";
 
 const PAGE_FILES: ShardFiles = { values: readProjectValues, read: readProjectFile };
@@ -82,6 +85,21 @@ export class HeldShards {
       this.onThePage[n] ??= this.moveToPage(n);
     }
     return (await this.onThePage[n]!).ask(job);
+  }
+
+  /**
+   * A replacement's change of a map shard n holds, on its worker, which keeps the map it writes
+   * aside for `adopt`; undefined when the part is no longer on its worker.
+   */
+  change(n: number, request: ChangeRequest, entry: MapFileEntry): Promise<HeldChange> | undefined {
+    if (this.forgotten || this.onThePage[n]) return undefined;
+    return this.workers.change(request, n, entry);
+  }
+
+  /** The maps shard n's worker kept aside as it wrote them, held from now on; null for one it did not keep. */
+  async adopt(n: number, fileNames: string[]): Promise<(HoldOutcome | null)[]> {
+    const reply = await this.ask(n, { adopt: fileNames });
+    return "adopted" in reply && reply.adopted.length === fileNames.length ? reply.adopted : fileNames.map(() => null);
   }
 
   /** Forgets every part: the workers drop what they hold and may end. */

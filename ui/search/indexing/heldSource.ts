@@ -6,7 +6,8 @@
 //   const source = await loadHeldSource(projectPath, mapFiles, engineType);
 //   await source.query(state, 60)     the counts and first hits findResults gives over the whole index
 //   source.release()                  the workers drop what they hold
-//   await refreshHeldSource(source.state, written, kept)   the same held index after the page's writes
+//   await refreshHeldSource(source.state, written, kept, keptAside)   the same held index after the page's writes
+//   changeWhereHeld(source.state, request)   a replacement's change of a map on the worker holding it
 import { searchInputs, type DialogState, type SearchScope } from "../dialog/dialogState";
 import { knownAssetNames, sortedAssetNames } from "../finders/assetFinder";
 import { characterGraphicNames, sortedGraphicNames } from "../finders/eventFinders";
@@ -16,6 +17,8 @@ import { commandDescriber } from "../results/commandContext";
 import type { DescribeCommand } from "../results/resultFields";
 import type { SearchResult } from "../results/searchResult";
 import { isMapFileName, type EngineType } from "../../foundation/model";
+import { mapIdOfFileName } from "../../foundation/model/mapFiles";
+import type { ChangeRequest, HeldChange } from "../replace/changeJob";
 import { mapNameOf, selectMapFiles, type MapFileEntry } from "./buildIndex";
 import { askValues, READ, type Load, type LoadTimings, type Source } from "./fileDigests";
 import { unpackHits, type HitsPart } from "./heldHits";
@@ -97,21 +100,47 @@ export async function loadHeldSource(
 }
 
 /**
- * The state brought up to date with the files written since it was read (`written`): each read
- * again into the shard that holds it (a new map into the one holding the fewest), System.yaml,
- * MapInfos.yaml and CommonEvents.yaml on the page but for those whose digests were kept as they
- * were written (`kept`).
+ * A replacement's change of a map the index holds, on the worker that holds it: that worker keeps
+ * the map it writes aside, for a refresh to adopt instead of reading it again. Undefined when no
+ * worker holds the map.
+ */
+export function changeWhereHeld(state: HeldState, request: ChangeRequest): Promise<HeldChange> | undefined {
+  const shard = holderOf(state, request.file);
+  const mapId = mapIdOfFileName(request.file);
+  if (shard === undefined || mapId === undefined) return undefined;
+  return state.shards.change(shard, request, { fileName: request.file, mapId });
+}
+
+/** The shard that holds the map file, if any does. */
+export function holderOf(state: HeldState, fileName: string): number | undefined {
+  const held = state.files.get(fileName);
+  return held?.outcome.held ? held.shard : undefined;
+}
+
+/**
+ * The state brought up to date with the files written since it was read (`written`): the maps in
+ * `keptAside` adopted by the workers that wrote them (each the file's only write since its
+ * change), the others read again into the shard that holds each (a new map into the one holding
+ * the fewest), System.yaml, MapInfos.yaml and CommonEvents.yaml on the page but for those whose
+ * digests were kept as they were written (`kept`).
  */
 export async function refreshHeldSource(
   state: HeldState,
   written: ReadonlySet<string>,
   kept: ReadonlySet<string>,
+  keptAside: ReadonlySet<string> = new Set(),
 ): Promise<LoadedSource> {
   const { projectPath, engineType } = state.plain;
   const mapFiles = [...state.mapFiles];
   for (const name of written) if (isMapFileName(name) && !mapFiles.includes(name)) mapFiles.push(name);
   const selected = selectMapFiles(mapFiles).files;
-  const reread = selected.filter((entry) => written.has(entry.fileName) || !state.files.has(entry.fileName));
+  const adopted = await adoptWritten(
+    state,
+    [...keptAside].filter((name) => written.has(name)),
+  );
+  const reread = selected.filter(
+    (entry) => (written.has(entry.fileName) && !adopted.has(entry.fileName)) || !state.files.has(entry.fileName),
+  );
   const sourceOfFile = (name: string) => (written.has(name) && !kept.has(name) ? READ : KEEP);
   // The few plain files written are read on the page's thread.
   const load = pageLoad(projectPath, 0, sourceOfFile);
@@ -119,6 +148,30 @@ export async function refreshHeldSource(
   state.plain = { projectPath, engineType, ...parts };
   state.mapFiles = mapFiles;
   return sourceOf(state);
+}
+
+/** The maps adopted from those their shards' workers kept aside as they wrote them. */
+async function adoptWritten(state: HeldState, fileNames: readonly string[]): Promise<Set<string>> {
+  const byShard = new Map<number, string[]>();
+  for (const name of fileNames) {
+    const held = state.files.get(name);
+    if (!held?.outcome.held) continue;
+    const own = byShard.get(held.shard);
+    if (own) own.push(name);
+    else byShard.set(held.shard, [name]);
+  }
+  const adopted = new Set<string>();
+  await Promise.all(
+    [...byShard].map(async ([shard, names]) => {
+      const outcomes = await state.shards.adopt(shard, names);
+      outcomes.forEach((outcome, i) => {
+        if (!outcome) return;
+        state.files.set(names[i], { outcome, shard });
+        adopted.add(names[i]);
+      });
+    }),
+  );
+  return adopted;
 }
 
 /** The files read again, in batches by the shard that holds each (a new map: the one holding the fewest). */

@@ -19,6 +19,7 @@ import {
   type WriteAnswer,
 } from "../replace/changeJob";
 import { answerFileRead, answerRead, isFileRequest, type ReadAnswer, type ReadRequest } from "./fileReader";
+import type { MapFileEntry } from "./buildIndex";
 import type { WorkerAnswer, WorkerJob, WorkerRequest } from "./workerJobs";
 import type { ShardJob, ShardReply } from "./heldShard";
 import ParseWorker from "./parseWorker?worker";
@@ -142,23 +143,30 @@ class WorkerPool implements FileReaders {
     this.valuesUnderWay++;
   }
 
-  async change(request: ChangeRequest): Promise<HeldChange> {
-    const worker = this.leastLoaded();
+  /**
+   * The change on the least loaded worker, or on `worker`; that worker keeps the map it writes
+   * aside as `keepAs` for the index it holds.
+   */
+  async change(request: ChangeRequest, worker = this.leastLoaded(), keepAs?: MapFileEntry): Promise<HeldChange> {
     const answer = await this.run({ change: request }, worker);
     if (!("changed" in answer)) return { answer: otherJob, write: nothingHeld };
     const changed = answer.changed;
     if (answer.here) return { answer: changed, write: () => pageChanges.writeOf(changed) };
     // The worker's key names a text only that worker holds.
+    // Counted as held when it came (answer), before an idle pool could end its workers.
     if (!("key" in changed) || !changed.writes) return { answer: changed, write: nothingHeld };
-    this.held++;
-    return { answer: changed, write: () => this.writeHeld(request, changed.key, worker) };
+    return { answer: changed, write: () => this.writeHeld(request, { writeHeld: changed.key, keepAs }, worker) };
   }
 
   // The worker writes the text it holds; the page records the write as it records its own.
-  private async writeHeld(request: ChangeRequest, key: number, worker: number): Promise<WriteAnswer> {
+  private async writeHeld(
+    request: ChangeRequest,
+    job: { writeHeld: number; keepAs?: MapFileEntry },
+    worker: number,
+  ): Promise<WriteAnswer> {
     try {
       return await writeProjectFileBy(request.projectPath, `YAML/${request.file}`, async () => {
-        const answer = await this.run({ writeHeld: key }, worker);
+        const answer = await this.run(job, worker);
         return "written" in answer ? answer.written : { error: "The writer answered another job." };
       });
     } finally {
@@ -217,8 +225,11 @@ class WorkerPool implements FileReaders {
     if ("retry" in answer) void this.answerHere(answer.id, job.job, true);
     else if ("read" in answer) this.finish(answer.id, { read: answer.read });
     else if ("values" in answer) this.finish(answer.id, { values: answer.values });
-    else if ("changed" in answer) this.finish(answer.id, { changed: answer.changed });
-    else if ("shard" in answer) this.finish(answer.id, { shard: answer.shard });
+    else if ("changed" in answer) {
+      // The worker holds the new text until its write: the workers must not end before.
+      if ("key" in answer.changed && answer.changed.writes) this.held++;
+      this.finish(answer.id, { changed: answer.changed });
+    } else if ("shard" in answer) this.finish(answer.id, { shard: answer.shard });
     else this.finish(answer.id, { written: answer.written });
   }
 
@@ -282,6 +293,8 @@ export interface IndexWorkers {
   shard(worker: number, job: ShardJob): Promise<ShardReply | undefined>;
   holdIndex(): void;
   release(): void;
+  /** A replacement's change on `worker`, which keeps the map it writes aside as `keepAs`. */
+  change(request: ChangeRequest, worker: number, keepAs: MapFileEntry): Promise<HeldChange>;
 }
 
 /** The started workers that were lent the files, for a held index; none without. */

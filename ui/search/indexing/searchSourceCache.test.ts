@@ -17,7 +17,8 @@ import type { EngineType } from "../../foundation/model";
 import { fakeServices, project, resetProject } from "../../foundation/testing/fakeProject";
 import { initialDialogState } from "../dialog/dialogState";
 import { commonEventsText, mapFileText, taggedYaml } from "../testing/replaceProject";
-import { expectSameHits, listed, pageIndex, writeProject } from "../testing/searchProject";
+import { expectSameHits, listed, pageIndex, QUERIES, writeProject } from "../testing/searchProject";
+import { replaceAssets } from "../replace/replaceRun";
 import { cmd, end, event, events, page } from "../testing/tinyIndex";
 import { askedPaths, holdValuesOf } from "../testing/valuesHeld";
 import { keptDigestOf } from "./loadSearchIndex";
@@ -75,6 +76,7 @@ afterEach(() => {
   vi.restoreAllMocks();
   forgetSearchSource();
   pool.workers = true;
+  pool.stop = undefined;
 });
 
 describe.each(["xp", "vx", "vxace"] as EngineType[])("the kept search source, on %s", (engine) => {
@@ -96,6 +98,71 @@ describe.each(["xp", "vx", "vxace"] as EngineType[])("the kept search source, on
     expect(source.problems).toEqual(index.problems);
     for (const query of [SWITCH_42, { tab: "assets", assetQuery: "actor" } as const])
       await expectSameHits(source, index, query);
+  });
+});
+
+/** The maps sent to the workers to be read, from the `from`th job on. */
+const heldAgain = (from: number) =>
+  pool.jobs
+    .slice(from)
+    .flatMap(({ job }) => ("shard" in job && "hold" in job.shard ? job.shard.hold.files.map((f) => f.fileName) : []));
+
+const writeOf = (name: string) => `YAML/${name}`;
+
+/**
+ * A Replace All of an asset name over the held source, and the maps its refresh must read again
+ * (the others are taken as the workers that wrote them hold them); `during` runs once the
+ * replacement's write of a map has ended.
+ */
+const REPLACEMENTS: {
+  name: string;
+  failing?: string;
+  during?: (engine: EngineType) => [string, () => Promise<unknown>];
+  /** A worker that stops at its first write: its part, then every part, goes to the page. */
+  stops?: true;
+  reread?: string[];
+}[] = [
+  { name: "every map written is taken as written", reread: [] },
+  { name: "a map whose write failed is read again", failing: "Map003.yaml", reread: ["Map003.yaml"] },
+  {
+    name: "a map the page wrote after the replacement's write is read again",
+    during: (engine) => ["Map019.yaml", () => write("Map019.yaml", newSwitchUse(engine, 9))],
+    reread: ["Map019.yaml"],
+  },
+  { name: "a worker that stops as it writes leaves the index to the page", stops: true },
+];
+
+describe.each(["xp", "vx", "vxace"] as EngineType[])("a Replace All over the kept source, on %s", (engine) => {
+  beforeEach(() => {
+    writeProject(engine);
+    vi.spyOn(console, "error").mockImplementation(() => {});
+  });
+
+  it.each(REPLACEMENTS)("$name, and the source answers as a fresh load", async ({ failing, during, stops, reread }) => {
+    if (stops) pool.stop = { worker: 1, on: (job) => "writeHeld" in job };
+    const source = await loadSearchSource("/project", listed(), engine);
+    const results = await source.allHits({ ...initialDialogState, tab: "assets", assetQuery: "actor" });
+    if (failing) project.failWrites.add(writeOf(failing));
+    const pageWrite = during?.(engine);
+    const writeFile = fakeServices.writeProjectFile.getMockImplementation()!;
+    const pageWrites: Promise<unknown>[] = [];
+    fakeServices.writeProjectFile.mockImplementation(async (path, relativePath, content) => {
+      await writeFile(path, relativePath, content);
+      if (pageWrite && relativePath === writeOf(pageWrite[0]) && pageWrites.length === 0)
+        pageWrites.push(pageWrite[1]());
+    });
+    const jobs = pool.jobs.length;
+    const outcome = await replaceAssets("/project", results, "actor", "Hero", false, { engineType: engine });
+    await Promise.all(pageWrites);
+    fakeServices.writeProjectFile.mockImplementation(writeFile);
+    expect(outcome.successCount).toBeGreaterThan(0);
+    if (reread) expect(heldAgain(jobs)).toEqual(reread);
+    const refreshed = await loadSearchSource("/project", listed(), engine);
+    const index = await pageIndex(engine);
+    expect(refreshed.maps).toEqual(index.maps.map(({ fileName, mapId, mapName }) => ({ fileName, mapId, mapName })));
+    expect(refreshed.problems).toEqual(index.problems);
+    const queries = [...QUERIES.map(([, query]) => query), { tab: "assets", assetQuery: "hero" } as const, SWITCH_42];
+    for (const query of queries) await expectSameHits(refreshed, index, query);
   });
 });
 

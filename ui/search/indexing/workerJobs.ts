@@ -2,7 +2,7 @@
 // messages): a batch of files read as values by the host, each digested here; a file read by path
 // through the files the page lent it, or a text given; and a replacement's change of a file and
 // its write (changeJob.ts), so that neither text comes to the page's thread; and the jobs of the
-// part of the search index it holds (heldShard.ts). Without lent files, or for a digest it does
+// part of the search index it holds (heldShard.ts), which keeps aside a map of it as written. Without lent files, or for a digest it does
 // not know, it asks the page to do the job itself.
 import {
   HeldChanges,
@@ -21,13 +21,15 @@ import {
 import { entryLines, type ValueEntry } from "../../foundation/host/values/hostValues";
 import { answerFileRead, answerRead, isFileRequest, type ReadAnswer, type ReadRequest } from "./fileReader";
 import { VALUE_DIGESTS } from "./valueDigests";
+import type { Spliced } from "../replace/fileExcerpt";
+import type { MapFileEntry } from "./buildIndex";
 import { HeldShard, type ShardFiles, type ShardJob, type ShardReply } from "./heldShard";
 
 export type WorkerJob =
   | { read: ReadRequest }
   | { values: ValuesJob }
   | { change: ChangeRequest }
-  | { writeHeld: number }
+  | { writeHeld: number; keepAs?: MapFileEntry }
   | { shard: ShardJob };
 export type WorkerRequest = WorkerJob & { id: number };
 export type WorkerAnswer = { id: number } & (
@@ -98,7 +100,10 @@ export function workerJobs(
     if (!changes)
       return "change" in job ? { id, retry: true } : { id, written: { error: "The reader holds no text." } };
     if ("change" in job) return { id, changed: await changes.change(job.change) };
-    return { id, written: await changes.write(job.writeHeld) };
+    // A map of the index this worker holds is kept aside as written, for the page to adopt.
+    const { keepAs } = job;
+    const keep = keepAs && ((projectPath: string, written: Spliced) => shard.keepWritten(projectPath, keepAs, written));
+    return { id, written: await changes.write(job.writeHeld, keep) };
   };
   return async (job) => {
     try {

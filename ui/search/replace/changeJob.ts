@@ -8,6 +8,7 @@
 //   const answer = await held.change(request);       // { changed, notes, writes, key } or { failed }
 //   const written = await held.write(answer.key);    // WriteAnswer, with the new text's digest
 import { errorText } from "../../foundation/host/errorText";
+import { carriedByJson } from "./carriedByJson";
 import { answerRead, type FileBody, type FileRead, type ReadAnswer } from "../indexing/fileReader";
 import type { ValueEntry } from "../../foundation/host/values/hostValues";
 import { mapFieldsOf } from "../indexing/mapFields";
@@ -46,8 +47,14 @@ export type ChangeAnswer =
       key: number;
     } & ChangeTimings);
 
-/** `error`: nothing was written. Otherwise the file was written; `digest` is its new text's, when made. */
-export type WriteAnswer = { error: string } | { digest?: ReadAnswer };
+/**
+ * `error`: nothing was written. Otherwise the file was written; `digest` is its new text's, when
+ * made; `keptAside` when the writer keeps the map as written for the held index to adopt.
+ */
+export type WriteAnswer = { error: string } | { digest?: ReadAnswer; keptAside?: true };
+
+/** Keeps a file just written as its text reads; true when it was kept. */
+export type KeepWritten = (projectPath: string, written: Spliced) => boolean;
 
 export type FileWrite = (projectPath: string, relativePath: string, text: string) => Promise<unknown>;
 
@@ -91,30 +98,6 @@ function excerptOf(
   const { plain, spans } = entries;
   if (file !== COMMON_EVENTS) return mapExcerpt(text, spans, mapFieldsOf(plain), results);
   return Array.isArray(plain) ? commonEventsExcerpt(text, spans, plain, results) : undefined;
-}
-
-/** Values JSON writes and reads back unchanged: no number it cannot write, no -0, plain objects and lists. */
-function carriedByJson(value: unknown): boolean {
-  const stack: unknown[] = [value];
-  while (stack.length > 0) {
-    const item = stack.pop();
-    if (typeof item === "number") {
-      if (!Number.isFinite(item) || Object.is(item, -0)) return false;
-    } else if (Array.isArray(item)) {
-      for (const inner of item) stack.push(inner);
-    } else if (typeof item === "object" && item !== null) {
-      if (Object.getPrototypeOf(item) !== Object.prototype) return false;
-      for (const inner of Object.values(item)) stack.push(inner);
-    } else if (
-      item === undefined ||
-      typeof item === "bigint" ||
-      typeof item === "function" ||
-      typeof item === "symbol"
-    ) {
-      return false;
-    }
-  }
-  return true;
 }
 
 /**
@@ -182,7 +165,7 @@ export class HeldChanges {
   }
 
   /** Writes the text held under `key`; the answer holds its digest unless that could not be made. */
-  async write(key: number): Promise<WriteAnswer> {
+  async write(key: number, keep?: KeepWritten): Promise<WriteAnswer> {
     const held = this.held.get(key);
     if (!held) return NOT_HELD;
     this.held.delete(key);
@@ -191,11 +174,12 @@ export class HeldChanges {
     } catch (error) {
       return { error: errorText(error) };
     }
+    const keptAside = keep?.(held.projectPath, held.written) ? { keptAside: true as const } : {};
     try {
-      return { digest: digestOf(held.file, held.written) };
+      return { digest: digestOf(held.file, held.written), ...keptAside };
     } catch {
       // Written all the same: the index reads the file again instead.
-      return {};
+      return keptAside;
     }
   }
 }

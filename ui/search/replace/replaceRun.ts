@@ -2,7 +2,8 @@
 // read once, changed at the addressed nodes and written once (whole, with no line folding) when
 // something changed. Each file is read and changed where its readers run (a worker, with its text
 // never coming to the page; changeJob.ts), a map through an excerpt of the entries its hits need,
-// located on the host's values of the file.
+// located on the host's values of the file. A map the kept search source holds on a worker is
+// changed on that worker, which keeps the map it writes for the refresh to take as written.
 // A few files are under way at once, each changed as soon as it has been read and written as soon
 // as it has been changed, so that a slow file holds up no other and memory stays bounded. Afterwards the kept search source is brought up to date with
 // the digests of the written files, which the readers made on the way.
@@ -17,10 +18,10 @@ import type { EngineType } from "../../foundation/model";
 import { loadTemplates, refName, templateId } from "../../map";
 import type { CommandFilter } from "../finders/commandFinder";
 import { keepDigest } from "../indexing/loadSearchIndex";
-import { refreshSearchSource } from "../indexing/searchSourceCache";
-import { readersFor } from "../indexing/readerPool";
+import { heldRewrites, refreshSearchSource, type HeldRewrites } from "../indexing/searchSourceCache";
+import { readersFor, type FileReaders } from "../indexing/readerPool";
 import type { SearchResult, TemplateLink } from "../results/searchResult";
-import type { HeldChange } from "./changeJob";
+import type { ChangeRequest, HeldChange } from "./changeJob";
 import { COMMON_EVENTS, type ChangeNote, type Replacement } from "./fileChange";
 import type { IndexedCommands } from "./indexedCommands";
 import type { ReplacementCommand } from "./parameterValues";
@@ -84,6 +85,15 @@ interface Run {
   timings: ReplaceTimings;
   started: number;
 }
+
+/** Where the run changes its files: a map the kept search source holds, on the worker holding it. */
+interface Changers {
+  readers: FileReaders;
+  rewrites?: HeldRewrites;
+}
+
+const changeWith = ({ readers, rewrites }: Changers, request: ChangeRequest): Promise<HeldChange> =>
+  rewrites?.change(request) ?? readers.change(request);
 
 /** Map hits by file in the order of their first hit, then the common-event hits. */
 function groupByFile(results: readonly SearchResult[], errors: string[]): [string, SearchResult[]][] {
@@ -157,7 +167,10 @@ async function runReplacement(run: Run, results: readonly SearchResult[]): Promi
     else fitting.push(result);
   }
   const files = groupByFile(fitting, errors);
-  const readers = readersFor(files.length);
+  const changers: Changers = {
+    readers: readersFor(files.length),
+    rewrites: heldRewrites(run.projectPath, run.engineType),
+  };
   const { timings } = run;
   // Each file's messages, in file order, whatever order the files end in.
   const messages = files.map((): string[] => []);
@@ -188,7 +201,7 @@ async function runReplacement(run: Run, results: readonly SearchResult[]): Promi
     } catch (error) {
       return void failed(n, error);
     }
-    const held = await readers.change({
+    const held = await changeWith(changers, {
       projectPath: run.projectPath,
       file,
       results: group,
@@ -208,11 +221,12 @@ async function runReplacement(run: Run, results: readonly SearchResult[]): Promi
     return answer.writes ? { held, changed: answer.changed } : undefined;
   };
 
+  const order = spreadOverHolders(files.length, (n) => changers.rewrites?.holderOf(files[n][0]));
   let next = 0;
   const writes = new Set<Promise<void>>();
   const lane = async () => {
-    while (next < files.length) {
-      const n = next++;
+    while (next < order.length) {
+      const n = order[next++];
       const change = await changeOf(n);
       if (!change) continue;
       // The next file is read while this one is written.
@@ -224,9 +238,27 @@ async function runReplacement(run: Run, results: readonly SearchResult[]): Promi
   await Promise.all(Array.from({ length: Math.min(FILES_UNDER_WAY, files.length) }, lane));
   await Promise.all(writes);
   const refreshing = performance.now();
-  if (successCount > 0) await refreshSearchSource(run.projectPath, run.engineType, kept);
+  if (successCount > 0) await refreshSearchSource(run.projectPath, run.engineType, kept, changers.rewrites);
   timings.refreshMs += performance.now() - refreshing;
   return { successCount, errors: [...errors, ...messages.flat()] };
+}
+
+/**
+ * The files' order of work: in turn from each worker that holds some of them (then those none
+ * holds), so that the files under way keep every worker busy; the workers hold the maps in runs.
+ */
+function spreadOverHolders(count: number, holderOf: (n: number) => number | undefined): number[] {
+  const byHolder = new Map<number | undefined, number[]>();
+  for (let n = 0; n < count; n++) {
+    const holder = holderOf(n);
+    const own = byHolder.get(holder);
+    if (own) own.push(n);
+    else byHolder.set(holder, [n]);
+  }
+  const runs = [...byHolder.values()];
+  const order: number[] = [];
+  for (let i = 0; order.length < count; i++) for (const run of runs) if (i < run.length) order.push(run[i]);
+  return order;
 }
 
 function isLineIndex(value: unknown): value is number {
