@@ -9,7 +9,7 @@ import { loadavg, tmpdir } from "node:os";
 import { join } from "node:path";
 import { bundleForBrowser, openOnHost } from "./browserPage.mjs";
 import { launchChromium, requireDevhost, startDevhost } from "./devhost.mjs";
-import { median, ms } from "./figures.mjs";
+import { aim, median, ms } from "./figures.mjs";
 import { ruby } from "./searchProjects.mjs";
 import { runInWindow, windowAvailable } from "./windowPage.mjs";
 
@@ -57,6 +57,13 @@ async function measured(side, project) {
   }
 }
 
+// The issue's aims: a full load at most 1.5 x the unpack of the same run, a query at most 100 ms.
+const LOAD_PER_UNPACK = 1.5;
+const QUERY_MS = 100;
+const loadAim = (loads, unpackMs) =>
+  ` (aim: at most ${LOAD_PER_UNPACK} x the unpack, ${(LOAD_PER_UNPACK * unpackMs).toFixed(0)} ms)` +
+  aim(median(loads), LOAD_PER_UNPACK * unpackMs);
+
 const list = (values) => values.map((v) => v.toFixed(0)).join(", ");
 
 requireDevhost();
@@ -81,18 +88,19 @@ try {
     );
     console.log(
       `  full load, index on the page:    median ${ms(median(f.pageLoads))} (${list(f.pageLoads)})` +
-        ` = ${(median(f.pageLoads) / f.unpackMs).toFixed(2)} x the unpack;` +
+        ` = ${(median(f.pageLoads) / f.unpackMs).toFixed(2)} x the unpack${loadAim(f.pageLoads, f.unpackMs)};` +
         ` the page's longest stall median ${ms(median(f.pageStalls))}`,
     );
     console.log(
       `  full load, held on the workers:  median ${ms(median(f.heldLoads))} (${list(f.heldLoads)})` +
-        ` = ${(median(f.heldLoads) / f.unpackMs).toFixed(2)} x the unpack;` +
+        ` = ${(median(f.heldLoads) / f.unpackMs).toFixed(2)} x the unpack${loadAim(f.heldLoads, f.unpackMs)};` +
         ` the page's longest stall median ${ms(median(f.heldStalls))}`,
     );
     for (const [name, q] of Object.entries(f.queries)) {
       console.log(
         `  ${name}: ${q.hits} hits, page median ${ms(median(q.page))}, ` +
-          `counts and the first 60 rows from the workers median ${ms(median(q.first))}, ` +
+          `counts and the first 60 rows from the workers median ${ms(median(q.first))}` +
+          ` (aim: at most ${QUERY_MS} ms)${aim(median(q.first), QUERY_MS)}, ` +
           `every hit from the workers median ${ms(median(q.all))}${q.same ? ", the same hits" : ", DIFFERENT HITS"}`,
       );
     }
