@@ -139,7 +139,9 @@ describe("rows whose hits arrive later", () => {
     expect(drawn).toBeGreaterThan(5);
     const height = listHeight();
     expect(height).toBe((1 + 1 + FIRST_MAP_SCRIPTS + 1 + 3 + 1 + 1 + 1) * RESULT_ROW_HEIGHT);
-    expect(parts.asked).toEqual([["Map001.yaml", 0, 100]]);
+    // The rows in view ask for their part once the drawn list's effects have run, which a busy
+    // machine may leave to a later task than the one that drew the rows.
+    await waitFor(() => expect(parts.asked).toEqual([["Map001.yaml", 0, 100]]));
 
     await act(async () => release());
     expect(pending()).toEqual([]);
