@@ -80,7 +80,12 @@ export async function hostPeakOfValues(projectDir, port) {
         const answer = await fetch(new URL("ipc/read_project_values", host.url), {
           method: "POST",
           headers: { "Velk-Invoke-Key": host.key, "Velk-Accept-Encoding": "deflate" },
-          body: JSON.stringify({ projectPath: projectDir, relativePaths, leaveOutRootKeys: ["data"] }),
+          body: JSON.stringify({
+            projectPath: projectDir,
+            relativePaths,
+            leaveOutRootKeys: ["data"],
+            leaveOutTags: true,
+          }),
         });
         await answer.arrayBuffer();
       }

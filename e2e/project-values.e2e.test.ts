@@ -1,20 +1,31 @@
 // The host's batch read of YAML values over the generated XP, VX and VX Ace projects as the
-// conversion unpacks them: each file's value with its tags as the page's own YAML reading gives it,
-// the plain values the page's readers take from it the same as those of the page's reading of the
-// text, and each file that cannot be read failing as read_project_file fails.
+// conversion unpacks them: each file's value with its tags (or without, as the page's readers ask)
+// as the page's own YAML reading gives it, the plain values the page's readers take from it the same
+// as those of the page's reading of the text, and each file that cannot be read failing as
+// read_project_file fails.
 import { mkdirSync, readdirSync, readFileSync, symlinkSync, truncateSync, writeFileSync } from "node:fs";
 import { join } from "node:path";
 import { beforeAll, describe, expect, it } from "vitest";
 import { readYamlText } from "../ui/foundation/yaml";
-import { entryLines, plainOfTagged, type ValueEntry } from "../ui/foundation/host/values/hostValues";
-import { taggedEntryOf } from "../ui/foundation/testing/taggedValues";
+import { entryLines, plainOfEntry, type ReadValues, type ValueEntry } from "../ui/foundation/host/values/hostValues";
+import { plainEntryOf, taggedEntryOf } from "../ui/foundation/testing/taggedValues";
 import { setUpFixtureProjects } from "./fixtureProjects";
 
 const ENGINES = ["xp", "vx", "vxace"] as const;
 const projects = setUpFixtureProjects("velk-values-e2e-", { host: "plain" });
 
-async function valuesOf(projectPath: string, relativePaths: string[], leaveOutRootKeys: string[] = []) {
-  const answer = await projects.host.call("read_project_values", { projectPath, relativePaths, leaveOutRootKeys });
+async function valuesOf(
+  projectPath: string,
+  relativePaths: string[],
+  leaveOutRootKeys: string[] = [],
+  leaveOutTags = false,
+) {
+  const answer = await projects.host.call("read_project_values", {
+    projectPath,
+    relativePaths,
+    leaveOutRootKeys,
+    leaveOutTags,
+  });
   expect(answer.status).toBe(200);
   return answer.body as ValueEntry[];
 }
@@ -35,21 +46,24 @@ describe.each(ENGINES)("read_project_values on the %s project", (engine) => {
   const textOf = (name: string) => readFileSync(join(folder(), "YAML", name), "utf8");
 
   it.each([
-    ["every file whole", [] as string[]],
-    ["the maps without their tiles", ["data"]],
-  ])("gives the page's own reading of %s, tags and all", async (_, leaveOut) => {
+    ["every file whole, tags and all", [] as string[], false],
+    ["the maps without their tiles, tags and all", ["data"], false],
+    ["every file whole, without the tags", [] as string[], true],
+    ["the maps without their tiles or tags", ["data"], true],
+  ])("gives the page's own reading of %s", async (_, leaveOut, leaveOutTags) => {
     const names = yamlFiles().filter((name) => leaveOut.length === 0 || /^Map\d+\.yaml$/.test(name));
     expect(names.length).toBeGreaterThan(leaveOut.length === 0 ? 10 : 1);
     const values = await valuesOf(
       folder(),
       names.map((name) => `YAML/${name}`),
       leaveOut,
+      leaveOutTags,
     );
     expect(values).toHaveLength(names.length);
     let unparsable = 0;
     names.forEach((name, i) => {
       const text = textOf(name);
-      const expected = taggedEntryOf(text, leaveOut);
+      const expected = (leaveOutTags ? plainEntryOf : taggedEntryOf)(text, leaveOut);
       // Each reader words its refusal its own way.
       if ("unparsable" in expected) {
         expect(values[i], name).toEqual({ unparsable: expect.any(String) });
@@ -57,9 +71,9 @@ describe.each(ENGINES)("read_project_values on the %s project", (engine) => {
         return;
       }
       expect(values[i], name).toEqual(expected);
-      expect("value" in values[i] && !values[i].aliased, name).toBe(true);
+      expect((leaveOutTags ? "plain" : "value") in values[i] && !(values[i] as ReadValues).aliased, name).toBe(true);
       // What the page's readers make of it is what the page made of the text.
-      const plain = plainOfTagged((values[i] as { value: unknown }).value).plain as Record<string, unknown>;
+      const plain = plainOfEntry(values[i] as ReadValues).plain as Record<string, unknown>;
       const own = readYamlText(text).plain as Record<string, unknown>;
       for (const key of leaveOut) delete own[key];
       expect(plain, name).toEqual(own);

@@ -39,8 +39,12 @@ Digits shortest_digits(double number) {
   return out;
 }
 
-// JSON's own form: anything JSON.parse reads back as the same number.
-void append_float(std::string& out, double number) {
+// JSON's own form: anything JSON.parse reads back as the same number. Without tags, only a number
+// the page's readers take as JSON-safe.
+Status<> append_float(std::string& out, double number, JsonTags tags) {
+  if (tags == JsonTags::kLeftOut && (!std::isfinite(number) || (number == 0 && std::signbit(number)))) {
+    return fail("a NaN, an infinity or -0 has no plain JSON form");
+  }
   if (std::isnan(number)) {
     out += R"({"!":"!!float","!inner":".nan"})";
   } else if (std::isinf(number)) {
@@ -50,6 +54,7 @@ void append_float(std::string& out, double number) {
     const auto written = std::to_chars(buffer, buffer + sizeof buffer, number);
     out.append(buffer, written.ptr);
   }
+  return Ok{};
 }
 
 // Distinct keys of one kind have distinct names: texts, or whole numbers JSON names exactly. Keys
@@ -67,31 +72,36 @@ bool names_are_distinct(const Mapping& mapping) {
   return true;
 }
 
-Status<> append_entries(std::string& out, const Mapping& mapping, bool first) {
+Status<> append_entries(std::string& out, const Mapping& mapping, bool first, JsonTags tags) {
   std::unordered_set<std::string> names;
   const bool check = mapping.size() > 1 && !names_are_distinct(mapping);
   for (const auto& [key, value] : mapping.entries()) {
     if (!first) out += ',';
     first = false;
-    auto name = key_name(key);
+    auto name = key_name(key, tags);
     if (!name) return fail(name.take_error());
     if (check && !names.insert(*name).second) {
       return fail("two keys of a mapping have the same name, which the page's values cannot tell apart");
     }
     append_json_string(out, *name);
     out += ':';
-    if (auto written = append_value_json(out, value); !written) return written;
+    if (auto written = append_value_json(out, value, tags); !written) return written;
   }
   return Ok{};
 }
 
-Status<> append_tagged(std::string& out, const Tagged& tagged) {
+Status<> append_tagged(std::string& out, const Tagged& tagged, JsonTags tags) {
+  if (tags == JsonTags::kLeftOut) {
+    const auto* text = tagged.inner->get<std::string>();
+    if (text && is_tagged_nan(tagged.tag, *text)) return fail("a NaN has no plain JSON form");
+    return append_value_json(out, *tagged.inner, tags);
+  }
   open_tagged_json(out, tagged.tag);
   if (const auto* mapping = tagged.inner->get<Mapping>()) {
-    if (auto written = append_entries(out, *mapping, false); !written) return written;
+    if (auto written = append_entries(out, *mapping, false, tags); !written) return written;
   } else {
     append_inner_key(out);
-    if (auto written = append_value_json(out, *tagged.inner); !written) return written;
+    if (auto written = append_value_json(out, *tagged.inner, tags); !written) return written;
   }
   out += '}';
   return Ok{};
@@ -99,10 +109,11 @@ Status<> append_tagged(std::string& out, const Tagged& tagged) {
 
 }  // namespace
 
-// A key of the file as the page names it, with one more "!" in front of a leading one.
-Result<std::string> key_name(const Value& key) {
+// A key of the file as the page names it, with one more "!" in front of a leading one where tags
+// are kept.
+Result<std::string> key_name(const Value& key, JsonTags tags) {
   const Value& bare = key.untagged();
-  if (const auto* text = bare.get<std::string>()) return text_key_name(*text);
+  if (const auto* text = bare.get<std::string>()) return text_key_name(*text, tags);
   std::string name;
   if (const auto* u = bare.get<uint64_t>()) {
     name = *u <= (uint64_t{1} << 53) ? std::to_string(*u) : javascript_number_text(static_cast<double>(*u));
@@ -119,13 +130,15 @@ Result<std::string> key_name(const Value& key) {
   return name;
 }
 
-std::string text_key_name(std::string_view text) {
+std::string text_key_name(std::string_view text, JsonTags tags) {
   std::string name;
   name.reserve(text.size() + 1);
-  if (!text.empty() && text[0] == '!') name += '!';
+  if (tags == JsonTags::kKept && !text.empty() && text[0] == '!') name += '!';
   name += text;
   return name;
 }
+
+bool is_tagged_nan(std::string_view tag, std::string_view inner) { return tag == "!!float" && inner == ".nan"; }
 
 void open_tagged_json(std::string& out, std::string_view tag) {
   out += R"({")";
@@ -157,7 +170,7 @@ std::string javascript_number_text(double number) {
   return sign + d.digits.substr(0, 1) + "." + d.digits.substr(1) + power;
 }
 
-Status<> append_value_json(std::string& out, const Value& value) {
+Status<> append_value_json(std::string& out, const Value& value, JsonTags tags) {
   return std::visit(
       [&](const auto& v) -> Status<> {
         using T = std::decay_t<decltype(v)>;
@@ -170,22 +183,22 @@ Status<> append_value_json(std::string& out, const Value& value) {
         } else if constexpr (std::is_same_v<T, NegInt>) {
           out += std::to_string(v.value);
         } else if constexpr (std::is_same_v<T, double>) {
-          append_float(out, v);
+          return append_float(out, v, tags);
         } else if constexpr (std::is_same_v<T, std::string>) {
           append_json_string(out, v);
         } else if constexpr (std::is_same_v<T, Sequence>) {
           out += '[';
           for (size_t i = 0; i < v.size(); ++i) {
             if (i > 0) out += ',';
-            if (auto written = append_value_json(out, v[i]); !written) return written;
+            if (auto written = append_value_json(out, v[i], tags); !written) return written;
           }
           out += ']';
         } else if constexpr (std::is_same_v<T, Mapping>) {
           out += '{';
-          if (auto written = append_entries(out, v, true); !written) return written;
+          if (auto written = append_entries(out, v, true, tags); !written) return written;
           out += '}';
         } else {
-          return append_tagged(out, v);
+          return append_tagged(out, v, tags);
         }
         return Ok{};
       },

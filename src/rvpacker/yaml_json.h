@@ -14,6 +14,11 @@
 // A key of the file that begins with "!" is written with one more "!" in front, so that "!" and
 // "!inner" never name one. A mapping key that is a collection has no name there: such a value is
 // refused.
+//
+// With the tags left out, the JSON is the plain values the page's readers make of the tagged form
+// (hostValues.ts): a tagged value stands as its untagged value, and keys are written as they are.
+// Only a value JSON.parse reads back unchanged is written that way: a NaN (or a "!!float"-tagged
+// ".nan"), an infinity or -0 makes the writing fail, and the caller writes the tagged form.
 #include <string>
 #include <string_view>
 
@@ -25,13 +30,18 @@ namespace velk::yaml {
 inline constexpr char kTagKey[] = "!";
 inline constexpr char kInnerKey[] = "!inner";
 
+enum class JsonTags { kKept, kLeftOut };
+
 // Appends `value` as JSON; on failure `out` holds part of it.
-Status<> append_value_json(std::string& out, const yaml::Value& value);
+Status<> append_value_json(std::string& out, const yaml::Value& value, JsonTags tags = JsonTags::kKept);
 
 // The name of a mapping key (a scalar, tagged or not); fails for a collection.
-Result<std::string> key_name(const Value& key);
+Result<std::string> key_name(const Value& key, JsonTags tags = JsonTags::kKept);
 // The name of a key that is this text.
-std::string text_key_name(std::string_view text);
+std::string text_key_name(std::string_view text, JsonTags tags = JsonTags::kKept);
+
+// A tagged scalar whose plain value the page's readers make NaN.
+bool is_tagged_nan(std::string_view tag, std::string_view inner);
 
 // A tagged value's JSON up to its entries (each written with a comma before it) or its inner
 // value (after `append_inner_key`); the caller closes it with '}'.

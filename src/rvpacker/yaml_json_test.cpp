@@ -42,6 +42,32 @@ TEST(YamlJson, WritesValuesTheWayThePageReadsThemWithTheirTags) {
   for (const auto& [yaml_text, json] : cases) EXPECT_EQ(json_of(yaml_text), json) << yaml_text;
 }
 
+// Without tags: the plain values the page's readers make of the tagged form, or no plain form.
+TEST(YamlJson, WritesThePlainValuesWithoutTags) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"--- !ruby/object:RPG::Map\nbgm: !ruby/object:RPG::BGM\n  name: Town\nlist: []\n",
+       R"({"bgm":{"name":"Town"},"list":[]})"},
+      {"[!ruby/symbol rain, !binary aGk=, !foo [1], !ruby/object:Empty {}, !ruby/string 5]",
+       R"(["rain","aGk=",[1],{},"5"])"},
+      // Keys as they are: no tag key stands beside them.
+      {"{'!': 1, '!inner': 2, '!!x': 3, !ruby/symbol key: 4}", R"({"!":1,"!inner":2,"!!x":3,"key":4})"},
+      {"[1.5, -7, 1e300]", "[1.5,-7,1e+300]"},
+      // What JSON.parse does not give back as the page's readers have it.
+      {".nan", "<none>"},
+      {"[1, .inf]", "<none>"},
+      {"{a: [-.inf]}", "<none>"},
+      {"[-0.0]", "<none>"},
+      {"[!!float .nan]", "<none>"},
+      {"[!x {a: .nan}]", "<none>"},
+  };
+  for (const auto& [yaml_text, json] : cases) {
+    auto value = yaml::parse_document(yaml_text);
+    ASSERT_TRUE(value.ok()) << yaml_text;
+    std::string out;
+    EXPECT_EQ(append_value_json(out, *value, JsonTags::kLeftOut) ? out : "<none>", json) << yaml_text;
+  }
+}
+
 TEST(YamlJson, RefusesKeysThePageCannotName) {
   const std::pair<const char*, const char*> cases[] = {
       {"? [1, 2]\n: x\n", "a mapping key is a collection, which the page's values cannot name"},

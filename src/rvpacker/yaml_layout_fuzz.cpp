@@ -1,5 +1,5 @@
 // Fuzz entry: whenever the quick reader takes a text, the full reader reads it too and its value
-// has the same JSON. The first byte chooses whether the root's "data" is left out.
+// has the same JSON. The first byte chooses whether the root's "data" is left out, and the tags.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -16,12 +16,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const std::vector<std::string> kNone;
   static const std::vector<std::string> kData = {"data"};
   const auto& keys = data[0] & 1 ? kData : kNone;
+  const auto tags = data[0] & 2 ? velk::yaml::JsonTags::kLeftOut : velk::yaml::JsonTags::kKept;
   const std::string_view text(reinterpret_cast<const char*>(data) + 1, size - 1);
   std::string quick;
-  if (!velk::yaml::append_layout_json(quick, text, keys)) return 0;
+  if (!velk::yaml::append_layout_json(quick, text, keys, tags)) return 0;
   auto full = velk::yaml::parse_document(text, keys);
   if (!full || full->aliased) std::abort();
   std::string expected;
-  if (!velk::yaml::append_value_json(expected, full->value) || quick != expected) std::abort();
+  if (!velk::yaml::append_value_json(expected, full->value, tags) || quick != expected) std::abort();
   return 0;
 }

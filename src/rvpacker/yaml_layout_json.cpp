@@ -63,8 +63,8 @@ struct Key {
 
 class LayoutReader {
  public:
-  LayoutReader(std::string_view text, std::span<const std::string> leave_out, std::string& out)
-      : text_(text), leave_out_(leave_out), out_(out) {}
+  LayoutReader(std::string_view text, std::span<const std::string> leave_out, JsonTags tags, std::string& out)
+      : text_(text), leave_out_(leave_out), tags_(tags), out_(out) {}
 
   bool document() {
     if (!layout::has_plain_characters(text_)) return false;
@@ -138,35 +138,40 @@ class LayoutReader {
   }
 
   // A tag, then a scalar or an empty collection on its line, or a block collection below it.
+  // Without tags, the tag is read past; a "!!float" one is left to the full reader.
   bool tagged(size_t column, int parent, int depth) {
     const std::string_view s = rest_at(column);
     const size_t blank = s.find(' ');
     const std::string_view tag = s.substr(0, blank);
     if (!layout::is_layout_tag(tag) || depth >= kMaxLayoutDepth) return false;
-    open_tagged_json(out_, tag);
+    const bool kept = tags_ == JsonTags::kKept;
+    if (!kept && tag == "!!float") return false;
+    if (kept) open_tagged_json(out_, tag);
     if (blank == npos) {
       if (!next() || at_end() || indent_ <= parent) return false;
       const auto inner = static_cast<size_t>(indent_);
       const std::string_view below = rest_at(inner);
       if (below.starts_with("- ")) {
-        append_inner_key(out_);
+        if (kept) append_inner_key(out_);
         if (!sequence(inner, depth)) return false;
-      } else if (!is_key(below) || !mapping(inner, depth, false)) {
+      } else if (!is_key(below) || !mapping(inner, depth, !kept)) {
         return false;
       }
-      out_ += '}';
+      if (kept) out_ += '}';
       return true;
     }
     const std::string_view value = s.substr(blank + 1);
-    if (value != "{}") {
-      append_inner_key(out_);
+    if (!kept && value == "{}") {
+      out_ += value;
+    } else if (value != "{}") {
+      if (kept) append_inner_key(out_);
       if (value == "[]") {
         out_ += value;
       } else if (value.empty() || !scalar(value, true)) {
         return false;
       }
     }
-    out_ += '}';
+    if (kept) out_ += '}';
     return next();
   }
 
@@ -180,7 +185,7 @@ class LayoutReader {
     }
     if (!is_plain_text(s)) return false;
     if (!tagged) {
-      if (const auto other = resolve_plain_other(s)) return append_value_json(out_, *other).ok();
+      if (const auto other = resolve_plain_other(s)) return append_value_json(out_, *other, tags_).ok();
     }
     append_json_string(out_, s);
     return true;
@@ -292,7 +297,7 @@ class LayoutReader {
       const auto length = read_quoted(s, text_scratch_);
       if (!length || *length >= s.size() || s[*length] != ':') return false;
       colon = *length;
-      key.name = text_key_name(text_scratch_);
+      key.name = text_key_name(text_scratch_, tags_);
       key.left_out = root && !tagged && is_left_out(text_scratch_);
       key.quoted = true;
     } else {
@@ -301,11 +306,11 @@ class LayoutReader {
       const std::string_view text = s.substr(0, colon);
       if (!is_plain_text(text)) return false;
       if (const auto other = tagged ? std::nullopt : resolve_plain_other(text)) {
-        auto name = key_name(*other);
+        auto name = key_name(*other, tags_);
         if (!name) return false;
         key.name = std::move(name).value();
       } else {
-        key.name = text_key_name(text);
+        key.name = text_key_name(text, tags_);
         key.left_out = root && !tagged && is_left_out(text);
       }
     }
@@ -316,6 +321,7 @@ class LayoutReader {
 
   std::string_view text_;
   std::span<const std::string> leave_out_;
+  JsonTags tags_;
   std::string& out_;
   size_t line_ = 0;
   size_t end_ = 0;
@@ -326,9 +332,10 @@ class LayoutReader {
 
 }  // namespace
 
-bool append_layout_json(std::string& out, std::string_view text, std::span<const std::string> leave_out_root_keys) {
+bool append_layout_json(std::string& out, std::string_view text, std::span<const std::string> leave_out_root_keys,
+                        JsonTags tags) {
   const size_t start = out.size();
-  if (LayoutReader(text, leave_out_root_keys, out).document()) return true;
+  if (LayoutReader(text, leave_out_root_keys, tags, out).document()) return true;
   out.resize(start);
   return false;
 }

@@ -11,11 +11,14 @@
 #include <string>
 #include <string_view>
 
+#include "rvpacker/yaml_json.h"
+
 namespace velk::yaml {
 
 // Appends the JSON of `parse_document(text, leave_out_root_keys)`'s value, as `append_value_json`
-// writes it, and answers true; or declines the text: false, with `out` as it was. A left-out
-// entry is taken only as a Table in the writer's layout (yaml_left_out.h).
-bool append_layout_json(std::string& out, std::string_view text, std::span<const std::string> leave_out_root_keys);
+// writes it with `tags`, and answers true; or declines the text: false, with `out` as it was. A
+// left-out entry is taken only as a Table in the writer's layout (yaml_left_out.h).
+bool append_layout_json(std::string& out, std::string_view text, std::span<const std::string> leave_out_root_keys,
+                        JsonTags tags = JsonTags::kKept);
 
 }  // namespace velk::yaml

@@ -20,18 +20,18 @@ const std::vector<std::string> kNone;
 const std::vector<std::string> kData = {"data"};
 
 // The full reader's JSON of the text, or its fault.
-std::string full_json(std::string_view text, const std::vector<std::string>& keys) {
+std::string full_json(std::string_view text, const std::vector<std::string>& keys, JsonTags tags = JsonTags::kKept) {
   auto read = parse_document(text, keys);
   if (!read) return "<" + read.error() + ">";
   std::string out;
-  if (auto written = append_value_json(out, read->value); !written) return "<" + written.error() + ">";
+  if (auto written = append_value_json(out, read->value, tags); !written) return "<" + written.error() + ">";
   return out;
 }
 
 // The quick reader's JSON, or "<declined>" (checking that it left nothing behind).
-std::string layout_json(std::string_view text, const std::vector<std::string>& keys) {
+std::string layout_json(std::string_view text, const std::vector<std::string>& keys, JsonTags tags = JsonTags::kKept) {
   std::string out = "before";
-  if (append_layout_json(out, text, keys)) return out.substr(6);
+  if (append_layout_json(out, text, keys, tags)) return out.substr(6);
   EXPECT_EQ(out, "before");
   return "<declined>";
 }
@@ -75,6 +75,9 @@ TEST(YamlLayoutJson, ReadsTheWritersLayoutAsTheFullReaderDoes) {
     const std::string full = full_json(text, kNone);
     ASSERT_NE(full[0], '<') << full << "\n" << text;
     EXPECT_EQ(layout_json(text, kNone), full) << text;
+    // Without tags: the full writer's plain form, and declined where it has none (a NaN).
+    const std::string plain = full_json(text, kNone, JsonTags::kLeftOut);
+    EXPECT_EQ(layout_json(text, kNone, JsonTags::kLeftOut), plain[0] == '<' ? "<declined>" : plain) << text;
   }
 }
 
@@ -173,9 +176,11 @@ TEST(YamlLayoutJson, TakesEveryUnpackedFileWithTheFullReadersValue) {
       if (entry.path().extension() != ".yaml") continue;
       const std::string text = fsys::read_whole_file(entry.path()).value();
       for (const auto* keys : {&kNone, &kData}) {
-        // A file the page cannot take as values (keys of several kinds with one name) is declined.
-        const std::string full = full_json(text, *keys);
-        EXPECT_EQ(layout_json(text, *keys), full[0] == '<' ? "<declined>" : full) << entry.path();
+        for (const JsonTags tags : {JsonTags::kKept, JsonTags::kLeftOut}) {
+          // A file the page cannot take as values (keys of several kinds with one name) is declined.
+          const std::string full = full_json(text, *keys, tags);
+          EXPECT_EQ(layout_json(text, *keys, tags), full[0] == '<' ? "<declined>" : full) << entry.path();
+        }
       }
       ++files;
     }

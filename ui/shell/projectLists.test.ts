@@ -10,10 +10,10 @@ vi.mock("../foundation/host/services", async (original) => ({
     return text;
   }),
   readProjectValues: vi.fn(async (_project: string, paths: string[], leaveOut: string[]) => {
-    const { taggedEntryOf } = await import("../foundation/testing/taggedValues");
+    const { plainEntryOf } = await import("../foundation/testing/taggedValues");
     return paths.map((path) => {
       const text = files.get(path);
-      return text === undefined ? { unreadable: `File does not exist: ${path}` } : taggedEntryOf(text, leaveOut);
+      return text === undefined ? { unreadable: `File does not exist: ${path}` } : plainEntryOf(text, leaveOut);
     });
   }),
 }));

@@ -135,7 +135,10 @@ Answer read_project_values_command(const fs::path& project, const ArgumentReader
   if (!relatives) return fail(relatives.take_error());
   auto leave_out = args.texts("leaveOutRootKeys");
   if (!leave_out) return fail(leave_out.take_error());
-  return answer(read_project_values(project, *relatives, *leave_out),
+  auto leave_out_tags = args.optional_flag("leaveOutTags");
+  if (!leave_out_tags) return fail(leave_out_tags.take_error());
+  const auto tags = leave_out_tags->value_or(false) ? yaml::JsonTags::kLeftOut : yaml::JsonTags::kKept;
+  return answer(read_project_values(project, *relatives, *leave_out, tags),
                 [](std::string& json) { return written_json_answer(std::move(json)); });
 }
 

@@ -23,6 +23,7 @@ struct Batch {
   const fs::path& project;
   const std::vector<std::string>& relatives;
   const std::vector<std::string>& leave_out;
+  yaml::JsonTags tags;
   std::vector<std::string> entries;  // one JSON entry per file
   std::atomic<uint64_t> written{0};  // bytes of the entries made so far
 };
@@ -42,20 +43,30 @@ std::string not_read(const Batch& batch, size_t i) {
                                  " in another");
 }
 
+constexpr std::string_view kValueStart = "{\"value\":";
+constexpr std::string_view kPlainStart = "{\"plain\":";
+
 std::string value_entry(const Batch& batch, size_t i) {
   auto text = read_project_text(batch.root, batch.project, batch.relatives[i]);
   if (!text) return entry("unreadable", text.error());
-  std::string out = "{\"value\":";
+  const bool plain = batch.tags == yaml::JsonTags::kLeftOut;
+  std::string out(plain ? kPlainStart : kValueStart);
   // Most files are in the writer's layout, which is read straight into JSON; the rest, and every
   // fault, take the full reader.
-  if (yaml::append_layout_json(out, *text, batch.leave_out)) {
+  if (yaml::append_layout_json(out, *text, batch.leave_out, batch.tags)) {
     out += '}';
     return out;
   }
   auto read = yaml::parse_document(*text, batch.leave_out);
   std::string().swap(*text);
   if (!read) return entry("unparsable", read.error());
-  if (auto written = yaml::append_value_json(out, read->value); !written) return entry("unparsable", written.error());
+  // A value without a plain form (a NaN, say) comes with its tags, as if they had been asked for.
+  if (!plain || !yaml::append_value_json(out, read->value, batch.tags)) {
+    out = kValueStart;
+    if (auto written = yaml::append_value_json(out, read->value); !written) {
+      return entry("unparsable", written.error());
+    }
+  }
   out += read->aliased ? ",\"aliased\":true}" : "}";
   return out;
 }
@@ -75,13 +86,13 @@ void take(Batch& batch, size_t i) {
 }  // namespace
 
 Result<std::string> read_project_values(const fs::path& project, const std::vector<std::string>& relatives,
-                                        const std::vector<std::string>& leave_out_root_keys) {
+                                        const std::vector<std::string>& leave_out_root_keys, yaml::JsonTags tags) {
   if (relatives.size() > kMaxValuesFiles) {
     return fail("Too many files for one read: " + std::to_string(relatives.size()) + ", at most " +
                 std::to_string(kMaxValuesFiles));
   }
   const auto root = confined::ProjectFolder::open(project);
-  Batch batch{root, project, relatives, leave_out_root_keys, std::vector<std::string>(relatives.size())};
+  Batch batch{root, project, relatives, leave_out_root_keys, tags, std::vector<std::string>(relatives.size())};
   // The parse threads give way to the page's, which draws its frames while the search index loads.
   run_on_cores(relatives.size(), [&batch](size_t i) { take(batch, i); });
   // In file order, so that which files fit does not depend on which thread finished first.

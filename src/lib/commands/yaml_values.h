@@ -7,6 +7,9 @@
 //
 //   {"value": …}         the file's value, without the root keys left out; with "aliased": true
 //                        when aliases stand in it (as copies of their anchors' values)
+//   {"plain": …}         the same without its tags, when they are left out (yaml_json.h), for
+//                        readers that need only the plain values; a value that has no plain
+//                        form (it holds a NaN, an infinity or -0) comes as {"value": …} even then
 //   {"unreadable": "…"}  the file could not be read (the text `read_project_file` fails with)
 //   {"unparsable": "…"}  its text is not YAML the host reads, or has no JSON form
 #include <cstddef>
@@ -16,6 +19,7 @@
 #include <vector>
 
 #include "base/result.h"
+#include "rvpacker/yaml_json.h"
 
 namespace velk::commands {
 
@@ -26,6 +30,7 @@ inline constexpr size_t kMaxValuesFiles = 10'000;
 
 // The answer's JSON text. Fails only for a call naming too many files.
 Result<std::string> read_project_values(const std::filesystem::path& project, const std::vector<std::string>& relatives,
-                                        const std::vector<std::string>& leave_out_root_keys);
+                                        const std::vector<std::string>& leave_out_root_keys,
+                                        yaml::JsonTags tags = yaml::JsonTags::kKept);
 
 }  // namespace velk::commands

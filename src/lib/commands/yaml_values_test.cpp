@@ -63,6 +63,30 @@ TEST(ReadProjectValues, AnswersEachFileInOrderWithTheErrorsOfAReadAndOfAParse) {
   EXPECT_EQ(values[9], json::parse(R"({"value":{"list":[1,{"a":2}]}})"));
 }
 
+TEST(ReadProjectValues, LeavesOutTheTagsOfEachValueThatHasAPlainForm) {
+  TempFolder project;
+  project.file("YAML/Map001.yaml", "--- !ruby/object:RPG::Map\ndata: !ruby/object:Table\n  x: 1\nevents: {}\n");
+  project.file("YAML/Aliased.yaml", "a: &a !x [1]\nb: *a\n");
+  project.file("YAML/Commented.yaml", "--- # saved by hand\nlist: [1, !t {'!a': 2}]\n");
+  project.file("YAML/Nan.yaml", "--- !ruby/object:A\nx: .nan\n");
+  project.file("YAML/Broken.yaml", "events: [unclosed\n");
+  const std::vector<std::string> relatives = {"YAML/Map001.yaml", "YAML/Aliased.yaml", "YAML/Commented.yaml",
+                                              "YAML/Nan.yaml",    "YAML/Broken.yaml",  "YAML/Missing.yaml"};
+  auto answer = read_project_values(project.path(), relatives, {"data"}, yaml::JsonTags::kLeftOut);
+  ASSERT_TRUE(answer.ok());
+  const json values = json::parse(*answer);
+  const json tagged = values_of(project, relatives, {"data"});
+  ASSERT_EQ(values.size(), relatives.size());
+  EXPECT_EQ(values[0], json::parse(R"({"plain":{"events":{}}})"));
+  EXPECT_EQ(values[1], json::parse(R"({"plain":{"a":[1],"b":[1]},"aliased":true})"));
+  EXPECT_EQ(values[2], json::parse(R"({"plain":{"list":[1,{"!a":2}]}})"));
+  // A NaN has no plain JSON form: that file comes with its tags.
+  EXPECT_EQ(values[3], tagged[3]);
+  EXPECT_EQ(values[3]["value"]["x"], json::parse(R"({"!":"!!float","!inner":".nan"})"));
+  EXPECT_EQ(values[4], tagged[4]);
+  EXPECT_EQ(values[5], tagged[5]);
+}
+
 TEST(ReadProjectValues, ManyFilesOverTheCoresGiveTheirOwnValues) {
   TempFolder project;
   std::vector<std::string> relatives;
@@ -87,6 +111,22 @@ TEST(ReadProjectValues, IsACommandOfThePage) {
   const std::string root = project.path().string();
   EXPECT_EQ(call({{"projectPath", root}, {"relativePaths", {"YAML/A.yaml"}}, {"leaveOutRootKeys", {"b"}}}),
             "[\n{\"value\":{\"a\":1}}\n]");
+  project.file("YAML/B.yaml", "--- !ruby/object:B\nb: 2\n");
+  EXPECT_EQ(call({{"projectPath", root},
+                  {"relativePaths", {"YAML/B.yaml"}},
+                  {"leaveOutRootKeys", json::array()},
+                  {"leaveOutTags", true}}),
+            "[\n{\"plain\":{\"b\":2}}\n]");
+  EXPECT_EQ(call({{"projectPath", root},
+                  {"relativePaths", {"YAML/B.yaml"}},
+                  {"leaveOutRootKeys", json::array()},
+                  {"leaveOutTags", false}}),
+            "[\n{\"value\":{\"!\":\"!ruby/object:B\",\"b\":2}}\n]");
+  EXPECT_TRUE(call({{"projectPath", root},
+                    {"relativePaths", {"YAML/B.yaml"}},
+                    {"leaveOutRootKeys", json::array()},
+                    {"leaveOutTags", "yes"}})
+                  .starts_with("error: invalid args `leaveOutTags`"));
   EXPECT_EQ(call({{"projectPath", root}, {"relativePaths", "YAML/A.yaml"}, {"leaveOutRootKeys", json::array()}}),
             "error: invalid args `relativePaths` for command `read_project_values`: invalid type: string "
             "\"YAML/A.yaml\", expected a sequence");

@@ -119,7 +119,7 @@ describe("desktop mode", () => {
       "readProjectValues",
       () => services.readProjectValues(P, ["YAML/A.yaml"], ["data"]),
       "read_project_values",
-      { projectPath: P, relativePaths: ["YAML/A.yaml"], leaveOutRootKeys: ["data"] },
+      { projectPath: P, relativePaths: ["YAML/A.yaml"], leaveOutRootKeys: ["data"], leaveOutTags: true },
     ],
     [
       "writeProjectFile",

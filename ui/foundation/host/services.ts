@@ -7,7 +7,7 @@ import { i18n } from "../page/i18n";
 import { isMapFileName } from "../model/mapFiles";
 import { ProjectCache } from "./projectCache";
 import { SharedReads } from "./sharedReads";
-import type { ValueEntry } from "./values/hostValues";
+import { valuesCall, type ValueEntry } from "./values/hostValues";
 
 export { askYesNo, errorText, isDesktopMode } from "./bridge";
 export type { EngineType } from "../model/engineType";
@@ -199,9 +199,8 @@ export async function readProjectFile(projectPath: string, relativePath: string)
 }
 
 /**
- * Many YAML files read and parsed by the host at once, as values with their tags
- * (values/hostValues.ts), one answer per path in the order asked; `leaveOutRootKeys` are left out
- * of each file's root.
+ * Many YAML files read and parsed by the host at once, as plain values (values/hostValues.ts), one
+ * answer per path in the order asked; `leaveOutRootKeys` are left out of each file's root.
  */
 export async function readProjectValues(
   projectPath: string,
@@ -210,7 +209,7 @@ export async function readProjectValues(
 ): Promise<ValueEntry[]> {
   if (!isDesktopMode())
     return relativePaths.map(() => ({ unreadable: "File reading is only supported in desktop mode." }));
-  return invokeHost<ValueEntry[]>("read_project_values", { projectPath, relativePaths, leaveOutRootKeys });
+  return invokeHost<ValueEntry[]>("read_project_values", valuesCall(projectPath, relativePaths, leaveOutRootKeys));
 }
 
 // Map files are the texts that grow to tens of megabytes.

@@ -4,7 +4,7 @@ import { act, waitFor } from "@testing-library/react";
 import { expect, vi } from "vitest";
 import type { PlaytestStatus, ProjectSyncStatus, ScriptFileEntry } from "../host/services";
 import type { ValueEntry } from "../host/values/hostValues";
-import { taggedEntryOf } from "./taggedValues";
+import { plainEntryOf } from "./taggedValues";
 
 export interface FakeProject {
   files: Map<string, string>;
@@ -88,7 +88,7 @@ export const fakeServices = {
         const text = project.files.get(relativePath);
         return text === undefined
           ? { unreadable: `File does not exist: ${relativePath}` }
-          : taggedEntryOf(text, leaveOut);
+          : plainEntryOf(text, leaveOut);
       }),
   ),
   writeProjectFile: vi.fn(async (_path: string, relativePath: string, content: string) => {

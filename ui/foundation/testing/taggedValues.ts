@@ -1,8 +1,8 @@
-// The page's own reading of a YAML text, with its tags, in the form the host's batch read answers
-// (values/hostValues.ts): for the test stand-ins of that command and to check the host against.
+// The page's own reading of a YAML text, with its tags or without, in the form the host's batch read
+// answers (values/hostValues.ts): for the test stand-ins of that command and to check the host against.
 import { isAlias, isMap, isScalar, isSeq, parseDocument, type Document, type Node } from "yaml";
 import { customTagsOf } from "../yaml/yamlDocument";
-import type { ValueEntry } from "../host/values/hostValues";
+import { plainOfTagged, type ValueEntry } from "../host/values/hostValues";
 
 const STANDARD = "tag:yaml.org,2002:";
 
@@ -88,6 +88,24 @@ export function taggedEntryOf(text: string, leaveOut: readonly string[] = []): V
   }
   if (isMap(doc.contents)) for (const key of leaveOut) delete (value as Record<string, unknown>)[keyName(key)];
   return tagger.aliased ? { value, aliased: true } : { value };
+}
+
+/**
+ * The file's answer as the host gives it to a call that leaves the tags out: the plain values, or
+ * the tagged value where JSON cannot carry them (a NaN, an infinity or -0).
+ */
+export function plainEntryOf(text: string, leaveOut: readonly string[] = []): ValueEntry {
+  const entry = taggedEntryOf(text, leaveOut);
+  if (!("value" in entry)) return entry;
+  const { plain, jsonSafe } = plainOfTagged(entry.value);
+  if (!jsonSafe) return taggedEntryOf(text, leaveOut);
+  return entry.aliased ? { plain, aliased: true } : { plain };
+}
+
+/** The answer to a call of the batch read with these arguments. */
+export function hostEntryOf(text: string, args: { leaveOutRootKeys?: unknown; leaveOutTags?: unknown }): ValueEntry {
+  const leaveOut = (args.leaveOutRootKeys ?? []) as string[];
+  return args.leaveOutTags === true ? plainEntryOf(text, leaveOut) : taggedEntryOf(text, leaveOut);
 }
 
 /** JSON as the host writes it: the infinities as 1e999 and -1e999, -0 as -0. */

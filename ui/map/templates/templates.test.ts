@@ -1,7 +1,7 @@
 import { afterEach, beforeEach, describe, expect, it as test, vi } from "vitest";
 import { parseYamlDocument } from "../../foundation/yaml";
 import { installFakeBridge, removeFakeBridge } from "../../foundation/testing/fakeBridge";
-import { hostAnswerOf, taggedEntryOf } from "../../foundation/testing/taggedValues";
+import { hostAnswerOf, hostEntryOf, taggedEntryOf } from "../../foundation/testing/taggedValues";
 import { answersOfText, contentOfAnswer } from "../../foundation/host/values/valueAnswers";
 import { TEMPLATE_COPIES_DIGEST, type FoundCopy } from "./instanceScan";
 import type { MapEvents } from "../mapEvents/eventTypes";
@@ -36,7 +36,7 @@ beforeEach(() => {
     if (cmd === "read_project_values") {
       return (args?.relativePaths as string[]).map((relative) => {
         try {
-          return taggedEntryOf(read(relative), args?.leaveOutRootKeys as string[]);
+          return hostEntryOf(read(relative), args ?? {});
         } catch (error) {
           return { unreadable: String(error) };
         }

@@ -11,7 +11,7 @@
 //   await shard.answer({ adopt: files })          → each kept map's outcome, held from now on (null: none kept)
 import type { EngineType } from "../../foundation/model";
 import type { ValueEntry } from "../../foundation/host/values/hostValues";
-import { plainOfTagged } from "../../foundation/host/values/hostValues";
+import { plainOfEntry } from "../../foundation/host/values/hostValues";
 import type { DialogState, SearchScope } from "../dialog/dialogState";
 import { findResults, scopedIndex } from "../finders/tabResults";
 import { knownAssetNames } from "../finders/assetFinder";
@@ -292,7 +292,7 @@ type FieldsRead = { fields: MapFields; jsonSafe: boolean } | { problem: SearchFi
 async function fieldsOf(projectPath: string, fileName: string, value: ValueEntry, read: FileRead): Promise<FieldsRead> {
   if ("unreadable" in value) return { problem: { fileName, kind: "unreadable", error: value.unreadable } };
   if (!("unparsable" in value) && !value.aliased) {
-    const { plain, jsonSafe } = plainOfTagged(value.value);
+    const { plain, jsonSafe } = plainOfEntry(value);
     return { fields: mapFieldsOf(plain), jsonSafe };
   }
   return fieldsOfAnswer(

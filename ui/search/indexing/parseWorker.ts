@@ -1,6 +1,7 @@
 // A reading worker of the search index: answers the page's jobs (workerJobs.ts), reading and
 // writing files through the channel the page lent it.
 import { invokeLent, invokeLentJsonText, lentChannelOf } from "../../foundation/host/lentChannel";
+import { valuesCall } from "../../foundation/host/values/hostValues";
 import { readLentFile } from "./lentFileBody";
 import { fallbackAnswer, workerJobs, type WorkerAnswer, type WorkerRequest } from "./workerJobs";
 
@@ -19,7 +20,7 @@ scope.onmessage = async (event) => {
       write: (projectPath, relativePath, content) =>
         invokeLent(channel, "write_project_file", { projectPath, relativePath, content }),
       values: (projectPath, relativePaths, leaveOutRootKeys) =>
-        invokeLentJsonText(channel, "read_project_values", { projectPath, relativePaths, leaveOutRootKeys }),
+        invokeLentJsonText(channel, "read_project_values", valuesCall(projectPath, relativePaths, leaveOutRootKeys)),
     });
     return;
   }

@@ -6,7 +6,7 @@
 //   const entries = entriesOf(file, text, entry);   // entry: the host's answer for the file, if any
 //   entries.plain, entries.spans                    // (spans undefined: no excerpt can be made)
 import type { ValueEntry } from "../../foundation/host/values/hostValues";
-import { plainOfTagged } from "../../foundation/host/values/hostValues";
+import { plainOfEntry } from "../../foundation/host/values/hostValues";
 import { entrySpansOf, spansFitValue } from "../../foundation/yaml/yamlEntrySpans";
 import type { EntrySpan } from "../../foundation/yaml/yamlValueReader";
 import { MAP_LEFT_OUT } from "../indexing/mapFields";
@@ -26,9 +26,9 @@ export const leftOutOf = (file: string): string[] => (file === COMMON_EVENTS ? [
 export function entriesOf(file: string, text: string, entry?: ValueEntry): FileEntries | undefined {
   const plan = file === COMMON_EVENTS ? COMMON_EVENT_SPANS : MAP_SPANS;
   // The host's reading stands where it has no aliases: the page bounds those by its own rules.
-  if (entry && "value" in entry && !entry.aliased) {
+  if (entry && ("value" in entry || "plain" in entry) && !entry.aliased) {
     const spans = entrySpansOf(text, plan);
-    const { plain } = plainOfTagged(entry.value);
+    const { plain } = plainOfEntry(entry);
     if (spans && spansFitValue(spans, plain, plan, leftOutOf(file))) return { plain, spans };
   }
   const parsed = parsePlain(text, plan);

@@ -1,8 +1,8 @@
 import { describe, expect, it } from "vitest";
-import { hostAnswerOf, taggedEntryOf } from "../../testing/taggedValues";
+import { hostAnswerOf, plainEntryOf, taggedEntryOf } from "../../testing/taggedValues";
 import { readYamlText } from "../../yaml/yamlDocument";
 import { answersOfText, WHOLE_VALUES, type ValuesJob } from "./valueAnswers";
-import { entryLines, plainOfTagged } from "./hostValues";
+import { entryLines, plainOfEntry, type ReadValues } from "./hostValues";
 
 // Texts whose host values need more than dropping the tags to give the page's plain values.
 const TEXTS: [string, string, boolean][] = [
@@ -33,15 +33,24 @@ const job = (count: number, known?: (string | undefined)[]): ValuesJob => ({
 });
 
 describe("the host's values", () => {
-  it.each(TEXTS)("give the page's plain values of %s", (_, text, jsonSafe) => {
-    const [line] = entryLines(hostAnswerOf([taggedEntryOf(text)]));
-    const { plain, jsonSafe: safe } = plainOfTagged((JSON.parse(line) as { value: unknown }).value);
-    expect(plain).toStrictEqual(readYamlText(text).plain);
-    expect(safe).toBe(jsonSafe);
-    const [answer] = answersOfText(hostAnswerOf([taggedEntryOf(text)]), job(1), WHOLE_VALUES);
-    expect("json" in answer ? JSON.parse(answer.json) : (answer as { content: unknown }).content).toStrictEqual(
-      readYamlText(text).plain,
-    );
+  // With the tags, and without them as the page's readers ask (tagged after all where JSON cannot
+  // carry the plain values).
+  describe.each([
+    ["with tags", taggedEntryOf],
+    ["without tags", plainEntryOf],
+  ])("%s", (_, entryOf) => {
+    it.each(TEXTS)("give the page's plain values of %s", (_, text, jsonSafe) => {
+      const [line] = entryLines(hostAnswerOf([entryOf(text)]));
+      const entry = JSON.parse(line) as ReadValues;
+      expect("plain" in entry).toBe(entryOf === plainEntryOf && jsonSafe);
+      const { plain, jsonSafe: safe } = plainOfEntry(entry);
+      expect(plain).toStrictEqual(readYamlText(text).plain);
+      expect(safe).toBe(jsonSafe);
+      const [answer] = answersOfText(hostAnswerOf([entryOf(text)]), job(1), WHOLE_VALUES);
+      expect("json" in answer ? JSON.parse(answer.json) : (answer as { content: unknown }).content).toStrictEqual(
+        readYamlText(text).plain,
+      );
+    });
   });
 
   it("skip an entry whose fingerprint the page holds, and send the others to read as text or not at all", () => {

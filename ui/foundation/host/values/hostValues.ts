@@ -1,17 +1,35 @@
 // The project's YAML files as the host reads them for the project-wide readers (the command
-// read_project_values): one answer per file, each file's value as JSON with its tags, and the plain
-// values the page's own reading of the text gives, made from it.
+// read_project_values): one answer per file, each file's value as JSON, and the plain values the
+// page's own reading of the text gives. The readers ask for the values without their tags, which
+// they never look at and which make up much of a map's JSON: the host then answers the plain values
+// themselves, and the tagged value only for a file whose plain values JSON cannot carry (below).
 //
+//   invokeHost("read_project_values", valuesCall(projectPath, paths, leaveOut))
 //   const lines = entryLines(answerText);          // each file's entry, as the host wrote it
 //   const entry = JSON.parse(lines[0]) as ValueEntry;
-//   if ("value" in entry) plainOfTagged(entry.value) // → { plain, jsonSafe }
+//   if ("plain" in entry || "value" in entry) plainOfEntry(entry) // → { plain, jsonSafe }
 //
 // A tagged value is an object whose key "!" holds the tag: a tagged mapping's entries follow it,
 // any other tagged value stands under "!inner". A key of the file that begins with "!" comes with
 // one more "!" in front; NaN comes as the tagged text ".nan"; the infinities and -0 as numbers.
 
-/** One file's answer; `aliased` when aliases stand in the value, as copies of their anchors' values. */
-export type ValueEntry = { value: unknown; aliased?: true } | { unreadable: string } | { unparsable: string };
+/**
+ * One file's answer: `plain` without the tags, `value` with them (for a file holding a NaN, an
+ * infinity or -0, even when the tags were left out); `aliased` when aliases stand in the value, as
+ * copies of their anchors' values.
+ */
+export type ValueEntry = ReadValues | { unreadable: string } | { unparsable: string };
+export type ReadValues = ({ value: unknown } | { plain: unknown }) & { aliased?: true };
+
+/** The batch read's arguments as the page's readers call it: the values without their tags. */
+export function valuesCall(projectPath: string, relativePaths: readonly string[], leaveOutRootKeys: readonly string[]) {
+  return { projectPath, relativePaths, leaveOutRootKeys, leaveOutTags: true };
+}
+
+/** The plain values of a read file's entry; takes a tagged value over, as `plainOfTagged` does. */
+export function plainOfEntry(entry: ReadValues): PlainValues {
+  return "plain" in entry ? { plain: entry.plain, jsonSafe: true } : plainOfTagged(entry.value);
+}
 
 const TAG_KEY = "!";
 const INNER_KEY = "!inner";

@@ -6,7 +6,7 @@
 //   const digest: ValueDigest<TemplateRef> = { name: "templateCopies", digest: (plain, ref) => … };
 //   answersOfText(text, job, digest.digest)   the answers to a job, from the command's answer text
 import { fingerprintOf } from "../fileFingerprint";
-import { entryLines, plainOfTagged, type ValueEntry } from "./hostValues";
+import { entryLines, plainOfEntry, type ValueEntry } from "./hostValues";
 
 /** A digest of a file's plain values, known to the reading workers by its name. */
 export interface ValueDigest<A = undefined> {
@@ -54,12 +54,12 @@ function answerOf(entry: ValueEntry, digest: AnyValueDigest, args: unknown, fing
   if ("unreadable" in entry) return { unreadable: entry.unreadable };
   if ("unparsable" in entry) return { asText: entry.unparsable };
   if (entry.aliased) return { asText: "The file uses aliases." };
-  const { plain, jsonSafe } = plainOfTagged(entry.value);
+  const { plain, jsonSafe } = plainOfEntry(entry);
   const content = digest.digest(plain, args as never);
   return jsonSafe ? { fingerprint, json: JSON.stringify(content) ?? "null" } : { fingerprint, content };
 }
 
-const VALUE_ENTRY = '{"value":';
+const VALUE_ENTRIES = ['{"plain":', '{"value":'];
 const ALIASED_END = ',"aliased":true}';
 
 /** The digest the entry's text alone tells, for a value entry without aliases. */
@@ -69,7 +69,8 @@ function digestOfLine(
   args: unknown,
   fingerprint: string | undefined,
 ): ValueAnswer | undefined {
-  if (!digest.ofEntryText || !line.startsWith(VALUE_ENTRY) || line.endsWith(ALIASED_END)) return undefined;
+  if (!digest.ofEntryText || !VALUE_ENTRIES.some((start) => line.startsWith(start)) || line.endsWith(ALIASED_END))
+    return undefined;
   const told = digest.ofEntryText(line, args as never);
   return told && { fingerprint, json: JSON.stringify(told.content) ?? "null" };
 }
