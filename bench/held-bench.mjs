@@ -3,7 +3,8 @@
 // page, in the program's window and in Chromium, on the generated 300-map project: the full load
 // with no digest kept (alternately), beside the unpack, and each query on the page and on the
 // workers, with whether the workers' merged hits are the page's.
-//   node bench/held-bench.mjs      (VELK_BENCH_WINDOW=0 / VELK_BENCH_CHROMIUM=0: one side only)
+//   node bench/held-bench.mjs      (VELK_BENCH_WINDOW=0 / VELK_BENCH_CHROMIUM=0: one side only;
+//                                   VELK_BENCH_ROUNDS=N: N loads of each kind, 4 unless told)
 import { cpSync, mkdirSync, mkdtempSync, readdirSync, rmSync } from "node:fs";
 import { loadavg, tmpdir } from "node:os";
 import { join } from "node:path";
@@ -18,6 +19,7 @@ const sides = [
   ...(process.env.VELK_BENCH_CHROMIUM !== "0" ? ["chromium"] : []),
 ];
 const maps = process.env.VELK_BENCH_MAPS ?? "300";
+const options = { rounds: Number(process.env.VELK_BENCH_ROUNDS ?? 4) };
 let port = 19_350 + Math.floor(Math.random() * 500);
 
 function dataCopy(source, root, name) {
@@ -36,7 +38,7 @@ async function measured(side, project) {
         html: "heldWindow.html",
         target: "velk-search-window-bench",
         page: "search-window-page",
-        define: { __VELK_BENCH_PROJECT__: JSON.stringify(project), __VELK_BENCH_OPTIONS__: "{}" },
+        define: { __VELK_BENCH_PROJECT__: JSON.stringify(project), __VELK_BENCH_OPTIONS__: JSON.stringify(options) },
         resultFile: join(project, "held-window.json"),
       });
     }
@@ -47,7 +49,7 @@ async function measured(side, project) {
       const context = await browser.newContext();
       await context.addInitScript(host.scripts);
       const page = await openOnHost(context, host, bundle);
-      return await page.evaluate((path) => window.heldBench.measureHeld(path), project);
+      return await page.evaluate(([path, told]) => window.heldBench.measureHeld(path, told), [project, options]);
     } finally {
       await browser.close();
       host.stop();
@@ -84,7 +86,7 @@ try {
     }
     console.log(
       `\n${side}: ${f.maps} maps (held ${f.heldMaps}), problems ${f.problems} / held ${f.heldProblems}` +
-        `${f.sameProblems ? ", the same" : ", NOT THE SAME"}; unpack ${ms(f.unpackMs)}`,
+        `${f.sameProblems ? ", the same" : ", NOT THE SAME"}; unpack median ${ms(f.unpackMs)} (${list(f.unpackRuns)})`,
     );
     console.log(
       `  full load, index on the page:    median ${ms(median(f.pageLoads))} (${list(f.pageLoads)})` +

@@ -82,8 +82,11 @@ async function queries(index: SearchIndex, held: SearchSource, mapFiles: string[
   return out;
 }
 
-export async function measureHeld(projectPath: string, { rounds = 4, runs = 7 } = {}) {
-  const [unpackMs] = await timed(() => runRvpacker("unpack", projectPath));
+export async function measureHeld(projectPath: string, { rounds = 4, runs = 7, unpacks = 3 } = {}) {
+  // The aims' floor: the median of a few unpacks, which one slow run would otherwise move.
+  const unpackRuns: number[] = [];
+  for (let run = 0; run < unpacks; run++) unpackRuns.push((await timed(() => runRvpacker("unpack", projectPath)))[0]);
+  const unpackMs = [...unpackRuns].sort((a, b) => a - b)[Math.floor(unpacks / 2)];
   const mapFiles = mapFilesOf(await listYamlFiles(projectPath));
   const pageLoads: number[] = [];
   const heldLoads: number[] = [];
@@ -124,6 +127,7 @@ export async function measureHeld(projectPath: string, { rounds = 4, runs = 7 } 
     heldProblems: held!.problems.length,
     sameProblems: JSON.stringify(index!.problems) === JSON.stringify(held!.problems),
     unpackMs,
+    unpackRuns,
     pageLoads,
     heldLoads,
     pageStalls,
