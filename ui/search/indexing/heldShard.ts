@@ -4,7 +4,7 @@
 // worker holds one (workerJobs.ts); so does the page for the files of a worker that stopped.
 //
 //   const shard = new HeldShard();
-//   await shard.answer({ hold: { projectPath, files } }, files)   → each file's outcome
+//   await shard.answer({ hold: { projectPath, engineType, files } }, files)   → each file's outcome
 //   await shard.answer({ context })                               names, maps in the index's order
 //   await shard.answer({ query: { asked, first } })               → counts and the first hits
 //   shard.keepWritten(projectPath, entry, read)   a map this reader just wrote, kept aside
@@ -50,7 +50,7 @@ export interface HeldContext {
 }
 
 export type ShardJob =
-  | { hold: { projectPath: string; files: MapFileEntry[] } }
+  | { hold: { projectPath: string; engineType: EngineType; files: MapFileEntry[] } }
   | { context: HeldContext }
   | { query: { asked: Asked; first: number } }
   | { rows: { asked: Asked; file: string; from: number; to: number } }
@@ -82,7 +82,9 @@ interface HeldFile {
   part: MapPart;
   /** Its values hold nothing JSON would change (no NaN, infinity or -0). */
   jsonSafe: boolean;
-  map?: SearchMap;
+  map: SearchMap;
+  /** The engine whose asset spots the map keeps. */
+  engineType: EngineType;
 }
 
 interface Found {
@@ -96,6 +98,8 @@ const DESCRIBED_AT = "\u0000described:";
 
 export class HeldShard {
   private projectPath = "";
+  // The engine of the project's last hold, whose asset spots a map keeps from when it is held.
+  private engineType: EngineType = "unknown";
   private readonly files = new Map<string, HeldFile>();
   // The maps as the last context ordered them: queries keep to them until the next context, so
   // that a file read again does not change a search's answers halfway.
@@ -110,7 +114,7 @@ export class HeldShard {
   async answer(job: ShardJob, files?: ShardFiles): Promise<ShardReply> {
     if ("hold" in job) {
       if (!files) throw new Error("The reader cannot read files.");
-      return { outcomes: await this.hold(job.hold.projectPath, job.hold.files, files) };
+      return { outcomes: await this.hold(job.hold, files) };
     }
     if ("context" in job) {
       this.setContext(job.context);
@@ -133,8 +137,12 @@ export class HeldShard {
     return { indexed: indexedCommandsOf(index)(job.commands.file, job.commands.results) };
   }
 
-  private async hold(projectPath: string, entries: MapFileEntry[], files: ShardFiles): Promise<HoldOutcome[]> {
+  private async hold(
+    { projectPath, engineType, files: entries }: { projectPath: string; engineType: EngineType; files: MapFileEntry[] },
+    files: ShardFiles,
+  ): Promise<HoldOutcome[]> {
     if (projectPath !== this.projectPath) this.forget(projectPath);
+    this.engineType = engineType;
     const values = await files.values(
       projectPath,
       entries.map((entry) => `YAML/${entry.fileName}`),
@@ -160,9 +168,11 @@ export class HeldShard {
     this.written.delete(fileName);
     if ("problem" in fields) return { held: false, problem: fields.problem };
     const part = mapPartOf(fields.fields);
-    const { problem } = searchMapFrom(entry, part, {});
-    if (part.unusable) return { held: false, problem };
-    this.files.set(fileName, { part, jsonSafe: fields.jsonSafe });
+    const { map, problem } = searchMapFrom(entry, part, {});
+    if (!map) return { held: false, problem };
+    // The spots are read as each map comes, not all at the context, which would end the load.
+    keepMapSpots(map, this.engineType);
+    this.files.set(fileName, { part, jsonSafe: fields.jsonSafe, map, engineType: this.engineType });
     return { held: true, problem };
   }
 
@@ -191,7 +201,7 @@ export class HeldShard {
     return written ? this.holdFields(written.entry, written.fields) : null;
   }
 
-  /** The names and map order of the index just loaded; the maps' asset spots are read now. */
+  /** The names and map order of the index just loaded. */
   private setContext(context: HeldContext): void {
     if (context.projectPath !== this.projectPath) this.forget(context.projectPath);
     this.written.clear();
@@ -200,9 +210,10 @@ export class HeldShard {
     for (const entry of context.maps) {
       const held = this.files.get(entry.fileName);
       if (!held) continue;
-      if (!held.map) {
+      if (held.engineType !== context.engineType) {
         held.map = searchMapFrom(entry, held.part, {}).map!;
         keepMapSpots(held.map, context.engineType);
+        held.engineType = context.engineType;
       }
       held.map.mapName = entry.mapName;
       maps.push(held.map);

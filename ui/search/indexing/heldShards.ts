@@ -3,7 +3,7 @@
 // again into a shard on the page's thread, given the same context, and the job is asked there, so
 // that the answers stay the same.
 //
-//   const shards = new HeldShards(workers, projectPath);
+//   const shards = new HeldShards(workers, projectPath, engineType);
 //   await shards.hold(n, files)          → each file's outcome, the files held by shard n from now on
 //   await shards.setContext(n, context)
 //   await shards.ask(n, job)             → the reply, from the worker or from the page
@@ -11,6 +11,7 @@
 //   await shards.adopt(n, files)         → the outcomes of the maps kept aside, held from now on
 import { errorText } from "../../foundation/host/bridge";
 import { readProjectFile, readProjectValues } from "../../foundation/host";
+import type { EngineType } from "../../foundation/model";
 import type { MapFileEntry } from "./buildIndex";
 import {
   HeldShard,
@@ -52,6 +53,7 @@ export class HeldShards {
   constructor(
     private readonly workers: IndexWorkers,
     readonly projectPath: string,
+    private readonly engineType: EngineType,
   ) {
     this.files = Array.from({ length: workers.size }, () => []);
     this.contexts = this.files.map(() => undefined);
@@ -65,7 +67,7 @@ export class HeldShards {
   async hold(n: number, entries: MapFileEntry[]): Promise<HoldOutcome[]> {
     const names = new Set(entries.map((entry) => entry.fileName));
     this.files[n] = [...this.files[n].filter((entry) => !names.has(entry.fileName)), ...entries];
-    const reply = await this.ask(n, { hold: { projectPath: this.projectPath, files: entries } });
+    const reply = await this.ask(n, this.holdJob(entries));
     if ("outcomes" in reply && reply.outcomes.length === entries.length) return reply.outcomes;
     const error = "The reader answered another job.";
     return entries.map(({ fileName }) => ({ held: false, problem: { fileName, kind: "unreadable", error } }));
@@ -111,12 +113,16 @@ export class HeldShards {
     this.workers.release();
   }
 
+  private holdJob(files: MapFileEntry[]): ShardJob {
+    return { hold: { projectPath: this.projectPath, engineType: this.engineType, files } };
+  }
+
   /** Shard n's files read again on the page, with its context. */
   private async moveToPage(n: number): Promise<PageShard> {
     const shard = new PageShard();
     // A worker that failed one job may still hold the part: it is the page's now.
     void this.workers.shard(n, { forget: true });
-    if (this.files[n].length > 0) await shard.ask({ hold: { projectPath: this.projectPath, files: this.files[n] } });
+    if (this.files[n].length > 0) await shard.ask(this.holdJob(this.files[n]));
     const context = this.contexts[n];
     if (context) await shard.ask({ context });
     return shard;

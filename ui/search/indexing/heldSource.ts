@@ -91,7 +91,7 @@ export async function loadHeldSource(
     return { ...pageSource(index, mapFiles), release: () => {} };
   }
   workers.holdIndex();
-  const shards = new HeldShards(workers, projectPath);
+  const shards = new HeldShards(workers, projectPath, engineType);
   const selected = selectMapFiles(mapFiles).files;
   const load = pageLoad(projectPath, selected.length, () => READ, timings);
   const [parts, held] = await Promise.all([readPlainParts(load, engineType).parts, holdMaps(shards, selected)]);
