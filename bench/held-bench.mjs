@@ -86,7 +86,7 @@ try {
     }
     console.log(
       `\n${side}: ${f.maps} maps (held ${f.heldMaps}), problems ${f.problems} / held ${f.heldProblems}` +
-        `${f.sameProblems ? ", the same" : ", NOT THE SAME"}; unpack median ${ms(f.unpackMs)} (${list(f.unpackRuns)})`,
+        `${f.sameProblems ? ", the same" : ", NOT THE SAME"}; unpack ${ms(f.unpackMs)}, the fastest of ${list(f.unpackRuns)}`,
     );
     console.log(
       `  full load, index on the page:    median ${ms(median(f.pageLoads))} (${list(f.pageLoads)})` +

@@ -83,10 +83,11 @@ async function queries(index: SearchIndex, held: SearchSource, mapFiles: string[
 }
 
 export async function measureHeld(projectPath: string, { rounds = 4, runs = 7, unpacks = 3 } = {}) {
-  // The aims' floor: the median of a few unpacks, which one slow run would otherwise move.
+  // The aims' floor: the fastest of a few unpacks. The first, into a folder without YAML, is the
+  // fastest as a rule; those over files already written take longer.
   const unpackRuns: number[] = [];
   for (let run = 0; run < unpacks; run++) unpackRuns.push((await timed(() => runRvpacker("unpack", projectPath)))[0]);
-  const unpackMs = [...unpackRuns].sort((a, b) => a - b)[Math.floor(unpacks / 2)];
+  const unpackMs = Math.min(...unpackRuns);
   const mapFiles = mapFilesOf(await listYamlFiles(projectPath));
   const pageLoads: number[] = [];
   const heldLoads: number[] = [];
