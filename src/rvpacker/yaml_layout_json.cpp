@@ -52,6 +52,21 @@ class Names {
   size_t count_ = 0;
 };
 
+// A whole number in its shortest digits, the commonest scalar of the files: its JSON is its text
+// where a 64-bit integer holds it (18 digits), and so is its name as a key where JavaScript names
+// it exactly (15 digits, below 2^53).
+constexpr size_t kValueDigits = 18;
+constexpr size_t kKeyDigits = 15;
+
+bool is_short_integer(std::string_view s, size_t most_digits) {
+  const size_t sign = !s.empty() && s[0] == '-' ? 1 : 0;
+  const std::string_view digits = s.substr(sign);
+  if (digits.empty() || digits.size() > most_digits) return false;
+  // "0" alone: "-0" and "012" read as other digits.
+  if (digits[0] == '0') return digits.size() == 1 && sign == 0;
+  return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
 // A key read from its line: its name, the bytes it takes through its ':', and whether it is a
 // text of those left out (of which this reader passes only plain ones).
 struct Key {
@@ -184,6 +199,10 @@ class LayoutReader {
       return true;
     }
     if (!is_plain_text(s)) return false;
+    if (!tagged && is_short_integer(s, kValueDigits)) {
+      out_ += s;
+      return true;
+    }
     if (!tagged) {
       if (const auto other = resolve_plain_other(s)) return append_value_json(out_, *other, tags_).ok();
     }
@@ -305,7 +324,9 @@ class LayoutReader {
       if (colon == npos) return false;
       const std::string_view text = s.substr(0, colon);
       if (!is_plain_text(text)) return false;
-      if (const auto other = tagged ? std::nullopt : resolve_plain_other(text)) {
+      if (!tagged && is_short_integer(text, kKeyDigits)) {
+        key.name = text;
+      } else if (const auto other = tagged ? std::nullopt : resolve_plain_other(text)) {
         auto name = key_name(*other, tags_);
         if (!name) return false;
         key.name = std::move(name).value();

@@ -68,6 +68,10 @@ TEST(YamlLayoutJson, ReadsTheWritersLayoutAsTheFullReaderDoes) {
       "---\n!ruby/object:RPG::Map\nname: x\nevents: {}\n",
       // Blank lines between entries.
       "---\na: 1\n\nb: 2\n\n",
+      // Whole numbers written as they are, and those whose JSON is other digits.
+      "---\n- 0\n- -0\n- 012\n- +5\n- -123456789012345678\n- 1234567890123456789\n- 99999999999999999999\n"
+      "- 123456789012345\n- 1234567890123456\n",
+      "---\n0: a\n012: c\n+5: d\n123456789012345: e\n1234567890123456: f\n-999999999999999: g\n",
       // Tagged keys, named by their text.
       "---\n!ruby/symbol speed: 2\n!ruby/symbol 5: x\nlist:\n- !ruby/symbol a: 1\n  'b': 2\n",
   };
