@@ -35,7 +35,8 @@ import type { QueryHits, SearchMapEntry, SearchSource } from "./searchSource";
 export type LoadedSource = SearchSource & { release(): void; readonly state?: HeldState };
 
 // Files go to the workers in batches, each batch to one worker for good; a few batches per worker
-// at once, so that the host parses the next while a worker takes one in.
+// at once, so that the host parses the next while a worker takes one in. Each lane takes the next
+// batch when its last is in: a large map slows one lane, and the others take the rest.
 const BATCH = 8;
 const BATCHES_PER_WORKER = 2;
 
@@ -221,9 +222,10 @@ async function holdMaps(shards: HeldShards, files: readonly MapFileEntry[]): Pro
   const held: HeldFile[] = [];
   const batches = Math.ceil(files.length / BATCH);
   const lanes = shards.size * BATCHES_PER_WORKER;
-  const lane = async (first: number) => {
-    for (let b = first; b < batches; b += lanes) {
-      const shard = b % shards.size;
+  let next = 0;
+  const lane = async (n: number) => {
+    const shard = n % shards.size;
+    for (let b = next++; b < batches; b = next++) {
       const outcomes = await shards.hold(shard, files.slice(b * BATCH, (b + 1) * BATCH));
       outcomes.forEach((outcome, i) => (held[b * BATCH + i] = { outcome, shard }));
     }
