@@ -176,9 +176,10 @@ class LayoutReader {
       return true;
     }
     const std::string_view value = s.substr(blank + 1);
-    if (!kept && value == "{}") {
-      out_ += value;
-    } else if (value != "{}") {
+    if (value == "{}") {
+      // With its tag, an empty mapping is the tag's object alone.
+      if (!kept) out_ += value;
+    } else {
       if (kept) append_inner_key(out_);
       if (value == "[]") {
         out_ += value;

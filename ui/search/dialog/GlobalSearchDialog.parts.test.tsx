@@ -2,7 +2,7 @@
 // source the dialog loads, with only a few first hits, and the later hits and the answers held
 // until the test lets them through.
 import "../../foundation/page/i18n";
-import { act, cleanup, fireEvent, render, screen, waitFor, within } from "@testing-library/react";
+import { act, cleanup, fireEvent, render, screen, waitFor } from "@testing-library/react";
 import { afterEach, beforeEach, describe, expect, it, vi } from "vitest";
 import type { SearchSource } from "../indexing/searchSource";
 import type { DialogState } from "./dialogState";
@@ -57,6 +57,7 @@ vi.mock("./useSearchSource", async (original) => {
 import type { EngineType } from "../../foundation/model";
 import { fakeServices, project, resetProject } from "../../foundation/testing/fakeProject";
 import { forgetSearchSource } from "../indexing/searchSourceCache";
+import { chooseReplacement } from "../testing/replacementSteps";
 import { cmd, end, event, events, page } from "../testing/tinyIndex";
 import { fileText, writeCommonEvents, writeMap, writesOf } from "../testing/replaceProject";
 import { GlobalSearchDialog } from "./GlobalSearchDialog";
@@ -200,12 +201,7 @@ describe.each<EngineType>(["xp", "vx", "vxace"])("Replace All on %s", (engine) =
     await searchCommand(355);
     await waitFor(() => expect(resultIds()).toHaveLength(2));
     fireEvent.click(screen.getByText("Replace with another command"));
-    fireEvent.click(screen.getByTestId("replacement-command-picker"));
-    fireEvent.click(screen.getByRole("option", { name: /\[355\]/ }));
-    fireEvent.change(
-      within(screen.getByTestId("replacement-rows")).getByPlaceholderText("New value (e.g. 1, Castle)..."),
-      { target: { value: "new" } },
-    );
+    chooseReplacement(355, "new");
     expect(pending().length).toBeGreaterThan(0);
     fireEvent.click(screen.getAllByTestId("replace-all")[0]);
     expect(await screen.findByTestId("replace-success", {}, WAIT)).toHaveTextContent(

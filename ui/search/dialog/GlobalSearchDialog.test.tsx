@@ -10,6 +10,7 @@ vi.mock("../../foundation/host/services", async (original) => {
 import type { EngineType } from "../../foundation/model";
 import { fakeServices, project, resetProject } from "../../foundation/testing/fakeProject";
 import { forgetSearchSource } from "../indexing/searchSourceCache";
+import { chooseReplacement } from "../testing/replacementSteps";
 import { cmd, end, event, events, page } from "../testing/tinyIndex";
 import {
   commonEventsText,
@@ -391,12 +392,7 @@ describe("replacing", () => {
     fireEvent.click(screen.getByText("Replace with another command"));
     // The replacement stays the first command shown until another is chosen.
     expect(screen.getByTestId("replacement-command-picker")).toHaveTextContent("[101] Show Text");
-    fireEvent.click(screen.getByTestId("replacement-command-picker"));
-    fireEvent.click(screen.getByRole("option", { name: /\[355\]/ }));
-    fireEvent.change(
-      within(screen.getByTestId("replacement-rows")).getByPlaceholderText("New value (e.g. 1, Castle)..."),
-      { target: { value: "new" } },
-    );
+    chooseReplacement(355, "new");
     await waitFor(() => expect(results()).toHaveLength(3));
     fireEvent.click(screen.getAllByTestId("replace-all")[0]);
     return mounted;
@@ -496,12 +492,7 @@ describe("a wide event", () => {
     await waitFor(() => expect(resultIds()).toEqual(["map_1_ev_4_p_0_cmd_2"]));
     expect(screen.getByTestId("results-count")).toHaveTextContent("Found 1 occurrences across 1 maps");
     fireEvent.click(screen.getByText("Replace with another command"));
-    fireEvent.click(screen.getByTestId("replacement-command-picker"));
-    fireEvent.click(screen.getByRole("option", { name: /\[401\]/ }));
-    fireEvent.change(
-      within(screen.getByTestId("replacement-rows")).getByPlaceholderText("New value (e.g. 1, Castle)..."),
-      { target: { value: "Open." } },
-    );
+    chooseReplacement(401, "Open.");
     fireEvent.click(screen.getAllByTestId("replace-all")[0]);
     expect(await screen.findByTestId("replace-success", {}, WAIT)).toHaveTextContent(
       "Replaced 1 command occurrences successfully.",
